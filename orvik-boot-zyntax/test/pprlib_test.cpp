@@ -81,6 +81,30 @@ TEST(PprLib, GeneratedNamesAreRenumberedInPrintOrder) {
     EXPECT_EQ(render(L::hsep({L::pprName(y), L::pprName(x)})), "y_0 x_1");
 }
 
+// The printing monad through the generic operations: each part runs on the state the one
+// before it left, left to right.
+TEST(PprMonad, GenericOperationsThreadTheStateLeftToRight) {
+    namespace I = qz::Orvik::Num::Integer;
+    std::vector<std::string> log;
+    auto tick = [&log](std::string tag) {
+        return L::PprM<std::string>([&log, tag](L::PprState& s) {
+            log.push_back(tag);
+            std::string r = tag + qz::toUtf8(qz::show(s.counter));
+            s.counter = I::integerAdd(s.counter, L::Integer::IS(1));
+            return r;
+        });
+    };
+    static_assert(qz::Monad<L::PprMm>);
+    L::PprState s;
+    auto both = qz::liftA2([](std::string a, std::string b) { return a + b; }, tick("a"), tick("b"));
+    auto chained = qz::bind(both, [&](std::string ab) { return qz::fmap([ab](std::string c) { return ab + c; }, tick("c")); });
+    auto withPure = qz::bind(qz::pure<L::PprMm>(std::string("p")), [&](std::string p) { return qz::fmap([p](std::string d) { return p + d; }, tick("d")); });
+    EXPECT_TRUE(log.empty()); // building runs nothing
+    EXPECT_EQ(chained(s), "a0b1c2");
+    EXPECT_EQ(withPure(s), "pd3");
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
 } // namespace
 
 }  // namespace pprlib_test_cpp

@@ -85,6 +85,28 @@ TEST(ForeignForms, ChecksPerformTheConvertedActionAsOftenAsTheDirectForm) {
         EXPECT_EQ(e.description(), "no block");
         EXPECT_EQ(e.location(), "");
     }
+    // The unit-result forms check as their result forms do.
+    calls = 0;
+    EXPECT_EQ(runReaderT(F::throwErrnoIfMinus1Retry_<RIO>("read", flaky), std::string("e"))(), Unit{});
+    EXPECT_EQ(calls, 3);
+    calls = 0;
+    EXPECT_THROW(runReaderT(F::throwErrnoIfMinus1_<RIO>("read", flaky), std::string("e"))(), IOException);
+    EXPECT_EQ(calls, 1);
+    auto negative = [](int r) { return "negative " + std::to_string(r); };
+    try {
+        runReaderT(F::throwIfNeg_<RIO>(negative, pureR(-2)), std::string("e"))();
+        ADD_FAILURE();
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.description(), "negative -2");
+    }
+    auto ok = pureR(0);
+    auto isMinus1 = [](int r) { return r == -1; };
+    for (auto act : {F::throwErrnoIf_<RIO>(isMinus1, "c", ok), F::throwErrnoIfRetry_<RIO>(isMinus1, "c", ok),
+                     F::throwErrnoIfRetryMayBlock_<RIO>(isMinus1, "c", ok, pureR(Unit{})),
+                     F::throwErrnoIfMinus1RetryMayBlock_<RIO>("c", ok, pureR(Unit{})), F::throwErrnoPathIf_<RIO>(isMinus1, "c", "p", ok),
+                     F::throwErrnoPathIfMinus1_<RIO>("c", "p", ok)})
+        EXPECT_EQ(runReaderT(act, std::string("e"))(), Unit{});
+    EXPECT_EQ(runReaderT(F::throwIf_<RIO>([](int r) { return r > 9; }, negative, pureR(3)), std::string("e"))(), Unit{});
     int peeks = 0;
     auto peek = [&peeks](int* p) {
         ++peeks;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace monadic_forms_test_cpp {
@@ -120,6 +121,19 @@ TEST(MonadicForms, TaskStartersRunTheCallersActionInItsContext) {
                           std::string("s"))();
     });
     EXPECT_EQ(viaWith, "sMU");
+    // The function that takes the unmasking function is applied by the task's own thread.
+    std::thread::id caller = std::this_thread::get_id();
+    auto appliedHere = [caller](auto) {
+        bool here = std::this_thread::get_id() == caller;
+        return R{[here](const std::string&) { return qz::IO<std::string>([here] { return std::string(here ? "caller" : "task"); }); }};
+    };
+    EXPECT_EQ(RA::wait(runReaderT(RA::asyncWithUnmask<RIO>(appliedHere), std::string("s"))()), "task");
+    EXPECT_EQ(RA::wait(runReaderT(RA::asyncOnWithUnmask<RIO>(0, appliedHere), std::string("s"))()), "task");
+    EXPECT_EQ(runReaderT(RA::withAsyncWithUnmask<RIO>(appliedHere, [](const auto& x) {
+                             return R{[x](const std::string&) { return qz::IO<std::string>([x] { return RA::wait(x); }); }};
+                         }),
+                         std::string("s"))(),
+              "task");
 }
 
 } // namespace monadic_forms_test_cpp

@@ -1,4 +1,5 @@
 // Memoisation, temporary files and directories, time-outs, threads and blocking variables.
+#include "Ravelo/Chan.hpp"
 #include "Ravelo/Concurrent.hpp"
 #include "Ravelo/Directory.hpp"
 #include "Ravelo/Environment.hpp"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +177,16 @@ TEST(MVarWrappers, TakeUsePutRestoresOnException) {
     EXPECT_EQ(MV::withMVar(v, [](int x) { return getMaskingState() == MaskingState::Unmasked ? x : -1; }), 20);
     EXPECT_EQ(MV::withMVarMasked(v, [](int) { return getMaskingState(); }), MaskingState::MaskedInterruptible);
     EXPECT_EQ(MV::swapMVar(v, 3), 20);
+    EXPECT_EQ(uninterruptibleMask_([&] { return MV::withMVar(v, [](int) { return getMaskingState(); }); }), MaskingState::MaskedUninterruptible);
+    // The monadic fully masked modify: the function runs masked, its new value is stored, and a
+    // raising function leaves the old value.
+    MVar<MaskingState> during;
+    MV::modifyMVarMasked_<IOm>(v, [during](int x) { return qz::IO<int>([during, x] { during.put(getMaskingState()); return x + 1; }); })();
+    EXPECT_EQ(during.take(), MaskingState::MaskedInterruptible);
+    EXPECT_EQ(v.read(), 4);
+    EXPECT_THROW(MV::modifyMVarMasked_<IOm>(v, [](int) { return qz::IO<int>([]() -> int { throw std::runtime_error("m"); }); })(), std::runtime_error);
+    EXPECT_EQ(v.read(), 4);
+    MV::swapMVar(v, 3);
     QSem s(1);
     EXPECT_EQ(qz::Ravelo::QSem::withQSem(s, [] { return 4; }), 4);
     EXPECT_THROW(qz::Ravelo::QSem::withQSem(s, [] { throw std::runtime_error("q"); }), std::runtime_error);
@@ -211,6 +223,37 @@ TEST(SystemWrappers, ScopedStateAndTheClock) {
     });
     EXPECT_EQ(out(), 0);
 }
+TEST(SystemWrappers, ScopesRestoreAndFindsConsultThePredicate) {
+    namespace RD = qz::Ravelo::Directory;
+    namespace Env = qz::Ravelo::Environment;
+    namespace SD = qz::System::Directory;
+    SD::Pathwen here = SD::getCurrentDirectory();
+    EXPECT_THROW(RD::withCurrentDirectory<IOm>(U"/no/such/ravelo-dir", qz::IO<Unit>([] { return Unit{}; }))(), IOException);
+    EXPECT_EQ(SD::getCurrentDirectory(), here);
+    EXPECT_THROW(RD::withCurrentDirectory<IOm>(U"/", qz::IO<Unit>([]() -> Unit { throw std::runtime_error("in /"); }))(), std::runtime_error);
+    EXPECT_EQ(SD::getCurrentDirectory(), here);
+
+    std::vector<SD::Pathwen> asked;
+    auto reject = [&](const SD::Pathwen& c) { return qz::IO<bool>([&asked, c] { asked.push_back(c); return false; }); };
+    EXPECT_EQ(RD::findFileWith<IOm>(reject, {U"/bin", U"/usr/bin"}, U"sh")(), std::nullopt);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_TRUE(RD::findFilesWith<IOm>(reject, {U"/bin"}, U"sh")().empty());
+    asked.clear();
+    EXPECT_EQ(RD::findFileWith<IOm>(reject, {}, U"sh")(), std::nullopt);
+    EXPECT_TRUE(RD::findFilesWith<IOm>(reject, {}, U"sh")().empty());
+    EXPECT_TRUE(asked.empty());
+
+    std::vector<std::string> before = Env::getArgs();
+    std::string name = Env::getProgName();
+    auto inside = Env::withArgs<IOm>({}, qz::IO<std::pair<std::vector<std::string>, std::string>>([] {
+        return std::pair(Env::getArgs(), Env::getProgName());
+    }))();
+    EXPECT_TRUE(inside.first.empty());
+    EXPECT_EQ(inside.second, name);
+    EXPECT_EQ(Env::getArgs(), before);
+    EXPECT_THROW(qz::Ravelo::Process::readProcess(U"/no/such/ravelo-program", {}, U""), IOException);
+}
+
 TEST(IORefWrappers, AtomicModificationFromManyThreads) {
     namespace R = qz::Ravelo::IORef;
     auto r = R::newIORef<qz::Int>(0);
@@ -254,5 +297,44 @@ TEST(MonadicForms, ReaderTActionsReachThePrimitives) {
     });
     EXPECT_EQ(runReaderT(inDir, 9)(), 9);
     EXPECT_FALSE(exists(seen));
+}
+
+TEST(MonadicForms, EveryThreadStarterRunsTheBodyInTheCallersContext) {
+    using namespace qz::Control::Monad::Trans::Reader;
+    using RIO = ReaderTm<int, qz::IOm>;
+    using RU = ReaderT<int, qz::IOm, Unit>;
+    MVar<int> got;
+    RU report{[got](const int& r) { return qz::IO<Unit>([got, r] { got.put(r); return Unit{}; }); }};
+    auto viaUnmask = [report](auto unmask) { return unmask(report); };
+    struct Case {
+        const char* name;
+        std::function<void()> start; // starts the thread in the context 40 + the case's index
+    } cases[] = {
+        {"forkOn", [&] { runReaderT(Con::forkOn<RIO>(1, report), 40)(); }},
+        {"forkOS", [&] { runReaderT(Con::forkOS<RIO>(report), 41)(); }},
+        {"forkWithUnmask", [&] { runReaderT(Con::forkWithUnmask<RIO>(viaUnmask), 42)(); }},
+        {"forkOnWithUnmask", [&] { runReaderT(Con::forkOnWithUnmask<RIO>(1, viaUnmask), 43)(); }},
+        {"runInBoundThread", [&] { runReaderT(Con::runInBoundThread<RIO>(report), 44)(); }},
+        {"runInUnboundThread", [&] { runReaderT(Con::runInUnboundThread<RIO>(report), 45)(); }},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        cases[i].start();
+        EXPECT_EQ(got.take(), 40 + int(i));
+    }
+}
+
+TEST(Channels, DuplicatesSeeOnlyLaterWritesAndAnEmptyListWritesNothing) {
+    namespace C = qz::Ravelo::Chan;
+    auto c = C::newChan<int>();
+    C::writeChan(c, 1);
+    auto d = C::dupChan(c);
+    C::writeList2Chan(c, std::vector<int>{});
+    C::writeList2Chan(c, std::vector<int>{2, 3});
+    EXPECT_EQ(C::readChan(d), 2); // 1 was written before the duplication
+    EXPECT_EQ(C::readChan(c), 1);
+    EXPECT_EQ(C::readChan(c), 2);
+    EXPECT_EQ(C::readChan(d), 3);
+    EXPECT_EQ(C::readChan(c), 3);
 }
 } // namespace wrappers_test_cpp

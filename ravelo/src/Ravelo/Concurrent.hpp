@@ -61,14 +61,44 @@ auto forkIO(MA body) {
 // it unmasked.
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto forkIOWithUnmask(F f) {
-    return Control::Monad::IO_::Unlift::unlifted<M>([f = std::move(f)](const auto& run) {
+auto forkOnWithUnmask(Int cap, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([cap, f = std::move(f)](const auto& run) {
         auto unmaskM = [run](auto m) {
             using A = Control::Monad::IO_::Unlift::IOResult<decltype(run(m))>;
             return Control::Monad::IO_::Unlift::lifted<M>([io = run(m)]() -> A { return unsafeUnmask(io); });
         };
-        return qz::forkIO(run(f(unmaskM)));
+        return qz::forkOn(cap, run(f(unmaskM)));
     });
+}
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto forkIOWithUnmask(F f) {
+    return forkOnWithUnmask<M>(0, std::move(f));
+}
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto forkWithUnmask(F f) {
+    return forkIOWithUnmask<M>(std::move(f));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto forkOn(Int cap, MA body) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([cap, body = std::move(body)](const auto& run) { return qz::forkOn(cap, run(body)); });
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto forkOS(MA body) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([body = std::move(body)](const auto& run) { return qz::forkOS(run(body)); });
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto runInBoundThread(MA act) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([act = std::move(act)](const auto& run) { return runInBoundThread(run(act)); });
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto runInUnboundThread(MA act) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([act = std::move(act)](const auto& run) { return runInUnboundThread(run(act)); });
 }
 template <class M, class MA, class Fin>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>

@@ -55,6 +55,15 @@ template <class M, class Op, class MA>
 auto checked(Op op, MA act) {
     return U::unlifted<M>([op = std::move(op), act = std::move(act)](const auto& run) { return op(run(act)); });
 }
+// The unit-result form of a checked action of M: the check as the result form makes it, its
+// result dropped.
+template <class M, class MA>
+auto discarded(MA checkedAct) {
+    return U::unlifted<M>([ma = std::move(checkedAct)](const auto& run) {
+        run(ma)();
+        return Unit{};
+    });
+}
 } // namespace detail
 
 // C strings: f gives an action of M for the temporary copy (and its length).
@@ -244,6 +253,58 @@ template <class M, class MA>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto throwIfNull(std::string msg, MA act) {
     return detail::checked<M>([msg](auto io) { return Marshal::throwIfNull(msg, io); }, std::move(act));
+}
+
+// The unit-result checks.
+template <class M, class P, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIf_(P pred, std::string loc, MA act) {
+    return detail::discarded<M>(throwErrnoIf<M>(std::move(pred), std::move(loc), std::move(act)));
+}
+template <class M, class P, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfRetry_(P pred, std::string loc, MA act) {
+    return detail::discarded<M>(throwErrnoIfRetry<M>(std::move(pred), std::move(loc), std::move(act)));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfMinus1_(std::string loc, MA act) {
+    return detail::discarded<M>(throwErrnoIfMinus1<M>(std::move(loc), std::move(act)));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfMinus1Retry_(std::string loc, MA act) {
+    return detail::discarded<M>(throwErrnoIfMinus1Retry<M>(std::move(loc), std::move(act)));
+}
+template <class M, class P, class MA, class MB>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfRetryMayBlock_(P pred, std::string loc, MA act, MB onBlock) {
+    return detail::discarded<M>(throwErrnoIfRetryMayBlock<M>(std::move(pred), std::move(loc), std::move(act), std::move(onBlock)));
+}
+template <class M, class MA, class MB>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfMinus1RetryMayBlock_(std::string loc, MA act, MB onBlock) {
+    return detail::discarded<M>(throwErrnoIfMinus1RetryMayBlock<M>(std::move(loc), std::move(act), std::move(onBlock)));
+}
+template <class M, class P, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoPathIf_(P pred, std::string loc, std::string path, MA act) {
+    return detail::discarded<M>(throwErrnoPathIf<M>(std::move(pred), std::move(loc), std::move(path), std::move(act)));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoPathIfMinus1_(std::string loc, std::string path, MA act) {
+    return detail::discarded<M>(throwErrnoPathIfMinus1<M>(std::move(loc), std::move(path), std::move(act)));
+}
+template <class M, class P, class Msg, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwIf_(P pred, Msg msg, MA act) {
+    return detail::discarded<M>(throwIf<M>(std::move(pred), std::move(msg), std::move(act)));
+}
+template <class M, class Msg, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwIfNeg_(Msg msg, MA act) {
+    return detail::discarded<M>(throwIfNeg<M>(std::move(msg), std::move(act)));
 }
 
 } // namespace qz::Ravelo::Foreign

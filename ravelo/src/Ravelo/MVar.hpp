@@ -105,6 +105,14 @@ auto modifyMVarMasked(qz::MVar<A> v, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>(
         [v, f = std::move(f)](const auto& run) { return modifyMVarMasked(v, [&](const A& x) { return run(f(x))(); }); });
 }
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto modifyMVarMasked_(qz::MVar<A> v, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([v, f = std::move(f)](const auto& run) {
+        modifyMVarMasked_(v, [&](const A& x) { return run(f(x))(); });
+        return Unit{};
+    });
+}
 
 // mkWeakMVar<M>(v, fin): fin is an action of M, run through the runner when the variable dies.
 using qz::mkWeakMVar;

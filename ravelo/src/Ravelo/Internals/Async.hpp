@@ -112,29 +112,35 @@ auto unmaskOf(const Run& run) {
         return lifted<M>([io = run(m)]() -> A { return unsafeUnmask(io); });
     };
 }
+// The body of a task whose function takes the unmasking function: the function is applied in
+// the new thread, when it starts running the body, not in the thread that starts the task.
+template <class M, class Run, class F>
+auto bodyOf(const Run& run, const F& f) {
+    return [run, f] { return run(f(unmaskOf<M>(run)))(); };
+}
 } // namespace detail
 template <class M, class F>
     requires MonadRavelo<M>
 auto asyncWithUnmask(F f) {
-    return unlifted<M>([f = std::move(f)](const RunnerOf<M>& run) { return L::async(run(f(detail::unmaskOf<M>(run)))); });
+    return unlifted<M>([f = std::move(f)](const RunnerOf<M>& run) { return L::async(detail::bodyOf<M>(run, f)); });
 }
 template <class M, class F>
     requires MonadRavelo<M>
 auto asyncOnWithUnmask(Int cap, F f) {
-    return unlifted<M>([cap, f = std::move(f)](const RunnerOf<M>& run) { return L::asyncOn(cap, run(f(detail::unmaskOf<M>(run)))); });
+    return unlifted<M>([cap, f = std::move(f)](const RunnerOf<M>& run) { return L::asyncOn(cap, detail::bodyOf<M>(run, f)); });
 }
 template <class M, class F, class Inner>
     requires MonadRavelo<M>
 auto withAsyncWithUnmask(F f, Inner inner) {
     return unlifted<M>([f = std::move(f), inner = std::move(inner)](const RunnerOf<M>& run) {
-        return L::withAsync(run(f(detail::unmaskOf<M>(run))), [&](const auto& a) { return run(inner(a))(); });
+        return L::withAsync(detail::bodyOf<M>(run, f), [&](const auto& a) { return run(inner(a))(); });
     });
 }
 template <class M, class F, class Inner>
     requires MonadRavelo<M>
 auto withAsyncOnWithUnmask(Int cap, F f, Inner inner) {
     return unlifted<M>([cap, f = std::move(f), inner = std::move(inner)](const RunnerOf<M>& run) {
-        return L::withAsyncOn(cap, run(f(detail::unmaskOf<M>(run))), [&](const auto& a) { return run(inner(a))(); });
+        return L::withAsyncOn(cap, detail::bodyOf<M>(run, f), [&](const auto& a) { return run(inner(a))(); });
     });
 }
 

@@ -7,10 +7,13 @@
 #include "Orvik/Internal/Zyntax/Lib/Map.hpp"
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
 #include "Text/PrettyPrint.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
 #include "qz/Show.hpp"
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace qz::Orvik::Internal::Zyntax::PprLib {
@@ -29,6 +32,25 @@ struct PprState {
 
 template <class A>
 using PprM = std::function<A(PprState&)>;
+
+// The printing monad's tag: a state monad over the renumbering state. Every composition runs
+// its left part on the incoming state and its right part on the state the left one left.
+struct PprMm {
+    template <class A>
+    using apply = PprM<A>;
+    template <class A>
+    static PprM<std::decay_t<A>> pure(A&& x) {
+        return [x = std::forward<A>(x)](PprState&) { return x; };
+    }
+    template <class A, class K>
+    static auto bind(PprM<A> m, K k) {
+        using MB = std::decay_t<std::invoke_result_t<K&, A>>;
+        return MB([m = std::move(m), k = std::move(k)](PprState& s) {
+            A a = m(s);
+            return k(std::move(a))(s);
+        });
+    }
+};
 
 // A document that consumes no state is held as the library document it yields, and composing
 // such documents composes those at once; only documents that print generated names wait for a
@@ -108,6 +130,10 @@ HPJ::Doc to_HPJ_Doc(const Doc& d);
 } // namespace qz::Orvik::Internal::Zyntax::PprLib
 
 namespace qz {
+template <class A>
+struct TagOfTrait<std::function<A(Orvik::Internal::Zyntax::PprLib::PprState&)>> {
+    using type = Orvik::Internal::Zyntax::PprLib::PprMm;
+};
 // Page mode in the default style (100 columns, 1.5 ribbons per line).
 template <>
 struct ShowInstance<Orvik::Internal::Zyntax::PprLib::Doc> : ShowDefaults<Orvik::Internal::Zyntax::PprLib::Doc> {
