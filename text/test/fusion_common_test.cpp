@@ -107,6 +107,37 @@ TEST(FusionTypes, StatesWithoutAnEmptyValue) {
 // ---------------------------------------------------------------------------------------
 // Producers.
 
+// The state records are named, with their parameters, from this module's header.
+TEST(FusionCommon, StateRecordTypeRepresentations) {
+    namespace T = qz::Data::Typeable;
+    namespace FC = qz::Data::Text::Internal::Fusion::Common;
+    using qz::Int;
+    struct Case {
+        T::SomeTypeRep rep;
+        T::TyCon con;
+        const char* shown;
+        const char* conKind;
+    } cases[] = {
+        {T::someTypeRep<FC::Zip<Int, Int, Char>>(), FC::zipTyCon(), "Zip Int Int Char", "Type -> Type -> Type -> Type"},
+        {T::someTypeRep<FC::Drop<Int, Int>>(), FC::dropTyCon(), "Drop Int Int", "Type -> Type -> Type"},
+        {T::someTypeRep<FC::RI<Int>>(), FC::riTyCon(), "RI Int", "Type -> Type"},
+        {T::someTypeRep<FC::Justify<Int, Int>>(), FC::justifyTyCon(), "Justify Int Int", "Type -> Type -> Type"},
+        {T::someTypeRep<FC::I<Int>>(), FC::iTyCon(), "I Int", "Type -> Type"},
+        {T::someTypeRep<FC::Init<Int>>(), FC::initTyCon(), "Init Int", "Type -> Type"},
+        {T::someTypeRep<FC::E<Int, Char>>(), FC::eTyCon(), "E Int Char", "Type -> Type -> Type"},
+        {T::someTypeRep<FC::Snoc<Int>>(), FC::snocTyCon(), "Snoc Int", "Type -> Type"},
+        {T::someTypeRep<FC::C<FC::E<Int, Int>>>(), FC::cTyCon(), "C (E Int Int)", "Type -> Type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(qz::toUtf8(T::showTypeRep(c.rep)), c.shown);
+        EXPECT_EQ(qz::toUtf8(T::tyConPackage(c.con)), "text");
+        EXPECT_EQ(qz::toUtf8(T::tyConModule(c.con)), "Data.Text.Internal.Fusion.Common");
+        EXPECT_EQ(qz::toUtf8(T::showTypeRep(T::typeRepKind(T::mkTrCon(c.con, {})))), c.conKind);
+        EXPECT_EQ(qz::toUtf8(T::showTypeRep(T::typeRepKind(c.rep))), "Type");
+    }
+}
+
 TEST(FusionCommon, Singleton) {
     auto s = Co::singleton(U'a');
     EXPECT_EQ(s.size, Hint(Between{1, 4}));

@@ -161,6 +161,24 @@ TEST(FusionSize, FromIntegerKeepsLow64Bits) {
     EXPECT_EQ(fromInteger(Integer(-7)), Size(Between{-7, -7}));
 }
 
+// The numeric table: generic numeric code takes a hint.
+TEST(FusionSize, NumTable) {
+    static_assert(qz::Num<Size>);
+    using qz::Orvik::Num::Integer::Integer;
+    EXPECT_EQ(qz::plus(Size(Between{3, 5}), Size(Between{2, 2})), Size(Between{5, 7}));
+    EXPECT_EQ(qz::minus(Size(Between{2, 10}), Size(Between{3, 4})), Size(Between{0, 7}));
+    EXPECT_EQ(qz::times(Size(Between{2, 3}), Size(Between{4, 5})), Size(Between{8, 15}));
+    EXPECT_EQ(qz::negate(Size(Unknown{})), Size(Between{0, 0}));
+    EXPECT_EQ(qz::fromInteger<Size>(Integer(UINT64_MAX) + Integer(6)), Size(Between{5, 5}));
+    EXPECT_EQ(errorOf([] { qz::plus(Size(Between{MAXI, MAXI}), Size(Between{1, 1})); }),
+              "Data.Text.Internal.Fusion.Size: size overflow");
+    EXPECT_EQ(errorOf([] { qz::times(Size(Between{0, Int(1) << 62}), Size(Between{0, 4})); }), "overflow");
+    EXPECT_EQ(errorOf([] { qz::abs(Size(Between{1, 2})); }),
+              "No instance nor default method for class operation abs");
+    EXPECT_EQ(errorOf([] { qz::signum(Size(Unknown{})); }),
+              "No instance nor default method for class operation signum");
+}
+
 TEST(FusionSize, Rendering) {
     using qz::String;
     EXPECT_EQ(qz::show(Size(Between{3, 7})), U"Between 3 7");

@@ -3,7 +3,10 @@
 #include "Data/Text.hpp"
 #include "text_core_helpers.hpp"
 
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Semigroup.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,28 @@ TEST(TextInstances, SemigroupAndMonoid) {
     EXPECT_TRUE(isShared(T::mconcat({})));
     EXPECT_EQ((tx("ab") + tx("\u20ac")).view(), "ab\u20ac");
     EXPECT_EQ(T::mappend(tx("x"), tx("y")).view(), "xy");
+}
+
+// The semigroup table as generic code reaches it.
+TEST(TextInstances, SemigroupTable) {
+    using qz::Orvik::Num::Integer::Integer;
+    using S = qz::SemigroupInstance<Text>;
+    static_assert(qz::Semigroup<Text>);
+    Text a = tx("a");
+    EXPECT_TRUE(same(qz::sconcat(qz::NonEmpty<Text>{a, {}}), a));
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<Text>{tx("a"), {T::empty(), tx("\u00e9"), tx("c")}}).view(), "a\u00e9c");
+    EXPECT_EQ(qz::stimes(5, tx("ab")).view(), "ababababab");
+    EXPECT_TRUE(same(qz::stimes(1, a), a));
+    Text e(arrayOf(bytesOf("q")), 1, 0);
+    EXPECT_TRUE(same(qz::stimes(std::numeric_limits<Int>::max(), e), e));
+    // A count beyond the machine range, through the table.
+    EXPECT_TRUE(same(S::stimes(Integer(Int(1)) << 200, e), e));
+    EXPECT_EQ(S::stimes(Integer(Int(3)), tx("x")).view(), "xxx");
+    for (Int n : {Int(0), Int(-3)}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(qz_test::errorOf([&] { qz::stimes(n, T::empty()); }), "stimes: positive multiplier expected");
+    }
+    EXPECT_EQ(qz_test::errorOf([] { S::stimes(Integer(Int(0)), tx("x")); }), "stimes: positive multiplier expected");
 }
 
 TEST(TextInstances, ReadAndLists) {

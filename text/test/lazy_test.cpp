@@ -40,6 +40,34 @@ TEST(LazyText, Constants) {
     EXPECT_TRUE(Lz::empty().isEmpty());
 }
 
+// The type and its two constructors are named from this module's header alone.
+TEST(LazyText, TypeRepresentations) {
+    namespace T = qz::Data::Typeable;
+    auto shown = [](const T::SomeTypeRep& r) { return qz::toUtf8(T::showTypeRep(r)); };
+    static_assert(T::Typeable<Text>);
+    const T::SomeTypeRep rep = T::typeRep<Text>().some();
+    EXPECT_TRUE(T::typeRepTyCon(rep) == Lz::textTyCon());
+    struct Case {
+        T::TyCon con;
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {T::typeRepTyCon(rep), "Text", "Type"},
+        {Lz::emptyConTyCon(), "'Empty", "Text"},
+        {Lz::chunkConTyCon(), "'Chunk", "Text -> Text -> Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(T::tyConPackage(c.con)), "text");
+        EXPECT_EQ(qz::toUtf8(T::tyConModule(c.con)), "Data.Text.Internal.Lazy");
+        EXPECT_EQ(qz::toUtf8(T::tyConName(c.con)), c.name);
+        EXPECT_EQ(shown(T::typeRepKind(T::mkTrCon(c.con, {}))), c.kind);
+    }
+    // The chunk field is the strict text of its own module.
+    EXPECT_FALSE(T::sameTypeRep(rep, T::someTypeRep<Strict>()));
+    EXPECT_EQ(shown(T::someTypeRep<std::vector<Text>>()), "[Text]");
+}
+
 TEST(LazyText, ChunkDropsEmptyStrictTexts) {
     Text ts = lazyOf({"xy"});
     Text a = Lz::chunk(Strict(), ts);

@@ -56,6 +56,32 @@ std::string str(const Text& t) { return std::string(t.view()); }
 
 } // namespace
 
+// The project's own list and Either tags, through their Monad tables.
+TEST(TextMonadic, ProjectTags) {
+    using ListF = qz::ListF;
+    using EitherS = qz::Partial<qz::EitherF, std::string>;
+    const Text t = tx("ab");
+    // Each character either adds its code or nothing: 2 x 2 results, in bind order.
+    auto both = [](int a, Char c) { return std::vector<int>{a + int(c), a}; };
+    EXPECT_EQ(T::foldlM_<ListF>(both, 0, t), (std::vector<int>{97 + 98, 97, 98, 0}));
+    auto upToB = [](int a, Char c) -> qz::Either<std::string, int> {
+        if (c == U'b') return qz::Left<std::string>{"b at " + std::to_string(a)};
+        return qz::Right<int>{a + 1};
+    };
+    auto r = T::foldlM_<EitherS>(upToB, 0, tx("aab"));
+    ASSERT_TRUE(r.isLeft());
+    EXPECT_EQ(r.left(), "b at 2");
+    auto spans = T::spanM<ListF>([](Char c) { return std::vector<bool>{c == U'a'}; }, tx("aab"));
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(str(spans[0].first), "aa");
+    EXPECT_EQ(str(spans[0].second), "b");
+    auto ends = T::spanEndM<EitherS>(
+        [](Char c) -> qz::Either<std::string, bool> { return qz::Right<bool>{c == U'b'}; }, tx("abb"));
+    ASSERT_TRUE(ends.isRight());
+    EXPECT_EQ(str(ends.right().first), "a");
+    EXPECT_EQ(str(ends.right().second), "bb");
+}
+
 TEST(TextMonadic, FoldlMMaybe) {
     // A slice inside filler bytes: the walk must stay inside it.
     Text t = sliceOf(bytesOf("a\u00e9\u20ac\U0001F600"), 3);

@@ -1,8 +1,11 @@
 #include "Data/Text/Internal/Read.hpp"
+#include "qz/Traversable.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace read_test_cpp {
 
@@ -73,6 +76,41 @@ TEST(TextRead, MonadAndPerhaps) {
 
     EXPECT_EQ(ok(R::perhaps(Int(0), digitP()), U"x"), (std::pair<Int, In>(0, U"x")));
     EXPECT_EQ(ok(R::perhaps(Int(0), digitP()), U"7x"), (std::pair<Int, In>(7, U"x")));
+}
+
+// The parser's Functor, Applicative and Monad tables, through the generic operations.
+TEST(TextRead, GenericTablesOfTheParser) {
+    using M = R::IParserM<In>;
+    static_assert(std::is_same_v<qz::TagOf<R::IParser<In, Int>>, M>);
+    static_assert(qz::Functor<M> && qz::Applicative<M> && qz::Monad<M>);
+
+    auto twice = qz::fmap([](Int d) { return 2 * d; }, digitP());
+    EXPECT_EQ(ok(twice, U"4x"), (std::pair<Int, In>(8, U"x")));
+    EXPECT_EQ(failure(twice, U"x"), U"no digit");
+    EXPECT_EQ(ok(qz::replace(std::string("k"), digitP()), U"1"), (std::pair<std::string, In>("k", U"")));
+    EXPECT_EQ(ok(qz::pure<M>(Int(5)), U"abc"), (std::pair<Int, In>(5, U"abc")));
+
+    auto two = qz::liftA2([](Int a, Int b) { return 10 * a + b; }, digitP(), digitP());
+    EXPECT_EQ(ok(two, U"42!"), (std::pair<Int, In>(42, U"!")));
+    EXPECT_EQ(failure(two, U"!4"), U"no digit");
+    auto add1 = qz::pure<M>(std::function<Int(Int)>([](Int x) { return x + 1; }));
+    EXPECT_EQ(ok(qz::ap(add1, digitP()), U"7"), (std::pair<Int, In>(8, U"")));
+    EXPECT_EQ(ok(qz::before(digitP(), charP(U'.')), U"3.x"), (std::pair<Int, In>(3, U"x")));
+    EXPECT_EQ(ok(qz::then_(charP(U'-'), digitP()), U"-9"), (std::pair<Int, In>(9, U"")));
+    // The first failure is the result.
+    EXPECT_EQ(failure(qz::then_(charP(U'-'), charP(U'+')), U"+-"), U"expected -");
+
+    auto counted = qz::bind(digitP(), [](Int n) {
+        return n == 0 ? qz::pure<M>(Int(-1)) : qz::fmap([n](Int d) { return n * 10 + d; }, digitP());
+    });
+    EXPECT_EQ(ok(counted, U"34!"), (std::pair<Int, In>(34, U"!")));
+    EXPECT_EQ(ok(counted, U"0!"), (std::pair<Int, In>(-1, U"!")));
+    EXPECT_EQ(failure(counted, U"3!"), U"no digit");
+
+    // Generic code over any applicative takes the parser: digits in input order.
+    auto all = qz::traverse<M>([](char32_t c) { return charP(c); }, std::vector<char32_t>{U'a', U'b'});
+    EXPECT_EQ(ok(all, U"abc"), (std::pair<std::vector<char32_t>, In>({U'a', U'b'}, U"c")));
+    EXPECT_EQ(failure(all, U"ax"), U"expected b");
 }
 
 TEST(TextRead, DigitValues) {

@@ -13,6 +13,7 @@
 #include "qz/IsList.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Tag.hpp"
 #include "Text/Printf.hpp"
 
@@ -544,6 +545,26 @@ struct qz::IsListInstance<qz::Data::Text::Internal::Text> {
     static std::vector<Char> toList(const T& t) {
         const std::u32string s = qz::Data::Text::unpack(t);
         return std::vector<Char>(s.begin(), s.end());
+    }
+};
+
+// The semigroup table: sconcat nests from the right and stimes takes a count of any
+// integral type with the module's own doubling, not the monoid's derived forms.
+template <>
+struct qz::SemigroupInstance<qz::Data::Text::Internal::Text>
+    : qz::SemigroupDefaults<qz::Data::Text::Internal::Text> {
+    using T = qz::Data::Text::Internal::Text;
+    static T append(const T& a, const T& b) { return qz::Data::Text::Internal::append(a, b); }
+    static T sconcat(const NonEmpty<T>& xs) {
+        std::vector<T> ts;
+        ts.reserve(xs.tail.size() + 1);
+        ts.push_back(xs.head);
+        ts.insert(ts.end(), xs.tail.begin(), xs.tail.end());
+        return qz::Data::Text::sconcat(ts);
+    }
+    template <qz::Data::Text::StimesCount N>
+    static T stimes(const N& n, const T& t) {
+        return qz::Data::Text::stimes(n, t);
     }
 };
 

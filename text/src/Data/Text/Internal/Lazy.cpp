@@ -1,5 +1,6 @@
 #include "Data/Text/Internal/Lazy.hpp"
 
+#include "Data/Text/Instances.hpp"
 #include "Data/Text/Show.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
@@ -198,6 +199,28 @@ bool strictInvariant(const Text& t) {
         cur = std::move(next);
     }
     return true;
+}
+
+namespace Ty = qz::Data::Typeable;
+
+const Ty::TyCon& textTyCon() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"text", U"Data.Text.Internal.Lazy", U"Text", 0, Ty::KindRep());
+    return c;
+}
+const Ty::TyCon& emptyConTyCon() {
+    static const Ty::TyCon c =
+        Ty::mkTyCon(U"text", U"Data.Text.Internal.Lazy", U"'Empty", 0, Ty::KindRepTyConApp{textTyCon(), {}});
+    return c;
+}
+const Ty::TyCon& chunkConTyCon() {
+    static const Ty::TyCon c = [] {
+        const Ty::KindRep lazy = Ty::KindRepTyConApp{textTyCon(), {}};
+        const Ty::KindRep strict =
+            Ty::KindRepTyConApp{Ty::typeRepTyCon(Ty::someTypeRep<Internal::Text>()), {}};
+        return Ty::mkTyCon(U"text", U"Data.Text.Internal.Lazy", U"'Chunk", 0,
+                           Ty::KindRepFun{strict, Ty::KindRepFun{lazy, lazy}});
+    }();
+    return c;
 }
 
 } // namespace qz::Data::Text::Internal::Lazy

@@ -8,6 +8,7 @@
 // chunks is handled in constant stack.
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
@@ -277,7 +278,18 @@ B foldrChunks(F f, B z, const Text& t) {
     return go(t);
 }
 
+// Type representations, package "text", module "Data.Text.Internal.Lazy": the type and its two
+// constructors, as types ('Empty, 'Chunk).
+const Typeable::TyCon& textTyCon();      // Text :: Type
+const Typeable::TyCon& emptyConTyCon();  // 'Empty :: Text
+const Typeable::TyCon& chunkConTyCon();  // 'Chunk :: Text -> Text -> Text (strict chunk, lazy rest)
+
 } // namespace qz::Data::Text::Internal::Lazy
+
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Text::Internal::Lazy::Text> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Text::Internal::Lazy::textTyCon(), {}); }
+};
 
 namespace qz {
 template <class W>

@@ -2,6 +2,8 @@
 // A minimal parser over any input: a function from the input to an error message or the
 // result with the remaining input. Failures are values, never exceptions.
 #include "Orvik/Num/Integer.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
@@ -103,6 +105,33 @@ IParser<In, A> perhaps(A def, IParser<In, A> p) {
     });
 }
 
+// The constructor tag of parsers over In: their Functor, Applicative and Monad tables.
+template <class In>
+struct IParserM {
+    template <class A>
+    using apply = IParser<In, A>;
+    template <class A>
+    static IParser<In, std::decay_t<A>> pure(A&& a) {
+        return Read::pure<In, std::decay_t<A>>(std::forward<A>(a));
+    }
+    template <class A, class K>
+    static auto bind(IParser<In, A> p, K&& k) {
+        return Read::bind(std::move(p), std::forward<K>(k));
+    }
+    template <class F, class A>
+    static auto fmap(F&& f, IParser<In, A> p) {
+        return Read::fmap(std::forward<F>(f), std::move(p));
+    }
+    template <class F, class A, class B>
+    static auto liftA2(F&& f, IParser<In, A> pa, IParser<In, B> pb) {
+        return Read::liftA2(std::forward<F>(f), std::move(pa), std::move(pb));
+    }
+    template <class F, class A>
+    static auto ap(IParser<In, F> pf, IParser<In, A> pa) {
+        return Read::ap(std::move(pf), std::move(pa));
+    }
+};
+
 // The code point minus 48, unchecked.
 constexpr Int digitToInt(Char c) noexcept { return Int(c) - 48; }
 // '0'..'9' give 0..9, 'a'..'f' 10..15, anything else its code point minus 55 ('A'..'F' 10..15).
@@ -119,3 +148,8 @@ struct T {
 };
 
 } // namespace qz::Data::Text::Internal::Read
+
+template <class In, class A>
+struct qz::TagOfTrait<qz::Data::Text::Internal::Read::IParser<In, A>> {
+    using type = qz::Data::Text::Internal::Read::IParserM<In>;
+};

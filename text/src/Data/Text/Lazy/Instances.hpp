@@ -104,8 +104,6 @@ struct qz::Data::Binary::Class::BinaryInstance<qz::Data::Text::Internal::Lazy::T
     static Get<qz::Data::Text::Internal::Lazy::Text> get();
 };
 
-QZ_TYPEABLE(qz::Data::Text::Internal::Lazy::Text, "text", "Data.Text.Internal.Lazy", "Text")
-
 template <>
 struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Lazy::Text>
     : qz::Data::Data_::DataDefaults<qz::Data::Text::Internal::Lazy::Text> {

@@ -47,4 +47,27 @@ bool isLetter(Char c) noexcept { return qz::Data::Char::isLetter(c); }
 
 } // namespace detail
 
+namespace {
+namespace Ty = qz::Data::Typeable;
+Ty::TyCon stateTyCon(const char32_t* name, Int params) {
+    return Ty::mkTyCon(U"text", U"Data.Text.Internal.Fusion.Common", name, 0, Ty::typeArrowsKindRep(params));
+}
+} // namespace
+
+#define QZ_STATE_TYCON_(FN, NAME, PARAMS)                                                          \
+    const Ty::TyCon& FN() {                                                                        \
+        static const Ty::TyCon c = stateTyCon(NAME, PARAMS);                                       \
+        return c;                                                                                  \
+    }
+QZ_STATE_TYCON_(zipTyCon, U"Zip", 3)
+QZ_STATE_TYCON_(dropTyCon, U"Drop", 2)
+QZ_STATE_TYCON_(riTyCon, U"RI", 1)
+QZ_STATE_TYCON_(justifyTyCon, U"Justify", 2)
+QZ_STATE_TYCON_(iTyCon, U"I", 1)
+QZ_STATE_TYCON_(initTyCon, U"Init", 1)
+QZ_STATE_TYCON_(eTyCon, U"E", 2)
+QZ_STATE_TYCON_(snocTyCon, U"Snoc", 1)
+QZ_STATE_TYCON_(cTyCon, U"C", 1)
+#undef QZ_STATE_TYCON_
+
 } // namespace qz::Data::Text::Internal::Fusion::Common

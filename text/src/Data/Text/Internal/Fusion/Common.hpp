@@ -13,6 +13,7 @@
 #include "Data/Text/Internal/Fusion/CaseMapping.hpp"
 #include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Data/Text/Internal/Fusion/Types.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
@@ -167,6 +168,19 @@ struct C1 {
 };
 template <class S>
 using C = std::variant<C0<S>, C1<S>>;
+
+// Type representations of the state records, package "text", module
+// "Data.Text.Internal.Fusion.Common", each under its declared name with one kind argument per
+// parameter: Zip a b m, Drop a s, RI s, Justify i s, I s, Init s, E l r, Snoc a, C s.
+const Typeable::TyCon& zipTyCon();
+const Typeable::TyCon& dropTyCon();
+const Typeable::TyCon& riTyCon();
+const Typeable::TyCon& justifyTyCon();
+const Typeable::TyCon& iTyCon();
+const Typeable::TyCon& initTyCon();
+const Typeable::TyCon& eTyCon();
+const Typeable::TyCon& snocTyCon();
+const Typeable::TyCon& cTyCon();
 
 // ---------------------------------------------------------------------------------------
 // Errors. The message is "Data.Text.Internal.Fusion.Common." ++ func ++ ": " ++ msg, raised
@@ -1280,3 +1294,69 @@ auto zipWith(F f, StrA a, StrB b) {
 }
 
 } // namespace qz::Data::Text::Internal::Fusion::Common
+
+namespace qz::Data::Typeable {
+template <Typeable SA, Typeable SB, Typeable A>
+struct TypeableInstance<std::variant<::qz::Data::Text::Internal::Fusion::Common::Z1<SA, SB>,
+                                     ::qz::Data::Text::Internal::Fusion::Common::Z2<SA, SB, A>>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<SA, SB, A>(::qz::Data::Text::Internal::Fusion::Common::zipTyCon());
+    }
+};
+template <Typeable Cnt, Typeable S>
+struct TypeableInstance<std::variant<::qz::Data::Text::Internal::Fusion::Common::NS<S>,
+                                     ::qz::Data::Text::Internal::Fusion::Common::JS<Cnt, S>>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<Cnt, S>(::qz::Data::Text::Internal::Fusion::Common::dropTyCon());
+    }
+};
+template <Typeable S>
+struct TypeableInstance<::qz::Data::Text::Internal::Fusion::Common::RI<S>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<S>(::qz::Data::Text::Internal::Fusion::Common::riTyCon());
+    }
+};
+template <Typeable Cnt, Typeable S>
+struct TypeableInstance<std::variant<::qz::Data::Text::Internal::Fusion::Common::Just1<Cnt, S>,
+                                     ::qz::Data::Text::Internal::Fusion::Common::Just2<Cnt, S>>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<Cnt, S>(::qz::Data::Text::Internal::Fusion::Common::justifyTyCon());
+    }
+};
+template <Typeable S>
+struct TypeableInstance<std::variant<::qz::Data::Text::Internal::Fusion::Common::I1<S>,
+                                     ::qz::Data::Text::Internal::Fusion::Common::I2<S>,
+                                     ::qz::Data::Text::Internal::Fusion::Common::I3<S>>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<S>(::qz::Data::Text::Internal::Fusion::Common::iTyCon());
+    }
+};
+template <Typeable S>
+struct TypeableInstance<std::variant<::qz::Data::Text::Internal::Fusion::Common::Init0<S>,
+                                     ::qz::Data::Text::Internal::Fusion::Common::Init1<S>>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<S>(::qz::Data::Text::Internal::Fusion::Common::initTyCon());
+    }
+};
+template <Typeable SL, Typeable SR>
+struct TypeableInstance<std::variant<::qz::Data::Text::Internal::Fusion::Common::L<SL>,
+                                     ::qz::Data::Text::Internal::Fusion::Common::R<SR>>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<SL, SR>(::qz::Data::Text::Internal::Fusion::Common::eTyCon());
+    }
+};
+template <Typeable S>
+struct TypeableInstance<std::variant<::qz::Data::Text::Internal::Fusion::Common::N,
+                                     ::qz::Data::Text::Internal::Fusion::Common::J<S>>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<S>(::qz::Data::Text::Internal::Fusion::Common::snocTyCon());
+    }
+};
+template <Typeable S>
+struct TypeableInstance<std::variant<::qz::Data::Text::Internal::Fusion::Common::C0<S>,
+                                     ::qz::Data::Text::Internal::Fusion::Common::C1<S>>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<S>(::qz::Data::Text::Internal::Fusion::Common::cTyCon());
+    }
+};
+} // namespace qz::Data::Typeable

@@ -7,6 +7,7 @@
 // differences) saturates at the int range instead of wrapping, so a hint never turns
 // negative by accident; addition and multiplication keep their overflow errors.
 #include "qz/CallStack.hpp"
+#include "qz/Num.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
@@ -125,4 +126,21 @@ template <>
 struct qz::ShowInstance<qz::Data::Text::Internal::Fusion::Size::Size>
     : qz::ShowDefaults<qz::Data::Text::Internal::Fusion::Size::Size> {
     static void showsPrec(Int d, const qz::Data::Text::Internal::Fusion::Size::Size& s, String& out);
+};
+
+// The numeric table of a hint: the hint arithmetic above; abs and signum have no method.
+template <>
+struct qz::NumInstance<qz::Data::Text::Internal::Fusion::Size::Size> {
+    using S = qz::Data::Text::Internal::Fusion::Size::Size;
+    static S plus(const S& a, const S& b) { return qz::Data::Text::Internal::Fusion::Size::addSize(a, b); }
+    static S minus(const S& a, const S& b) {
+        return qz::Data::Text::Internal::Fusion::Size::subtractSize(a, b);
+    }
+    static S times(const S& a, const S& b) { return qz::Data::Text::Internal::Fusion::Size::mulSize(a, b); }
+    static S negate(const S& a) { return qz::Data::Text::Internal::Fusion::Size::negate(a); }
+    [[noreturn]] static S abs(const S& a) { qz::Data::Text::Internal::Fusion::Size::abs(a); }
+    [[noreturn]] static S signum(const S& a) { qz::Data::Text::Internal::Fusion::Size::signum(a); }
+    static S fromInteger(const qz::Orvik::Num::Integer::Integer& i) noexcept {
+        return qz::Data::Text::Internal::Fusion::Size::fromInteger(i);
+    }
 };
