@@ -188,8 +188,10 @@ struct GetNode : GetNodeAny {
 
 // A decoder combined once per element of a long input (traverse, a loop of binds or liftA2s)
 // is a nest of nodes as deep as the input, which runs one node inside another and frees one
-// node's children inside its own destructor. So every run of a node, and every release of the
-// last handle to one, checks the room left and goes on on a fresh stack when it is low.
+// node's children inside its own destructor. So every continuation-passing run, the direct run
+// of every combining node (MapNode, LiftA2Node) and every release of the last handle to a node
+// check the room left and go on on a fresh stack when it is low. A leaf read, run once per
+// element by the loops, is called directly.
 template <class T>
 class Get {
 public:
@@ -214,9 +216,7 @@ public:
         if (n_) qz::Stack::deep([this] { n_.reset(); });
     }
 
-    Status fast(Cursor& c, std::optional<T>& out) const {
-        return qz::Stack::deep([&] { return node()->fast(c, out); });
-    }
+    Status fast(Cursor& c, std::optional<T>& out) const { return node()->fast(c, out); }
     // Runs on the current input i with the success continuation k.
     Decoder run(ByteString i, Cont<T> k) const {
         return qz::Stack::deep([&] { return runHere(std::move(i), std::move(k)); });
@@ -498,15 +498,17 @@ struct MapNode final : GetNode<B> {
     F f;
     MapNode(Get<A> m_, F f_) : m(std::move(m_)), f(std::move(f_)) {}
     Status fast(Cursor& c, std::optional<B>& out) const override {
-        std::optional<A> a;
-        Status s = m.fast(c, a);
-        if (s != Status::Ok) return s;
-        if constexpr (Bind) {
-            return f(std::move(*a)).fast(c, out);
-        } else {
-            out.emplace(f(std::move(*a)));
-            return s;
-        }
+        return qz::Stack::deep([&] {
+            std::optional<A> a;
+            Status s = m.fast(c, a);
+            if (s != Status::Ok) return s;
+            if constexpr (Bind) {
+                return f(std::move(*a)).fast(c, out);
+            } else {
+                out.emplace(f(std::move(*a)));
+                return s;
+            }
+        });
     }
     Decoder slow(ByteString i, Cont<B> k) const override {
         // The continuation heads the chain of those after it, as long as the input: it is
@@ -525,13 +527,15 @@ struct LiftA2Node final : GetNode<C> {
     F f;
     LiftA2Node(Get<A> a, Get<B> b, F f_) : ma(std::move(a)), mb(std::move(b)), f(std::move(f_)) {}
     Status fast(Cursor& c, std::optional<C>& out) const override {
-        std::optional<A> a;
-        Status s = ma.fast(c, a);
-        if (s != Status::Ok) return s;
-        std::optional<B> b;
-        s = mb.fast(c, b);
-        if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
-        return s;
+        return qz::Stack::deep([&] {
+            std::optional<A> a;
+            Status s = ma.fast(c, a);
+            if (s != Status::Ok) return s;
+            std::optional<B> b;
+            s = mb.fast(c, b);
+            if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
+            return s;
+        });
     }
     Decoder slow(ByteString i, Cont<C> k) const override {
         return ma.run(std::move(i), [mb = mb, f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i2, A a) mutable {
