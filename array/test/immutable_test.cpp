@@ -156,6 +156,43 @@ TEST(Immutable, FoldsVisitElementsInTheirOrder) {
     EXPECT_EQ(foldrArray(std::plus<>{}, Int{42}, listArray<IntArr>({1, 0}, L{})), 42);
 }
 
+// The effectful folds and traversals over the project's own monads and applicatives: the
+// accumulator is bound through each step, in the order the fold fixes, and a monad that binds at
+// once stops at the first step without a result.
+TEST(Immutable, EffectfulFoldsOverAnyMonad) {
+    IntArr a = listArray<IntArr>({0, 2}, {1, 2, 3});
+    using L = std::vector<Int>;
+    auto upTo = [](Int lim) {
+        return [lim](Int z, Int e) { return z * 10 + e <= lim ? std::optional<Int>(z * 10 + e) : std::nullopt; };
+    };
+    EXPECT_EQ(foldlArrayM_(upTo(999), Int{0}, a), std::optional<Int>(123));
+    EXPECT_EQ(foldlArrayM_(upTo(99), Int{0}, a), std::nullopt);
+    EXPECT_EQ(foldrArrayM_([](Int e, Int z) { return std::optional<Int>(z * 10 + e); }, Int{0}, a), std::optional<Int>(321));
+    EXPECT_EQ(foldlArrayM_<ListF>([](Int z, Int e) { return L{z + e, z - e}; }, Int{0}, listArray<IntArr>({0, 1}, {1, 2})),
+              (L{3, -1, 1, -3}));
+    L seen;
+    IO<Int> io = foldrArrayM_<IOm>([&](Int e, Int z) { return IO<Int>([&seen, e, z] { seen.push_back(e); return z + e; }); }, Int{0}, a);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(io(), 6);
+    EXPECT_EQ(seen, (L{3, 2, 1}));
+    seen.clear();
+    IO<Int> lio = foldlArrayM_<IOm>([&](Int z, Int e) { return IO<Int>([&seen, e, z] { seen.push_back(e); return z + e; }); }, Int{0}, a);
+    EXPECT_EQ(lio(), 6);
+    EXPECT_EQ(seen, (L{1, 2, 3}));
+    seen.clear();
+    // traverseArray_ and forArray_: from the first element; Nothing stops the making of actions.
+    auto upTo2 = [&](Int e) { seen.push_back(e); return e <= 2 ? std::optional<Unit>(unit) : std::nullopt; };
+    EXPECT_EQ(traverseArray_<MaybeM>(upTo2, listArray<IntArr>({0, 3}, {1, 3, 2, 4})), std::nullopt);
+    EXPECT_EQ(seen, (L{1, 3}));
+    EXPECT_EQ(forArray_(listArray<IntArr>({0, 1}, {2, 1}), upTo2), std::optional<Unit>(unit));
+    seen.clear();
+    IO<Unit> t = forArray_<IOm>(a, [&](Int e) { return IO<Unit>([&seen, e] { seen.push_back(e); return unit; }); });
+    EXPECT_TRUE(seen.empty());
+    t();
+    EXPECT_EQ(seen, (L{1, 2, 3}));
+    EXPECT_EQ(traverseArray_<ListF>([](Int e) { return std::vector<Unit>(static_cast<std::size_t>(e), unit); }, a).size(), 6u);
+}
+
 TEST(Immutable, FoldrArrayStopsWhereTheRestIsNotForced) {
     using L = std::vector<Int>;
     L big(1000);

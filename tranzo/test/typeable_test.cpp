@@ -68,6 +68,7 @@ TEST(Typeable, ConstructorsCarryPackageModuleAndKind) {
         {CS::TChan::tConsConTyCon(), "tranzo", "Control.Concurrent.STM.TChan", "'TCons",
          "Int -> TVar (TList Int) -> TList Int"},
         {qz::Control::Sequential::STM::tVarTyCon(), "tranzo", "Control.Sequential.STM", "TVar", "Type -> Type"},
+        {qz::Control::Sequential::STM::stmTyCon(), "tranzo", "Control.Sequential.STM", "STM", "Type -> Type"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(u8(T::tyConPackage(c.con)), c.package) << c.name;

@@ -60,6 +60,7 @@ QZ_TRANZO_TYCON(tConsConTyCon, U"Control.Concurrent.STM.TChan", U"'TCons", 1,
 
 namespace Sequential::STM {
 QZ_TRANZO_TYCON(tVarTyCon, U"Control.Sequential.STM", U"TVar", 0, Ty::typeArrowsKindRep(1))
+QZ_TRANZO_TYCON(stmTyCon, U"Control.Sequential.STM", U"STM", 0, Ty::typeArrowsKindRep(1))
 }
 
 #undef QZ_TRANZO_TYCON

@@ -807,4 +807,44 @@ Unit stimes(const N& n, Unit u) {
     return u;
 }
 
+// The type constructors of the module's classes, types and constructors (those with no value
+// in this implementation, the arity indices and the walk's argument, still have theirs).
+const Data::Typeable::TyCon& nfDataTyCon();
+const Data::Typeable::TyCon& nfData1TyCon();
+const Data::Typeable::TyCon& nfData2TyCon();
+const Data::Typeable::TyCon& gnfDataTyCon();
+const Data::Typeable::TyCon& zeroTyCon();
+const Data::Typeable::TyCon& oneTyCon();
+const Data::Typeable::TyCon& rnfArgsTyCon();
+const Data::Typeable::TyCon& rnfArgs0ConTyCon();
+const Data::Typeable::TyCon& rnfArgs1ConTyCon();
+const Data::Typeable::TyCon& unitTyCon();
+const Data::Typeable::TyCon& unitConTyCon();
+
 } // namespace qz::Control::Vesk
+
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Vesk::Unit> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Control::Vesk::unitTyCon(), {}); }
+};
+
+// Unit's Semigroup and Monoid tables: every combination is the unit value.
+namespace qz {
+template <>
+struct MonoidInstance<Control::Vesk::Unit> {
+    using U = Control::Vesk::Unit;
+    static U mempty() noexcept { return U{}; }
+    static U mappend(U, U) noexcept { return U{}; }
+    static U mconcat(const std::vector<U>& us) noexcept { return Control::Vesk::mconcat(us); }
+};
+template <>
+struct SemigroupInstance<Control::Vesk::Unit> : SemigroupDefaults<Control::Vesk::Unit> {
+    using U = Control::Vesk::Unit;
+    static U append(U, U) noexcept { return U{}; }
+    static U sconcat(const NonEmpty<U>&) noexcept { return U{}; }
+    template <std::integral N>
+    static U stimes(N n, U u) {
+        return Control::Vesk::stimes(n, u);
+    }
+};
+} // namespace qz

@@ -1083,24 +1083,98 @@ template <IArray A, class F, class Z>
 Z foldrArray_(F&& f, Z z, const A& a) {
     return foldrArray(f, std::move(z), a);
 }
-// The effectful folds: f performs its effects when called; elements from the first (left) or
-// the last (right).
-template <IArray A, class F, class Z>
-Z foldlArrayM_(F&& f, Z z, const A& a) {
-    return foldlArray(f, std::move(z), a);
+// The effectful folds, in the monad M of f's results (the tag of its result type unless given):
+// the accumulator bound through every step, elements from the first (left) or the last (right).
+// A monad that binds at once stops at the first step without a result; an action monad gives
+// one action that runs the steps in turn. An f that gives the accumulator itself performs its
+// effects when called, and the fold runs directly.
+namespace detail {
+template <class M, class Z, class Step>
+auto foldArrayM(Int n, Z z, Step&& step) {
+    using R = std::decay_t<std::invoke_result_t<Step&, Z, Int>>;
+    using Tag = std::conditional_t<std::is_void_v<M>, qz::TagOf<R>, M>;
+    if constexpr (qz::detail::AtOnce<Tag>::value) {
+        for (Int i = 0; i < n; ++i) {
+            auto m = step(std::move(z), i);
+            auto* p = qz::detail::AtOnce<Tag>::valueOf(m);
+            if (!p) return qz::App<Tag, Z>(std::move(m));
+            z = std::move(*p);
+        }
+        return qz::App<Tag, Z>(qz::pure<Tag>(std::move(z)));
+    } else if constexpr (qz::runsByCall<Tag>) {
+        return qz::detail::actionOf<Tag, Z>([step = std::forward<Step>(step), z = std::move(z), n]() mutable {
+            Z acc = z;
+            for (Int i = 0; i < n; ++i) acc = step(std::move(acc), i)();
+            return acc;
+        });
+    } else {
+        qz::App<Tag, Z> acc = qz::pure<Tag>(std::move(z));
+        for (Int i = 0; i < n; ++i)
+            acc = qz::MonadInstance<Tag>::bind(std::move(acc), [step, i](Z b) mutable { return step(std::move(b), i); });
+        return acc;
+    }
 }
-template <IArray A, class F, class Z>
-Z foldrArrayM_(F&& f, Z z, const A& a) {
-    return foldrArray(f, std::move(z), a);
+} // namespace detail
+template <class M = void, IArray A, class F, class Z>
+auto foldlArrayM_(F&& f, Z z, const A& a) {
+    using R = std::decay_t<std::invoke_result_t<F&, Z, ElemOf<A>>>;
+    if constexpr (std::is_void_v<M> && std::is_same_v<R, Z>) {
+        return foldlArray(f, std::move(z), a);
+    } else {
+        return detail::foldArrayM<M>(IArrayInstance<A>::numElements(a), std::move(z),
+                                     [f, a](Z acc, Int k) { return f(std::move(acc), IArrayInstance<A>::unsafeAt(a, k)); });
+    }
 }
-template <IArray A, class F>
-void traverseArray_(F&& f, const A& a) {
+template <class M = void, IArray A, class F, class Z>
+auto foldrArrayM_(F&& f, Z z, const A& a) {
+    using R = std::decay_t<std::invoke_result_t<F&, ElemOf<A>, Z>>;
+    if constexpr (std::is_void_v<M> && std::is_same_v<R, Z>) {
+        return foldrArray(f, std::move(z), a);
+    } else {
+        Int n = IArrayInstance<A>::numElements(a);
+        return detail::foldArrayM<M>(n, std::move(z),
+                                     [f, a, n](Z acc, Int k) { return f(IArrayInstance<A>::unsafeAt(a, n - 1 - k), std::move(acc)); });
+    }
+}
+// f(e0) *> (f(e1) *> ... *> pure unit) in the applicative G of f's results (the tag of its
+// result type unless given), the actions made from the first element to the last; a G that
+// binds at once makes none after the first without a result. An f that gives nothing performs
+// its effects when called.
+template <class G = void, IArray A, class F>
+auto traverseArray_(F&& f, const A& a) {
+    using R = std::decay_t<std::invoke_result_t<F&, ElemOf<A>>>;
     Int n = IArrayInstance<A>::numElements(a);
-    for (Int k = 0; k < n; ++k) f(IArrayInstance<A>::unsafeAt(a, k));
+    if constexpr (std::is_void_v<G> && std::is_void_v<R>) {
+        for (Int k = 0; k < n; ++k) f(IArrayInstance<A>::unsafeAt(a, k));
+    } else {
+        using Tag = std::conditional_t<std::is_void_v<G>, qz::TagOf<R>, G>;
+        if constexpr (qz::detail::AtOnce<Tag>::value) {
+            for (Int k = 0; k < n; ++k) {
+                R m = f(IArrayInstance<A>::unsafeAt(a, k));
+                if (!qz::detail::AtOnce<Tag>::valueOf(m)) return qz::detail::failAs<Tag, Unit>(std::move(m));
+            }
+            return qz::App<Tag, Unit>(qz::pure<Tag>(unit));
+        } else {
+            std::vector<R> acts;
+            acts.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+            for (Int k = 0; k < n; ++k) acts.push_back(f(IArrayInstance<A>::unsafeAt(a, k)));
+            if constexpr (qz::runsByCall<Tag>) {
+                return qz::detail::actionOf<Tag, Unit>([acts = std::move(acts)]() {
+                    for (const R& m : acts) (void)m();
+                    return unit;
+                });
+            } else {
+                qz::App<Tag, Unit> acc = qz::pure<Tag>(unit);
+                for (std::size_t i = acts.size(); i-- > 0;)
+                    acc = qz::ApplicativeInstance<Tag>::liftA2([](const auto&, Unit u) { return u; }, std::move(acts[i]), std::move(acc));
+                return acc;
+            }
+        }
+    }
 }
-template <IArray A, class F>
-void forArray_(const A& a, F&& f) {
-    traverseArray_(f, a);
+template <class G = void, IArray A, class F>
+auto forArray_(const A& a, F&& f) {
+    return traverseArray_<G>(f, a);
 }
 
 // =============================================================================================

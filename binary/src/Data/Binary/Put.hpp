@@ -196,10 +196,12 @@ struct PutMF {
     static auto ap(const PutM<Fn>& mf, const PutM<A>& mx) -> PutM<std::decay_t<std::invoke_result_t<const Fn&, const A&>>> {
         return {{mf.unPut.result(mx.unPut.result), mf.unPut.builder + mx.unPut.builder}};
     }
+    // The results are handed on by move: traverse gathers its results through liftA2, and a copy
+    // of the gathered list at every element made it quadratic.
     template <class F, class A, class B>
-    static auto liftA2(F f, const PutM<A>& ma, const PutM<B>& mb)
-        -> PutM<std::decay_t<std::invoke_result_t<F&, const A&, const B&>>> {
-        return {{f(ma.unPut.result, mb.unPut.result), ma.unPut.builder + mb.unPut.builder}};
+    static auto liftA2(F f, PutM<A> ma, PutM<B> mb) -> PutM<std::decay_t<std::invoke_result_t<F&, A, B>>> {
+        auto r = f(std::move(ma.unPut.result), std::move(mb.unPut.result));
+        return {{std::move(r), std::move(ma.unPut.builder) + mb.unPut.builder}};
     }
     template <class A, class B>
     static PutM<B> then_(const PutM<A>& ma, PutM<B> mb) {

@@ -153,9 +153,11 @@ auto catchSTM(M&& m, H&& h) -> std::invoke_result_t<M&> {
     return catchSTM<E>(std::forward<M>(m), std::forward<H>(h));
 }
 
-// Package "tranzo", module "Control.Sequential.STM": this module's own TVar :: Type -> Type.
-// Its STM type is a plain function type here, so it has no representation of its own.
+// Package "tranzo", module "Control.Sequential.STM": this module's own TVar :: Type -> Type,
+// and STM :: Type -> Type. An STM action is the same C++ type as an IO action, so a value's own
+// representation stays IO's; stmTyCon names the module's type for code that builds one.
 const Data::Typeable::TyCon& tVarTyCon();
+const Data::Typeable::TyCon& stmTyCon();
 } // namespace qz::Control::Sequential::STM
 template <qz::Data::Typeable::Typeable A>
 struct qz::Data::Typeable::TypeableInstance<qz::Control::Sequential::STM::TVar<A>> {

@@ -16,7 +16,9 @@
 #include "Data/ByteString/Lazy.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
+#include "qz/IO.hpp"
 #include "qz/Rc.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
@@ -184,6 +186,12 @@ struct GetNode : GetNodeAny {
     virtual Decoder slow(ByteString i, Cont<T> k) const = 0;
 };
 
+// A decoder combined once per element of a long input (traverse, a loop of binds or liftA2s)
+// is a nest of nodes as deep as the input, which runs one node inside another and frees one
+// node's children inside its own destructor. So every continuation-passing run, the direct run
+// of every combining node (MapNode, LiftA2Node) and every release of the last handle to a node
+// check the room left and go on on a fresh stack when it is low. A leaf read, run once per
+// element by the loops, is called directly.
 template <class T>
 class Get {
 public:
@@ -191,10 +199,32 @@ public:
     Get() = default;
     // Takes over a node just made (its count starts at 1).
     explicit Get(const GetNode<T>* n) : n_(qz::Rc<const GetNodeAny>::adopt(n)) {}
+    Get(const Get&) = default;
+    Get(Get&&) noexcept = default;
+    // The node replaced goes the way a destroyed one does.
+    Get& operator=(const Get& o) {
+        Get t(o);
+        n_.swap(t.n_);
+        return *this;
+    }
+    Get& operator=(Get&& o) noexcept {
+        Get t(std::move(o));
+        n_.swap(t.n_);
+        return *this;
+    }
+    ~Get() {
+        if (n_) qz::Stack::deep([this] { n_.reset(); });
+    }
 
     Status fast(Cursor& c, std::optional<T>& out) const { return node()->fast(c, out); }
     // Runs on the current input i with the success continuation k.
     Decoder run(ByteString i, Cont<T> k) const {
+        return qz::Stack::deep([&] { return runHere(std::move(i), std::move(k)); });
+    }
+    const GetNode<T>* node() const noexcept { return static_cast<const GetNode<T>*>(n_.get()); }
+
+private:
+    Decoder runHere(ByteString i, Cont<T> k) const {
         Cursor c(i, false);
         std::optional<T> v;
         switch (node()->fast(c, v)) {
@@ -207,9 +237,6 @@ public:
         }
         return node()->slow(std::move(i), std::move(k));
     }
-    const GetNode<T>* node() const noexcept { return static_cast<const GetNode<T>*>(n_.get()); }
-
-private:
     qz::Rc<const GetNodeAny> n_;
 };
 
@@ -471,20 +498,24 @@ struct MapNode final : GetNode<B> {
     F f;
     MapNode(Get<A> m_, F f_) : m(std::move(m_)), f(std::move(f_)) {}
     Status fast(Cursor& c, std::optional<B>& out) const override {
-        std::optional<A> a;
-        Status s = m.fast(c, a);
-        if (s != Status::Ok) return s;
-        if constexpr (Bind) {
-            return f(std::move(*a)).fast(c, out);
-        } else {
-            out.emplace(f(std::move(*a)));
-            return s;
-        }
+        return qz::Stack::deep([&] {
+            std::optional<A> a;
+            Status s = m.fast(c, a);
+            if (s != Status::Ok) return s;
+            if constexpr (Bind) {
+                return f(std::move(*a)).fast(c, out);
+            } else {
+                out.emplace(f(std::move(*a)));
+                return s;
+            }
+        });
     }
     Decoder slow(ByteString i, Cont<B> k) const override {
-        return m.run(std::move(i), [f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-            if constexpr (Bind) return f(std::move(a)).run(std::move(i2), o.take(k));
-            else return o.take(k).consume(std::move(i2), f(std::move(a)));
+        // The continuation heads the chain of those after it, as long as the input: it is
+        // dropped on a fresh stack when this one runs low.
+        return m.run(std::move(i), [f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i2, A a) mutable {
+            if constexpr (Bind) return f(std::move(a)).run(std::move(i2), o.take(*k));
+            else return o.take(*k).consume(std::move(i2), f(std::move(a)));
         });
     }
 };
@@ -496,18 +527,20 @@ struct LiftA2Node final : GetNode<C> {
     F f;
     LiftA2Node(Get<A> a, Get<B> b, F f_) : ma(std::move(a)), mb(std::move(b)), f(std::move(f_)) {}
     Status fast(Cursor& c, std::optional<C>& out) const override {
-        std::optional<A> a;
-        Status s = ma.fast(c, a);
-        if (s != Status::Ok) return s;
-        std::optional<B> b;
-        s = mb.fast(c, b);
-        if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
-        return s;
+        return qz::Stack::deep([&] {
+            std::optional<A> a;
+            Status s = ma.fast(c, a);
+            if (s != Status::Ok) return s;
+            std::optional<B> b;
+            s = mb.fast(c, b);
+            if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
+            return s;
+        });
     }
     Decoder slow(ByteString i, Cont<C> k) const override {
-        return ma.run(std::move(i), [mb = mb, f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-            return mb.run(std::move(i2), [a = std::move(a), f, k = o.take(k)](Ownership o2, ByteString i3, B b) mutable {
-                return o2.take(k).consume(std::move(i3), f(o2.take(a), std::move(b)));
+        return ma.run(std::move(i), [mb = mb, f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i2, A a) mutable {
+            return mb.run(std::move(i2), [a = std::move(a), f, k = qz::detail::deepOwned(o.take(*k))](Ownership o2, ByteString i3, B b) mutable {
+                return o2.take(*k).consume(std::move(i3), f(o2.take(a), std::move(b)));
             });
         });
     }
