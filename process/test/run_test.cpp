@@ -5,6 +5,11 @@
 #include "System/Process/CommunicationHandle.hpp"
 #include "qz/MVar.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
 namespace run_test_cpp {
 
 using namespace pt;
@@ -111,8 +116,12 @@ TEST(Run, ReadersLeaveNoDescriptorOpenWhenTheyReturn) {
                 }
                 seen.put({before, after});
             });
+            // Only a descriptor the call left open counts: one an earlier run's child or handle
+            // still held may close meanwhile, on a loaded machine.
             auto [before, after] = seen.take();
-            ASSERT_EQ(after, before) << "run " << i;
+            std::vector<int> left;
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(left));
+            ASSERT_EQ(left, std::vector<int>{}) << "run " << i;
         }
     }
 }
