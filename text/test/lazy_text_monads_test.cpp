@@ -1,0 +1,127 @@
+// The monadic operations of lazy text in monads that call their continuation many times or
+// stop with a value (lists, Either), where the chunk splits show, and its generic traversal.
+#include "Control/Monad/Trans/Class.hpp"
+#include "Data/Text/Lazy.hpp"
+#include "lazy_text_util.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace lazy_text_monads_test_cpp {
+
+using namespace lazy_text_test;
+namespace Tr = qz::Control::Monad::Trans;
+namespace DD = qz::Data::Data_;
+using Split = std::pair<std::vector<std::string>, std::vector<std::string>>;
+
+namespace {
+
+Split chunkSplit(const std::pair<Text, Text>& p) { return {chunkBytes(p.first), chunkBytes(p.second)}; }
+
+std::vector<Split> splits(const std::vector<std::pair<Text, Text>>& ps) {
+    std::vector<Split> out;
+    for (const auto& p : ps) out.push_back(chunkSplit(p));
+    return out;
+}
+
+// Both answers for every character: each way of stopping, in the list monad's order.
+auto both = [](Char) { return std::vector<bool>{true, false}; };
+
+} // namespace
+
+TEST(LazyTextMonads, SpansInTheListMonad) {
+    const Text t = chunks({"ab", "c"});
+    EXPECT_EQ(splits(L::spanM<qz::ListF>(both, t)),
+              (std::vector<Split>{{{"ab", "c"}, {}}, {{"ab"}, {"c"}}, {{"a"}, {"b", "c"}}, {{}, {"ab", "c"}}}));
+    EXPECT_EQ(splits(L::spanEndM<qz::ListF>(both, t)),
+              (std::vector<Split>{{{}, {"ab", "c"}}, {{"a"}, {"b", "c"}}, {{"ab"}, {"c"}}, {{"ab", "c"}, {}}}));
+    // No answer for a character: no split at all; the empty text: one, without a question.
+    auto none = [](Char) { return std::vector<bool>{}; };
+    EXPECT_TRUE(L::spanM<qz::ListF>(none, t).empty());
+    EXPECT_TRUE(L::spanEndM<qz::ListF>(none, t).empty());
+    EXPECT_EQ(splits(L::spanM<qz::ListF>(none, Text())), (std::vector<Split>{{{}, {}}}));
+    EXPECT_EQ(splits(L::spanEndM<qz::ListF>(none, Text())), (std::vector<Split>{{{}, {}}}));
+}
+
+TEST(LazyTextMonads, SpansStoppedByEither) {
+    using M = Tr::EitherM<std::string>;
+    std::u32string seen;
+    auto pred = [&seen](Char c) -> qz::Either<std::string, bool> {
+        seen.push_back(c);
+        if (c == U'!') return qz::Left<std::string>{"bang"};
+        return qz::Right<bool>{c != U'x'};
+    };
+    auto stopped = L::spanM<M>(pred, chunks({"ab", "!c"}, failing()));
+    ASSERT_TRUE(stopped.isLeft());
+    EXPECT_EQ(stopped.left(), "bang");
+    EXPECT_EQ(seen, U"ab!");
+    seen.clear();
+    auto fromEnd = L::spanEndM<M>(pred, chunks({"a!", "bc"}));
+    ASSERT_TRUE(fromEnd.isLeft());
+    EXPECT_EQ(seen, U"cb!");
+    seen.clear();
+    // A character that fails the predicate and begins a later chunk: the prefix ends with the
+    // chunk before it, the rest is that chunk and the input behind it, not yet demanded.
+    const Text in = chunks({"ab", "xc"}, failing());
+    auto cut = L::spanM<M>(pred, in);
+    ASSERT_TRUE(cut.isRight());
+    EXPECT_EQ(chunkBytes(cut.right().first), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(cut.right().second.chunk().view(), "xc");
+    EXPECT_EQ(cut.right().second.chunk().arr.data(), in.rest().chunk().arr.data());
+    EXPECT_THROW(cut.right().second.rest(), RestDemanded);
+    EXPECT_EQ(seen, U"abx");
+    seen.clear();
+    // From the end, a failing character that ends an earlier chunk: the suffix is the whole
+    // later chunk, the prefix the earlier chunk, and nothing before the failure is asked.
+    const Text two = chunks({"ax", "bc"});
+    auto end = L::spanEndM<M>(pred, two);
+    ASSERT_TRUE(end.isRight());
+    EXPECT_EQ(chunkBytes(end.right().first), (std::vector<std::string>{"ax"}));
+    EXPECT_EQ(chunkBytes(end.right().second), (std::vector<std::string>{"bc"}));
+    EXPECT_EQ(end.right().second.chunk().arr.data(), two.rest().chunk().arr.data());
+    EXPECT_EQ(seen, U"cbx");
+}
+
+TEST(LazyTextMonads, MonadicFoldInListAndEither) {
+    // Every continuation result in order: each character either counted or not.
+    auto count = [](Int n, Char) { return std::vector<Int>{n + 1, n}; };
+    EXPECT_EQ(L::foldlM_<qz::ListF>(count, Int(0), chunks({"a", "b"})), (std::vector<Int>{2, 1, 1, 0}));
+    EXPECT_EQ(L::foldlM_<qz::ListF>(count, Int(5), Text()), (std::vector<Int>{5}));
+    // Either: the first Left ends the fold, the rest of the text is never demanded.
+    using M = Tr::EitherM<Char>;
+    auto sum = [](Int n, Char c) -> qz::Either<Char, Int> {
+        if (c < U'0' || c > U'9') return qz::Left<Char>{c};
+        return qz::Right<Int>{n * 10 + Int(c - U'0')};
+    };
+    auto ok = L::foldlM_<M>(sum, Int(0), chunks({"12", "\xD9\xA0", "3"}));
+    ASSERT_TRUE(ok.isLeft());
+    EXPECT_EQ(ok.left(), U'\u0660');
+    auto digits = L::foldlM_<M>(sum, Int(0), chunks({"12", "34"}));
+    ASSERT_TRUE(digits.isRight());
+    EXPECT_EQ(digits.right(), 1234);
+    auto early = L::foldlM_<M>(sum, Int(0), chunks({"1z"}, failing()));
+    ASSERT_TRUE(early.isLeft());
+    EXPECT_EQ(early.left(), U'z');
+}
+
+// The generic fold of the description: the constructor pack applied to the String of the
+// characters, never the chunks.
+TEST(LazyTextMonads, GenericFoldSeesPackOfTheString) {
+    namespace I = qz::Data::Functor::Identity;
+    std::u32string field;
+    Text rebuilt = DD::gfoldl<I::IdentityF>(
+                       [&field](auto cf, const auto& d) {
+                           if constexpr (std::is_same_v<std::decay_t<decltype(d)>, std::u32string>) field = d;
+                           return I::Identity<decltype(cf.runIdentity(d))>{cf.runIdentity(d)};
+                       },
+                       [](auto g) { return I::Identity<decltype(g)>{g}; }, chunks({"a\xC3\xA9", "b"}))
+                       .runIdentity;
+    EXPECT_EQ(field, U"a\u00e9b");
+    EXPECT_EQ(chunkBytes(rebuilt), (std::vector<std::string>{"a\xC3\xA9" "b"}));
+}
+
+} // namespace lazy_text_monads_test_cpp
