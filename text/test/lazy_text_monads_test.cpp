@@ -1,5 +1,6 @@
 // The monadic operations of lazy text in monads that call their continuation many times or
-// stop with a value (lists, Either), where the chunk splits show, and its generic traversal.
+// stop with a value (lists, Either), where the chunk splits show; its generic traversal and
+// queries, the reading of lists of texts, and the order in which trimming asks its predicate.
 #include "Control/Monad/Trans/Class.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "lazy_text_util.hpp"
@@ -122,6 +123,44 @@ TEST(LazyTextMonads, GenericFoldSeesPackOfTheString) {
                        .runIdentity;
     EXPECT_EQ(field, U"a\u00e9b");
     EXPECT_EQ(chunkBytes(rebuilt), (std::vector<std::string>{"a\xC3\xA9" "b"}));
+}
+
+// The queries of the description see the String; gmapQl puts the start value left of it,
+// gmapQr right of it.
+TEST(LazyTextMonads, GenericQueriesAndListReading) {
+    auto size = [](const auto& d) { return std::to_string(d.size()); };
+    auto join = [](std::string a, std::string b) { return a + "|" + b; };
+    const Text t = chunks({"ab", "c"});
+    EXPECT_EQ(DD::gmapQl(join, std::string("r"), size, t), "r|3");
+    EXPECT_EQ(DD::gmapQr(join, std::string("r"), size, t), "3|r");
+    EXPECT_EQ(DD::gmapQl(join, std::string("r"), size, Text()), "r|0");
+
+    // Lists of texts read as lists of strings; what follows the list is left over.
+    auto r = qz::readList<Text>(U" [\"a\", \"\\233x\"] tail");
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].first.size(), 2u);
+    EXPECT_EQ(L::unpack(r[0].first[0]), U"a");
+    EXPECT_EQ(L::unpack(r[0].first[1]), U"\u00e9x");
+    EXPECT_EQ(r[0].second, U" tail");
+    EXPECT_TRUE(qz::readList<Text>(U"[a]").empty());
+}
+
+// Trimming from the end asks the predicate from the last character back, up to the first that
+// fails; trimming both ends trims the end first.
+TEST(LazyTextMonads, TrimmingOrder) {
+    std::u32string asked;
+    auto spaceSeen = [&asked](Char c) {
+        asked.push_back(c);
+        return c == U' ';
+    };
+    EXPECT_EQ(chunkBytes(L::dropWhileEnd(spaceSeen, chunks({"a b", " ", "  "}))), (std::vector<std::string>{"a b"}));
+    EXPECT_EQ(asked, U"   b");
+    asked.clear();
+    EXPECT_EQ(utf8(L::dropAround(spaceSeen, chunks({" x", "y "}))), "xy");
+    EXPECT_EQ(asked, U" y x");
+    asked.clear();
+    EXPECT_TRUE(L::dropAround(spaceSeen, chunks({"  "})).isEmpty());
+    EXPECT_EQ(asked, U"  ");
 }
 
 } // namespace lazy_text_monads_test_cpp
