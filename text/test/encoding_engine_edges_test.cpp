@@ -241,4 +241,29 @@ TEST(EncodingEngineEdges, LargeValidPieces) {
     EXPECT_EQ(decodeUtf8With1(Err::ignore, D, bsOf(big)).len, n - 1);
 }
 
+// A state built by hand whose automaton byte does not match its pending bytes (or whose bytes
+// begin no character) cannot bring ill-formed bytes into a text: whatever the decoders emit is
+// well-formed UTF-8, and they agree with validation about where the input stops being valid.
+TEST(EncodingEngineEdges, HandBuiltStatesNeverYieldIllFormedText) {
+    const int dfas[] = {0, 12, 24, 36, 48, 60, 72, 84, 96};
+    const qz::Word32 words[] = {0x01410000, 0x01800000, 0x01C30000, 0x02E28200, 0x02E24100, 0x01F50000, 0x03F09F98, 0x02C3A900};
+    const BS inputs[] = {bs({}), bs({0x80}), bs({0xA9, 0x41}), bs({0xAC}), bs({0x98, 0x80}), bs({0x41}), bs({0x80, 0x80, 0x80})};
+    for (int d : dfas) {
+        for (qz::Word32 w : words) {
+            for (const BS& in : inputs) {
+                const Utf8State s = st(d, w);
+                auto [b, rest, m] = decodeUtf8More(s, in);
+                std::vector<Word8> out = run(b);
+                EXPECT_EQ(validateUtf8Chunk(bsOf(out)).first, Int(out.size())) << d << " " << w;
+                std::vector<Word8> lenient = run(std::get<0>(decodeUtf8With2(Err::lenientDecode, D, s, in)));
+                EXPECT_EQ(validateUtf8Chunk(bsOf(lenient)).first, Int(lenient.size())) << d << " " << w;
+                if (m && in.size() > 0 && pendingCount(m->partialUtf8CodePoint) > 0) {
+                    // A code point left open by a piece is one that its bytes really begin.
+                    EXPECT_GT(getCompleteLen(*m), pendingCount(m->partialUtf8CodePoint)) << d << " " << w;
+                }
+            }
+        }
+    }
+}
+
 } // namespace encoding_engine_edges_test_cpp
