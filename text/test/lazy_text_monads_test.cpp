@@ -163,4 +163,32 @@ TEST(LazyTextMonads, TrimmingOrder) {
     EXPECT_EQ(asked, U"  ");
 }
 
+// The monadic traversals of the description in the list monad: pack of every string the
+// function gives, in its order, and nothing when it gives none.
+TEST(LazyTextMonads, GenericMonadicTraversalsInTheListMonad) {
+    const Text t = chunks({"ab", "c"});
+    auto variants = [](const auto& d) {
+        using D = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<D, std::u32string>)
+            return std::vector<D>{d + U"!", D(), D(1, Char(0xD800))};
+        else
+            return std::vector<D>{d};
+    };
+    auto none = [](const auto& d) { return std::vector<std::decay_t<decltype(d)>>{}; };
+    const std::vector<std::string> want{"abc!", "", "\xEF\xBF\xBD"};
+    auto all = [](const std::vector<Text>& ts) {
+        std::vector<std::string> out;
+        for (const Text& x : ts) out.push_back(utf8(x));
+        return out;
+    };
+    EXPECT_EQ(all(DD::gmapM<qz::ListF>(variants, t)), want);
+    EXPECT_EQ(all(DD::gmapMp<qz::ListF>(variants, t)), want);
+    EXPECT_EQ(all(DD::gmapMo<qz::ListF>(variants, t)), want);
+    EXPECT_TRUE(DD::gmapM<qz::ListF>(none, t).empty());
+    EXPECT_TRUE(DD::gmapMp<qz::ListF>(none, t).empty());
+    EXPECT_TRUE(DD::gmapMo<qz::ListF>(none, Text()).empty());
+    // An empty result string packs to the empty text.
+    EXPECT_TRUE(DD::gmapMp<qz::ListF>(variants, t)[1].isEmpty());
+}
+
 } // namespace lazy_text_monads_test_cpp
