@@ -2,9 +2,12 @@
 // parts' own folds nest them (Reverse through Dual); a floating sum shows the nesting.
 #include "Data/Foldable/WithIndex.hpp"
 #include "WithIndex.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace fold_nesting_test_cpp {
@@ -74,3 +77,37 @@ TEST(FoldNesting, InPlaceMonoidsSeeTheSameOrder) {
 }
 
 } // namespace fold_nesting_test_cpp
+
+namespace fold_nesting_test_cpp::tree {
+
+namespace FW = qz::WithIndex;
+using qz::Int;
+using qz::Data::Tree::Node;
+using qz::Data::Tree::Tree;
+using D = qz::Data::Monoid::Sum<double>;
+using qz::WithIndex::TreePath;
+
+// n <> (c0 <> (c1 <> ... <> mempty)) with each ci a subtree's whole fold.
+TEST(FoldNesting, TreesCombineEachSubtreeAsAWhole) {
+    auto val = [](const TreePath&, double x) { return D{x}; };
+    // root 0 over [1e16 over [1], 1]: 0 <> ((1e16 <> ((1 <> 0) <> 0)) <> ((1 <> 0) <> 0))
+    Tree<double> t = Node<double>(0, {Node<double>(1e16, {Node<double>(1)}), Node<double>(1)});
+    EXPECT_EQ(FW::ifoldMap<D>(val, t).getSum, 1e16);
+    // Flat, the small terms would have met first: the strict left fold shows the elements' order.
+    EXPECT_EQ(FW::ifoldMap_<D>(val, Node<double>(1, {Node<double>(1, {Node<double>(1e16)})})).getSum, 10000000000000002.0);
+    // The values are computed in pre-order, with their paths.
+    std::vector<std::vector<Int>> seen;
+    (void)FW::ifoldMap<D>([&seen](const TreePath& p, double x) { return seen.push_back(p.positions()), D{x}; }, t);
+    EXPECT_EQ(seen, (std::vector<std::vector<Int>>{{}, {0}, {0, 0}, {1}}));
+    // A leaf is its value <> mempty: -0 + 0 is +0.
+    EXPECT_FALSE(std::signbit(FW::ifoldMap<D>(val, Node<double>(-0.0)).getSum));
+}
+
+TEST(FoldNesting, ADeepTreeIsCombinedWithoutRecursion) {
+    const Int depth = qz_test::deepSize(100000, 10000);
+    Tree<double> t = Node<double>(1);
+    for (Int k = 0; k < depth; ++k) t = Node<double>(1, {std::move(t)});
+    EXPECT_EQ(FW::ifoldMap<D>([](const TreePath&, double x) { return D{x}; }, t).getSum, double(depth + 1));
+}
+
+} // namespace fold_nesting_test_cpp::tree
