@@ -22,6 +22,9 @@
 // parts gathered first, then the imaginary ones), and the generic nodes U1, Par1, Rec1, M1,
 // `:*:` and `:.:`. Over a lazy qz::List of functions the result is lazy too, so endless lists
 // distribute. (std::complex holds only arithmetic parts, so it has no instance.)
+//
+// The class as a type constructor: "Distributive" of Data.Distributive, of kind
+// (Type -> Type) -> Constraint (distributiveTyCon).
 #include "Control/Applicative.hpp"
 #include "Control/Applicative/Backwards.hpp"
 #include "Control/Monad/Trans/Identity.hpp"
@@ -35,6 +38,7 @@
 #include "Data/Proxy.hpp"
 #include "Data/Semigroup.hpp"
 #include "Data/Tagged.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Category.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
@@ -47,6 +51,13 @@ namespace qz::Data::Distributive {
 
 template <class G>
 struct DistributiveInstance;
+
+inline const Data::Typeable::TyCon& distributiveTyCon() {
+    namespace Ty = Data::Typeable;
+    static const Ty::TyCon c = Ty::mkTyCon(U"distributive", U"Data.Distributive", U"Distributive", 0,
+                                           Ty::KindRepFun{Ty::typeArrowsKindRep(1), Ty::KindRepTyConApp{Ty::TyCons::Constraint(), {}}});
+    return c;
+}
 template <class G>
 concept Distributive = requires { sizeof(DistributiveInstance<G>); };
 

@@ -110,6 +110,12 @@ struct ProductMethods {
     static bool ieach(const X& x, Fn&& f) {
         return FoldableWithIndexInstance<F>::ieach(Sh::left(x), lefts(f)) && FoldableWithIndexInstance<G>::ieach(Sh::right(x), rights(f));
     }
+    // The first part's fold <> the second's, each nested as its own container nests it.
+    template <class M, class Fn, class X>
+    static M ifoldMap(Fn&& f, const X& x) {
+        M l = FoldableWithIndexInstance<F>::template ifoldMap<M>(lefts(f), Sh::left(x));
+        return MonoidInstance<M>::mappend(l, FoldableWithIndexInstance<G>::template ifoldMap<M>(rights(f), Sh::right(x)));
+    }
     template <class H, class Fn, class X>
     static auto itraverse(Fn&& f, const X& x) {
         using B = ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const Index&, const ElemOf<X>&>>>;
@@ -134,6 +140,11 @@ struct SumMethods {
     static bool ieach(const X& x, Fn&& f) {
         if (Sh::isLeft(x)) return FoldableWithIndexInstance<F>::ieach(Sh::left(x), P::lefts(f));
         return FoldableWithIndexInstance<G>::ieach(Sh::right(x), P::rights(f));
+    }
+    template <class M, class Fn, class X>
+    static M ifoldMap(Fn&& f, const X& x) {
+        if (Sh::isLeft(x)) return FoldableWithIndexInstance<F>::template ifoldMap<M>(P::lefts(f), Sh::left(x));
+        return FoldableWithIndexInstance<G>::template ifoldMap<M>(P::rights(f), Sh::right(x));
     }
     template <class H, class Fn, class X>
     static auto itraverse(Fn&& f, const X& x) {
@@ -165,6 +176,14 @@ struct ComposeMethods {
             return FoldableWithIndexInstance<G>::ieach(c, [&f, &i](const J& j, const A& a) { return f(Index(i, j), a); });
         });
     }
+    // The outer fold of the inner folds: the outer container's nesting over whole inner results.
+    template <class M, class Fn, class X>
+    static M ifoldMap(Fn&& f, const X& x) {
+        using A = ElemOf<X>;
+        return FoldableWithIndexInstance<F>::template ifoldMap<M>([&f](const I& i, const App<G, A>& c) {
+            return FoldableWithIndexInstance<G>::template ifoldMap<M>([&f, &i](const J& j, const A& a) { return f(Index(i, j), a); }, c);
+        }, Sh::outer(x));
+    }
     template <class H, class Fn, class X>
     static auto itraverse(Fn&& f, const X& x) {
         using A = ElemOf<X>;
@@ -190,6 +209,7 @@ struct FoldableTwo : Methods<Sh, F, G, FoldableIx<F>, FoldableIx<G>> {};
     struct FoldableWithIndexInstance<TAG<F, G>> : FoldableWithIndexDefaults<TAG<F, G>>,                               \
                                                    detail::FoldableTwo<detail::METHODS, detail::SHAPE<F, G>, F, G> {   \
         using detail::FoldableTwo<detail::METHODS, detail::SHAPE<F, G>, F, G>::ieach;                                 \
+        using detail::FoldableTwo<detail::METHODS, detail::SHAPE<F, G>, F, G>::ifoldMap;                              \
     };                                                                                                                \
     template <TraversableWithIndex F, TraversableWithIndex G>                                                         \
     struct TraversableWithIndexInstance<TAG<F, G>> : detail::FoldableTwo<detail::METHODS, detail::SHAPE<F, G>, F, G> {};
@@ -271,6 +291,10 @@ struct FoldableWithIndexInstance<Generics::Rec1F<F>> : FoldableWithIndexDefaults
     static bool ieach(const Generics::Rec1<F, A>& x, Fn&& f) {
         return FoldableWithIndexInstance<F>::ieach(x.unRec1, std::forward<Fn>(f));
     }
+    template <class M, class Fn, class A>
+    static M ifoldMap(Fn&& f, const Generics::Rec1<F, A>& x) {
+        return FoldableWithIndexInstance<F>::template ifoldMap<M>(std::forward<Fn>(f), x.unRec1);
+    }
 };
 template <TraversableWithIndex F>
 struct TraversableWithIndexInstance<Generics::Rec1F<F>> {
@@ -299,6 +323,10 @@ struct FoldableWithIndexInstance<Control::Applicative::Backwards::BackwardsF<F>>
     template <class A, class Fn>
     static bool ieach(const Control::Applicative::Backwards::Backwards<F, A>& x, Fn&& f) {
         return FoldableWithIndexInstance<F>::ieach(x.forwards, std::forward<Fn>(f));
+    }
+    template <class M, class Fn, class A>
+    static M ifoldMap(Fn&& f, const Control::Applicative::Backwards::Backwards<F, A>& x) {
+        return FoldableWithIndexInstance<F>::template ifoldMap<M>(std::forward<Fn>(f), x.forwards);
     }
 };
 template <TraversableWithIndex F>
@@ -386,6 +414,18 @@ struct FoldableWithIndexInstance<Data::Functor::Reverse::ReverseF<F>> : Foldable
         for (std::size_t k = ps.size(); k-- > 0;)
             if (!f(static_cast<const Index&>(ps[k].first), *ps[k].second)) return false;
         return true;
+    }
+    // f's fold under Dual: every combination f's fold makes, with its operands swapped. A monoid
+    // that appends in place (its grouping unseen) takes the elements last to first instead.
+    template <class M, class Fn, class A>
+    static M ifoldMap(Fn&& f, const Data::Functor::Reverse::Reverse<F, A>& x) {
+        if constexpr (requires(M& a, const M& b) { MonoidInstance<M>::appendTo(a, b); }) {
+            return FoldableWithIndexDefaults<Data::Functor::Reverse::ReverseF<F>>::template ifoldMap<M>(std::forward<Fn>(f), x);
+        } else {
+            using D = Data::Monoid::Dual<M>;
+            return FoldableWithIndexInstance<F>::template ifoldMap<D>([&f](const Index& i, const A& a) { return D{M(f(i, a))}; }, x.getReverse)
+                .getDual;
+        }
     }
 };
 template <TraversableWithIndex F>

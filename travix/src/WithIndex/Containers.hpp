@@ -204,6 +204,44 @@ struct FoldableWithIndexInstance<Data::Tree::TreeF> : FoldableWithIndexDefaults<
     static bool ieach(const Data::Tree::Tree<T>& t, Fn&& f) {
         return detail::eachPath(t, std::forward<Fn>(f));
     }
+    // A node's value <> (c0 <> (c1 <> (... <> (cm <> mempty)))) over its subtrees' whole folds,
+    // the values computed in pre-order and combined bottom-up on an explicit stack. A monoid that
+    // appends in place (its grouping unseen) takes the values in one pre-order run instead.
+    template <class M, class Fn, class T>
+    static M ifoldMap(Fn&& f, const Data::Tree::Tree<T>& t) {
+        if constexpr (requires(M& a, const M& b) { MonoidInstance<M>::appendTo(a, b); }) {
+            return FoldableWithIndexDefaults<Data::Tree::TreeF>::template ifoldMap<M>(std::forward<Fn>(f), t);
+        } else {
+            struct Frame {
+                const Data::Tree::Tree<T>* node;
+                TreePath path;
+                M own;
+                std::size_t next;  // the next child to enter
+                std::size_t base;  // where this node's children's results start in `done`
+            };
+            std::vector<Frame> stack;
+            std::vector<M> done;
+            stack.push_back(Frame{&t, TreePath(), M(f(TreePath(), t.rootLabel())), 0, 0});
+            while (!stack.empty()) {
+                Frame& top = stack.back();
+                const auto& kids = top.node->subForest();
+                if (top.next < kids.size()) {
+                    const std::size_t k = top.next++;
+                    TreePath p = top.path.child(static_cast<Int>(k));
+                    M own(f(static_cast<const TreePath&>(p), kids[k].rootLabel()));
+                    stack.push_back(Frame{&kids[k], std::move(p), std::move(own), 0, done.size()});
+                    continue;
+                }
+                M rest = mempty<M>();
+                for (std::size_t k = done.size(); k-- > top.base;) rest = MonoidInstance<M>::mappend(done[k], rest);
+                done.resize(top.base);
+                M whole = MonoidInstance<M>::mappend(top.own, rest);
+                stack.pop_back();
+                done.push_back(std::move(whole));
+            }
+            return std::move(done.back());
+        }
+    }
 };
 template <>
 struct TraversableWithIndexInstance<Data::Tree::TreeF> {

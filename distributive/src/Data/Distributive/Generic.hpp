@@ -11,6 +11,9 @@
 //   genericDistribute<F, G>(x)   to1 of gcollect of id over the structure mapped by from1
 //
 // In `:*:` both halves read one mapped structure, so k runs once per element of x.
+//
+// The class as a type constructor: "GDistributive" of Data.Distributive.Generic, of kind
+// (Type -> Type) -> Constraint (gDistributiveTyCon).
 #include "Data/Distributive.hpp"
 #include "qz/GenericRep.hpp"
 
@@ -21,6 +24,13 @@ namespace qz::Data::Distributive::Generic {
 
 template <class R>
 struct GDistributiveInstance;
+
+inline const Data::Typeable::TyCon& gDistributiveTyCon() {
+    namespace Ty = Data::Typeable;
+    static const Ty::TyCon c = Ty::mkTyCon(U"distributive", U"Data.Distributive.Generic", U"GDistributive", 0,
+                                           Ty::KindRepFun{Ty::typeArrowsKindRep(1), Ty::KindRepTyConApp{Ty::TyCons::Constraint(), {}}});
+    return c;
+}
 
 template <>
 struct GDistributiveInstance<Generics::U1F> {

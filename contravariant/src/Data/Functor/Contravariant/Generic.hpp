@@ -17,7 +17,13 @@
 //   deciding<Q, A, F>(ClassProxy<Q>, u)      consumer of A (RepInstance<A> describes A)
 //   deciding1<Q, T, F>(ClassProxy<Q>, u, r)  consumer of T applied to the parameter, with r
 //                                            the consumer of the parameter (Rep1Instance<T>)
+//
+// Run-time type representations, all in Data.Functor.Contravariant.Generic: the node types
+// "::*:" and "::+:" (each (Type -> Type) -> (Type -> Type) -> Type -> Type) with their
+// constructors used as types "'Prod" and "'Sum", and the classes "GG", "GDeciding",
+// "GDeciding1", "Deciding" and "Deciding1" as constraint constructors.
 #include "Data/Functor/Contravariant/Divisible.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/GenericRep.hpp"
 #include "qz/Tag.hpp"
 
@@ -48,6 +54,71 @@ struct SumF {
 
 template <template <class> class Q>
 struct ClassProxy {};
+
+namespace detail {
+namespace Ty = qz::Data::Typeable;
+inline Ty::KindRep constraintKind() { return Ty::KindRepTyConApp{Ty::TyCons::Constraint(), {}}; }
+// The constraint class q of the deciding classes: Type -> Constraint.
+inline Ty::KindRep classKind() { return Ty::KindRepFun{Ty::KindRep(), constraintKind()}; }
+inline Ty::TyCon genericTyCon(const char32_t* name, Int kindArgs, Ty::KindRep kind) {
+    return Ty::mkTyCon(U"contravariant", U"Data.Functor.Contravariant.Generic", name, kindArgs, std::move(kind));
+}
+inline Ty::KindRep nodeKind() { return Ty::KindRepFun{Ty::typeArrowsKindRep(1), Ty::KindRepFun{Ty::typeArrowsKindRep(1), Ty::typeArrowsKindRep(1)}}; }
+// forall g h a. field -> (node g h) a, field built from g a and h a.
+inline Ty::TyCon nodeConTyCon(const char32_t* name, const Ty::TyCon& node, const Ty::TyCon& field) {
+    const Ty::KindRep g = Ty::KindRepVar{0}, h = Ty::KindRepVar{1}, a = Ty::KindRepVar{2};
+    return genericTyCon(name, 3,
+                        Ty::KindRepFun{Ty::KindRepTyConApp{field, {Ty::KindRepApp{g, a}, Ty::KindRepApp{h, a}}},
+                                       Ty::KindRepTyConApp{node, {g, h, a}}});
+}
+} // namespace detail
+
+// ::*: and ::+:, and their constructors used as types.
+inline const Data::Typeable::TyCon& prodTyCon() {
+    static const auto c = detail::genericTyCon(U"::*:", 0, detail::nodeKind());
+    return c;
+}
+inline const Data::Typeable::TyCon& sumTyCon() {
+    static const auto c = detail::genericTyCon(U"::+:", 0, detail::nodeKind());
+    return c;
+}
+inline const Data::Typeable::TyCon& prodConTyCon() {
+    static const auto c = detail::nodeConTyCon(U"'Prod", prodTyCon(), Data::Typeable::TyCons::Tuple2());
+    return c;
+}
+inline const Data::Typeable::TyCon& sumConTyCon() {
+    static const auto c = detail::nodeConTyCon(U"'Sum", sumTyCon(), Data::Typeable::TyCons::Either());
+    return c;
+}
+// The classes: GG over a representation node, the walks over the class and a node, and the
+// entry classes over the class and a type (Deciding) or a type constructor (Deciding1).
+inline const Data::Typeable::TyCon& ggTyCon() {
+    static const auto c = detail::genericTyCon(U"GG", 0, Data::Typeable::KindRepFun{Data::Typeable::typeArrowsKindRep(1), detail::constraintKind()});
+    return c;
+}
+inline const Data::Typeable::TyCon& gDecidingTyCon() {
+    static const auto c = detail::genericTyCon(
+        U"GDeciding", 0,
+        Data::Typeable::KindRepFun{detail::classKind(), Data::Typeable::KindRepFun{Data::Typeable::typeArrowsKindRep(1), detail::constraintKind()}});
+    return c;
+}
+inline const Data::Typeable::TyCon& gDeciding1TyCon() {
+    static const auto c = detail::genericTyCon(
+        U"GDeciding1", 0,
+        Data::Typeable::KindRepFun{detail::classKind(), Data::Typeable::KindRepFun{Data::Typeable::typeArrowsKindRep(1), detail::constraintKind()}});
+    return c;
+}
+inline const Data::Typeable::TyCon& decidingTyCon() {
+    static const auto c = detail::genericTyCon(
+        U"Deciding", 0, Data::Typeable::KindRepFun{detail::classKind(), Data::Typeable::KindRepFun{Data::Typeable::KindRep(), detail::constraintKind()}});
+    return c;
+}
+inline const Data::Typeable::TyCon& deciding1TyCon() {
+    static const auto c = detail::genericTyCon(
+        U"Deciding1", 0,
+        Data::Typeable::KindRepFun{detail::classKind(), Data::Typeable::KindRepFun{Data::Typeable::typeArrowsKindRep(1), detail::constraintKind()}});
+    return c;
+}
 
 // GG: Swizzled is the node tag of the rewritten representation, swizzle the rewriting.
 template <class T>
@@ -207,3 +278,12 @@ struct Walk<Q, Generics::Rec1F<G>> {
 } // namespace detail
 
 } // namespace qz::Data::Functor::Contravariant::Generic
+
+template <qz::Data::Typeable::Typeable G, qz::Data::Typeable::Typeable H, qz::Data::Typeable::Typeable P>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Functor::Contravariant::Generic::Prod<G, H, P>> {
+    static SomeTypeRep typeRep() { return applyTyCon<G, H, P>(qz::Data::Functor::Contravariant::Generic::prodTyCon()); }
+};
+template <qz::Data::Typeable::Typeable G, qz::Data::Typeable::Typeable H, qz::Data::Typeable::Typeable P>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Functor::Contravariant::Generic::Sum<G, H, P>> {
+    static SomeTypeRep typeRep() { return applyTyCon<G, H, P>(qz::Data::Functor::Contravariant::Generic::sumTyCon()); }
+};

@@ -140,6 +140,11 @@ struct FoldableWithIndexInstance<Partial<Data::Tagged::TaggedF, S>> : FoldableWi
     static bool ieach(const Data::Tagged::Tagged<S, B>& x, Fn&& f) {
         return f(Unit{}, x.unTagged);
     }
+    // The one value alone: the monoid's operations are not used.
+    template <class M, class Fn, class B>
+    static M ifoldMap(Fn&& f, const Data::Tagged::Tagged<S, B>& x) {
+        return M(f(Unit{}, x.unTagged));
+    }
 };
 template <class S>
 struct TraversableWithIndexInstance<Partial<Data::Tagged::TaggedF, S>> {
@@ -163,6 +168,10 @@ struct FoldableWithIndexInstance<Data::Tuple::SoloF> : FoldableWithIndexDefaults
     template <class A, class Fn>
     static bool ieach(const Data::Tuple::Solo<A>& x, Fn&& f) {
         return f(Unit{}, x.getSolo);
+    }
+    template <class M, class Fn, class A>
+    static M ifoldMap(Fn&& f, const Data::Tuple::Solo<A>& x) {
+        return M(f(Unit{}, x.getSolo));
     }
 };
 template <>

@@ -73,6 +73,21 @@ struct FoldableWithIndexInstance<Partial<Data::Array::Base::ArrayF, I>> : Foldab
     static bool ieach(const Data::Array::Base::Array<I, E>& a, Fn&& f) {
         return detail::array::walk(a, f);
     }
+    // mconcat of the values in walk order: the monoid's own mconcat where it has one (the
+    // default one is the defaults' right fold, run without gathering the values).
+    template <class M, class Fn, class E>
+    static M ifoldMap(Fn&& f, const Data::Array::Base::Array<I, E>& a) {
+        if constexpr (requires(const std::vector<M>& xs) { MonoidInstance<M>::mconcat(xs); }) {
+            std::vector<M> xs;
+            detail::array::walk(a, [&](const I& i, const E& x) {
+                xs.push_back(M(f(i, x)));
+                return true;
+            });
+            return MonoidInstance<M>::mconcat(xs);
+        } else {
+            return FoldableWithIndexDefaults<Partial<Data::Array::Base::ArrayF, I>>::template ifoldMap<M>(std::forward<Fn>(f), a);
+        }
+    }
 };
 template <class I>
 struct TraversableWithIndexInstance<Partial<Data::Array::Base::ArrayF, I>> {
