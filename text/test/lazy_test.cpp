@@ -1,3 +1,4 @@
+#include "Data/Text.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
 #include "fusion_test_util.hpp"
 #include "qz/Exception.hpp"
