@@ -116,4 +116,30 @@ TEST(HandleOutput, FirstStepFailuresNameHPutStr) {
     EXPECT_EQ(f.contents(), "x");
 }
 
+// A commit that fails raises under its own name; what earlier commits handed over stays
+// written, on the line, block and per-character paths alike.
+TEST(HandleOutput, AFailingCommitKeepsWhatWasCommittedBefore) {
+    struct Case {
+        const char* name;
+        BufferMode buffering;
+        std::string kept;
+        std::string error;
+    } cases[] = {
+        {"line buffering", LineBuffering(), "ab\n", "commitAndReleaseBuffer"},
+        {"block buffering of 3", BlockBuffering(3), "ab\n", "commitAndReleaseBuffer"},
+        {"no buffering", NoBuffering(), "ab\nc", "hPutChar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile f;
+        Handle h = openFile(f.path, IOMode::WriteMode);
+        hSetBuffering(h, c.buffering);
+        hSetEncoding(h, latin1());
+        EXPECT_EQ(message([&] { TIO::hPutStr(h, Text(std::u32string(U"ab\nc\u20acd"))); }),
+                  f.path + ": " + c.error + ": invalid argument (cannot encode character '\\8364')");
+        EXPECT_EQ(f.contents(), c.kept);
+        hClose(h);
+    }
+}
+
 } // namespace handle_output_test_cpp
