@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,36 @@ TEST(StrictBuilderTables, GenericRepetition) {
             EXPECT_STREQ(e.what(), "stimes: positive multiplier expected");
         }
     }
+}
+
+// Each member's writer runs once per run, at its own place, whatever the nesting; a writer
+// that keeps to its own bytes cannot tell in which order the others run.
+TEST(StrictBuilderTables, EachWriterRunsOncePerRun) {
+    std::string log;
+    auto logged = [&log](char name) {
+        return StrictTextBuilder{1, [&log, name](qz::Data::Text::Array::MArray& m, qz::Int o) {
+                                     log += name;
+                                     m.data()[o] = qz::Word8(name);
+                                 }};
+    };
+    const StrictTextBuilder a = logged('a'), b = logged('b'), c = logged('c');
+    auto sorted = [&log] {
+        std::string s = log;
+        std::sort(s.begin(), s.end());
+        log.clear();
+        return s;
+    };
+    EXPECT_EQ(run(qz::append(a, b)), "ab");
+    EXPECT_EQ(sorted(), "ab");
+    const StrictTextBuilder folded = qz::mconcat(std::vector<StrictTextBuilder>{a, b, c});
+    EXPECT_EQ(run(folded), "abc");
+    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(run(folded), "abc"); // a second run runs every writer again
+    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(run(qz::sconcat(qz::NonEmpty<StrictTextBuilder>{c, {b, a}})), "cba");
+    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(run(qz::stimes(5, qz::append(a, b))), "ababababab");
+    EXPECT_EQ(sorted(), "aaaaabbbbb");
 }
 
 TEST(StrictBuilderTables, TypeRepresentation) {
