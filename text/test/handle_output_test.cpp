@@ -7,10 +7,12 @@
 #include "Data/Text/Internal/Fusion/Types.hpp"
 #include "Data/Text/Internal/IO.hpp"
 #include "System/IO.hpp"
+#include "System/IO/Internals.hpp"
 #include "io_test_util.hpp"
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,46 @@ TEST(HandleOutput, AFailingCommitKeepsWhatWasCommittedBefore) {
         EXPECT_EQ(message([&] { TIO::hPutStr(h, Text(std::u32string(U"ab\nc\u20acd"))); }),
                   f.path + ": " + c.error + ": invalid argument (cannot encode character '\\8364')");
         EXPECT_EQ(f.contents(), c.kept);
+        hClose(h);
+    }
+}
+
+// What reaches the device after each write, through the character path of a pipe: line
+// buffering commits, with a flush, at each newline and when all but the buffer's last slot is
+// taken; block buffering flushes only full buffers, a CR LF pair never split between two.
+TEST(HandleOutput, CommitsFlushWhereTheBufferingSays) {
+    struct Case {
+        const char* name;
+        BufferMode buffering;
+        bool crlf;
+        std::u32string text;
+        std::string seen;     // drained after the write
+        std::string afterFlush;
+    } cases[] = {
+        {"line: all slots but the last", LineBuffering(), false, std::u32string(12, U'x'), std::string(9, 'x'), "xxx"},
+        {"line: at each newline, CRLF", LineBuffering(), true, U"a\nb", "a\r\n", "b"},
+        {"line: a text ending in a newline", LineBuffering(), false, U"ab\n", "ab\n", ""},
+        {"block: full buffers only", BlockBuffering(4), false, U"abcdef", "abcd", "ef"},
+        {"block: a pair that does not fit goes whole to the next buffer", BlockBuffering(4), true, U"abc\nd", "abc",
+         "\r\nd"},
+        {"block: a pair filling the buffer", BlockBuffering(4), true, U"ab\ncd", "ab\r\n", "cd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        iotest::Pipe p;
+        Handle h = p.writer();
+        hSetEncoding(h, mkTextEncoding("utf-8")); // not the runtime's own utf8: the character path
+        hSetBuffering(h, c.buffering);
+        if (c.buffering.kind == BufferMode::LineBuffering) {
+            HandleState& st = h.state();
+            std::lock_guard g(st.lock);
+            st.charBufferSize = 4;
+        }
+        if (c.crlf) hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+        TIO::hPutStr(h, Text(c.text));
+        EXPECT_EQ(p.drain(), c.seen);
+        hFlush(h);
+        EXPECT_EQ(p.drain(), c.afterFlush);
         hClose(h);
     }
 }
