@@ -82,4 +82,13 @@ ReadS<I8> readsPrec(Int d, std::u32string_view s) {
         d, s);
 }
 
+const Typeable::TyCon& i8ConTyCon() {
+    namespace Ty = Typeable;
+    static const Ty::TyCon c =
+        Ty::mkTyCon(U"text", U"Data.Text.Foreign", U"'I8", 0,
+                    Ty::KindRepFun{Ty::KindRepTyConApp{Ty::TyCons::Int(), {}},
+                                   Ty::KindRepTyConApp{Ty::typeRepTyCon(Ty::someTypeRep<I8>()), {}}});
+    return c;
+}
+
 } // namespace qz::Data::Text::Foreign

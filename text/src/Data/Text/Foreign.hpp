@@ -83,6 +83,10 @@ inline Text dropWord8(I8 n, const Text& t) { return splitAtWord8(n, t).second; }
 void showsPrec(Int d, I8 x, String& out);
 ReadS<I8> readsPrec(Int d, std::u32string_view s);
 
+// The constructor as a type ('I8 :: Int -> I8), package "text", module "Data.Text.Foreign";
+// the type itself is declared below.
+const Typeable::TyCon& i8ConTyCon();
+
 } // namespace qz::Data::Text::Foreign
 
 namespace qz {

@@ -2,6 +2,7 @@
 // The exception of the text decoders and the handlers through which a caller decides what
 // happens to malformed input: throw, substitute U+FFFD, drop, or substitute its own character.
 #include "Control/Vesk.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -101,3 +102,6 @@ struct NFDataInstance<Data::Text::Encoding::Error::UnicodeException> {
     static void rnf(const Data::Text::Encoding::Error::UnicodeException&) noexcept {}
 };
 } // namespace qz::Control::Vesk
+
+// The exception's run-time type identity, which catching by type compares.
+QZ_TYPEABLE(qz::Data::Text::Encoding::Error::UnicodeException, "text", "Data.Text.Encoding.Error", "UnicodeException")

@@ -25,7 +25,9 @@
 #include "Data/Text/Internal/Stimes.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/List.hpp"
+#include "qz/Monoid.hpp"
 #include "qz/Rc.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Types.hpp"
 
 #include <compare>

@@ -5,6 +5,7 @@
 // the character buffer and take the text's bytes as they are. Input turns the handle's decoded
 // characters into strict texts, with the handle's input newline translation.
 #include "Data/Text/Internal.hpp"
+#include "Data/Text/Internal/Fusion/Types.hpp"
 #include "System/IO.hpp"
 
 #include <functional>
@@ -24,6 +25,21 @@ void hPutStrLn(const Handle& h, const Text& t);
 // The characters that `next` produces (it stores one and returns true, or returns false at
 // the end), in the handle's encoding, newline mode and buffering; no direct byte path.
 void hPutStream(const Handle& h, const std::function<bool(Char&)>& next);
+// The characters of a stream, stepped in order as they are written; Skip steps write nothing.
+template <Fusion::Types::StreamOf<Char> Str>
+void hPutStream(const Handle& h, Str str) {
+    auto st = std::move(str.s0);
+    hPutStream(h, std::function<bool(Char&)>([&](Char& c) {
+                   for (;;) {
+                       auto r = str.next(std::move(st));
+                       if (r.isDone()) return false;
+                       const bool yield = !r.isSkip();
+                       if (yield) c = r.elem();
+                       st = std::move(r.state());
+                       if (yield) return true;
+                   }
+               }));
+}
 
 // One line without its terminator, in pieces that go to f in reading order (f runs after the
 // handle is released): the characters pending in the handle's character buffer when the read

@@ -9,6 +9,10 @@
 #include "Data/Text/Internal/Builder/Bytes.hpp"
 #include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Stimes.hpp"
+#include "Data/Typeable.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Types.hpp"
 
@@ -305,3 +309,35 @@ StrictTextBuilder unsafeFromByteString(const Data::ByteString::ByteString& bs);
 StrictTextBuilder unsafeFromWord8(Word8 w);
 
 } // namespace qz::Data::Text::Internal::StrictBuilder
+
+// The class tables: generic code (qz::mempty, qz::mconcat, qz::sconcat, qz::stimes) appends
+// builders by the module's own rules, empty operands dropped and lists nested from the right.
+namespace qz {
+template <>
+struct MonoidInstance<Data::Text::Internal::StrictBuilder::StrictTextBuilder> {
+    using B = Data::Text::Internal::StrictBuilder::StrictTextBuilder;
+    static B mempty() { return Data::Text::Internal::StrictBuilder::mempty(); }
+    static B mappend(B a, B b) { return Data::Text::Internal::StrictBuilder::append(std::move(a), std::move(b)); }
+    static B mconcat(const std::vector<B>& bs) { return Data::Text::Internal::StrictBuilder::mconcat(bs); }
+};
+template <>
+struct SemigroupInstance<Data::Text::Internal::StrictBuilder::StrictTextBuilder>
+    : SemigroupDefaults<Data::Text::Internal::StrictBuilder::StrictTextBuilder> {
+    using B = Data::Text::Internal::StrictBuilder::StrictTextBuilder;
+    static B append(const B& a, const B& b) { return Data::Text::Internal::StrictBuilder::append(a, b); }
+    static B sconcat(const NonEmpty<B>& xs) {
+        std::vector<B> bs;
+        bs.reserve(xs.tail.size() + 1);
+        bs.push_back(xs.head);
+        bs.insert(bs.end(), xs.tail.begin(), xs.tail.end());
+        return Data::Text::Internal::StrictBuilder::sconcat(bs);
+    }
+    template <Data::Text::Internal::StimesCount N>
+    static B stimes(const N& n, const B& b) {
+        return Data::Text::Internal::StrictBuilder::stimes(n, b);
+    }
+};
+} // namespace qz
+
+QZ_TYPEABLE(qz::Data::Text::Internal::StrictBuilder::StrictTextBuilder, "text", "Data.Text.Internal.StrictBuilder",
+            "StrictTextBuilder")

@@ -1,0 +1,105 @@
+// The strict text builder through its class tables alone: the generic append, empty value,
+// list folds and repetition keep the module's rules, and the type has its run-time identity.
+#include "Data/Text/Internal/StrictBuilder.hpp"
+#include "Orvik/Num/Integer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace strict_builder_tables_test_cpp {
+
+namespace SB = qz::Data::Text::Internal::StrictBuilder;
+namespace Ty = qz::Data::Typeable;
+using SB::StrictTextBuilder;
+using qz::Orvik::Num::Integer::Integer;
+
+static_assert(qz::Monoid<StrictTextBuilder> && qz::Semigroup<StrictTextBuilder> && Ty::Typeable<StrictTextBuilder>);
+
+std::string run(const StrictTextBuilder& b) {
+    const qz::Data::Text::Internal::Text t = SB::toText(b);
+    return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len));
+}
+StrictTextBuilder str(const std::string& s) {
+    StrictTextBuilder b = qz::mempty<StrictTextBuilder>();
+    for (char c : s) b = qz::append(b, SB::fromChar(qz::Char(static_cast<unsigned char>(c))));
+    return b;
+}
+
+TEST(StrictBuilderTables, GenericAppendsFollowTheModule) {
+    const StrictTextBuilder a = str("ab"), c = SB::fromChar(0x20AC);
+    EXPECT_EQ(qz::mempty<StrictTextBuilder>().sbLength, 0);
+    EXPECT_TRUE(SB::toText(qz::mempty<StrictTextBuilder>()).arr.sameArray(qz::Data::Text::Internal::empty().arr));
+    EXPECT_EQ(run(qz::mappend(a, c)), "ab\xE2\x82\xAC");
+    EXPECT_EQ(run(qz::append(c, a)), "\xE2\x82\xAC" "ab");
+    EXPECT_EQ(run(qz::mconcat(std::vector<StrictTextBuilder>{a, qz::mempty<StrictTextBuilder>(), c, a})),
+              "ab\xE2\x82\xAC" "ab");
+    EXPECT_EQ(qz::mconcat(std::vector<StrictTextBuilder>{}).sbLength, 0);
+    EXPECT_EQ(run(qz::sconcat(qz::NonEmpty<StrictTextBuilder>{a, {qz::mempty<StrictTextBuilder>(), c}})), "ab\xE2\x82\xAC");
+    EXPECT_EQ(run(qz::sconcat(qz::NonEmpty<StrictTextBuilder>{c, {}})), "\xE2\x82\xAC");
+    // An empty operand gives the other one itself, through the table as through the module.
+    StrictTextBuilder general{2, [](qz::Data::Text::Array::MArray& m, qz::Int o) {
+                                  m.data()[o] = 'g';
+                                  m.data()[o + 1] = 'w';
+                              }};
+    EXPECT_EQ(qz::append(general, qz::mempty<StrictTextBuilder>()).sbWrite.block(), general.sbWrite.block());
+    EXPECT_EQ(qz::mappend(qz::mempty<StrictTextBuilder>(), general).sbWrite.block(), general.sbWrite.block());
+}
+
+TEST(StrictBuilderTables, GenericRepetition) {
+    const StrictTextBuilder a = SB::fromChar(U'a');
+    EXPECT_EQ(run(qz::stimes(3, a)), "aaa");
+    EXPECT_EQ(run(qz::stimes(qz::Int(1), str("xy"))), "xy");
+    EXPECT_EQ(run(qz::stimes(Integer(qz::Int(5)), str("xy"))), "xyxyxyxyxy");
+    EXPECT_EQ(qz::stimes(qz::Int(1) << 62, qz::mempty<StrictTextBuilder>()).sbLength, 0);
+    for (qz::Int n : {0, -1}) {
+        try {
+            qz::stimes(n, a);
+            ADD_FAILURE() << n;
+        } catch (const qz::ErrorCall& e) {
+            EXPECT_STREQ(e.what(), "stimes: positive multiplier expected");
+        }
+    }
+}
+
+// Each member's writer runs once per run, at its own place, whatever the nesting; a writer
+// that keeps to its own bytes cannot tell in which order the others run.
+TEST(StrictBuilderTables, EachWriterRunsOncePerRun) {
+    std::string log;
+    auto logged = [&log](char name) {
+        return StrictTextBuilder{1, [&log, name](qz::Data::Text::Array::MArray& m, qz::Int o) {
+                                     log += name;
+                                     m.data()[o] = qz::Word8(name);
+                                 }};
+    };
+    const StrictTextBuilder a = logged('a'), b = logged('b'), c = logged('c');
+    auto sorted = [&log] {
+        std::string s = log;
+        std::sort(s.begin(), s.end());
+        log.clear();
+        return s;
+    };
+    EXPECT_EQ(run(qz::append(a, b)), "ab");
+    EXPECT_EQ(sorted(), "ab");
+    const StrictTextBuilder folded = qz::mconcat(std::vector<StrictTextBuilder>{a, b, c});
+    EXPECT_EQ(run(folded), "abc");
+    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(run(folded), "abc"); // a second run runs every writer again
+    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(run(qz::sconcat(qz::NonEmpty<StrictTextBuilder>{c, {b, a}})), "cba");
+    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(run(qz::stimes(5, qz::append(a, b))), "ababababab");
+    EXPECT_EQ(sorted(), "aaaaabbbbb");
+}
+
+TEST(StrictBuilderTables, TypeRepresentation) {
+    const Ty::SomeTypeRep& r = Ty::someTypeRep<StrictTextBuilder>();
+    EXPECT_EQ(Ty::showTypeRep(r), U"StrictTextBuilder");
+    EXPECT_EQ(Ty::tyConModule(Ty::typeRepTyCon(r)), U"Data.Text.Internal.StrictBuilder");
+    EXPECT_EQ(Ty::tyConPackage(Ty::typeRepTyCon(r)), U"text");
+    EXPECT_EQ(Ty::showTypeRep(Ty::someTypeRep<std::vector<StrictTextBuilder>>()), U"[StrictTextBuilder]");
+}
+
+} // namespace strict_builder_tables_test_cpp
