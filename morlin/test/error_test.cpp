@@ -1,5 +1,6 @@
 // Parse errors: merging, relabelling, message order and the rendered text, byte for byte.
 #include "fixtures.hpp"
+#include "qz_test/Support.hpp"
 
 namespace error_test_cpp {
 using namespace morlin_fixtures;
@@ -99,9 +100,11 @@ TEST(Error, SetMessagesAndEquality) {
 }
 
 TEST(Error, LongMergeChainsReadAndFreeWithoutRecursion) {
+    // A tenth under a sanitizer still reads a chain far deeper than a recursive walk survives.
+    const auto links = qz_test::deepSize(1'000'000, 100'000);
     ParseError e = withMsgs({Error::Expect(U"x")});
-    for (int i = 0; i < 1000000; ++i) e = Error::mergeError(e, withMsgs({Error::Expect(U"x")}));
-    EXPECT_EQ(e.storedMessages().size(), 1000001u);
+    for (std::int64_t i = 0; i < links; ++i) e = Error::mergeError(e, withMsgs({Error::Expect(U"x")}));
+    EXPECT_EQ(e.storedMessages().size(), static_cast<std::size_t>(links + 1));
     EXPECT_EQ(n(Error::showParseError(e)), "(line 1, column 1):\nexpecting x");
 }
 
