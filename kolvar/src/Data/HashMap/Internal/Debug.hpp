@@ -269,3 +269,35 @@ struct qz::ShowInstance<qz::Data::HashMap::Internal::Debug::Validity<K>>
         if (d >= 11) out.push_back(U')');
     }
 };
+
+// ---------------------------------------------------------------------------------------------
+// Type representations: the three types, and each data constructor as a promoted constructor
+// whose kind is its field types arrowed into the type ('INV7_key_hash_mismatch is
+// k -> Word -> Error k), all under the checker's module.
+#include "Data/Typeable.hpp"
+
+#include <array>
+
+namespace qz::Data::HashMap::Internal::Debug {
+const Typeable::TyCon& subHashPathTyCon();
+const Typeable::TyCon& errorTyCon();
+const Typeable::TyCon& validityTyCon();
+const Typeable::TyCon& subHashPathConTyCon();
+// In constructor order: 'INV1_internal_Empty .. 'INV10_Collision_duplicate_key.
+const std::array<Typeable::TyCon, 10>& errorConTyCons();
+// 'Invalid, then 'Valid.
+const std::array<Typeable::TyCon, 2>& validityConTyCons();
+} // namespace qz::Data::HashMap::Internal::Debug
+
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::Debug::SubHashPath> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::HashMap::Internal::Debug::subHashPathTyCon(), {}); }
+};
+template <qz::Data::Typeable::Typeable K>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::Debug::Error<K>> {
+    static SomeTypeRep typeRep() { return applyTyCon<K>(qz::Data::HashMap::Internal::Debug::errorTyCon()); }
+};
+template <qz::Data::Typeable::Typeable K>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::Debug::Validity<K>> {
+    static SomeTypeRep typeRep() { return applyTyCon<K>(qz::Data::HashMap::Internal::Debug::validityTyCon()); }
+};
