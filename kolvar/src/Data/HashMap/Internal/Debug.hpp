@@ -4,6 +4,7 @@
 // with the hash bits that lead from the root to the offending node.
 #include "Data/HashMap/Internal.hpp"
 #include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
 
 #include <string>
@@ -300,4 +301,15 @@ struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::Debug::
 template <qz::Data::Typeable::Typeable K>
 struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::Debug::Validity<K>> {
     static SomeTypeRep typeRep() { return applyTyCon<K>(qz::Data::HashMap::Internal::Debug::validityTyCon()); }
+};
+
+// Validity combines through the class tables as through the functions above: Valid is the
+// unit, and an Invalid absorbs whatever follows it.
+template <class K>
+struct qz::MonoidInstance<qz::Data::HashMap::Internal::Debug::Validity<K>> {
+    using V = qz::Data::HashMap::Internal::Debug::Validity<K>;
+    static V mempty() { return qz::Data::HashMap::Internal::Debug::mempty<K>(); }
+    static V mappend(const V& x, const V& y) { return qz::Data::HashMap::Internal::Debug::append(x, y); }
+    static V mconcat(const std::vector<V>& xs) { return qz::Data::HashMap::Internal::Debug::mconcat(xs); }
+    static bool absorbs(const V& x) { return std::holds_alternative<qz::Data::HashMap::Internal::Debug::Invalid<K>>(x); }
 };

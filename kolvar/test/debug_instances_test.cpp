@@ -1,4 +1,5 @@
-// The invariant checker's types and constructors carry type representations under its module.
+// The invariant checker's types and constructors carry type representations under its module,
+// and its results combine through the semigroup and monoid tables.
 #include "Data/HashMap/Internal/Debug.hpp"
 
 #include "qz/Utf8.hpp"
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace debug_typeable_test_cpp {
+namespace debug_instances_test_cpp {
 
 using namespace qz;
 namespace T = qz::Data::Typeable;
@@ -63,4 +64,31 @@ TEST(DebugTypeable, ConstructorsAndTheirKinds) {
     }
 }
 
-} // namespace debug_typeable_test_cpp
+TEST(DebugTables, ValidityCombinesThroughTheClassTables) {
+    using V = D::Validity<Int>;
+    static_assert(qz::Monoid<V> && qz::Semigroup<V>);
+    const V bad = D::Invalid<Int>{D::INV9_Collision_size{1}, {0, 0}};
+    const V bad2 = D::Invalid<Int>{D::INV1_internal_Empty{}, {1, 5}};
+    const V ok = D::Valid{};
+    EXPECT_EQ(qz::mempty<V>(), ok);
+    EXPECT_EQ(qz::mappend(bad, ok), bad);
+    EXPECT_EQ(qz::append(ok, bad2), bad2);
+    EXPECT_EQ(qz::append(bad, bad2), bad);
+    EXPECT_EQ(qz::mconcat(std::vector<V>{}), ok);
+    EXPECT_EQ(qz::mconcat(std::vector<V>{ok, bad2, bad}), bad2);
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<V>{ok, {ok, bad, bad2}}), bad);
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<V>{ok, {}}), ok);
+    EXPECT_EQ(qz::stimes(Int{3}, bad), bad);
+    EXPECT_TRUE(qz::absorbs(bad));
+    EXPECT_FALSE(qz::absorbs(ok));
+    for (Int n : {Int{0}, Int{-1}}) {
+        try {
+            (void)qz::stimes(n, ok);
+            FAIL() << n;
+        } catch (const ErrorCall& e) {
+            EXPECT_EQ(e.message(), "stimes: positive multiplier expected");
+        }
+    }
+}
+
+} // namespace debug_instances_test_cpp
