@@ -374,21 +374,38 @@ auto alterFEager(F&& f, K k, const HashMap<K, V>& m) {
         std::move(fr));
 }
 // alterF f k m in a functor G: f of the optional old value, rebuilt by insertion or deletion.
+// An f that takes the old value as a qz::Lazy gets the lookup deferred: it runs only when f, or
+// a Nothing coming back (to tell a deletion from no change), demands it, so an f that ignores
+// the old value and yields Just costs no lookup before the insertion.
 template <class G, Key K, class V, class F>
 auto alterF(F&& f, K k, const HashMap<K, V>& m) {
     Hash h = Internal::hash(k);
-    std::optional<V> old = lookup_(h, k, m);
-    bool present = old.has_value();
-    auto fr = f(std::move(old));
-    return qz::FunctorInstance<G>::fmap(
-        [m, h, k, present](std::optional<V> nv) -> HashMap<K, V> {
-            if (!nv) {
-                if (!present) return m;
-                return deleteFromSubtree(0, h, k, m);
-            }
-            return insert_(h, k, std::move(*nv), m);
-        },
-        std::move(fr));
+    if constexpr (std::is_invocable_v<F&, std::optional<V>>) {
+        std::optional<V> old = lookup_(h, k, m);
+        bool present = old.has_value();
+        auto fr = f(std::move(old));
+        return qz::FunctorInstance<G>::fmap(
+            [m, h, k, present](std::optional<V> nv) -> HashMap<K, V> {
+                if (!nv) {
+                    if (!present) return m;
+                    return deleteFromSubtree(0, h, k, m);
+                }
+                return insert_(h, k, std::move(*nv), m);
+            },
+            std::move(fr));
+    } else {
+        qz::Lazy<std::optional<V>> old([h, k, m] { return lookup_(h, k, m); });
+        auto fr = f(old);
+        return qz::FunctorInstance<G>::fmap(
+            [m, h, k, old](std::optional<V> nv) -> HashMap<K, V> {
+                if (!nv) {
+                    if (!old->has_value()) return m;
+                    return deleteFromSubtree(0, h, k, m);
+                }
+                return insert_(h, k, std::move(*nv), m);
+            },
+            std::move(fr));
+    }
 }
 // alterFWeird: alterFEager; the first two arguments are not looked at.
 template <class G, class X, class Y, Key K, class V, class F>
