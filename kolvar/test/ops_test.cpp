@@ -295,15 +295,26 @@ TEST(Delete, AbsentKeyReturnsTheMapItself) {
     EXPECT_TRUE(delete_(k(1, 1), M()).isEmpty());
 }
 
-TEST(Delete, AlterFDeleteKeepsAnUnchangedCollision) {
+TEST(Delete, AlterFDeleteTakesTheBucketsHashAndPairs) {
     M c = insert(k(2, 0x44), Int{2}, insert(k(1, 0x44), Int{1}, M()));
-    // Another hash, and an absent key of the same hash: the node itself.
-    EXPECT_TRUE(ptrEq(alterF_deleteFromSubtree(c, k(9, 0x45), 0x45, 0), c));
-    EXPECT_TRUE(ptrEq(alterF_deleteFromSubtree(c, k(9, 0x44), 0x44, 0), c));
-    M l = alterF_deleteFromSubtree(c, k(1, 0x44), 0x44, 0);
+    const auto& ps = c.pairs();
+    // Another hash, and an absent key of the same hash: a node rebuilt from the same hash and
+    // the very same pair array.
+    for (CKey key : {k(9, 0x45), k(9, 0x44)}) {
+        M r = alterF_deleteFromSubtree(Hash{0x44}, ps, key, static_cast<Hash>(key.h), 0);
+        ASSERT_EQ(r.tag(), Tag::Collision) << key.h;
+        EXPECT_FALSE(ptrEq(r, c));
+        EXPECT_EQ(r.hash(), 0x44u);
+        EXPECT_TRUE(Array::unsafeSameArray(r.pairs(), ps));
+    }
+    // Two pairs less one: a Leaf of the other pair with the bucket's hash.
+    M l = alterF_deleteFromSubtree(Hash{0x44}, ps, k(1, 0x44), 0x44, 0);
     ASSERT_EQ(l.tag(), Tag::Leaf);
     EXPECT_EQ(l.leaf().key.id, 2);
-    EXPECT_THROW(alterF_deleteFromSubtree(l, k(2, 0x44), 0x44, 0), ErrorCall);
+    EXPECT_EQ(l.hash(), 0x44u);
+    // Three pairs less one: the others in their order.
+    M c3 = insert(k(3, 0x44), Int{3}, c);
+    EXPECT_EQ(bucketIds(alterF_deleteFromSubtree(Hash{0x44}, c3.pairs(), k(2, 0x44), 0x44, 0)), (std::vector<Int>{1, 3}));
     // And through the walk: deleting an absent colliding key shares the whole map.
     M m = insert(k(5, 0x3), Int{5}, c);
     EXPECT_TRUE(ptrEq(deleteFromSubtree(0, 0x44, k(9, 0x44), m), m));

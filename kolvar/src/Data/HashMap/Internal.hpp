@@ -280,12 +280,17 @@ HashMap<K, V> delete_(const K& k, const HashMap<K, V>& m) {
     Hash h = Internal::hash(k);
     return deleteFromSubtree(0, h, k, m);
 }
-// alterF_deleteFromSubtree: deletion from a Collision node. When the hashes differ or the key
-// is not there, the node itself comes back, so that callers keep sharing.
+// alterF_deleteFromSubtree hx ps k h shift: deletion of k from the Collision node given by its
+// hash hx and pairs ps. A node rebuilt from hx and ps (the same array) when the hashes differ or
+// k is not there; a Leaf of the other pair when two were left with one; else the shorter bucket.
 template <class K, class V>
-HashMap<K, V> alterF_deleteFromSubtree(const HashMap<K, V>& collisionNode, const K& k, Hash h, Int /*shift*/) {
-    if (collisionNode.tag() != Tag::Collision) detail::wrongNode("alterF_deleteFromSubtree", collisionNode.tag());
-    return detail::Ops<K, V>::deleteFromCollision(collisionNode.node(), h, k);
+HashMap<K, V> alterF_deleteFromSubtree(Hash hx, const A::Array<L<K, V>>& ps, const K& k, Hash h, Int /*shift*/) {
+    using M = HashMap<K, V>;
+    if (h != hx) return M::Collision(hx, ps);
+    std::optional<Int> i = indexOf(k, ps);
+    if (!i) return M::Collision(hx, ps);
+    if (ps.size() == 2) return M::Leaf(hx, ps[1 - *i]);
+    return M::Collision(hx, A::delete_(ps, *i));
 }
 // deleteKeyExists p h k m: k must be present at position p.
 template <class K, class V>
