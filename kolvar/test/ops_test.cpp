@@ -295,15 +295,26 @@ TEST(Delete, AbsentKeyReturnsTheMapItself) {
     EXPECT_TRUE(delete_(k(1, 1), M()).isEmpty());
 }
 
-TEST(Delete, AlterFDeleteKeepsAnUnchangedCollision) {
+TEST(Delete, AlterFDeleteTakesTheBucketsHashAndPairs) {
     M c = insert(k(2, 0x44), Int{2}, insert(k(1, 0x44), Int{1}, M()));
-    // Another hash, and an absent key of the same hash: the node itself.
-    EXPECT_TRUE(ptrEq(alterF_deleteFromSubtree(c, k(9, 0x45), 0x45, 0), c));
-    EXPECT_TRUE(ptrEq(alterF_deleteFromSubtree(c, k(9, 0x44), 0x44, 0), c));
-    M l = alterF_deleteFromSubtree(c, k(1, 0x44), 0x44, 0);
+    const auto& ps = c.pairs();
+    // Another hash, and an absent key of the same hash: a node rebuilt from the same hash and
+    // the very same pair array.
+    for (CKey key : {k(9, 0x45), k(9, 0x44)}) {
+        M r = alterF_deleteFromSubtree(Hash{0x44}, ps, key, static_cast<Hash>(key.h), 0);
+        ASSERT_EQ(r.tag(), Tag::Collision) << key.h;
+        EXPECT_FALSE(ptrEq(r, c));
+        EXPECT_EQ(r.hash(), 0x44u);
+        EXPECT_TRUE(Array::unsafeSameArray(r.pairs(), ps));
+    }
+    // Two pairs less one: a Leaf of the other pair with the bucket's hash.
+    M l = alterF_deleteFromSubtree(Hash{0x44}, ps, k(1, 0x44), 0x44, 0);
     ASSERT_EQ(l.tag(), Tag::Leaf);
     EXPECT_EQ(l.leaf().key.id, 2);
-    EXPECT_THROW(alterF_deleteFromSubtree(l, k(2, 0x44), 0x44, 0), ErrorCall);
+    EXPECT_EQ(l.hash(), 0x44u);
+    // Three pairs less one: the others in their order.
+    M c3 = insert(k(3, 0x44), Int{3}, c);
+    EXPECT_EQ(bucketIds(alterF_deleteFromSubtree(Hash{0x44}, c3.pairs(), k(2, 0x44), 0x44, 0)), (std::vector<Int>{1, 3}));
     // And through the walk: deleting an absent colliding key shares the whole map.
     M m = insert(k(5, 0x3), Int{5}, c);
     EXPECT_TRUE(ptrEq(deleteFromSubtree(0, 0x44, k(9, 0x44), m), m));
@@ -446,59 +457,69 @@ TEST(Alter, InternalErrorValues) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Which key is the left operand of ==: always the searched key.
+// Which key is the left operand of ==: the stored key in a Leaf for the walks that insert,
+// adjust or delete; the searched key in a bucket, and in every lookup.
 
-TEST(KeyOrder, SearchedKeyIsAlwaysTheLeftOperand) {
+TEST(KeyOrder, LeafStoredKeyLeftBucketSearchedKeyLeft) {
     const Int searched = 1;
     LM leafMap = insert(LogKey{1, 5}, Int{1}, LM());
     LM collMap = insert(LogKey{2, 5}, Int{2}, insert(LogKey{3, 5}, Int{3}, insert(LogKey{1, 5}, Int{1}, LM())));
     LogKey key{searched, 5};
     struct Op {
         const char* name;
+        bool leafStoredLeft; // in a Leaf, the stored key is the left operand
         std::function<void(const LM&)> run;
     };
-    std::vector<Op> ops = {
-        {"lookup", [&](const LM& m) { (void)lookup(key, m); }},
-        {"lookupKey", [&](const LM& m) { (void)lookupKey(key, m); }},
-        {"insert", [&](const LM& m) { (void)insert(key, Int{9}, m); }},
-        {"delete", [&](const LM& m) { (void)delete_(key, m); }},
-        {"insertWith", [&](const LM& m) { (void)insertWith([](Int a, Int b) { return a + b; }, key, Int{9}, m); }},
-        {"insertModifying", [&](const LM& m) { (void)insertModifying(Int{9}, [](Int a) { return a + 1; }, key, m); }},
-        {"adjust", [&](const LM& m) { (void)adjust([](Int a) { return a + 1; }, key, m); }},
-        {"alter", [&](const LM& m) { (void)alter([](const std::optional<Int>&) { return std::optional<Int>(4); }, key, m); }},
-        {"unsafeInsert", [&](const LM& m) { (void)unsafeInsert(key, Int{9}, LM(m)); }},
-        {"fromList", [&](const LM& m) {
-             auto xs = kt::pairs(m);
-             kt::eqLog().clear();
-             xs.clear();
-             xs.emplace_back(LogKey{3, 5}, 0);
-             xs.emplace_back(LogKey{1, 5}, 0);
-             xs.emplace_back(LogKey{1, 5}, 0);
-             (void)fromList(xs);
-         }},
+    const std::vector<Op> ops = {
+        {"lookup", false, [&](const LM& m) { (void)lookup(key, m); }},
+        {"lookupKey", false, [&](const LM& m) { (void)lookupKey(key, m); }},
+        {"alter", false, [&](const LM& m) { (void)alter([](const std::optional<Int>&) { return std::optional<Int>(4); }, key, m); }},
+        {"insert", true, [&](const LM& m) { (void)insert(key, Int{9}, m); }},
+        {"delete", true, [&](const LM& m) { (void)delete_(key, m); }},
+        {"insertWith", true, [&](const LM& m) { (void)insertWith([](Int a, Int b) { return a + b; }, key, Int{9}, m); }},
+        {"insertModifying", true, [&](const LM& m) { (void)insertModifying(Int{9}, [](Int a) { return a + 1; }, key, m); }},
+        {"adjust", true, [&](const LM& m) { (void)adjust([](Int a) { return a + 1; }, key, m); }},
+        {"adjust#", true, [&](const LM& m) { (void)adjust_u([](Int a) { return a; }, key, m); }},
+        {"unsafeInsert", true, [&](const LM& m) { (void)unsafeInsert(key, Int{9}, LM(m)); }},
+        {"unsafeInsertWithKey", true,
+         [&](const LM& m) { (void)unsafeInsertWithKey([](const LogKey&, Int a, Int) { return a; }, key, Int{9}, LM(m)); }},
     };
-    for (const LM* m : {&leafMap, &collMap}) {
-        for (const Op& op : ops) {
-            kt::eqLog().clear();
-            op.run(*m);
-            ASSERT_FALSE(kt::eqLog().empty()) << op.name;
-            for (auto [left, right] : kt::eqLog())
-                EXPECT_EQ(left, searched) << op.name << " compared stored " << left << " == searched " << right;
-        }
+    for (const Op& op : ops) {
+        kt::eqLog().clear();
+        op.run(leafMap);
+        using LR = std::vector<std::pair<Int, Int>>;
+        EXPECT_EQ(kt::eqLog(), op.leafStoredLeft ? (LR{{1, searched}}) : (LR{{searched, 1}})) << op.name << " in a Leaf";
+        kt::eqLog().clear();
+        op.run(collMap);
+        ASSERT_FALSE(kt::eqLog().empty()) << op.name;
+        for (auto [left, right] : kt::eqLog())
+            EXPECT_EQ(left, searched) << op.name << " in a bucket compared " << left << " == " << right;
     }
+    // A list construction: the second pair meets the first in a Leaf, the third meets the bucket.
+    kt::eqLog().clear();
+    (void)fromList(std::vector<std::pair<LogKey, Int>>{{LogKey{3, 5}, 0}, {LogKey{1, 5}, 0}, {LogKey{1, 5}, 0}});
+    EXPECT_EQ(kt::eqLog(), (std::vector<std::pair<Int, Int>>{{3, 1}, {1, 3}, {1, 1}}));
 }
 
-TEST(KeyOrder, AsymmetricEqualityActsTheSameForEveryOperation) {
+TEST(KeyOrder, AsymmetricEqualityFollowsTheOperandOrder) {
     using AM = HashMap<kt::AsymKey, Int>;
-    // A wild searched key matches whatever is stored, in a Leaf as in a Collision, for lookup and
-    // deletion alike.
+    // A wild key equals whatever it is compared with as the left operand, and nothing as the
+    // right one: lookups find it everywhere, the other walks only in a bucket.
     kt::AsymKey wild{99, 7, true};
     AM leaf = insert(kt::AsymKey{1, 7}, Int{1}, AM());
     AM coll = insert(kt::AsymKey{2, 7}, Int{2}, leaf);
-    for (const AM* m : {&leaf, &coll}) {
-        EXPECT_TRUE(member(wild, *m));
-        EXPECT_EQ(size(delete_(wild, *m)), size(*m) - 1);
-        EXPECT_EQ(size(insert(wild, Int{0}, *m)), size(*m));
+    ASSERT_EQ(coll.tag(), Tag::Collision);
+    struct Case {
+        const char* what;
+        const AM* map;
+        Int afterDelete, afterInsert;
+        Int adjusted; // what the wild key finds after adjusting it by +10
+    };
+    for (const Case& c : {Case{"Leaf", &leaf, 1, 2, 1}, Case{"Collision", &coll, 1, 2, 11}}) {
+        EXPECT_TRUE(member(wild, *c.map)) << c.what;
+        EXPECT_EQ(size(delete_(wild, *c.map)), c.afterDelete) << c.what;
+        EXPECT_EQ(size(insert(wild, Int{0}, *c.map)), c.afterInsert) << c.what;
+        EXPECT_EQ(lookup(wild, adjust([](Int v) { return v + 10; }, wild, *c.map)), c.adjusted) << c.what;
     }
 }
 

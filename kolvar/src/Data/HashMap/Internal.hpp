@@ -280,12 +280,17 @@ HashMap<K, V> delete_(const K& k, const HashMap<K, V>& m) {
     Hash h = Internal::hash(k);
     return deleteFromSubtree(0, h, k, m);
 }
-// alterF_deleteFromSubtree: deletion from a Collision node. When the hashes differ or the key
-// is not there, the node itself comes back, so that callers keep sharing.
+// alterF_deleteFromSubtree hx ps k h shift: deletion of k from the Collision node given by its
+// hash hx and pairs ps. A node rebuilt from hx and ps (the same array) when the hashes differ or
+// k is not there; a Leaf of the other pair when two were left with one; else the shorter bucket.
 template <class K, class V>
-HashMap<K, V> alterF_deleteFromSubtree(const HashMap<K, V>& collisionNode, const K& k, Hash h, Int /*shift*/) {
-    if (collisionNode.tag() != Tag::Collision) detail::wrongNode("alterF_deleteFromSubtree", collisionNode.tag());
-    return detail::Ops<K, V>::deleteFromCollision(collisionNode.node(), h, k);
+HashMap<K, V> alterF_deleteFromSubtree(Hash hx, const A::Array<L<K, V>>& ps, const K& k, Hash h, Int /*shift*/) {
+    using M = HashMap<K, V>;
+    if (h != hx) return M::Collision(hx, ps);
+    std::optional<Int> i = indexOf(k, ps);
+    if (!i) return M::Collision(hx, ps);
+    if (ps.size() == 2) return M::Leaf(hx, ps[1 - *i]);
+    return M::Collision(hx, A::delete_(ps, *i));
 }
 // deleteKeyExists p h k m: k must be present at position p.
 template <class K, class V>
@@ -374,21 +379,38 @@ auto alterFEager(F&& f, K k, const HashMap<K, V>& m) {
         std::move(fr));
 }
 // alterF f k m in a functor G: f of the optional old value, rebuilt by insertion or deletion.
+// An f that takes the old value as a qz::Lazy gets the lookup deferred: it runs only when f, or
+// a Nothing coming back (to tell a deletion from no change), demands it, so an f that ignores
+// the old value and yields Just costs no lookup before the insertion.
 template <class G, Key K, class V, class F>
 auto alterF(F&& f, K k, const HashMap<K, V>& m) {
     Hash h = Internal::hash(k);
-    std::optional<V> old = lookup_(h, k, m);
-    bool present = old.has_value();
-    auto fr = f(std::move(old));
-    return qz::FunctorInstance<G>::fmap(
-        [m, h, k, present](std::optional<V> nv) -> HashMap<K, V> {
-            if (!nv) {
-                if (!present) return m;
-                return deleteFromSubtree(0, h, k, m);
-            }
-            return insert_(h, k, std::move(*nv), m);
-        },
-        std::move(fr));
+    if constexpr (std::is_invocable_v<F&, std::optional<V>>) {
+        std::optional<V> old = lookup_(h, k, m);
+        bool present = old.has_value();
+        auto fr = f(std::move(old));
+        return qz::FunctorInstance<G>::fmap(
+            [m, h, k, present](std::optional<V> nv) -> HashMap<K, V> {
+                if (!nv) {
+                    if (!present) return m;
+                    return deleteFromSubtree(0, h, k, m);
+                }
+                return insert_(h, k, std::move(*nv), m);
+            },
+            std::move(fr));
+    } else {
+        qz::Lazy<std::optional<V>> old([h, k, m] { return lookup_(h, k, m); });
+        auto fr = f(old);
+        return qz::FunctorInstance<G>::fmap(
+            [m, h, k, old](std::optional<V> nv) -> HashMap<K, V> {
+                if (!nv) {
+                    if (!old->has_value()) return m;
+                    return deleteFromSubtree(0, h, k, m);
+                }
+                return insert_(h, k, std::move(*nv), m);
+            },
+            std::move(fr));
+    }
 }
 // alterFWeird: alterFEager; the first two arguments are not looked at.
 template <class G, class X, class Y, Key K, class V, class F>

@@ -4,6 +4,7 @@
 // with the hash bits that lead from the root to the offending node.
 #include "Data/HashMap/Internal.hpp"
 #include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
 
 #include <string>
@@ -268,4 +269,47 @@ struct qz::ShowInstance<qz::Data::HashMap::Internal::Debug::Validity<K>>
         qz::showsPrec(11, inv.path, out);
         if (d >= 11) out.push_back(U')');
     }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Type representations: the three types, and each data constructor as a promoted constructor
+// whose kind is its field types arrowed into the type ('INV7_key_hash_mismatch is
+// k -> Word -> Error k), all under the checker's module.
+#include "Data/Typeable.hpp"
+
+#include <array>
+
+namespace qz::Data::HashMap::Internal::Debug {
+const Typeable::TyCon& subHashPathTyCon();
+const Typeable::TyCon& errorTyCon();
+const Typeable::TyCon& validityTyCon();
+const Typeable::TyCon& subHashPathConTyCon();
+// In constructor order: 'INV1_internal_Empty .. 'INV10_Collision_duplicate_key.
+const std::array<Typeable::TyCon, 10>& errorConTyCons();
+// 'Invalid, then 'Valid.
+const std::array<Typeable::TyCon, 2>& validityConTyCons();
+} // namespace qz::Data::HashMap::Internal::Debug
+
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::Debug::SubHashPath> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::HashMap::Internal::Debug::subHashPathTyCon(), {}); }
+};
+template <qz::Data::Typeable::Typeable K>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::Debug::Error<K>> {
+    static SomeTypeRep typeRep() { return applyTyCon<K>(qz::Data::HashMap::Internal::Debug::errorTyCon()); }
+};
+template <qz::Data::Typeable::Typeable K>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::Debug::Validity<K>> {
+    static SomeTypeRep typeRep() { return applyTyCon<K>(qz::Data::HashMap::Internal::Debug::validityTyCon()); }
+};
+
+// Validity combines through the class tables as through the functions above: Valid is the
+// unit, and an Invalid absorbs whatever follows it.
+template <class K>
+struct qz::MonoidInstance<qz::Data::HashMap::Internal::Debug::Validity<K>> {
+    using V = qz::Data::HashMap::Internal::Debug::Validity<K>;
+    static V mempty() { return qz::Data::HashMap::Internal::Debug::mempty<K>(); }
+    static V mappend(const V& x, const V& y) { return qz::Data::HashMap::Internal::Debug::append(x, y); }
+    static V mconcat(const std::vector<V>& xs) { return qz::Data::HashMap::Internal::Debug::mconcat(xs); }
+    static bool absorbs(const V& x) { return std::holds_alternative<qz::Data::HashMap::Internal::Debug::Invalid<K>>(x); }
 };

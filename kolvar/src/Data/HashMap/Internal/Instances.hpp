@@ -415,7 +415,8 @@ bool elem(const V& x, const HashMap<K, V>& m) {
     auto g = [&x](const L<K, V>& p) { return x == p.value; };
     return detail::Ops<K, V>::anyOf(m.node(), g);
 }
-// maximum / minimum: the accumulator on the left; ties keep the earlier value.
+// maximum / minimum: the accumulator on the left, as the standard max and min take it: of equal
+// values maximum keeps the later in traversal order, minimum the earlier.
 template <class K, class V>
 V maximum(const HashMap<K, V>& m) {
     std::optional<V> acc;

@@ -451,7 +451,8 @@ struct Ops {
         case Tag::Leaf: {
             const LeafN* l = asLeaf(t);
             if (l->hash == h) {
-                if (k == l->pair.key) {
+                // A Leaf's stored key is the left operand; a bucket's is the right one.
+                if (l->pair.key == k) {
                     if constexpr (std::is_same_v<Pol, KeepNew>) {
                         if (ptrEq(pol.peek(), l->pair.value)) return share(t);
                         return leaf(h, std::move(k), pol.absent());
@@ -515,7 +516,7 @@ struct Ops {
         case Tag::Leaf: {
             LeafN* l = asLeaf(n);
             if (l->hash == h) {
-                if (k == l->pair.key) {
+                if (l->pair.key == k) {
                     if constexpr (std::is_same_v<Pol, KeepNew>) {
                         if (ptrEq(pol.peek(), l->pair.value)) return std::move(t);
                     }
@@ -678,7 +679,7 @@ struct Ops {
         switch (t->tag) {
         case Tag::Leaf: {
             const LeafN* l = asLeaf(t);
-            if (l->hash == h && k == l->pair.key) return Map();
+            if (l->hash == h && l->pair.key == k) return Map();
             return share(t);
         }
         case Tag::Collision: return deleteFromCollision(t, h, k);
@@ -743,7 +744,7 @@ struct Ops {
         switch (t->tag) {
         case Tag::Leaf: {
             const LeafN* l = asLeaf(t);
-            if (l->hash == h && k == l->pair.key) {
+            if (l->hash == h && l->pair.key == k) {
                 V nv = f(l->pair.value);
                 if constexpr (Id)
                     if (ptrEq(nv, l->pair.value)) return share(t);
