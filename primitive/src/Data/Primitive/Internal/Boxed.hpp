@@ -9,6 +9,7 @@
 // from other sizes (products, sums) raise "<module>.<function>: size overflow" instead of
 // wrapping.
 #include "Data/Primitive/Internal/Read.hpp"
+#include "Data/Primitive/Internal/Steps.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
@@ -698,6 +699,17 @@ Boxed<B, Fl> traverseP(F&& f, const Boxed<A, Fl>& xs) {
     Builder<B> b(xs.size());
     for (Int i = 0; i < xs.size(); ++i) b.emplace(f(xs[i]));
     return std::move(b).template frozen<Fl>();
+}
+// The same in a primitive monad M whose actions f gives: an action that, when it runs,
+// allocates the result, then runs f's action for each element from index 0 and stores its
+// result before the next one is made.
+template <Control::Monad::Primitive::PrimMonad M, class A, class Fl, class F>
+auto traverseP(F f, const Boxed<A, Fl>& xs) {
+    using B = qz::ElemIn<M, std::decay_t<std::invoke_result_t<F&, const A&>>>;
+    return stepsP<M>(
+        xs.size(), [n = xs.size()] { return Builder<B>(n); }, [f = std::move(f), xs](Int i) { return f(xs[i]); },
+        [](Builder<B>& b, Int, B y) { b.emplace(std::move(y)); },
+        [](Builder<B>& b) { return std::move(b).template frozen<Fl>(); });
 }
 
 // Reading: the list form at any precedence, or "fromList" and a list, or "fromListN", a count
