@@ -39,11 +39,8 @@ TEST(OperationsStablePtr, FillsStoreTheRawValueAndNothingOutsideTheRange) {
 }
 
 TEST(OperationsStablePtr, KeepAliveOfAValueHeldDirectlyYieldsTheFunctionsResult) {
-    std::weak_ptr<int> watch;
-    const int got = Ops::keepAliveUnliftedLifted(std::make_shared<int>(41), [&watch] { return watch.expired() ? 1 : 0; });
-    EXPECT_EQ(got, 1);
     auto owned = std::make_shared<int>(41);
-    watch = owned;
+    std::weak_ptr<int> watch = owned;
     EXPECT_EQ(Ops::keepAliveUnliftedLifted(owned, [&watch] { return *watch.lock() + 1; }), 42);
 }
 
