@@ -566,7 +566,8 @@ bool elem(const A& x, const Boxed<A, Fl>& xs) {
 template <class A, class Fl>
 A maximum(const Boxed<A, Fl>& xs) {
     if (xs.size() == 0) die(Fl::info(), "maximum", Fl::info().emptyProblem);
-    // The element max: of two equal elements, the later one.
+    // The element max, acc <= x ? x : acc: of two equal elements the later one; an element
+    // unordered with the accumulator (a NaN) leaves it.
     A acc = xs[0];
     for (Int i = 1; i < xs.size(); ++i)
         if (acc <= xs[i]) acc = xs[i];
@@ -575,8 +576,11 @@ A maximum(const Boxed<A, Fl>& xs) {
 template <class A, class Fl>
 A minimum(const Boxed<A, Fl>& xs) {
     if (xs.size() == 0) die(Fl::info(), "minimum", Fl::info().emptyProblem);
+    // The element min, acc <= x ? acc : x: of two equal elements the earlier one; an element
+    // unordered with the accumulator (a NaN) replaces it.
     A acc = xs[0];
-    for (Int i = 1; i < xs.size(); ++i) acc = std::min(acc, xs[i]);
+    for (Int i = 1; i < xs.size(); ++i)
+        if (!(acc <= xs[i])) acc = xs[i];
     return acc;
 }
 template <class A, class Fl>
