@@ -16,6 +16,7 @@
 #include "qz/Lazy.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
+#include "qz/Traversable.hpp"
 
 #include <algorithm>
 #include <compare>
@@ -557,6 +558,30 @@ auto gather(Int n, Gen&& gen) {
     for (Int i = 0; i < n; ++i) acts.push_back(gen(i));
     return acts;
 }
+// The indices 0 to n - 1, as the runtime's traversal visits elements.
+struct EachIndex {
+    using elem_type = Int;
+    Int n;
+    template <class Visit>
+    void operator()(Visit&& visit) const {
+        for (Int i = 0; i < n; ++i)
+            if (!visit(i)) return;
+    }
+    std::size_t sizeHint() const noexcept { return static_cast<std::size_t>(n); }
+};
+// The results of gen(0) ... gen(n - 1) (n > 0), in index order, inside G. In a G that binds at
+// once (Maybe, Either) the first index without a result ends it: liftA2 would not look at the
+// rest, so gen is not called for it.
+template <class G, class B, class Gen>
+auto resultsA(Int n, Gen&& gen) {
+    if constexpr (qz::detail::AtOnce<G>::value) {
+        if (n < 0) throw std::bad_array_new_length();
+        auto at = [&gen](const Int& i) { return gen(i); };
+        return qz::detail::traverseElems<G>(at, EachIndex{n}, [](std::vector<B>&& v) { return std::move(v); });
+    } else {
+        return collect<G, B>(gather(n, gen));
+    }
+}
 template <class G, class Gen>
 auto buildA(Int n, Gen&& gen) {
     using GB = std::decay_t<decltype(gen(Int{0}))>;
@@ -566,7 +591,7 @@ auto buildA(Int n, Gen&& gen) {
         [](const std::vector<B>& v) {
             return build<B>(static_cast<Int>(v.size()), [&](Int i) { return v[static_cast<std::size_t>(i)]; }, false);
         },
-        collect<G, B>(gather(n, gen)));
+        resultsA<G, B>(n, gen));
 }
 } // namespace detail
 
@@ -686,7 +711,7 @@ auto filterPrimArrayA(P&& pred, const PrimArray<A>& a) {
                 return keep[static_cast<std::size_t>(i++)] ? std::optional<A>(x) : std::nullopt;
             });
         },
-        detail::collect<G, bool>(detail::gather(a.size(), [&](Int i) { return pred(a[i]); })));
+        detail::resultsA<G, bool>(a.size(), [&](Int i) { return pred(a[i]); }));
 }
 template <class G, Prim A, class F>
 auto mapMaybePrimArrayA(F&& f, const PrimArray<A>& a) {
@@ -700,7 +725,7 @@ auto mapMaybePrimArrayA(F&& f, const PrimArray<A>& a) {
             Int i = 0;
             return detail::filterInto<B>(a, [&](const A&) { return ys[static_cast<std::size_t>(i++)]; });
         },
-        detail::collect<G, MB>(detail::gather(a.size(), [&](Int i) { return f(a[i]); })));
+        detail::resultsA<G, MB>(a.size(), [&](Int i) { return f(a[i]); }));
 }
 
 // Equality, ordering and concatenation --------------------------------------------------------

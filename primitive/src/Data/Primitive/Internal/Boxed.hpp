@@ -19,6 +19,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
@@ -657,33 +658,56 @@ Boxed<Lazy<T>, Fl> mfix(F f) {
 
 // Traversals -------------------------------------------------------------------------------
 
+// The elements of an array, in index order, as the runtime's traversal visits them.
+template <class A, class Fl>
+struct EachElement {
+    using elem_type = A;
+    const Boxed<A, Fl>& xs;
+    template <class Visit>
+    void operator()(Visit&& visit) const {
+        for (const A& x : xs)
+            if (!visit(x)) return;
+    }
+    std::size_t sizeHint() const noexcept { return static_cast<std::size_t>(xs.size()); }
+};
+
 // traverse in an applicative G: f is applied to the elements in index order and the effects
-// are combined in that order; the array is built from the results at the end.
+// are combined in that order; the array is built from the results at the end. In a G that
+// binds at once (Maybe, Either) the first element without a result ends it: the combination
+// would not look at the rest, so f is not applied to it.
 template <class G, class A, class Fl, class F>
 auto traverse(F&& f, const Boxed<A, Fl>& xs) {
     using GB = std::decay_t<std::invoke_result_t<F&, const A&>>;
     using B = qz::ElemIn<G, GB>;
     using Out = Boxed<B, Fl>;
     if (xs.size() == 0) return qz::App<G, Out>(qz::pure<G>(Out()));
-    std::vector<GB> acts;
-    acts.reserve(static_cast<std::size_t>(xs.size()));
-    for (const A& x : xs) acts.push_back(f(x));
-    // The results gather in reverse (last element first), so that each step appends.
-    auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
-    for (std::size_t i = acts.size() - 1; i-- > 0;)
-        acc = qz::ApplicativeInstance<G>::liftA2(
-            [](B b, std::vector<B> v) {
-                v.push_back(std::move(b));
-                return v;
-            },
-            std::move(acts[i]), std::move(acc));
-    return qz::FunctorInstance<G>::fmap(
-        [](std::vector<B> v) {
+    if constexpr (qz::detail::AtOnce<G>::value) {
+        return qz::detail::traverseElems<G>(f, EachElement<A, Fl>{xs}, [](std::vector<B>&& v) {
             Builder<B> b(static_cast<Int>(v.size()));
-            for (auto it = v.rbegin(); it != v.rend(); ++it) b.emplace(std::move(*it));
+            for (B& y : v) b.emplace(std::move(y));
             return std::move(b).template frozen<Fl>();
-        },
-        std::move(acc));
+        });
+    } else {
+        std::vector<GB> acts;
+        acts.reserve(static_cast<std::size_t>(xs.size()));
+        for (const A& x : xs) acts.push_back(f(x));
+        // The results gather in reverse (last element first), so that each step appends.
+        auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
+        for (std::size_t i = acts.size() - 1; i-- > 0;)
+            acc = qz::ApplicativeInstance<G>::liftA2(
+                [](B b, std::vector<B> v) {
+                    v.push_back(std::move(b));
+                    return v;
+                },
+                std::move(acts[i]), std::move(acc));
+        return qz::FunctorInstance<G>::fmap(
+            [](std::vector<B> v) {
+                Builder<B> b(static_cast<Int>(v.size()));
+                for (auto it = v.rbegin(); it != v.rend(); ++it) b.emplace(std::move(*it));
+                return std::move(b).template frozen<Fl>();
+            },
+            std::move(acc));
+    }
 }
 template <class G, class GA, class Fl>
 auto sequenceA(const Boxed<GA, Fl>& xs) {
