@@ -140,6 +140,11 @@ template <class A, class F>
 auto traverseArrayP(F&& f, const Array<A>& a) {
     return B::traverseP(std::forward<F>(f), a);
 }
+// In a primitive monad M whose actions f gives (M named first): the effects in index order.
+template <Control::Monad::Primitive::PrimMonad M, class A, class F>
+auto traverseArrayP(F f, const Array<A>& a) {
+    return B::traverseP<M>(std::move(f), a);
+}
 template <class G, class A, class F>
 auto traverseArray(F&& f, const Array<A>& a) {
     return B::traverse<G>(std::forward<F>(f), a);

@@ -5,6 +5,7 @@
 // memory is allocated.
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/ByteArray.hpp"
+#include "Data/Primitive/Internal/Steps.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
@@ -15,6 +16,7 @@
 #include "qz/Lazy.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
+#include "qz/Traversable.hpp"
 
 #include <algorithm>
 #include <compare>
@@ -495,6 +497,35 @@ PrimArray<A> replicatePrimArrayP(Int n, F&& act) {
     return detail::build<A>(n, [&](Int) { return act(); }, false);
 }
 
+// The same in a primitive monad M (named first) whose actions the function gives: an action
+// that, when it runs, allocates the result, then runs the element's action from index 0 and
+// writes its result before the next action is made.
+namespace detail {
+template <class M, class Act>
+auto buildP(Int n, Act act) {
+    using B = qz::ElemIn<M, std::decay_t<std::invoke_result_t<Act&, Int>>>;
+    return Internal::stepsP<M>(
+        n, [n] { return alloc<B>(n); }, std::move(act), [](MutablePrimArray<B>& m, Int i, const B& y) { writePrimArray(m, i, y); },
+        [](MutablePrimArray<B>& m) { return unsafeFreezePrimArray(m); });
+}
+} // namespace detail
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
+auto traversePrimArrayP(F f, const PrimArray<A>& a) {
+    return detail::buildP<M>(a.size(), [f = std::move(f), a](Int i) { return f(a[i]); });
+}
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
+auto itraversePrimArrayP(F f, const PrimArray<A>& a) {
+    return detail::buildP<M>(a.size(), [f = std::move(f), a](Int i) { return f(i, a[i]); });
+}
+template <Control::Monad::Primitive::PrimMonad M, class F>
+auto generatePrimArrayP(Int n, F f) {
+    return detail::buildP<M>(n, std::move(f));
+}
+template <Control::Monad::Primitive::PrimMonad M, class MA>
+auto replicatePrimArrayP(Int n, MA act) {
+    return detail::buildP<M>(n, [act = std::move(act)](Int) { return act; });
+}
+
 // The applicative forms: the effects combine in index order; the array is built afterwards,
 // once for every result the functor produces. A count of 0 gives pure of the shared empty
 // array without applying the function.
@@ -527,6 +558,30 @@ auto gather(Int n, Gen&& gen) {
     for (Int i = 0; i < n; ++i) acts.push_back(gen(i));
     return acts;
 }
+// The indices 0 to n - 1, as the runtime's traversal visits elements.
+struct EachIndex {
+    using elem_type = Int;
+    Int n;
+    template <class Visit>
+    void operator()(Visit&& visit) const {
+        for (Int i = 0; i < n; ++i)
+            if (!visit(i)) return;
+    }
+    std::size_t sizeHint() const noexcept { return static_cast<std::size_t>(n); }
+};
+// The results of gen(0) ... gen(n - 1) (n > 0), in index order, inside G. In a G that binds at
+// once (Maybe, Either) the first index without a result ends it: liftA2 would not look at the
+// rest, so gen is not called for it.
+template <class G, class B, class Gen>
+auto resultsA(Int n, Gen&& gen) {
+    if constexpr (qz::detail::AtOnce<G>::value) {
+        if (n < 0) throw std::bad_array_new_length();
+        auto at = [&gen](const Int& i) { return gen(i); };
+        return qz::detail::traverseElems<G>(at, EachIndex{n}, [](std::vector<B>&& v) { return std::move(v); });
+    } else {
+        return collect<G, B>(gather(n, gen));
+    }
+}
 template <class G, class Gen>
 auto buildA(Int n, Gen&& gen) {
     using GB = std::decay_t<decltype(gen(Int{0}))>;
@@ -536,7 +591,7 @@ auto buildA(Int n, Gen&& gen) {
         [](const std::vector<B>& v) {
             return build<B>(static_cast<Int>(v.size()), [&](Int i) { return v[static_cast<std::size_t>(i)]; }, false);
         },
-        collect<G, B>(gather(n, gen)));
+        resultsA<G, B>(n, gen));
 }
 } // namespace detail
 
@@ -619,6 +674,30 @@ template <Prim A, class F, Prim B = typename detail::ResultOf<F, A>::value_type>
 PrimArray<B> mapMaybePrimArrayP(F&& f, const PrimArray<A>& a) {
     return detail::filterInto<B>(a, f);
 }
+// The filters in a primitive monad M (named first) whose actions the predicate (function)
+// gives: allocated for every element, the kept ones written at consecutive positions right
+// after their actions, shrunk once at the end.
+namespace detail {
+template <class M, class B, Prim A, class F, class Keep>
+auto filterP(const PrimArray<A>& a, F f, Keep keep) {
+    using S = std::pair<MutablePrimArray<B>, Int>;
+    return Internal::stepsP<M>(
+        a.size(), [n = a.size()] { return S(alloc<B>(n), 0); }, [f = std::move(f), a](Int i) { return f(a[i]); },
+        [a, keep](S& s, Int i, const auto& r) {
+            if (auto y = keep(a[i], r)) writePrimArray(s.first, s.second++, *y);
+        },
+        [](S& s) { return unsafeFreezePrimArray(resizeMutablePrimArray(s.first, s.second)); });
+}
+} // namespace detail
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class P>
+auto filterPrimArrayP(P pred, const PrimArray<A>& a) {
+    return detail::filterP<M, A>(a, std::move(pred), [](const A& x, bool kept) { return kept ? std::optional<A>(x) : std::nullopt; });
+}
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
+auto mapMaybePrimArrayP(F f, const PrimArray<A>& a) {
+    using B = typename qz::ElemIn<M, std::decay_t<std::invoke_result_t<F&, A>>>::value_type;
+    return detail::filterP<M, B>(a, std::move(f), [](const A&, const std::optional<B>& y) { return y; });
+}
 // The applicative filters: the predicate's (or function's) effects in index order, then one
 // array of the kept elements for each result.
 template <class G, Prim A, class P>
@@ -632,7 +711,7 @@ auto filterPrimArrayA(P&& pred, const PrimArray<A>& a) {
                 return keep[static_cast<std::size_t>(i++)] ? std::optional<A>(x) : std::nullopt;
             });
         },
-        detail::collect<G, bool>(detail::gather(a.size(), [&](Int i) { return pred(a[i]); })));
+        detail::resultsA<G, bool>(a.size(), [&](Int i) { return pred(a[i]); }));
 }
 template <class G, Prim A, class F>
 auto mapMaybePrimArrayA(F&& f, const PrimArray<A>& a) {
@@ -646,7 +725,7 @@ auto mapMaybePrimArrayA(F&& f, const PrimArray<A>& a) {
             Int i = 0;
             return detail::filterInto<B>(a, [&](const A&) { return ys[static_cast<std::size_t>(i++)]; });
         },
-        detail::collect<G, MB>(detail::gather(a.size(), [&](Int i) { return f(a[i]); })));
+        detail::resultsA<G, MB>(a.size(), [&](Int i) { return f(a[i]); }));
 }
 
 // Equality, ordering and concatenation --------------------------------------------------------

@@ -162,6 +162,11 @@ template <class A, class F>
 auto traverseSmallArrayP(F&& f, const SmallArray<A>& a) {
     return B::traverseP(std::forward<F>(f), a);
 }
+// In a primitive monad M whose actions f gives (M named first): the effects in index order.
+template <Control::Monad::Primitive::PrimMonad M, class A, class F>
+auto traverseSmallArrayP(F f, const SmallArray<A>& a) {
+    return B::traverseP<M>(std::move(f), a);
+}
 template <class G, class A, class F>
 auto traverseSmallArray(F&& f, const SmallArray<A>& a) {
     return B::traverse<G>(std::forward<F>(f), a);

@@ -23,6 +23,7 @@
 #include "Data/Monoid.hpp"
 #include "Data/Ord.hpp"
 #include "Data/Semigroup.hpp"
+#include "Data/Typeable.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/StablePtr.hpp"
 #include "primitive_memops.h"
@@ -278,7 +279,18 @@ struct PrimStorable {
     friend bool operator==(const PrimStorable&, const PrimStorable&) = default;
 };
 
+// The class Prim (Type -> Constraint), the type constructor PrimStorable and its constructor
+// 'PrimStorable (forall a. a -> PrimStorable a).
+const Typeable::TyCon& primTyCon();
+const Typeable::TyCon& primStorableTyCon();
+const Typeable::TyCon& primStorableConTyCon();
+
 } // namespace qz::Data::Primitive::Types
+
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Primitive::Types::PrimStorable<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Data::Primitive::Types::primStorableTyCon()); }
+};
 
 namespace qz::Foreign::Storable {
 

@@ -9,6 +9,7 @@
 // from other sizes (products, sums) raise "<module>.<function>: size overflow" instead of
 // wrapping.
 #include "Data/Primitive/Internal/Read.hpp"
+#include "Data/Primitive/Internal/Steps.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
@@ -18,6 +19,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
@@ -565,7 +567,8 @@ bool elem(const A& x, const Boxed<A, Fl>& xs) {
 template <class A, class Fl>
 A maximum(const Boxed<A, Fl>& xs) {
     if (xs.size() == 0) die(Fl::info(), "maximum", Fl::info().emptyProblem);
-    // The element max: of two equal elements, the later one.
+    // The element max, acc <= x ? x : acc: of two equal elements the later one; an element
+    // unordered with the accumulator (a NaN) leaves it.
     A acc = xs[0];
     for (Int i = 1; i < xs.size(); ++i)
         if (acc <= xs[i]) acc = xs[i];
@@ -574,8 +577,11 @@ A maximum(const Boxed<A, Fl>& xs) {
 template <class A, class Fl>
 A minimum(const Boxed<A, Fl>& xs) {
     if (xs.size() == 0) die(Fl::info(), "minimum", Fl::info().emptyProblem);
+    // The element min, acc <= x ? acc : x: of two equal elements the earlier one; an element
+    // unordered with the accumulator (a NaN) replaces it.
     A acc = xs[0];
-    for (Int i = 1; i < xs.size(); ++i) acc = std::min(acc, xs[i]);
+    for (Int i = 1; i < xs.size(); ++i)
+        if (!(acc <= xs[i])) acc = xs[i];
     return acc;
 }
 template <class A, class Fl>
@@ -652,33 +658,56 @@ Boxed<Lazy<T>, Fl> mfix(F f) {
 
 // Traversals -------------------------------------------------------------------------------
 
+// The elements of an array, in index order, as the runtime's traversal visits them.
+template <class A, class Fl>
+struct EachElement {
+    using elem_type = A;
+    const Boxed<A, Fl>& xs;
+    template <class Visit>
+    void operator()(Visit&& visit) const {
+        for (const A& x : xs)
+            if (!visit(x)) return;
+    }
+    std::size_t sizeHint() const noexcept { return static_cast<std::size_t>(xs.size()); }
+};
+
 // traverse in an applicative G: f is applied to the elements in index order and the effects
-// are combined in that order; the array is built from the results at the end.
+// are combined in that order; the array is built from the results at the end. In a G that
+// binds at once (Maybe, Either) the first element without a result ends it: the combination
+// would not look at the rest, so f is not applied to it.
 template <class G, class A, class Fl, class F>
 auto traverse(F&& f, const Boxed<A, Fl>& xs) {
     using GB = std::decay_t<std::invoke_result_t<F&, const A&>>;
     using B = qz::ElemIn<G, GB>;
     using Out = Boxed<B, Fl>;
     if (xs.size() == 0) return qz::App<G, Out>(qz::pure<G>(Out()));
-    std::vector<GB> acts;
-    acts.reserve(static_cast<std::size_t>(xs.size()));
-    for (const A& x : xs) acts.push_back(f(x));
-    // The results gather in reverse (last element first), so that each step appends.
-    auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
-    for (std::size_t i = acts.size() - 1; i-- > 0;)
-        acc = qz::ApplicativeInstance<G>::liftA2(
-            [](B b, std::vector<B> v) {
-                v.push_back(std::move(b));
-                return v;
-            },
-            std::move(acts[i]), std::move(acc));
-    return qz::FunctorInstance<G>::fmap(
-        [](std::vector<B> v) {
+    if constexpr (qz::detail::AtOnce<G>::value) {
+        return qz::detail::traverseElems<G>(f, EachElement<A, Fl>{xs}, [](std::vector<B>&& v) {
             Builder<B> b(static_cast<Int>(v.size()));
-            for (auto it = v.rbegin(); it != v.rend(); ++it) b.emplace(std::move(*it));
+            for (B& y : v) b.emplace(std::move(y));
             return std::move(b).template frozen<Fl>();
-        },
-        std::move(acc));
+        });
+    } else {
+        std::vector<GB> acts;
+        acts.reserve(static_cast<std::size_t>(xs.size()));
+        for (const A& x : xs) acts.push_back(f(x));
+        // The results gather in reverse (last element first), so that each step appends.
+        auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
+        for (std::size_t i = acts.size() - 1; i-- > 0;)
+            acc = qz::ApplicativeInstance<G>::liftA2(
+                [](B b, std::vector<B> v) {
+                    v.push_back(std::move(b));
+                    return v;
+                },
+                std::move(acts[i]), std::move(acc));
+        return qz::FunctorInstance<G>::fmap(
+            [](std::vector<B> v) {
+                Builder<B> b(static_cast<Int>(v.size()));
+                for (auto it = v.rbegin(); it != v.rend(); ++it) b.emplace(std::move(*it));
+                return std::move(b).template frozen<Fl>();
+            },
+            std::move(acc));
+    }
 }
 template <class G, class GA, class Fl>
 auto sequenceA(const Boxed<GA, Fl>& xs) {
@@ -698,6 +727,17 @@ Boxed<B, Fl> traverseP(F&& f, const Boxed<A, Fl>& xs) {
     Builder<B> b(xs.size());
     for (Int i = 0; i < xs.size(); ++i) b.emplace(f(xs[i]));
     return std::move(b).template frozen<Fl>();
+}
+// The same in a primitive monad M whose actions f gives: an action that, when it runs,
+// allocates the result, then runs f's action for each element from index 0 and stores its
+// result before the next one is made.
+template <Control::Monad::Primitive::PrimMonad M, class A, class Fl, class F>
+auto traverseP(F f, const Boxed<A, Fl>& xs) {
+    using B = qz::ElemIn<M, std::decay_t<std::invoke_result_t<F&, const A&>>>;
+    return stepsP<M>(
+        xs.size(), [n = xs.size()] { return Builder<B>(n); }, [f = std::move(f), xs](Int i) { return f(xs[i]); },
+        [](Builder<B>& b, Int, B y) { b.emplace(std::move(y)); },
+        [](Builder<B>& b) { return std::move(b).template frozen<Fl>(); });
 }
 
 // Reading: the list form at any precedence, or "fromList" and a list, or "fromListN", a count

@@ -132,12 +132,15 @@ struct FoldableTable : FoldableByRange<F> {
     }
 };
 
-// G may be a constructor with instance tables only: the array's traversal reads it as a tag.
+// G may be a constructor with instance tables only: the array's traversal reads it as a tag,
+// except where G binds at once (Maybe, Either), which the traversal recognises by G itself to
+// stop at the first element without a result.
 template <class F>
 struct TraversableTable : TraversableDefaults<F> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const Ops::Boxed<A, typename F::flavor>& xs) {
-        return Ops::traverse<AsTag<G>>(std::forward<Fn>(f), xs);
+        if constexpr (qz::detail::AtOnce<G>::value) return Ops::traverse<G>(std::forward<Fn>(f), xs);
+        else return Ops::traverse<AsTag<G>>(std::forward<Fn>(f), xs);
     }
 };
 

@@ -11,7 +11,44 @@ namespace {
     SrcLoc loc{"primitive", fl.module, fl.file, line, col, line, col + 5};
     error(word, CallStack().push("error", loc));
 }
+
+T::KindRep var(Int i) { return T::KindRepVar{i}; }
+T::KindRep con(const T::TyCon& c, std::vector<T::KindRep> args = {}) { return T::KindRepTyConApp{c, std::move(args)}; }
+// The runtime's array of `arity` type arguments (Array#, MutableArray#, ...), an unlifted type.
+T::TyCon runtimeArray(const char32_t* name, int arity) {
+    T::KindRep k = T::KindRepTYPE{T::RuntimeRep::BoxedRep(T::Levity::Unlifted)};
+    for (int i = 0; i < arity; ++i) k = T::KindRepFun{T::KindRep(), std::move(k)};
+    return T::mkTyCon(U"lomen-prim", U"Lomen.Prim", name, 0, std::move(k));
+}
+// The constructor that wraps the runtime array prim in the type of ty: forall a. prim a -> ty a,
+// or forall s a. prim s a -> ty s a.
+T::TyCon wrapper(const char32_t* module, const char32_t* name, const T::TyCon& prim, const T::TyCon& ty, int arity) {
+    std::vector<T::KindRep> vars;
+    for (int i = 0; i < arity; ++i) vars.push_back(var(i));
+    return T::mkTyCon(U"primitive", module, name, arity, T::KindRepFun{con(prim, vars), con(ty, vars)});
+}
 } // namespace
+
+const T::TyCon& DataNames<ArrayFlavor>::conTyCon() {
+    static const T::TyCon prim = runtimeArray(U"Array#", 1);
+    static const T::TyCon c = wrapper(U"Data.Primitive.Array", U"'Array", prim, tyCon(), 1);
+    return c;
+}
+const T::TyCon& DataNames<ArrayFlavor>::mutableConTyCon() {
+    static const T::TyCon prim = runtimeArray(U"MutableArray#", 2);
+    static const T::TyCon c = wrapper(U"Data.Primitive.Array", U"'MutableArray", prim, mutableTyCon(), 2);
+    return c;
+}
+const T::TyCon& DataNames<SmallFlavor>::conTyCon() {
+    static const T::TyCon prim = runtimeArray(U"SmallArray#", 1);
+    static const T::TyCon c = wrapper(U"Data.Primitive.SmallArray", U"'SmallArray", prim, tyCon(), 1);
+    return c;
+}
+const T::TyCon& DataNames<SmallFlavor>::mutableConTyCon() {
+    static const T::TyCon prim = runtimeArray(U"SmallMutableArray#", 2);
+    static const T::TyCon c = wrapper(U"Data.Primitive.SmallArray", U"'SmallMutableArray", prim, mutableTyCon(), 2);
+    return c;
+}
 
 const T::TyCon& DataNames<ArrayFlavor>::tyCon() {
     static const T::TyCon c = T::mkTyCon(U"primitive", U"Data.Primitive.Array", U"Array", 0, T::typeArrowsKindRep(1));

@@ -21,6 +21,8 @@ struct DataNames;
     struct DataNames<FL> {                                                                         \
         static const Typeable::TyCon& tyCon();                                                     \
         static const Typeable::TyCon& mutableTyCon();                                              \
+        static const Typeable::TyCon& conTyCon();        /* forall a. Array# a -> Array a */       \
+        static const Typeable::TyCon& mutableConTyCon(); /* forall s a. MutableArray# s a -> ... */ \
         static const Data_::DataType& dataType();                                                  \
         static const Data_::Constr& fromListConstr();                                              \
         static const Data_::DataType& mutableDataType();                                           \

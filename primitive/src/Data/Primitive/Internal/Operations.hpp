@@ -4,6 +4,7 @@
 // of zero or less writes nothing (the kernels take the count unsigned).
 #include "Data/Array/Byte.hpp"
 #include "primitive_memops.h"
+#include "qz/StablePtr.hpp"
 
 #include <bit>
 #include <cstdint>
@@ -43,6 +44,17 @@ QZ_SET_PAIR(Float, Float, qzprimitive_memset_Float, QZ_SAME)
 QZ_SET_PAIR(Double, Double, qzprimitive_memset_Double, QZ_SAME)
 QZ_SET_PAIR(WideChar, Char, qzprimitive_memset_Char, QZ_BITS32)
 
+
+// A stable pointer is stored as its raw value, through the address kernel.
+template <class A>
+void setStablePtrArray(const MutableByteArray& a, Int off, Int n, qz::StablePtr<A> x) noexcept {
+    setAddrArray(a, off, n, qz::castStablePtrToPtr(x));
+}
+template <class A>
+void setStablePtrOffAddr(void* p, Int off, Int n, qz::StablePtr<A> x) noexcept {
+    setAddrOffAddr(p, off, n, qz::castStablePtrToPtr(x));
+}
+
 #undef QZ_SET_PAIR
 #undef QZ_BITS8
 #undef QZ_BITS16
@@ -55,6 +67,11 @@ template <class X, class F>
 auto keepAliveLiftedLifted(const X& x, F&& f) {
     [[maybe_unused]] X held = x;
     return std::forward<F>(f)();
+}
+// The same for an unlifted value (an array, byte array or reference held directly).
+template <class X, class F>
+auto keepAliveUnliftedLifted(const X& x, F&& f) {
+    return keepAliveLiftedLifted(x, std::forward<F>(f));
 }
 
 // The contents address of a mutable byte array (its first payload byte).
