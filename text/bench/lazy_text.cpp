@@ -56,7 +56,7 @@ const Inputs& inputs(int kind) {
             off += n;
         }
         r.lazy = L::fromChunks(cs);
-        r.chars = T::unpack(r.strict);
+        r.chars = T::toList(r.strict);
     }
     return r;
 }
@@ -113,7 +113,11 @@ void BM_LazyUnpack(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) { return L::unpack(in.lazy).size(); });
 }
 void BM_StrictUnpack(benchmark::State& s) {
-    lazyVsStrict(s, [](const Inputs& in) { return T::unpack(in.strict).size(); });
+    lazyVsStrict(s, [](const Inputs& in) {
+        std::size_t n = 0;
+        for (qz::Char c : T::unpack(in.strict)) n += c != 0;
+        return n;
+    });
 }
 
 BENCHMARK(BM_LazyMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -65,7 +65,8 @@ void bytes(benchmark::State& st) {
 
 void BM_SplitOn_Text(benchmark::State& st) {
     Text hay(corpus()), needle(kNeedle);
-    for (auto _ : st) benchmark::DoNotOptimize(T::splitOn(needle, hay));
+    for (auto _ : st)
+        for (const Text& p : T::splitOn(needle, hay)) benchmark::DoNotOptimize(p);
     bytes(st);
 }
 void BM_SplitOn_Find(benchmark::State& st) {
@@ -183,7 +184,8 @@ std::size_t spaceBefore(const unsigned char* e) {
 
 void BM_Words_Text(benchmark::State& st) {
     Text hay(corpus());
-    for (auto _ : st) benchmark::DoNotOptimize(T::words(hay));
+    for (auto _ : st)
+        for (const Text& w : T::words(hay)) benchmark::DoNotOptimize(w);
     bytes(st);
 }
 void BM_Words_Loop(benchmark::State& st) {
@@ -207,7 +209,8 @@ void BM_Words_Loop(benchmark::State& st) {
 
 void BM_Lines_Text(benchmark::State& st) {
     Text hay(corpus());
-    for (auto _ : st) benchmark::DoNotOptimize(T::lines(hay));
+    for (auto _ : st)
+        for (const Text& l : T::lines(hay)) benchmark::DoNotOptimize(l);
     bytes(st);
 }
 void BM_Lines_Loop(benchmark::State& st) {
@@ -228,7 +231,7 @@ void BM_Lines_Loop(benchmark::State& st) {
 
 // strip of every line of the corpus (each has white space at both ends).
 void BM_Strip_Text(benchmark::State& st) {
-    std::vector<Text> ls = T::lines(Text(corpus()));
+    const std::vector<Text> ls = T::lines(Text(corpus())).toVector();
     for (auto _ : st)
         for (const Text& l : ls) benchmark::DoNotOptimize(T::strip(l));
     bytes(st);

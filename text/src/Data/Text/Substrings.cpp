@@ -291,13 +291,15 @@ List<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
     return Scanned::scanned<Text>([occ = Occurrences(needle, haystack), haystack, n = needle.len,
                                    start = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
         Slices cut(haystack, out);
+        // One occurrence fewer than the batch holds, to leave room for the last piece.
+        const std::size_t want = k > 1 ? k - 1 : 1;
         Int at[128];
-        const std::size_t got = occ.next(haystack, at, k);
+        const std::size_t got = occ.next(haystack, at, want);
         for (std::size_t i = 0; i < got; ++i) {
             cut.add(start, at[i] - start);
             start = at[i] + n;
         }
-        const bool more = got == k;
+        const bool more = got == want;
         if (!more) cut.add(start, haystack.len - start);
         cut.flush();
         return more;
@@ -310,7 +312,7 @@ namespace {
 
 // The pieces of t from byte i on, one per demand: the predicate meets a character only when
 // the piece it may end is demanded.
-List<Text> splitFrom(std::shared_ptr<const std::function<bool(Char)>> p, Text t, Int i) {
+List<Text> strictFieldsFrom(std::shared_ptr<const std::function<bool(Char)>> p, Text t, Int i) {
     return List<Text>::defer([p = std::move(p), t = std::move(t), i]() -> List<Text> {
         const Word8* b = t.bytes();
         for (Int j = i; j < t.len;) {
@@ -318,7 +320,7 @@ List<Text> splitFrom(std::shared_ptr<const std::function<bool(Char)>> p, Text t,
             const Char c = CS::decodeFwd(b + j, w);
             if ((*p)(c)) {
                 Text piece = text(t.arr, t.off + i, j - i);
-                return List<Text>::cons(std::move(piece), splitFrom(p, t, j + w));
+                return List<Text>::cons(std::move(piece), strictFieldsFrom(p, t, j + w));
             }
             j += w;
         }
@@ -327,7 +329,7 @@ List<Text> splitFrom(std::shared_ptr<const std::function<bool(Char)>> p, Text t,
 }
 
 // The groups of t from byte i on, one per demand.
-List<Text> groupFrom(std::shared_ptr<const std::function<bool(Char, Char)>> r, Text t, Int i) {
+List<Text> strictGroupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> r, Text t, Int i) {
     if (i >= t.len) return List<Text>();
     return List<Text>::defer([r = std::move(r), t = std::move(t), i]() -> List<Text> {
         const Word8* b = t.bytes();
@@ -341,7 +343,7 @@ List<Text> groupFrom(std::shared_ptr<const std::function<bool(Char, Char)>> r, T
             j += w;
         }
         Text piece(t.arr, t.off + i, j - i);
-        return List<Text>::cons(std::move(piece), groupFrom(r, t, j));
+        return List<Text>::cons(std::move(piece), strictGroupsFrom(r, t, j));
     });
 }
 
@@ -349,7 +351,7 @@ List<Text> groupFrom(std::shared_ptr<const std::function<bool(Char, Char)>> r, T
 
 List<Text> split(const std::function<bool(Char)>& p, const Text& t) {
     if (t.len <= 0) return List<Text>::cons(empty(), List<Text>());
-    return splitFrom(std::make_shared<const std::function<bool(Char)>>(p), t, 0);
+    return strictFieldsFrom(std::make_shared<const std::function<bool(Char)>>(p), t, 0);
 }
 
 List<Text> lines(const Text& t) {
@@ -395,7 +397,7 @@ List<Text> words(const Text& t) {
 }
 
 List<Text> groupBy(const std::function<bool(Char, Char)>& r, const Text& t) {
-    return groupFrom(std::make_shared<const std::function<bool(Char, Char)>>(r), t, 0);
+    return strictGroupsFrom(std::make_shared<const std::function<bool(Char, Char)>>(r), t, 0);
 }
 
 List<Text> group(const Text& t) {
@@ -418,7 +420,7 @@ List<Text> group(const Text& t) {
 namespace {
 
 // The prefixes of t longer than i bytes, shortest first.
-List<Text> initsAfter(Text t) {
+List<Text> strictPrefixesAfter(Text t) {
     return Scanned::scanned<Text>([t, i = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
         const Word8* b = t.bytes();
         for (std::size_t n = 0; i < t.len && n < k; ++n) {
@@ -431,14 +433,14 @@ List<Text> initsAfter(Text t) {
 
 } // namespace
 
-List<Text> inits(const Text& t) { return List<Text>::cons(empty(), initsAfter(t)); }
+List<Text> inits(const Text& t) { return List<Text>::cons(empty(), strictPrefixesAfter(t)); }
 
-std::pair<Text, List<Text>> initsNE(const Text& t) { return {empty(), initsAfter(t)}; }
+std::pair<Text, List<Text>> initsNE(const Text& t) { return {empty(), strictPrefixesAfter(t)}; }
 
 namespace {
 
 // The suffixes of t from byte i on, longest first, the shared empty text last; i > 0.
-List<Text> tailsFrom(Text t, Int i) {
+List<Text> strictSuffixesFrom(Text t, Int i) {
     return Scanned::scanned<Text>([t, i](Scanned::Batch<Text>& out, std::size_t k) mutable {
         const Word8* b = t.bytes();
         for (std::size_t n = 0; n < k; ++n) {
@@ -462,7 +464,7 @@ List<Text> tails(const Text& t) {
 
 std::pair<Text, List<Text>> tailsNE(const Text& t) {
     if (t.len <= 0) return {empty(), List<Text>()};
-    return {t, tailsFrom(t, CS::widthOfLead(t.bytes()[0]))};
+    return {t, strictSuffixesFrom(t, CS::widthOfLead(t.bytes()[0]))};
 }
 
 std::optional<std::tuple<Text, Text, Text>> commonPrefixes(const Text& a, const Text& b) {
