@@ -114,8 +114,9 @@ void BM_LazyUnpack(benchmark::State& s) {
 }
 void BM_StrictUnpack(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) {
+        // Walked with nothing else holding the list, so each cell goes as it is passed.
         std::size_t n = 0;
-        for (qz::Char c : T::unpack(in.strict)) n += c != 0;
+        for (qz::List<qz::Char> l = T::unpack(in.strict); !l.null(); l.advance()) n += l.head() != 0;
         return n;
     });
 }

@@ -59,6 +59,11 @@ const std::string& lateNeedle() {
     return n;
 }
 
+// Walks a list held by nothing else, so that each cell is freed as it is passed.
+void walk(qz::List<Text> l) {
+    for (; !l.null(); l.advance()) benchmark::DoNotOptimize(l.head());
+}
+
 void bytes(benchmark::State& st) {
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(corpus().size()));
 }
@@ -66,7 +71,7 @@ void bytes(benchmark::State& st) {
 void BM_SplitOn_Text(benchmark::State& st) {
     Text hay(corpus()), needle(kNeedle);
     for (auto _ : st)
-        for (const Text& p : T::splitOn(needle, hay)) benchmark::DoNotOptimize(p);
+        walk(T::splitOn(needle, hay));
     bytes(st);
 }
 void BM_SplitOn_Find(benchmark::State& st) {
@@ -185,7 +190,7 @@ std::size_t spaceBefore(const unsigned char* e) {
 void BM_Words_Text(benchmark::State& st) {
     Text hay(corpus());
     for (auto _ : st)
-        for (const Text& w : T::words(hay)) benchmark::DoNotOptimize(w);
+        walk(T::words(hay));
     bytes(st);
 }
 void BM_Words_Loop(benchmark::State& st) {
@@ -210,7 +215,7 @@ void BM_Words_Loop(benchmark::State& st) {
 void BM_Lines_Text(benchmark::State& st) {
     Text hay(corpus());
     for (auto _ : st)
-        for (const Text& l : T::lines(hay)) benchmark::DoNotOptimize(l);
+        walk(T::lines(hay));
     bytes(st);
 }
 void BM_Lines_Loop(benchmark::State& st) {

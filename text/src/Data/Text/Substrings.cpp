@@ -310,40 +310,49 @@ List<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
 
 namespace {
 
-// The pieces of t from byte i on, one per demand: the predicate meets a character only when
-// the piece it may end is demanded.
-List<Text> strictFieldsFrom(std::shared_ptr<const std::function<bool(Char)>> p, Text t, Int i) {
-    return List<Text>::defer([p = std::move(p), t = std::move(t), i]() -> List<Text> {
+// A caller's predicate or relation and the text it walks, shared by the cells of one list.
+template <class F>
+struct Walk {
+    F f;
+    Text t;
+};
+
+// The pieces of the text from byte i on, one per demand: the predicate meets a character
+// only when the piece it may end is demanded.
+List<Text> strictFieldsFrom(std::shared_ptr<const Walk<std::function<bool(Char)>>> w, Int i) {
+    return List<Text>::defer([w = std::move(w), i]() mutable -> List<Text> {
+        const Text& t = w->t;
         const Word8* b = t.bytes();
         for (Int j = i; j < t.len;) {
-            Int w;
-            const Char c = CS::decodeFwd(b + j, w);
-            if ((*p)(c)) {
+            Int n;
+            const Char c = CS::decodeFwd(b + j, n);
+            if (w->f(c)) {
                 Text piece = text(t.arr, t.off + i, j - i);
-                return List<Text>::cons(std::move(piece), strictFieldsFrom(p, t, j + w));
+                return List<Text>::cons(std::move(piece), strictFieldsFrom(std::move(w), j + n));
             }
-            j += w;
+            j += n;
         }
         return List<Text>::cons(text(t.arr, t.off + i, t.len - i), List<Text>());
     });
 }
 
-// The groups of t from byte i on, one per demand.
-List<Text> strictGroupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> r, Text t, Int i) {
-    if (i >= t.len) return List<Text>();
-    return List<Text>::defer([r = std::move(r), t = std::move(t), i]() -> List<Text> {
+// The groups of the text from byte i on, one per demand.
+List<Text> strictGroupsFrom(std::shared_ptr<const Walk<std::function<bool(Char, Char)>>> w, Int i) {
+    if (i >= w->t.len) return List<Text>();
+    return List<Text>::defer([w = std::move(w), i]() mutable -> List<Text> {
+        const Text& t = w->t;
         const Word8* b = t.bytes();
         Int g;
         const Char c0 = CS::decodeFwd(b + i, g);
         Int j = i + g;
         while (j < t.len) {
-            Int w;
-            const Char c = CS::decodeFwd(b + j, w);
-            if (!(*r)(c0, c)) break;
-            j += w;
+            Int n;
+            const Char c = CS::decodeFwd(b + j, n);
+            if (!w->f(c0, c)) break;
+            j += n;
         }
         Text piece(t.arr, t.off + i, j - i);
-        return List<Text>::cons(std::move(piece), strictGroupsFrom(r, t, j));
+        return List<Text>::cons(std::move(piece), strictGroupsFrom(std::move(w), j));
     });
 }
 
@@ -351,7 +360,7 @@ List<Text> strictGroupsFrom(std::shared_ptr<const std::function<bool(Char, Char)
 
 List<Text> split(const std::function<bool(Char)>& p, const Text& t) {
     if (t.len <= 0) return List<Text>::cons(empty(), List<Text>());
-    return strictFieldsFrom(std::make_shared<const std::function<bool(Char)>>(p), t, 0);
+    return strictFieldsFrom(std::make_shared<const Walk<std::function<bool(Char)>>>(p, t), 0);
 }
 
 List<Text> lines(const Text& t) {
@@ -397,7 +406,7 @@ List<Text> words(const Text& t) {
 }
 
 List<Text> groupBy(const std::function<bool(Char, Char)>& r, const Text& t) {
-    return strictGroupsFrom(std::make_shared<const std::function<bool(Char, Char)>>(r), t, 0);
+    return strictGroupsFrom(std::make_shared<const Walk<std::function<bool(Char, Char)>>>(r, t), 0);
 }
 
 List<Text> group(const Text& t) {
