@@ -287,7 +287,7 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
 
 List<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len < 1) emptyInput("splitOn", cs);
-    // start is the offset of the next piece; past the haystack's end once the last is given.
+    // start is the byte offset of the next piece.
     return Scanned::scanned<Text>([occ = Occurrences(needle, haystack), haystack, n = needle.len,
                                    start = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
         Slices cut(haystack, out);
