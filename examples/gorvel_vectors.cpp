@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::snprintf(label, sizeof label, "boxed Text x%zu", texts.size());
     showBytes(label, tenc, same);
     // Each text is its UTF-8 byte length (8 bytes) and the bytes.
-    for (const Txt& t : tback) std::printf("    \"%s\"\n", qz::toUtf8(qz::Data::Text::unpack(t)).c_str());
+    for (const Txt& t : tback) std::printf("    \"%s\"\n", qz::toUtf8(qz::Data::Text::toList(t)).c_str());
 
     // Every kind writes the same bytes, so a storable vector reads back as an unboxed one.
     const std::vector<qz::Int64> ns{-1, 0, 1LL << 40, 42};

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     T::Text text = big ? E::decodeUtf16BEWith(countAndReplace, bytes) : E::decodeUtf16LEWith(countAndReplace, bytes);
 
     // The whole output is one builder: numbered lines, then the report.
-    std::vector<T::Text> lines = T::lines(text);
+    const std::vector<T::Text> lines = T::lines(text).toVector();
     B::Builder out;
     for (std::size_t i = 0; i < lines.size(); ++i)
         out = std::move(out) + padded(static_cast<qz::Int>(i + 1), 3) + B::fromString(U"  ") + B::fromText(lines[i]) + B::singleton(U'\n');

@@ -153,7 +153,7 @@ TEST(ShortText, TextConversion) {
     qz::Data::Text::Internal::Text whole = qz::Data::Text::pack(U"abcdef");
     ShortText t = fromText(qz::Data::Text::take(3, qz::Data::Text::drop(2, whole)));
     EXPECT_EQ(t, st("cde"));
-    EXPECT_EQ(qz::Data::Text::unpack(toText(st("é€"))), U"é€");
+    EXPECT_EQ(qz::Data::Text::toList(toText(st("é€"))), U"é€");
     EXPECT_EQ(fromText(toText(st("round"))), st("round"));
 }
 

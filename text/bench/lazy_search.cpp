@@ -384,7 +384,7 @@ void strictArgs(benchmark::internal::Benchmark* b) { b->Args({1, 16368})->Unit(b
 
 void StrictLines(benchmark::State& st) {
     const Input& in = input(sizeOf(st), st.range(1));
-    for (auto _ : st) benchmark::DoNotOptimize(T::lines(in.strict));
+    for (auto _ : st) walkList(T::lines(in.strict));
 }
 BENCHMARK(StrictLines)->Apply(strictArgs);
 void LazyLines(benchmark::State& st) {
@@ -394,7 +394,7 @@ void LazyLines(benchmark::State& st) {
 BENCHMARK(LazyLines)->Apply(strictArgs);
 void StrictWords(benchmark::State& st) {
     const Input& in = input(sizeOf(st), st.range(1));
-    for (auto _ : st) benchmark::DoNotOptimize(T::words(in.strict));
+    for (auto _ : st) walkList(T::words(in.strict));
 }
 BENCHMARK(StrictWords)->Apply(strictArgs);
 void LazyWords(benchmark::State& st) {
@@ -405,7 +405,7 @@ BENCHMARK(LazyWords)->Apply(strictArgs);
 const std::function<bool(qz::Char)> isSpace = [](qz::Char c) { return c == U' '; };
 void StrictSplit(benchmark::State& st) {
     const Input& in = input(sizeOf(st), st.range(1));
-    for (auto _ : st) benchmark::DoNotOptimize(T::split(isSpace, in.strict));
+    for (auto _ : st) walkList(T::split(isSpace, in.strict));
 }
 BENCHMARK(StrictSplit)->Apply(strictArgs);
 void LazySplit(benchmark::State& st) {

@@ -56,7 +56,7 @@ const Inputs& inputs(int kind) {
             off += n;
         }
         r.lazy = L::fromChunks(cs);
-        r.chars = T::unpack(r.strict);
+        r.chars = T::toList(r.strict);
     }
     return r;
 }
@@ -113,7 +113,12 @@ void BM_LazyUnpack(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) { return L::unpack(in.lazy).size(); });
 }
 void BM_StrictUnpack(benchmark::State& s) {
-    lazyVsStrict(s, [](const Inputs& in) { return T::unpack(in.strict).size(); });
+    lazyVsStrict(s, [](const Inputs& in) {
+        // Walked with nothing else holding the list, so each cell goes as it is passed.
+        std::size_t n = 0;
+        for (qz::List<qz::Char> l = T::unpack(in.strict); !l.null(); l.advance()) n += l.head() != 0;
+        return n;
+    });
 }
 
 BENCHMARK(BM_LazyMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -59,13 +59,19 @@ const std::string& lateNeedle() {
     return n;
 }
 
+// Walks a list held by nothing else, so that each cell is freed as it is passed.
+void walk(qz::List<Text> l) {
+    for (; !l.null(); l.advance()) benchmark::DoNotOptimize(l.head());
+}
+
 void bytes(benchmark::State& st) {
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(corpus().size()));
 }
 
 void BM_SplitOn_Text(benchmark::State& st) {
     Text hay(corpus()), needle(kNeedle);
-    for (auto _ : st) benchmark::DoNotOptimize(T::splitOn(needle, hay));
+    for (auto _ : st)
+        walk(T::splitOn(needle, hay));
     bytes(st);
 }
 void BM_SplitOn_Find(benchmark::State& st) {
@@ -183,7 +189,8 @@ std::size_t spaceBefore(const unsigned char* e) {
 
 void BM_Words_Text(benchmark::State& st) {
     Text hay(corpus());
-    for (auto _ : st) benchmark::DoNotOptimize(T::words(hay));
+    for (auto _ : st)
+        walk(T::words(hay));
     bytes(st);
 }
 void BM_Words_Loop(benchmark::State& st) {
@@ -207,7 +214,8 @@ void BM_Words_Loop(benchmark::State& st) {
 
 void BM_Lines_Text(benchmark::State& st) {
     Text hay(corpus());
-    for (auto _ : st) benchmark::DoNotOptimize(T::lines(hay));
+    for (auto _ : st)
+        walk(T::lines(hay));
     bytes(st);
 }
 void BM_Lines_Loop(benchmark::State& st) {
@@ -228,7 +236,7 @@ void BM_Lines_Loop(benchmark::State& st) {
 
 // strip of every line of the corpus (each has white space at both ends).
 void BM_Strip_Text(benchmark::State& st) {
-    std::vector<Text> ls = T::lines(Text(corpus()));
+    const std::vector<Text> ls = T::lines(Text(corpus())).toVector();
     for (auto _ : st)
         for (const Text& l : ls) benchmark::DoNotOptimize(T::strip(l));
     bytes(st);

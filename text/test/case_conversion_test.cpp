@@ -14,7 +14,7 @@ using qz::Char;
 namespace {
 
 Text t(std::u32string_view s) { return Text(s); }
-std::u32string u(const Text& x) { return T::unpack(x); }
+std::u32string u(const Text& x) { return T::toList(x); }
 
 // The result is a fresh array holding exactly its bytes, at offset 0.
 void expectTight(const Text& r) {

@@ -183,11 +183,11 @@ TEST(TextFolds, Transpose) {
         return out;
     };
     using SV = std::vector<std::string>;
-    EXPECT_EQ(rows(T::transpose({tx("abc"), tx("de"), tx("f")})), (SV{"adf", "be", "c"}));
-    EXPECT_TRUE(T::transpose({}).empty());
-    EXPECT_TRUE(T::transpose({T::empty(), T::empty()}).empty());
-    EXPECT_EQ(rows(T::transpose({T::empty(), tx("ab")})), (SV{"a", "b"}));
-    EXPECT_EQ(rows(T::transpose({tx("\u00e9\U0001F600"), padded("xy")})), (SV{"\u00e9x", "\U0001F600y"}));
+    EXPECT_EQ(rows(T::transpose({tx("abc"), tx("de"), tx("f")}).toVector()), (SV{"adf", "be", "c"}));
+    EXPECT_TRUE(T::transpose({}).toVector().empty());
+    EXPECT_TRUE(T::transpose({T::empty(), T::empty()}).toVector().empty());
+    EXPECT_EQ(rows(T::transpose({T::empty(), tx("ab")}).toVector()), (SV{"a", "b"}));
+    EXPECT_EQ(rows(T::transpose({tx("\u00e9\U0001F600"), padded("xy")}).toVector()), (SV{"\u00e9x", "\U0001F600y"}));
 }
 
 TEST(TextSpans, SpanBreakFind) {

@@ -210,8 +210,8 @@ TEST(LazyTextInstances, LiteralsAndReading) {
     EXPECT_EQ(utf8(LT::fromList({U'x', Char(0xD800)})), "x\xEF\xBF\xBD");
     using ST = qz::IsListInstance<qz::Data::Text::Text>;
     static_assert(qz::IsList<qz::Data::Text::Text>);
-    EXPECT_EQ(qz::Data::Text::unpack(ST::fromList({U'a', Char(0xDFFF), U'b'})), U"a\uFFFDb");
-    EXPECT_EQ(qz::Data::Text::unpack(ST::fromListN(99, {U'z'})), U"z");
+    EXPECT_EQ(qz::Data::Text::toList(ST::fromList({U'a', Char(0xDFFF), U'b'})), U"a\uFFFDb");
+    EXPECT_EQ(qz::Data::Text::toList(ST::fromListN(99, {U'z'})), U"z");
     EXPECT_EQ(ST::toList(qz::Data::Text::pack(U"h\u20ac")), (std::vector<Char>{U'h', U'\u20ac'}));
     EXPECT_TRUE(ST::toList(qz::Data::Text::Text()).empty());
 
@@ -404,9 +404,9 @@ TEST(StrictTextInstances, GenericDescription) {
         else
             return d;
     };
-    EXPECT_EQ(T::unpack(DD::gmapT(rev, t)), U"cba");
+    EXPECT_EQ(T::toList(DD::gmapT(rev, t)), U"cba");
     // The field goes back through pack: a surrogate becomes U+FFFD.
-    EXPECT_EQ(T::unpack(DD::gmapT([](const auto&) { return std::u32string(1, Char(0xD800)); }, t)), U"\uFFFD");
+    EXPECT_EQ(T::toList(DD::gmapT([](const auto&) { return std::u32string(1, Char(0xD800)); }, t)), U"\uFFFD");
     auto size = [](const auto& d) { return Int(d.size()); };
     EXPECT_EQ(DD::gmapQ<Int>(size, ST()), (std::vector<Int>{0}));
     EXPECT_EQ(DD::gmapQi<Int>(0, size, t), 3);
@@ -416,14 +416,14 @@ TEST(StrictTextInstances, GenericDescription) {
         if (d.empty()) return std::optional<D>();
         return std::optional<D>(D(d.begin() + 1, d.end()));
     };
-    EXPECT_EQ(T::unpack(*DD::gmapM<qz::MaybeM>(dropFirst, t)), U"bc");
-    EXPECT_EQ(T::unpack(*DD::gmapMp<qz::MaybeM>(dropFirst, t)), U"bc");
-    EXPECT_EQ(T::unpack(*DD::gmapMo<qz::MaybeM>(dropFirst, t)), U"bc");
+    EXPECT_EQ(T::toList(*DD::gmapM<qz::MaybeM>(dropFirst, t)), U"bc");
+    EXPECT_EQ(T::toList(*DD::gmapMp<qz::MaybeM>(dropFirst, t)), U"bc");
+    EXPECT_EQ(T::toList(*DD::gmapMo<qz::MaybeM>(dropFirst, t)), U"bc");
     EXPECT_FALSE(DD::gmapMo<qz::MaybeM>(dropFirst, ST()).has_value());
 
     auto id = [](auto g) { return g; };
-    EXPECT_EQ(T::unpack(DD::gunfold<Plain, ST>(Supply{}, id, T::packConstr())), U"built");
-    EXPECT_EQ(T::unpack(DD::gunfold<Plain, ST>(Supply{}, id, DD::nilConstr())), U"built");
+    EXPECT_EQ(T::toList(DD::gunfold<Plain, ST>(Supply{}, id, T::packConstr())), U"built");
+    EXPECT_EQ(T::toList(DD::gunfold<Plain, ST>(Supply{}, id, DD::nilConstr())), U"built");
     EXPECT_EQ(errorOf([&] { DD::gunfold<Plain, ST>(Supply{}, id, DD::consConstr()); }), "gunfold");
 }
 

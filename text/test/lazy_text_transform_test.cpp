@@ -499,9 +499,9 @@ TEST(LazyTextChunking, ResultsDoNotDependOnChunkBoundaries) {
     // Strict and lazy agree on the whole text.
     const Strict s(sample);
     EXPECT_EQ(L::unpack(L::toTitle(chunked(sample, 1))),
-              qz::Data::Text::unpack(qz::Data::Text::toTitle(s)));
+              qz::Data::Text::toList(qz::Data::Text::toTitle(s)));
     EXPECT_EQ(L::unpack(L::strip(chunked(sample, 2))),
-              qz::Data::Text::unpack(qz::Data::Text::strip(s)));
+              qz::Data::Text::toList(qz::Data::Text::strip(s)));
 }
 
 TEST(LazyTextChunking, OperationsFromTheEndRunInConstantStack) {

@@ -15,7 +15,7 @@ using qz::Char;
 
 namespace {
 Text t(std::u32string_view s) { return Text(s); }
-std::u32string u(const Text& x) { return T::unpack(x); }
+std::u32string u(const Text& x) { return T::toList(x); }
 void expectTight(const Text& r) {
     EXPECT_EQ(r.off, 0);
     EXPECT_EQ(r.arr.size(), r.len);

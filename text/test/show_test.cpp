@@ -12,16 +12,20 @@ using qz::String;
 
 namespace {
 Text t(std::u32string_view s) { return Text(s); }
+String str(const qz::List<Char>& l) {
+    const std::vector<Char> v = l.toVector();
+    return String(v.begin(), v.end());
+}
 } // namespace
 
 TEST(TextShow, UnpackDecodesTheSliceOnly) {
-    EXPECT_EQ(Sh::unpack(qz::Data::Text::Internal::empty()), U"");
+    EXPECT_TRUE(Sh::unpack(qz::Data::Text::Internal::empty()).null());
     const std::u32string s(U"a\u00e9\u20ac\U0001F600\u0000z", 6);
-    EXPECT_EQ(Sh::unpack(t(s)), s);
+    EXPECT_EQ(str(Sh::unpack(t(s))), s);
     // Bytes around the slice are never decoded.
     std::string inner = utf8(U"\u00e9x\U0001F600");
     Text slice = sliceOf(std::vector<Word8>(inner.begin(), inner.end()), 5, 0xC3);
-    EXPECT_EQ(Sh::unpack(slice), U"\u00e9x\U0001F600");
+    EXPECT_EQ(str(Sh::unpack(slice)), U"\u00e9x\U0001F600");
 }
 
 TEST(TextShow, RendersAStringLiteral) {

@@ -64,8 +64,8 @@ TEST(TextSubstringSearch, CountAndOccurrences) {
         SCOPED_TRACE(std::string(c.needle) + " in " + c.hay);
         EXPECT_EQ(T::count(tx(c.needle), padded(c.hay)), c.count);
         EXPECT_EQ(T::isInfixOf(tx(c.needle), padded(c.hay)), c.count > 0);
-        EXPECT_EQ(Int(T::breakOnAll(tx(c.needle), padded(c.hay)).size()), c.count);
-        EXPECT_EQ(Int(T::splitOn(tx(c.needle), padded(c.hay)).size()), c.count + 1);
+        EXPECT_EQ(Int(T::breakOnAll(tx(c.needle), padded(c.hay)).toVector().size()), c.count);
+        EXPECT_EQ(Int(T::splitOn(tx(c.needle), padded(c.hay)).toVector().size()), c.count + 1);
     }
     EXPECT_TRUE(T::isInfixOf(T::empty(), T::empty()));
     EXPECT_TRUE(T::isInfixOf(T::empty(), tx("abc")));
@@ -121,19 +121,19 @@ TEST(TextSubstringSearch, BreakOnEndTakesTheRightmostMatch) {
 
 TEST(TextSubstringSearch, BreakOnAllPairs) {
     Text hay = padded("axbxc");
-    auto ps = T::breakOnAll(tx("x"), hay);
+    auto ps = T::breakOnAll(tx("x"), hay).toVector();
     ASSERT_EQ(ps.size(), 2u);
     EXPECT_EQ(ps[0].first.view(), "a");
     EXPECT_EQ(ps[0].second.view(), "xbxc");
     EXPECT_EQ(ps[1].first.view(), "axb");
     EXPECT_EQ(ps[1].second.view(), "xc");
-    auto qs = T::breakOnAll(tx("aa"), tx("aaaa"));
+    auto qs = T::breakOnAll(tx("aa"), tx("aaaa")).toVector();
     ASSERT_EQ(qs.size(), 2u);
     EXPECT_TRUE(isShared(qs[0].first));
     EXPECT_EQ(qs[0].second.view(), "aaaa");
     EXPECT_EQ(qs[1].first.view(), "aa");
     EXPECT_EQ(qs[1].second.view(), "aa");
-    EXPECT_TRUE(T::breakOnAll(tx("q"), hay).empty());
+    EXPECT_TRUE(T::breakOnAll(tx("q"), hay).toVector().empty());
 }
 
 TEST(TextSubstringSearch, EmptyNeedleErrors) {
@@ -147,13 +147,13 @@ TEST(TextSubstringSearch, EmptyNeedleErrors) {
         {[] { T::breakOnEnd(T::empty(), tx("a")); },
          "Data.Text.breakOn: empty input",
          {"error", "emptyError", "breakOn", "breakOnEnd"}},
-        {[] { T::breakOnAll(T::empty(), tx("a")); },
+        {[] { T::breakOnAll(T::empty(), tx("a")).toVector(); },
          "Data.Text.breakOnAll: empty input",
          {"error", "emptyError", "breakOnAll"}},
         {[] { T::replace(T::empty(), tx("b"), tx("a")); },
          "Data.Text.replace: empty input",
          {"error", "emptyError", "replace"}},
-        {[] { T::splitOn(T::empty(), tx("a")); }, "Data.Text.splitOn: empty input", {"error", "emptyError", "splitOn"}},
+        {[] { T::splitOn(T::empty(), tx("a")).toVector(); }, "Data.Text.splitOn: empty input", {"error", "emptyError", "splitOn"}},
         {[] { T::tail(T::empty()); }, "Data.Text.tail: empty input", {"error", "emptyError", "tail"}},
         {[] { T::init(T::empty()); }, "Data.Text.init: empty input", {"error", "emptyError", "init"}},
         {[] { T::last(T::empty()); }, "Data.Text.last: empty input", {"error", "emptyError", "last"}},
@@ -234,7 +234,7 @@ TEST(TextSplitOn, Cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hay);
         Text hay = padded(c.hay);
-        auto ps = T::splitOn(tx(c.needle), hay);
+        auto ps = T::splitOn(tx(c.needle), hay).toVector();
         EXPECT_EQ(strs(ps), c.pieces);
         expectSlicesOf(ps, hay);
     }
@@ -254,13 +254,13 @@ TEST(TextSplit, ByPredicate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         Text in = padded(c.in);
-        auto ps = T::split(comma, in);
+        auto ps = T::split(comma, in).toVector();
         EXPECT_EQ(strs(ps), c.pieces);
         expectSlicesOf(ps, in);
     }
-    EXPECT_EQ(strs(T::split([](Char c) { return c == 0xE9; }, tx("x\u00e9y"))), (SV{"x", "y"}));
+    EXPECT_EQ(strs(T::split([](Char c) { return c == 0xE9; }, tx("x\u00e9y")).toVector()), (SV{"x", "y"}));
     int calls = 0;
-    T::split([&](Char) { return ++calls, false; }, T::empty());
+    T::split([&](Char) { return ++calls, false; }, T::empty()).toVector();
     EXPECT_EQ(calls, 0);
 }
 
@@ -275,7 +275,7 @@ TEST(TextSplit, Lines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         Text in = sliceOf(bytesOf(c.in), 2, '\n'); // newlines just outside the slice
-        auto ls = T::lines(in);
+        auto ls = T::lines(in).toVector();
         EXPECT_EQ(strs(ls), c.lines);
         expectSlicesOf(ls, in);
     }
@@ -303,20 +303,20 @@ TEST(TextSplit, Words) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         Text in = sliceOf(bytesOf(c.in), 2, 'q');
-        auto ws = T::words(in);
+        auto ws = T::words(in).toVector();
         EXPECT_EQ(strs(ws), c.words);
         expectSlicesOf(ws, in);
     }
 }
 
 TEST(TextSplit, GroupAndGroupBy) {
-    EXPECT_TRUE(T::group(T::empty()).empty());
-    EXPECT_EQ(strs(T::group(padded("aabccc"))), (SV{"aa", "b", "ccc"}));
-    EXPECT_EQ(strs(T::group(tx("\u00e9\u00e9a\u00e9\u00e8"))), (SV{"\u00e9\u00e9", "a", "\u00e9", "\u00e8"}));
-    EXPECT_EQ(strs(T::groupBy([](Char a, Char b) { return a < b; }, tx("1231"))), (SV{"123", "1"}));
-    EXPECT_EQ(strs(T::groupBy([](Char, Char) { return false; }, tx("ab\u00e9"))), (SV{"a", "b", "\u00e9"}));
+    EXPECT_TRUE(T::group(T::empty()).toVector().empty());
+    EXPECT_EQ(strs(T::group(padded("aabccc")).toVector()), (SV{"aa", "b", "ccc"}));
+    EXPECT_EQ(strs(T::group(tx("\u00e9\u00e9a\u00e9\u00e8")).toVector()), (SV{"\u00e9\u00e9", "a", "\u00e9", "\u00e8"}));
+    EXPECT_EQ(strs(T::groupBy([](Char a, Char b) { return a < b; }, tx("1231")).toVector()), (SV{"123", "1"}));
+    EXPECT_EQ(strs(T::groupBy([](Char, Char) { return false; }, tx("ab\u00e9")).toVector()), (SV{"a", "b", "\u00e9"}));
     Text in = padded("ab\u00e9");
-    auto all = T::groupBy([](Char, Char) { return true; }, in);
+    auto all = T::groupBy([](Char, Char) { return true; }, in).toVector();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_TRUE(same(all[0], in));
 }
@@ -325,20 +325,20 @@ TEST(TextSplit, GroupAndGroupBy) {
 
 TEST(TextAffixLists, InitsAndTails) {
     Text in = padded("a\u00e9");
-    EXPECT_EQ(strs(T::inits(in)), (SV{"", "a", "a\u00e9"}));
-    EXPECT_EQ(strs(T::tails(in)), (SV{"a\u00e9", "\u00e9", ""}));
-    expectSlicesOf(T::inits(in), in);
-    expectSlicesOf(T::tails(in), in);
-    EXPECT_TRUE(same(T::inits(in).back(), in));
-    EXPECT_TRUE(same(T::tails(in).front(), in));
-    EXPECT_EQ(strs(T::inits(T::empty())), (SV{""}));
-    EXPECT_EQ(strs(T::tails(T::empty())), (SV{""}));
+    EXPECT_EQ(strs(T::inits(in).toVector()), (SV{"", "a", "a\u00e9"}));
+    EXPECT_EQ(strs(T::tails(in).toVector()), (SV{"a\u00e9", "\u00e9", ""}));
+    expectSlicesOf(T::inits(in).toVector(), in);
+    expectSlicesOf(T::tails(in).toVector(), in);
+    EXPECT_TRUE(same(T::inits(in).toVector().back(), in));
+    EXPECT_TRUE(same(T::tails(in).toVector().front(), in));
+    EXPECT_EQ(strs(T::inits(T::empty()).toVector()), (SV{""}));
+    EXPECT_EQ(strs(T::tails(T::empty()).toVector()), (SV{""}));
     auto ne = T::tailsNE(T::empty());
-    EXPECT_TRUE(isShared(ne.head));
-    EXPECT_TRUE(ne.tail.empty());
+    EXPECT_TRUE(isShared(ne.first));
+    EXPECT_TRUE(ne.second.null());
     auto ni = T::initsNE(tx("ab"));
-    EXPECT_TRUE(isShared(ni.head));
-    EXPECT_EQ(strs(ni.tail), (SV{"a", "ab"}));
+    EXPECT_TRUE(isShared(ni.first));
+    EXPECT_EQ(strs(ni.second.toVector()), (SV{"a", "ab"}));
 }
 
 TEST(TextAffixLists, CommonPrefixes) {
@@ -571,13 +571,13 @@ TEST(TextCounts, TakeDropSplitAt) {
 
 TEST(TextCounts, ChunksOf) {
     Text s = padded("abcde");
-    EXPECT_EQ(strs(T::chunksOf(2, s)), (SV{"ab", "cd", "e"}));
-    EXPECT_EQ(strs(T::chunksOf(2, tx("abcd"))), (SV{"ab", "cd"}));
-    EXPECT_EQ(strs(T::chunksOf(2, tx("\u00e9\U0001F600\u20ac"))), (SV{"\u00e9\U0001F600", "\u20ac"}));
-    EXPECT_TRUE(T::chunksOf(0, s).empty());
-    EXPECT_TRUE(T::chunksOf(-1, s).empty());
-    EXPECT_TRUE(T::chunksOf(3, T::empty()).empty());
-    expectSlicesOf(T::chunksOf(2, s), s);
+    EXPECT_EQ(strs(T::chunksOf(2, s).toVector()), (SV{"ab", "cd", "e"}));
+    EXPECT_EQ(strs(T::chunksOf(2, tx("abcd")).toVector()), (SV{"ab", "cd"}));
+    EXPECT_EQ(strs(T::chunksOf(2, tx("\u00e9\U0001F600\u20ac")).toVector()), (SV{"\u00e9\U0001F600", "\u20ac"}));
+    EXPECT_TRUE(T::chunksOf(0, s).toVector().empty());
+    EXPECT_TRUE(T::chunksOf(-1, s).toVector().empty());
+    EXPECT_TRUE(T::chunksOf(3, T::empty()).toVector().empty());
+    expectSlicesOf(T::chunksOf(2, s).toVector(), s);
 }
 
 TEST(TextCounts, Intersperse) {
@@ -670,10 +670,10 @@ TEST(TextSubstringSearch, LongHaystacksAgreeWithTheDefinition) {
         Text hay = padded(*c.hay), needle = tx(c.needle);
         const std::vector<Int> want = naiveOccurrences(c.needle, *c.hay);
         EXPECT_EQ(T::count(needle, hay), Int(want.size()));
-        auto all = T::breakOnAll(needle, hay);
+        auto all = T::breakOnAll(needle, hay).toVector();
         ASSERT_EQ(all.size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(all[i].first.len, want[i]);
-        EXPECT_EQ(T::splitOn(needle, hay).size(), want.size() + 1);
+        EXPECT_EQ(T::splitOn(needle, hay).toVector().size(), want.size() + 1);
         std::string replaced;
         std::size_t from = 0;
         for (Int k : want) {
@@ -694,7 +694,7 @@ namespace {
 // words by the definition: the non-empty pieces between white-space characters.
 SV wordsByDefinition(const Text& t) {
     SV out;
-    for (const Text& p : T::split([](Char c) { return qz::Data::Char::isSpace(c); }, t))
+    for (const Text& p : T::split([](Char c) { return qz::Data::Char::isSpace(c); }, t).toVector())
         if (p.len > 0) out.emplace_back(p.view());
     return out;
 }
@@ -718,7 +718,7 @@ TEST(TextSplit, WordsWithEveryKindOfSpaceAtEveryOffset) {
             s += "tail x";
             for (std::string cut : {s, s.substr(0, at + std::strlen(probe))}) {
                 Text in = sliceOf(bytesOf(cut), 1, 'q');
-                auto ws = T::words(in);
+                auto ws = T::words(in).toVector();
                 ASSERT_EQ(strs(ws), wordsByDefinition(in)) << "probe " << probe << " at " << at;
                 expectSlicesOf(ws, in);
             }
@@ -733,9 +733,9 @@ TEST(TextSplit, ManySlicesOutliveTheirInput) {
     std::vector<Text> ls, ws, ps;
     {
         Text in = padded(src);
-        ls = T::lines(in);
-        ws = T::words(in);
-        ps = T::splitOn(tx("c"), in);
+        ls = T::lines(in).toVector();
+        ws = T::words(in).toVector();
+        ps = T::splitOn(tx("c"), in).toVector();
     }
     ASSERT_EQ(ls.size(), 1000u);
     for (std::size_t i = 0; i < ls.size(); ++i) EXPECT_EQ(ls[i].view(), i % 3 ? "ab c" : "") << i;

@@ -13,20 +13,20 @@ using qz::Char;
 
 namespace {
 Text t(std::u32string_view s) { return Text(s); }
-std::u32string u(const Text& x) { return T::unpack(x); }
+std::u32string u(const Text& x) { return T::toList(x); }
 using Pairs = std::vector<std::pair<Char, Char>>;
 } // namespace
 
 TEST(TextZip, PairsUpToTheShorterText) {
-    EXPECT_EQ(T::zip(t(U"abc"), t(U"de")), (Pairs{{U'a', U'd'}, {U'b', U'e'}}));
-    EXPECT_EQ(T::zip(t(U"de"), t(U"abc")), (Pairs{{U'd', U'a'}, {U'e', U'b'}}));
-    EXPECT_EQ(T::zip(t(U"\u00e9\U0001F600"), t(U"\u20acx\u00e9")), (Pairs{{0xE9, 0x20AC}, {0x1F600, U'x'}}));
-    EXPECT_TRUE(T::zip(T::empty(), t(U"abc")).empty());
-    EXPECT_TRUE(T::zip(t(U"abc"), T::empty()).empty());
+    EXPECT_EQ(T::zip(t(U"abc"), t(U"de")).toVector(), (Pairs{{U'a', U'd'}, {U'b', U'e'}}));
+    EXPECT_EQ(T::zip(t(U"de"), t(U"abc")).toVector(), (Pairs{{U'd', U'a'}, {U'e', U'b'}}));
+    EXPECT_EQ(T::zip(t(U"\u00e9\U0001F600"), t(U"\u20acx\u00e9")).toVector(), (Pairs{{0xE9, 0x20AC}, {0x1F600, U'x'}}));
+    EXPECT_TRUE(T::zip(T::empty(), t(U"abc")).toVector().empty());
+    EXPECT_TRUE(T::zip(t(U"abc"), T::empty()).toVector().empty());
     // Slices.
     Text a = sliceOf(bytes({'p', 'q'}), 2, 'z');
     Text b = sliceOf(bytesOf(utf8(U"\u00e9")), 1, 0xC3);
-    EXPECT_EQ(T::zip(a, b), (Pairs{{U'p', 0xE9}}));
+    EXPECT_EQ(T::zip(a, b).toVector(), (Pairs{{U'p', 0xE9}}));
 }
 
 TEST(TextZip, ZipWithAppliesOncePerPair) {

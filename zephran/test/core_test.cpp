@@ -243,7 +243,7 @@ void concatReverseAt(M (*mk)(const std::string&), std::string (*out)(const M&)) 
 TEST(Internal, ConcatReverseAtEveryInputType) {
     concatReverseAt<BS>(+[](const std::string& s) { return bs(s); }, +[](const BS& b) { return b.toStdString(); });
     concatReverseAt<Txt>(+[](const std::string& s) { return tx(s); },
-                         +[](const Txt& t) { return u8(qz::Data::Text::unpack(t)); });
+                         +[](const Txt& t) { return u8(qz::Data::Text::toList(t)); });
     concatReverseAt<String>(+[](const std::string& s) { return fromUtf8(s); }, +[](const String& s) { return u8(s); });
 
     BS one = bs("shared");

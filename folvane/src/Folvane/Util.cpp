@@ -4,6 +4,6 @@
 
 namespace qz::Folvane::Util::detail {
 
-std::vector<Internal::StrictText> wordsOf(const Internal::StrictText& t) { return Data::Text::words(t); }
+std::vector<Internal::StrictText> wordsOf(const Internal::StrictText& t) { return Data::Text::words(t).toVector(); }
 
 } // namespace qz::Folvane::Util::detail

@@ -11,6 +11,7 @@
 #include "Data/String.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/IsList.hpp"
+#include "qz/List.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
 #include "qz/Semigroup.hpp"
@@ -151,8 +152,9 @@ Int countChar(qz::Char c, const Text& t) noexcept;
 
 // ---- Zipping ----
 
-// The pairs of characters at equal positions, as many as the shorter text has.
-std::vector<std::pair<qz::Char, qz::Char>> zip(const Text& a, const Text& b);
+// The pairs of characters at equal positions, as many as the shorter text has; each pair
+// is decoded when the list is walked to it.
+List<std::pair<qz::Char, qz::Char>> zip(const Text& a, const Text& b);
 // safe (f c1 c2) for the characters at equal positions; f is applied once per pair.
 template <class F>
 Text zipWith(F&& f, const Text& a, const Text& b) {
@@ -209,7 +211,7 @@ Text stimes(const N& n, const Text& t) {
 inline Text fromString(std::u32string_view s) { return pack(s); }
 inline Text fromList(std::u32string_view s) { return pack(s); }
 inline Text fromListN(Int, std::u32string_view s) { return pack(s); }
-inline std::u32string toList(const Text& t) { return unpack(t); }
+inline std::u32string toList(const Text& t) { return Show::detail::unpackString(t); }
 // `readsPrec`: the parses of a string literal, each with the rest of the input.
 std::vector<std::pair<Text, std::u32string_view>> readsPrec(Int d, std::u32string_view s);
 // The text of n bytes copied from addr (a new array, also for n = 0).
@@ -289,8 +291,9 @@ Text unfoldrN(Int n, F f, S s) {
 
 Char head(const Text& t, CallStack cs = CallStack::at("head"));
 Char last(const Text& t, CallStack cs = CallStack::at("last"));
-// The columns of the texts: row k holds character k of every text that has one.
-std::vector<Text> transpose(const std::vector<Text>& ts);
+// The columns of the texts: row k holds character k of every text that has one. Each row is
+// built when the list is walked to it.
+List<Text> transpose(const std::vector<Text>& ts);
 
 template <class F, class A>
 A foldl_(F f, A z, const Text& t) {
@@ -407,29 +410,38 @@ std::pair<Text, Text> breakOn(const Text& needle, const Text& haystack, CallStac
 // Split after the rightmost match; the empty needle is reported under the name "breakOn".
 std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack,
                                  CallStack cs = CallStack::at("breakOnEnd"));
-std::vector<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack,
-                                              CallStack cs = CallStack::at("breakOnAll"));
+// One (before, from) pair per occurrence; the search runs on only as the list is walked.
+List<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack,
+                                       CallStack cs = CallStack::at("breakOnAll"));
 
 // ---- Replacing and splitting on a substring ----
 
 Text replace(const Text& needle, const Text& replacement, const Text& haystack,
              CallStack cs = CallStack::at("replace"));
-std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs = CallStack::at("splitOn"));
+// The pieces between the occurrences; the search runs on only as the list is walked.
+List<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs = CallStack::at("splitOn"));
 
 // ---- Splitting and grouping by character ----
 
-std::vector<Text> split(const std::function<bool(Char)>& p, const Text& t);
-std::vector<Text> lines(const Text& t);
-std::vector<Text> words(const Text& t);
-std::vector<Text> groupBy(const std::function<bool(Char, Char)>& r, const Text& t);
-std::vector<Text> group(const Text& t);
+// Every list is produced as it is walked, its pieces slices of t. A predicate or relation
+// meets a character only when the piece that character may end is demanded.
+List<Text> split(const std::function<bool(Char)>& p, const Text& t);
+List<Text> lines(const Text& t);
+List<Text> words(const Text& t);
+// Each character is related to the first of its group: r(first, c).
+List<Text> groupBy(const std::function<bool(Char, Char)>& r, const Text& t);
+List<Text> group(const Text& t);
 
 // ---- Prefix and suffix lists ----
 
-std::vector<Text> inits(const Text& t);
-NonEmpty<Text> initsNE(const Text& t);
-std::vector<Text> tails(const Text& t);
-NonEmpty<Text> tailsNE(const Text& t);
+// The prefixes shortest first, the shared empty text before them; t is looked at only when
+// the list is walked past that first element. The NE forms give the first element and the
+// rest.
+List<Text> inits(const Text& t);
+std::pair<Text, List<Text>> initsNE(const Text& t);
+// The suffixes longest first (t itself first), the shared empty text last.
+List<Text> tails(const Text& t);
+std::pair<Text, List<Text>> tailsNE(const Text& t);
 // (common prefix, rest of a, rest of b), absent without a common character.
 std::optional<std::tuple<Text, Text, Text>> commonPrefixes(const Text& a, const Text& b);
 
@@ -473,7 +485,9 @@ Int length(const Text& t);
 Text take(Int n, const Text& t);
 Text drop(Int n, const Text& t);
 std::pair<Text, Text> splitAt(Int n, const Text& t);
-std::vector<Text> chunksOf(Int k, const Text& t);
+// Pieces of k characters, the last possibly shorter, cut as the list is walked; none for
+// k <= 0 or an empty text.
+List<Text> chunksOf(Int k, const Text& t);
 Text intersperse(Char c, const Text& t);
 
 // ---- Replication and justification ----
@@ -543,7 +557,7 @@ struct qz::IsListInstance<qz::Data::Text::Internal::Text> {
     // The count is only a hint; the characters decide.
     static T fromListN(Int, const std::vector<Char>& xs) { return fromList(xs); }
     static std::vector<Char> toList(const T& t) {
-        const std::u32string s = qz::Data::Text::unpack(t);
+        const std::u32string s = qz::Data::Text::Show::detail::unpackString(t);
         return std::vector<Char>(s.begin(), s.end());
     }
 };

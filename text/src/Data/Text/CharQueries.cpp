@@ -5,6 +5,7 @@
 #include "Data/Text/Internal/Fusion/Common.hpp"
 #include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Data/Text/Internal/Measure.hpp"
+#include "Data/Text/Internal/Scanned.hpp"
 #include "qz/Exception.hpp"
 
 #include <cstring>
@@ -92,19 +93,22 @@ Int countChar(qz::Char c, const Text& t) noexcept {
     return tally;
 }
 
-std::vector<std::pair<qz::Char, qz::Char>> zip(const Text& a, const Text& b) {
-    std::vector<std::pair<qz::Char, qz::Char>> out;
-    const Word8* pa = a.arr.data();
-    const Word8* pb = b.arr.data();
-    const Int ea = a.off + a.len, eb = b.off + b.len;
-    for (Int i = a.off, j = b.off; i < ea && j < eb;) {
-        const Int n1 = U::leadLength(pa[i]);
-        const Int n2 = U::leadLength(pb[j]);
-        out.emplace_back(U::decode(pa + i, n1), U::decode(pb + j, n2));
-        i += n1;
-        j += n2;
-    }
-    return out;
+List<std::pair<qz::Char, qz::Char>> zip(const Text& a, const Text& b) {
+    using P = std::pair<qz::Char, qz::Char>;
+    return Internal::Scanned::scanned<P>(
+        [a, b, i = a.off, j = b.off](Internal::Scanned::Batch<P>& out, std::size_t k) mutable {
+            const Word8* pa = a.arr.data();
+            const Word8* pb = b.arr.data();
+            const Int ea = a.off + a.len, eb = b.off + b.len;
+            for (std::size_t n = 0; n < k && i < ea && j < eb; ++n) {
+                const Int n1 = U::leadLength(pa[i]);
+                const Int n2 = U::leadLength(pb[j]);
+                out.push(U::decode(pa + i, n1), U::decode(pb + j, n2));
+                i += n1;
+                j += n2;
+            }
+            return i < ea && j < eb;
+        });
 }
 
 } // namespace qz::Data::Text

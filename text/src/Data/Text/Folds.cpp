@@ -4,6 +4,7 @@
 #include "Data/Text/Internal/CharSteps.hpp"
 #include "Data/Text/Internal/Fusion/Common.hpp"
 #include "Data/Text/Internal/Fusion/Size.hpp"
+#include "Data/Text/Internal/Scanned.hpp"
 
 #include <source_location>
 
@@ -113,20 +114,24 @@ Char head(const Text& t, CallStack cs) {
     return CS::decodeFwd(t.bytes(), w);
 }
 
-std::vector<Text> transpose(const std::vector<Text>& ts) {
-    std::vector<Int> pos(ts.size(), 0);
-    std::vector<Text> rows;
-    for (;;) {
-        std::u32string row;
-        for (std::size_t i = 0; i < ts.size(); ++i) {
-            if (pos[i] >= ts[i].len) continue;
-            Int w;
-            row.push_back(CS::decodeFwd(ts[i].bytes() + pos[i], w));
-            pos[i] += w;
-        }
-        if (row.empty()) return rows;
-        rows.push_back(pack(row));
-    }
+List<Text> transpose(const std::vector<Text>& ts) {
+    // Row k is made when it is demanded, from the positions after row k - 1.
+    return Internal::Scanned::scanned<Text>(
+        [ts, pos = std::vector<Int>(ts.size(), 0)](Internal::Scanned::Batch<Text>& out, std::size_t k) mutable {
+            std::u32string row;
+            for (std::size_t n = 0; n < k; ++n) {
+                row.clear();
+                for (std::size_t i = 0; i < ts.size(); ++i) {
+                    if (pos[i] >= ts[i].len) continue;
+                    Int w;
+                    row.push_back(CS::decodeFwd(ts[i].bytes() + pos[i], w));
+                    pos[i] += w;
+                }
+                if (row.empty()) return false;
+                out.push(pack(row));
+            }
+            return true;
+        });
 }
 
 namespace {

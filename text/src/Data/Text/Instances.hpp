@@ -32,7 +32,7 @@ struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Text>
     using T = qz::Data::Text::Internal::Text;
     template <class C, class K, class Z>
     static App<C, T> gfoldl(K&& k, Z&& z, const T& t) {
-        return k(z(qz::Data::Text::detail::strictPackFunction()), qz::Data::Text::unpack(t));
+        return k(z(qz::Data::Text::detail::strictPackFunction()), qz::Data::Text::Show::detail::unpackString(t));
     }
     template <class C, class K, class Z>
     static App<C, T> gunfold(K&& k, Z&& z, const Constr& c) {

@@ -5,7 +5,7 @@ namespace qz::Text::Printf {
 
 void PrintfArgInstance<Data::Text::Internal::Text>::formatArg(const Data::Text::Internal::Text& t,
                                                               const FieldFormat& f, String& out) {
-    formatString(Data::Text::unpack(t), f, out);
+    formatString(Data::Text::Show::detail::unpackString(t), f, out);
 }
 
 FormatParse PrintfArgInstance<Data::Text::Internal::Text>::parseFormat(const Data::Text::Internal::Text&,

@@ -1,6 +1,7 @@
 #include "Data/Text/Show.hpp"
 
 #include "Data/Text/Internal/Encoding/Utf8.hpp"
+#include "Data/Text/Internal/Scanned.hpp"
 #include "Data/Text/Internal/Unsafe/Char.hpp"
 #include "qz_text_cbits.h"
 
@@ -12,8 +13,24 @@ namespace qz::Data::Text::Show {
 namespace A = Array;
 namespace U = Internal::Encoding::Utf8;
 
-std::u32string unpack(const Text& t) {
-    std::u32string out;
+List<Char> unpack(const Text& t) {
+    return Internal::Scanned::scanned<Char>([t, i = Int(0)](Internal::Scanned::Batch<Char>& out, std::size_t k) mutable {
+        const Word8* p = t.bytes();
+        for (std::size_t n = 0; n < k && i < t.len; ++n) {
+            const Word8 b = p[i];
+            switch (U::utf8LengthByLeader(b)) {
+            case 1: out.push(Char(b)); i += 1; break;
+            case 2: out.push(U::chr2(b, p[i + 1])); i += 2; break;
+            case 3: out.push(U::chr3(b, p[i + 1], p[i + 2])); i += 3; break;
+            default: out.push(U::chr4(b, p[i + 1], p[i + 2], p[i + 3])); i += 4; break;
+            }
+        }
+        return i < t.len;
+    });
+}
+
+String detail::unpackString(const Text& t) {
+    String out;
     const Word8* p = t.bytes();
     const Word8* end = p + t.len;
     out.reserve(static_cast<std::size_t>(t.len));
@@ -32,7 +49,7 @@ std::u32string unpack(const Text& t) {
 
 void showsPrec(Int, const Text& t, String& out) {
     out.push_back(U'"');
-    showLitString(unpack(t), out);
+    showLitString(detail::unpackString(t), out);
     out.push_back(U'"');
 }
 

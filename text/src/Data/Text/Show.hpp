@@ -2,6 +2,7 @@
 // Conversions between strict text and the runtime's own forms of characters: unpacking,
 // rendering as a string literal, texts from C string literals, one-character texts.
 #include "Data/Text/Internal.hpp"
+#include "qz/List.hpp"
 #include "qz/Show.hpp"
 
 #include <cstddef>
@@ -13,8 +14,8 @@ using qz::Char;
 
 using Internal::Text;
 
-// The characters of the text, in order.
-std::u32string unpack(const Text& t);
+// The characters of the text, in order, as a lazy list decoded as it is walked.
+List<Char> unpack(const Text& t);
 
 // The text in double quotes, its characters written with the string-literal escapes,
 // followed by whatever the caller appends. The precedence is ignored.
@@ -35,6 +36,8 @@ Text unpackCString(const char* addr);
 Text singleton(Char c);
 
 namespace detail {
+// The characters of the text, in order, as a string, decoded in one pass.
+String unpackString(const Text& t);
 // A text over a new array holding a copy of the n bytes at p (well-formed UTF-8).
 Text fromValidUtf8(const char8_t* p, std::size_t n);
 } // namespace detail

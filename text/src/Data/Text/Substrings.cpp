@@ -5,6 +5,7 @@
 
 #include "Data/Char.hpp"
 #include "Data/Text/Internal/CharSteps.hpp"
+#include "Data/Text/Internal/Scanned.hpp"
 #include "Data/Text/Internal/Search.hpp"
 #include "Data/Text/Internal/WordScan.hpp"
 #include "qz/Exception.hpp"
@@ -13,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <source_location>
 
 #if defined(__SSE2__)
@@ -27,6 +29,7 @@ using Char = qz::Char;
 namespace {
 
 namespace CS = Internal::CharSteps;
+namespace Scanned = Internal::Scanned;
 using Internal::text;
 
 SrcLoc substringsLoc(std::source_location w = std::source_location::current()) {
@@ -118,31 +121,29 @@ void retainSlices(const Text& t, std::size_t k) noexcept {
     if (k) t.arr.retainMany(static_cast<Word32>(k));
 }
 
-// Slices of one text appended to a vector, counted on the shared array once per batch
-// rather than once per slice. A slice of length 0 is the shared empty text.
+// Slices of one text pushed onto a batch of list elements, counted on the shared array once
+// per batch rather than once per slice. A slice of length 0 is the shared empty text.
 class Slices {
 public:
-    Slices(const Text& t, std::vector<Text>& out) noexcept : t_(t), out_(out) {}
+    Slices(const Text& t, Scanned::Batch<Text>& out) noexcept : t_(t), out_(out) {}
     Slices(const Slices&) = delete;
     Slices& operator=(const Slices&) = delete;
 
-    // The slice of len bytes at byte offset start of the text.
-    void add(Int start, Int len) {
-        if (n_ == kBatch) flush();
-        at_[n_++] = Cut{start, len};
-    }
-    // Appends the slices added so far; called once more after the last add.
-    void flush() {
-        if (out_.capacity() - out_.size() < n_) out_.reserve(std::max(2 * out_.capacity(), out_.size() + n_));
+    // The slice of len bytes at byte offset start of the text; at most as many as the batch
+    // holds, then flush.
+    void add(Int start, Int len) noexcept { at_[n_++] = Cut{start, len}; }
+    std::size_t size() const noexcept { return n_; }
+    // Pushes the slices added so far.
+    void flush() noexcept {
         std::size_t shared = 0;
         for (std::size_t i = 0; i < n_; ++i) shared += at_[i].len != 0;
         // No allocation from here on: every count taken is handed to a slice.
         retainSlices(t_, shared);
         for (std::size_t i = 0; i < n_; ++i) {
             if (at_[i].len == 0)
-                out_.push_back(empty());
+                out_.push(empty());
             else
-                out_.emplace_back(t_.arr.adoptRetained(), t_.off + at_[i].start, at_[i].len);
+                out_.push(t_.arr.adoptRetained(), t_.off + at_[i].start, at_[i].len);
         }
         n_ = 0;
     }
@@ -153,9 +154,31 @@ private:
         Int start, len;
     };
     const Text& t_;
-    std::vector<Text>& out_;
+    Scanned::Batch<Text>& out_;
     std::size_t n_ = 0;
     Cut at_[kBatch];
+};
+
+// The occurrences of a needle (at least one byte) in a haystack, leftmost first, a batch at
+// a time: the search resumes where the batch before stopped.
+class Occurrences {
+public:
+    Occurrences(const Text& needle, const Text& haystack) : nd_(needle), len_(haystack.len) {
+        if (len_ < needle.len) from_ = len_ + 1;
+    }
+    // Up to k (at most 128) offsets into at; fewer only when none are left.
+    std::size_t next(const Text& haystack, Int* at, std::size_t k) noexcept {
+        if (from_ > len_) return 0;
+        namespace S = Internal::Search::detail;
+        const std::size_t got = S::findChosen().findAll(nd_, haystack.bytes(), len_, from_, at, k);
+        if (got < k) from_ = len_ + 1;
+        return got;
+    }
+
+private:
+    Internal::Search::detail::Needle nd_;
+    Int len_;
+    Int from_ = 0;
 };
 
 } // namespace
@@ -193,14 +216,16 @@ std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallS
     return {reversed(sliceFrom(rh, *k)), reversed(sliceTo(rh, *k))};
 }
 
-std::vector<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack, CallStack cs) {
+List<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len <= 0) emptyInput("breakOnAll", cs);
-    std::vector<std::pair<Text, Text>> out;
-    eachOccurrence(needle, haystack, [&](Int k) {
-        out.emplace_back(sliceTo(haystack, k), sliceFrom(haystack, k));
-        return true;
+    using P = std::pair<Text, Text>;
+    return Scanned::scanned<P>([occ = Occurrences(needle, haystack), haystack](Scanned::Batch<P>& out,
+                                                                              std::size_t k) mutable {
+        Int at[128];
+        const std::size_t got = occ.next(haystack, at, k);
+        for (std::size_t i = 0; i < got; ++i) out.push(sliceTo(haystack, at[i]), sliceFrom(haystack, at[i]));
+        return got == k;
     });
-    return out;
 }
 
 // ---- Replacing and splitting on a substring ----
@@ -260,139 +285,195 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
     return Text(Array::unsafeFreeze(std::move(m)), 0, total);
 }
 
-std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
+List<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len < 1) emptyInput("splitOn", cs);
-    std::vector<Text> out;
-    Slices cut(haystack, out);
-    Int start = 0;
-    eachOccurrence(needle, haystack, [&](Int k) {
-        cut.add(start, k - start);
-        start = k + needle.len;
-        return true;
+    // start is the byte offset of the next piece.
+    return Scanned::scanned<Text>([occ = Occurrences(needle, haystack), haystack, n = needle.len,
+                                   start = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
+        Slices cut(haystack, out);
+        // One occurrence fewer than the batch holds, to leave room for the last piece.
+        const std::size_t want = k > 1 ? k - 1 : 1;
+        Int at[128];
+        const std::size_t got = occ.next(haystack, at, want);
+        for (std::size_t i = 0; i < got; ++i) {
+            cut.add(start, at[i] - start);
+            start = at[i] + n;
+        }
+        const bool more = got == want;
+        if (!more) cut.add(start, haystack.len - start);
+        cut.flush();
+        return more;
     });
-    cut.add(start, haystack.len - start);
-    cut.flush();
-    return out;
 }
 
 // ---- Splitting and grouping by character ----
 
-std::vector<Text> split(const std::function<bool(Char)>& p, const Text& t) {
-    std::vector<Text> out;
-    const Word8* b = t.bytes();
-    Int start = 0, i = 0;
-    while (i < t.len) {
-        Int w;
-        const Char c = CS::decodeFwd(b + i, w);
-        if (p(c)) {
-            out.push_back(text(t.arr, t.off + start, i - start));
-            start = i + w;
+namespace {
+
+// A caller's predicate or relation and the text it walks, shared by the cells of one list.
+template <class F>
+struct Walk {
+    F f;
+    Text t;
+};
+
+// The pieces of the text from byte i on, one per demand: the predicate meets a character
+// only when the piece it may end is demanded.
+List<Text> strictFieldsFrom(std::shared_ptr<const Walk<std::function<bool(Char)>>> w, Int i) {
+    return List<Text>::defer([w = std::move(w), i]() mutable -> List<Text> {
+        const Text& t = w->t;
+        const Word8* b = t.bytes();
+        for (Int j = i; j < t.len;) {
+            Int n;
+            const Char c = CS::decodeFwd(b + j, n);
+            if (w->f(c)) {
+                Text piece = text(t.arr, t.off + i, j - i);
+                return List<Text>::cons(std::move(piece), strictFieldsFrom(std::move(w), j + n));
+            }
+            j += n;
         }
-        i += w;
-    }
-    out.push_back(text(t.arr, t.off + start, t.len - start));
-    return out;
+        return List<Text>::cons(text(t.arr, t.off + i, t.len - i), List<Text>());
+    });
 }
 
-std::vector<Text> lines(const Text& t) {
-    std::vector<Text> out;
-    Slices cut(t, out);
-    const Word8* b = t.bytes();
-    Int pos = 0;
-    while (pos < t.len) {
-        const void* nl = std::memchr(b + pos, '\n', static_cast<std::size_t>(t.len - pos));
-        if (!nl) {
-            cut.add(pos, t.len - pos);
-            break;
+// The groups of the text from byte i on, one per demand.
+List<Text> strictGroupsFrom(std::shared_ptr<const Walk<std::function<bool(Char, Char)>>> w, Int i) {
+    if (i >= w->t.len) return List<Text>();
+    return List<Text>::defer([w = std::move(w), i]() mutable -> List<Text> {
+        const Text& t = w->t;
+        const Word8* b = t.bytes();
+        Int g;
+        const Char c0 = CS::decodeFwd(b + i, g);
+        Int j = i + g;
+        while (j < t.len) {
+            Int n;
+            const Char c = CS::decodeFwd(b + j, n);
+            if (!w->f(c0, c)) break;
+            j += n;
         }
-        const Int at = static_cast<const Word8*>(nl) - b;
-        cut.add(pos, at - pos);
-        pos = at + 1;
-    }
-    cut.flush();
-    return out;
+        Text piece(t.arr, t.off + i, j - i);
+        return List<Text>::cons(std::move(piece), strictGroupsFrom(std::move(w), j));
+    });
+}
+
+} // namespace
+
+List<Text> split(const std::function<bool(Char)>& p, const Text& t) {
+    if (t.len <= 0) return List<Text>::cons(empty(), List<Text>());
+    return strictFieldsFrom(std::make_shared<const Walk<std::function<bool(Char)>>>(p, t), 0);
+}
+
+List<Text> lines(const Text& t) {
+    return Scanned::scanned<Text>([t, pos = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
+        Slices cut(t, out);
+        const Word8* b = t.bytes();
+        while (pos < t.len && cut.size() < k) {
+            const void* nl = std::memchr(b + pos, '\n', static_cast<std::size_t>(t.len - pos));
+            if (!nl) {
+                cut.add(pos, t.len - pos);
+                pos = t.len;
+                break;
+            }
+            const Int at = static_cast<const Word8*>(nl) - b;
+            cut.add(pos, at - pos);
+            pos = at + 1;
+        }
+        cut.flush();
+        return pos < t.len;
+    });
 }
 
 using WordScan::asciiSpace;
 using WordScan::eachWord;
 using WordScan::spaceWidth;
 
-std::vector<Text> words(const Text& t) {
-    // Counting first sizes the result once, which costs less than growing it (the scan is
-    // cheap next to moving slices), and counts the shared array once for every word: no
-    // word is empty, and nothing allocates once the counts are taken.
-    std::size_t k = 0;
-    eachWord(t.bytes(), t.len, [&](Int, Int) { ++k; });
-    std::vector<Text> out;
-    out.reserve(k);
-    retainSlices(t, k);
-    eachWord(t.bytes(), t.len, [&](Int s, Int e) { out.emplace_back(t.arr.adoptRetained(), t.off + s, e - s); });
-    return out;
+List<Text> words(const Text& t) {
+    // Each batch ends with its k-th word and the next resumes the scan at that word's end,
+    // which is white space or the end of the text: that batch may find no word at all.
+    return Scanned::scanned<Text>([t, pos = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
+        Slices cut(t, out);
+        Int next = t.len;
+        eachWord(t.bytes() + pos, t.len - pos, [&](Int s, Int e) {
+            cut.add(pos + s, e - s);
+            if (cut.size() < k) return true;
+            next = pos + e;
+            return false;
+        });
+        cut.flush();
+        pos = next;
+        return pos < t.len;
+    });
 }
 
-std::vector<Text> groupBy(const std::function<bool(Char, Char)>& r, const Text& t) {
-    std::vector<Text> out;
-    const Word8* b = t.bytes();
-    Int i = 0;
-    while (i < t.len) {
-        Int g;
-        const Char c0 = CS::decodeFwd(b + i, g);
-        Int j = i + g;
-        while (j < t.len) {
-            Int w;
-            const Char c = CS::decodeFwd(b + j, w);
-            if (!r(c0, c)) break;
-            j += w;
-        }
-        out.push_back(Text(t.arr, t.off + i, j - i));
-        i = j;
-    }
-    return out;
+List<Text> groupBy(const std::function<bool(Char, Char)>& r, const Text& t) {
+    return strictGroupsFrom(std::make_shared<const Walk<std::function<bool(Char, Char)>>>(r, t), 0);
 }
 
-std::vector<Text> group(const Text& t) {
+List<Text> group(const Text& t) {
     // Runs of one repeated character are runs of one repeated byte sequence.
-    std::vector<Text> out;
-    const Word8* b = t.bytes();
-    Int i = 0;
-    while (i < t.len) {
-        const Int g = CS::widthOfLead(b[i]);
-        Int j = i + g;
-        while (j + g <= t.len && std::memcmp(b + j, b + i, static_cast<std::size_t>(g)) == 0) j += g;
-        out.push_back(Text(t.arr, t.off + i, j - i));
-        i = j;
-    }
-    return out;
+    return Scanned::scanned<Text>([t, i = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
+        const Word8* b = t.bytes();
+        for (std::size_t n = 0; i < t.len && n < k; ++n) {
+            const Int g = CS::widthOfLead(b[i]);
+            Int j = i + g;
+            while (j + g <= t.len && std::memcmp(b + j, b + i, static_cast<std::size_t>(g)) == 0) j += g;
+            out.push(t.arr, t.off + i, j - i);
+            i = j;
+        }
+        return i < t.len;
+    });
 }
 
 // ---- Prefix and suffix lists ----
 
-std::vector<Text> inits(const Text& t) {
-    std::vector<Text> out{empty()};
-    const Word8* b = t.bytes();
-    for (Int i = 0; i < t.len;) {
-        i += CS::widthOfLead(b[i]);
-        out.push_back(Text(t.arr, t.off, i));
-    }
-    return out;
+namespace {
+
+// The prefixes of t longer than i bytes, shortest first.
+List<Text> strictPrefixesAfter(Text t) {
+    return Scanned::scanned<Text>([t, i = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
+        const Word8* b = t.bytes();
+        for (std::size_t n = 0; i < t.len && n < k; ++n) {
+            i += CS::widthOfLead(b[i]);
+            out.push(t.arr, t.off, i);
+        }
+        return i < t.len;
+    });
 }
 
-NonEmpty<Text> initsNE(const Text& t) {
-    std::vector<Text> all = inits(t);
-    return NonEmpty<Text>{all.front(), std::vector<Text>(all.begin() + 1, all.end())};
+} // namespace
+
+List<Text> inits(const Text& t) { return List<Text>::cons(empty(), strictPrefixesAfter(t)); }
+
+std::pair<Text, List<Text>> initsNE(const Text& t) { return {empty(), strictPrefixesAfter(t)}; }
+
+namespace {
+
+// The suffixes of t from byte i on, longest first, the shared empty text last; i > 0.
+List<Text> strictSuffixesFrom(Text t, Int i) {
+    return Scanned::scanned<Text>([t, i](Scanned::Batch<Text>& out, std::size_t k) mutable {
+        const Word8* b = t.bytes();
+        for (std::size_t n = 0; n < k; ++n) {
+            if (i >= t.len) {
+                out.push(empty());
+                return false;
+            }
+            out.push(t.arr, t.off + i, t.len - i);
+            i += CS::widthOfLead(b[i]);
+        }
+        return true;
+    });
 }
 
-std::vector<Text> tails(const Text& t) {
-    std::vector<Text> out;
-    const Word8* b = t.bytes();
-    for (Int i = 0; i < t.len; i += CS::widthOfLead(b[i])) out.push_back(Text(t.arr, t.off + i, t.len - i));
-    out.push_back(empty());
-    return out;
+} // namespace
+
+List<Text> tails(const Text& t) {
+    auto [first, rest] = tailsNE(t);
+    return List<Text>::cons(std::move(first), std::move(rest));
 }
 
-NonEmpty<Text> tailsNE(const Text& t) {
-    std::vector<Text> all = tails(t);
-    return NonEmpty<Text>{all.front(), std::vector<Text>(all.begin() + 1, all.end())};
+std::pair<Text, List<Text>> tailsNE(const Text& t) {
+    if (t.len <= 0) return {empty(), List<Text>()};
+    return {t, strictSuffixesFrom(t, CS::widthOfLead(t.bytes()[0]))};
 }
 
 std::optional<std::tuple<Text, Text, Text>> commonPrefixes(const Text& a, const Text& b) {
@@ -640,15 +721,16 @@ std::pair<Text, Text> splitAt(Int n, const Text& t) {
     return {t, empty()};
 }
 
-std::vector<Text> chunksOf(Int k, const Text& t) {
-    std::vector<Text> out;
-    Text rest = t;
-    for (;;) {
-        auto [a, b] = splitAt(k, rest);
-        if (a.len == 0) return out;
-        out.push_back(std::move(a));
-        rest = std::move(b);
-    }
+List<Text> chunksOf(Int k, const Text& t) {
+    if (k <= 0 || t.len <= 0) return List<Text>();
+    return Scanned::scanned<Text>([k, rest = t](Scanned::Batch<Text>& out, std::size_t n) mutable {
+        for (std::size_t i = 0; i < n && rest.len > 0; ++i) {
+            auto [a, b] = splitAt(k, rest);
+            out.push(std::move(a));
+            rest = std::move(b);
+        }
+        return rest.len > 0;
+    });
 }
 
 Text intersperse(Char c, const Text& t) {

@@ -937,7 +937,7 @@ std::strong_ordering operator<=>(const Builder& a, const Builder& b) {
 void showsPrec(qz::Int, const Builder& b, std::u32string& out) {
     std::u32string s;
     for (LazyText t = toLazyText(b); t.isChunk();) {
-        s += Show::unpack(t.chunk());
+        s += Show::detail::unpackString(t.chunk());
         LazyText n = t.rest();
         t = std::move(n);
     }

@@ -233,7 +233,7 @@ Out<Text> asciiCIFrom(const CIChain& chain, std::size_t j, Pos start, const Buf&
 
 Parser<Text> asciiCI(const Text& literal) {
     std::vector<CIChar> v;
-    for (Char c : Data::Text::unpack(literal)) {
+    for (Char c : Data::Text::toList(literal)) {
         Char other = c >= U'A' && c <= U'Z' ? c + 32 : c >= U'a' && c <= U'z' ? c - 32 : c;
         v.push_back({c, other, detail::shownChar(U"", other)});
     }
