@@ -104,14 +104,6 @@ auto fmapLazy(F f, const LazyResult<L, A>& r) -> LazyResult<L, std::decay_t<std:
 } // namespace qz::Data::Zephran::Internal
 
 namespace qz::Control::Vesk {
-// Deep evaluation: leftovers and messages are always evaluated; a Done's value is forced, a
-// Partial's continuation never runs.
-template <class I, NFData R>
-struct NFDataInstance<Data::Zephran::Internal::Types::IResult<I, R>> {
-    static void rnf(const Data::Zephran::Internal::Types::IResult<I, R>& r) {
-        if (auto* d = std::get_if<Data::Zephran::Internal::Types::Done<I, R>>(&r)) Control::Vesk::rnf(d->value);
-    }
-};
 template <class L, NFData A>
 struct NFDataInstance<Data::Zephran::Internal::LazyResult<L, A>> {
     static void rnf(const Data::Zephran::Internal::LazyResult<L, A>& r) {
