@@ -1,0 +1,83 @@
+// The document's class tables, reached with the document module's header alone: generic code
+// takes them, and they do what the document's own operations do.
+#include "Shape.hpp"
+
+#include "Data/Functor/Const.hpp"
+#include "Data/Functor/Identity.hpp"
+#include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace class_tables_test_cpp {
+
+using namespace folvane_test;
+namespace S = qz::Data::String_;
+
+template <class... T>
+constexpr bool allPretty = (Pretty<T> && ...);
+
+// Every type the library gives a Pretty table, and the document's own tables.
+static_assert(allPretty<bool, Char, Int, std::int8_t, std::int16_t, std::int32_t, std::int64_t, qz::Word, std::uint8_t,
+                        std::uint16_t, std::uint32_t, std::uint64_t, qz::Orvik::Num::Integer::Integer,
+                        qz::Orvik::Num::Natural::Natural, float, double, Unit, StrictText, qz::Data::Text::Lazy::Text,
+                        Void, std::optional<Int>, std::vector<Int>, qz::NonEmpty<Int>,
+                        qz::Data::Functor::Identity::Identity<Int>, qz::Data::Functor::Const::Const<Int, bool>,
+                        std::pair<Int, bool>, std::tuple<Int, bool, Char>>);
+static_assert(qz::Semigroup<Dc> && qz::Monoid<Dc> && S::IsString<Dc> && qz::Show<Dc> && qz::Generic<Dc>);
+static_assert(qz::Functor<DocF> && std::is_same_v<qz::TagOf<Doc<int>>, DocF>);
+
+// String literals convert as text does: cut at line feeds only, joined with `line`.
+TEST(DocIsString, ConvertsAsText) {
+    struct Case {
+        std::u32string in;
+        std::string shape;
+    } cases[] = {
+        {U"", "Empty"},
+        {U"\u00E9", "Char '\u00E9'"},
+        {U"\u00E9x", "Text 2 \"\u00E9x\""},
+        {U"\n", "Cat(Empty, Cat(FlatAlt(Line, Char ' '), Empty))"},
+        {U"a\n\nb", "Cat(Char 'a', Cat(FlatAlt(Line, Char ' '), Cat(Empty, Cat(FlatAlt(Line, Char ' '), Char 'b'))))"},
+        {U"a\r\nb", "Cat(Text 2 \"a\r\", Cat(FlatAlt(Line, Char ' '), Char 'b'))"},
+        {U"a\u0085b\u2029\f\v", "Text 6 \"a\u0085b\u2029\f\v\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.in));
+        EXPECT_EQ(shape(S::fromString<Dc>(c.in)), c.shape);
+        EXPECT_EQ(shape(S::fromString<Doc<int>>(c.in)), c.shape);
+    }
+    // The empty string is the shared empty document.
+    EXPECT_TRUE(S::fromString<Dc>(U"").same(emptyDoc<Unit>()));
+    // The joins are `line`, so a flat layout shows each line feed as a space.
+    EXPECT_EQ(render(group(S::fromString<Dc>(U"a\nb"))), "a b");
+    EXPECT_EQ(render(S::fromString<Dc>(U"a\nb")), "a\nb");
+}
+
+// Mapping over the annotation through the Functor table: nested annotations stay nested in
+// order, and <$ gives every annotation the one value.
+TEST(DocFunctorTable, MapsAnnotationsOnly) {
+    using DI = Doc<int>;
+    DI d = D<int>::Nest(2, D<int>::Cat(annotate(1, annotate(2, D<int>::Text(2, StrictText(std::string_view("ab"))))),
+                                     D<int>::FlatAlt(D<int>::Line(), annotate(3, D<int>::Empty()))));
+    EXPECT_EQ(shape(qz::fmap([](int a) { return Int{a} * 10; }, d)),
+              "Nest 2 (Cat(Annotated 10 (Annotated 20 (Text 2 \"ab\")), FlatAlt(Line, Annotated 30 (Empty))))");
+    EXPECT_EQ(shape(qz::replace(Unit{}, d)),
+              "Nest 2 (Cat(Annotated () (Annotated () (Text 2 \"ab\")), FlatAlt(Line, Annotated () (Empty))))");
+    // What generic code gets is the document's own rewrite.
+    EXPECT_EQ(shape(qz::fmap([](int a) { return a * 2; }, d)), shape(reAnnotate<int>([](int a) { return a * 2; }, d)));
+}
+
+// The rendering of a document is its layout under the default options.
+TEST(DocShowTable, RendersTheDefaultLayout) {
+    Dc d = S::fromString<Dc>(U"a\nb");
+    EXPECT_EQ(utf8(qz::show(d)), "a\nb");
+    EXPECT_EQ(utf8(qz::show(group(d))), "a b");
+    EXPECT_EQ(utf8(qz::show(qz::mconcat(std::vector<Dc>{ch('x'), S::fromString<Dc>(U"yz")}))), "xyz");
+}
+
+} // namespace class_tables_test_cpp
