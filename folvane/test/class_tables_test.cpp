@@ -83,6 +83,26 @@ TEST(DocFunctorTable, OuterAnnotationFirst) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
 }
 
+// concatWith reads any container through its Foldable table: an empty one gives Empty and one
+// element gives that element, without calling the operation; otherwise the right fold.
+TEST(DocFolds, ConcatWithOverFoldableContainers) {
+    int calls = 0;
+    auto f = [&calls](const Dc& x, const Dc& y) {
+        ++calls;
+        return spaced(x, y);
+    };
+    Dc q = ch('q');
+    EXPECT_TRUE(concatWith<Unit>(f, std::optional<Dc>()).same(emptyDoc<Unit>()));
+    EXPECT_TRUE(concatWith<Unit>(f, std::optional<Dc>(q)).same(q));
+    EXPECT_TRUE(concatWith<Unit>(f, qz::List<Dc>()).same(emptyDoc<Unit>()));
+    EXPECT_EQ(calls, 0);
+    const std::string abc = "Cat(Char 'a', Cat(Char ' ', Cat(Char 'b', Cat(Char ' ', Char 'c'))))";
+    EXPECT_EQ(shape(concatWith<Unit>(f, qz::NonEmpty<Dc>{ch('a'), {ch('b'), ch('c')}})), abc);
+    EXPECT_EQ(shape(concatWith<Unit>(f, qz::List<Dc>::fromVector({ch('a'), ch('b'), ch('c')}))), abc);
+    EXPECT_EQ(shape(concatWith<Unit>(f, std::vector<Dc>{ch('a'), ch('b'), ch('c')})), abc);
+    EXPECT_EQ(calls, 6);
+}
+
 // The rendering of a document is its layout under the default options.
 TEST(DocShowTable, RendersTheDefaultLayout) {
     Dc d = S::fromString<Dc>(U"a\nb");
