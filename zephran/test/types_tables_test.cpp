@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,23 @@ TEST(MoreTables, SemigroupAndMonoid) {
     EXPECT_EQ(qz::stimes(std::uint8_t{200}, Complete), Complete);
     EXPECT_EQ(errorText([] { (void)qz::stimes(0, Complete); }), "stimes: positive multiplier expected");
     EXPECT_EQ(errorText([] { (void)qz::stimes(Int{-2}, Incomplete); }), "stimes: positive multiplier expected");
+}
+
+// Positions compute as the machine integer they wrap.
+TEST(PosTables, NumAsTheMachineInteger) {
+    static_assert(qz::Num<T::Pos>);
+    using P = T::Pos;
+    EXPECT_EQ(qz::plus(P{3}, P{4}), P{7});
+    EXPECT_EQ(qz::minus(P{3}, P{4}), P{-1});
+    EXPECT_EQ(qz::times(P{-3}, P{4}), P{-12});
+    EXPECT_EQ(qz::negate(P{5}), P{-5});
+    EXPECT_EQ(qz::abs(P{-5}), P{5});
+    EXPECT_EQ(qz::signum(P{-5}), P{-1});
+    EXPECT_EQ(qz::signum(P{0}), P{0});
+    EXPECT_EQ(qz::fromInteger<P>(qz::Orvik::Num::Integer::Integer::IS(42)), P{42});
+    // Wrap-around, as Int does.
+    EXPECT_EQ(qz::plus(P{INT64_MAX}, P{1}), P{INT64_MIN});
+    EXPECT_EQ(qz::negate(P{INT64_MIN}), P{INT64_MIN});
 }
 
 TEST(TypesTypeable, TypesAndConstructors) {

@@ -19,6 +19,7 @@
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Num.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
 #include "qz/Stack.hpp"
@@ -919,6 +920,20 @@ struct ShowInstance<Data::Zephran::Internal::Types::More> : ShowDefaults<Data::Z
     static void showsPrec(Int, Data::Zephran::Internal::Types::More m, String& out) {
         Data::Zephran::Internal::Types::showsPrecMore(m, out);
     }
+};
+
+// A position's arithmetic is that of the machine integer it wraps, wrap-around included.
+template <>
+struct NumInstance<Data::Zephran::Internal::Types::Pos> {
+    using P = Data::Zephran::Internal::Types::Pos;
+    using N = NumInstance<Int>;
+    static P plus(P a, P b) noexcept { return {N::plus(a.fromPos, b.fromPos)}; }
+    static P minus(P a, P b) noexcept { return {N::minus(a.fromPos, b.fromPos)}; }
+    static P times(P a, P b) noexcept { return {N::times(a.fromPos, b.fromPos)}; }
+    static P negate(P a) noexcept { return {N::negate(a.fromPos)}; }
+    static P abs(P a) noexcept { return {N::abs(a.fromPos)}; }
+    static P signum(P a) noexcept { return {N::signum(a.fromPos)}; }
+    static P fromInteger(const Orvik::Num::Integer::Integer& i) noexcept { return {N::fromInteger(i)}; }
 };
 
 // The end-of-input flag combines as "Complete wins": a fold stops at the first Complete.
