@@ -3,6 +3,7 @@
 // layout-sensitive combinators, joins and enclosures, text conversion and annotations.
 #include "Data/String.hpp"
 #include "Folvane/Internal/Types.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
@@ -442,13 +443,21 @@ Doc<A> unsafeViaShow(const T& x) { return unsafeTextWithoutNewlines<A>(detail::p
 // ---------------------------------------------------------------------------------------------
 // Joins
 
-// Empty for an empty container, else the right fold of f without a start value.
+// Empty for an empty container, else the right fold of f without a start value. A container
+// with a Foldable table (optional values, lazy and non-empty lists, ...) is read through it;
+// any other range by its iterators.
 template <class A, class F, class Container>
 Doc<A> concatWith(F f, const Container& ds) {
-    auto b = std::begin(ds);
-    auto e = std::end(ds);
-    if (b == e) return D<A>::Empty();
-    std::vector<Doc<A>> v(b, e);
+    std::vector<Doc<A>> v;
+    if constexpr (qz::FoldableValue<Container>) {
+        qz::each(ds, [&v](const Doc<A>& d) {
+            v.push_back(d);
+            return true;
+        });
+    } else {
+        v.assign(std::begin(ds), std::end(ds));
+    }
+    if (v.empty()) return D<A>::Empty();
     Doc<A> acc = v.back();
     for (std::size_t i = v.size() - 1; i-- > 0;) acc = f(v[i], std::move(acc));
     return acc;

@@ -32,6 +32,7 @@
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
+#include <compare>
 #include <functional>
 #include <memory>
 #include <new>
@@ -799,6 +800,10 @@ inline bool operator>(const Text& a, const Text& b) {
     return Data::Text::Lazy::compareText(a, b) == Ordering::GT;
 }
 inline bool operator>=(const Text& a, const Text& b) { return b <= a; }
+// compare: the order generic code (qz::compare) takes.
+inline std::strong_ordering operator<=>(const Text& a, const Text& b) {
+    return toStrongOrdering(Data::Text::Lazy::compareText(a, b));
+}
 inline Text operator+(const Text& a, const Text& b) { return Data::Text::Lazy::append(a, b); }
 } // namespace qz::Data::Text::Internal::Lazy
 

@@ -941,3 +941,12 @@ struct MonoidInstance<Data::Zephran::Zepto::ZeptoT<M, A>> {
 };
 
 } // namespace qz
+
+// Input and output run inside a zepto parser through the underlying monad's own liftIO.
+template <class M>
+struct qz::Control::Monad::Trans::MonadIOInstance<qz::Data::Zephran::Zepto::ZeptoF<M>> {
+    template <class A>
+    static qz::Data::Zephran::Zepto::ZeptoT<M, A> liftIO(IO<A> io) {
+        return qz::Data::Zephran::Zepto::liftIO<M, A>(std::move(io));
+    }
+};

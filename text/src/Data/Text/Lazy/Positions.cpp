@@ -15,11 +15,14 @@ Text prefix(Int64 n, const Text& t) {
     return Chunk(c, [n = n - k, rest = t.restLazy()]() { return prefix(n, rest.force()); });
 }
 
-List<Text> piecesOfSize(Int64 k, Text t) {
-    return List<Text>::defer([k, t = std::move(t)]() -> List<Text> {
-        Text p = prefix(k, t);
-        if (p.isEmpty()) return List<Text>();
-        return List<Text>::cons(std::move(p), piecesOfSize(k, drop(k, t)));
+// The pieces of k > 0 characters from the start of *s on. A cell demands no more of the text
+// than its piece's first chunk: the rest after the piece is only found when the next cell is
+// demanded, so a piece ending at a chunk's end leaves the next chunk alone.
+List<Text> piecesOfSize(Int64 k, qz::Lazy<Text> s) {
+    return List<Text>::defer([k, s = std::move(s)]() -> List<Text> {
+        const Text& t = s.force();
+        if (t.isEmpty()) return List<Text>();
+        return List<Text>::cons(prefix(k, t), piecesOfSize(k, qz::Lazy<Text>([k, t]() { return drop(k, t); })));
     });
 }
 
@@ -73,7 +76,7 @@ std::pair<qz::Lazy<Text>, qz::Lazy<Text>> splitAt(Int64 n, const Text& t) {
 
 List<Text> chunksOf(Int64 k, const Text& t) {
     if (k <= 0) return List<Text>();
-    return piecesOfSize(k, t);
+    return piecesOfSize(k, qz::Lazy<Text>::ready(t));
 }
 
 Text takeEnd(Int64 n, const Text& t) {

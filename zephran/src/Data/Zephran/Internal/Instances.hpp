@@ -1059,6 +1059,10 @@ struct MonoidInstance<Data::Zephran::Internal::Types::Parser<I, A>> {
                                                                 const Data::Zephran::Internal::Types::Parser<I, A>& q) {
         return Data::Zephran::Internal::Types::altP(p, q);
     }
+    // Ordered choice in one loop; when every parser fails, the failure is mempty's.
+    static Data::Zephran::Internal::Types::Parser<I, A> mconcat(const std::vector<Data::Zephran::Internal::Types::Parser<I, A>>& ps) {
+        return Data::Zephran::Internal::Types::mconcatP<I, A>(ps);
+    }
 };
 
 } // namespace qz

@@ -26,6 +26,11 @@ struct LazyResult : std::variant<LFail<L>, LDone<L, A>> {
     bool isFail() const noexcept { return this->index() == 0; }
     bool isDone() const noexcept { return this->index() == 1; }
 };
+template <class L>
+struct LazyResultF {
+    template <class A>
+    using apply = LazyResult<L, A>;
+};
 
 // Lz supplies: using Strict, Lazy; isEmpty(l), head(l), rest(l), chunk(strict, lazy) (drops an
 // empty strict), emptyBuffer().
@@ -103,15 +108,22 @@ auto fmapLazy(F f, const LazyResult<L, A>& r) -> LazyResult<L, std::decay_t<std:
 
 } // namespace qz::Data::Zephran::Internal
 
-namespace qz::Control::Vesk {
-// Deep evaluation: leftovers and messages are always evaluated; a Done's value is forced, a
-// Partial's continuation never runs.
-template <class I, NFData R>
-struct NFDataInstance<Data::Zephran::Internal::Types::IResult<I, R>> {
-    static void rnf(const Data::Zephran::Internal::Types::IResult<I, R>& r) {
-        if (auto* d = std::get_if<Data::Zephran::Internal::Types::Done<I, R>>(&r)) Control::Vesk::rnf(d->value);
+namespace qz {
+template <class L, class A>
+struct TagOfTrait<Data::Zephran::Internal::LazyResult<L, A>> {
+    using type = Data::Zephran::Internal::LazyResultF<L>;
+};
+// Mapping changes a Done's value only; a Fail comes back as it is.
+template <class L>
+struct FunctorInstance<Data::Zephran::Internal::LazyResultF<L>> : FunctorDefaults<Data::Zephran::Internal::LazyResultF<L>> {
+    template <class F, class A>
+    static auto fmap(F f, const Data::Zephran::Internal::LazyResult<L, A>& r) {
+        return Data::Zephran::Internal::fmapLazy(std::move(f), r);
     }
 };
+} // namespace qz
+
+namespace qz::Control::Vesk {
 template <class L, NFData A>
 struct NFDataInstance<Data::Zephran::Internal::LazyResult<L, A>> {
     static void rnf(const Data::Zephran::Internal::LazyResult<L, A>& r) {

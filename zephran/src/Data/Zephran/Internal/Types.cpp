@@ -148,6 +148,63 @@ void showContexts(const Contexts& cs, String& out) {
     out += U']';
 }
 
+namespace {
+namespace Ty = Data::Typeable;
+constexpr const char32_t* typesModule = U"Data.Zephran.Internal.Types";
+Ty::TyCon typesTyCon(const char32_t* name, Int kindArgs, Ty::KindRep kind) {
+    return Ty::mkTyCon(U"zephran", typesModule, name, kindArgs, std::move(kind));
+}
+Ty::KindRep con(const Ty::TyCon& c, std::vector<Ty::KindRep> args = {}) { return Ty::KindRepTyConApp{c, std::move(args)}; }
+Ty::KindRep fun(Ty::KindRep a, Ty::KindRep b) { return Ty::KindRepFun{std::move(a), std::move(b)}; }
+// IResult i r, i and r the constructor's two kind variables.
+Ty::KindRep iResultOf() { return con(iResultTyCon(), {Ty::KindRepVar{0}, Ty::KindRepVar{1}}); }
+} // namespace
+
+const Ty::TyCon& posTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"Pos", 0, Ty::KindRep());
+    return c;
+}
+const Ty::TyCon& posConTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"'Pos", 0, fun(con(Ty::TyCons::Int()), con(posTyCon())));
+    return c;
+}
+const Ty::TyCon& moreTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"More", 0, Ty::KindRep());
+    return c;
+}
+const Ty::TyCon& completeTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"'Complete", 0, con(moreTyCon()));
+    return c;
+}
+const Ty::TyCon& incompleteTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"'Incomplete", 0, con(moreTyCon()));
+    return c;
+}
+const Ty::TyCon& iResultTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"IResult", 0, Ty::typeArrowsKindRep(2));
+    return c;
+}
+const Ty::TyCon& failTyCon() {
+    static const Ty::TyCon c = [] {
+        const Ty::KindRep string = con(Ty::TyCons::List(), {con(Ty::TyCons::Char())});
+        return typesTyCon(U"'Fail", 2,
+                          fun(Ty::KindRepVar{0}, fun(con(Ty::TyCons::List(), {string}), fun(string, iResultOf()))));
+    }();
+    return c;
+}
+const Ty::TyCon& partialTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"'Partial", 2, fun(fun(Ty::KindRepVar{0}, iResultOf()), iResultOf()));
+    return c;
+}
+const Ty::TyCon& doneTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"'Done", 2, fun(Ty::KindRepVar{0}, fun(Ty::KindRepVar{1}, iResultOf())));
+    return c;
+}
+const Ty::TyCon& parserTyCon() {
+    static const Ty::TyCon c = typesTyCon(U"Parser", 0, Ty::typeArrowsKindRep(2));
+    return c;
+}
+
 Data::ByteString::ByteString ChunkInstance<Data::ByteString::ByteString>::mappend(const Data::ByteString::ByteString& a,
                                                                                   const Data::ByteString::ByteString& b) {
     return Data::ByteString::append(a, b);

@@ -14,8 +14,13 @@
 #include "Data/Text/Show.hpp"
 #include "Data/Zephran/ByteString/Buffer.hpp"
 #include "Data/Zephran/Text/Buffer.hpp"
+#include "Data/Typeable.hpp"
+#include "Control/Vesk.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/Num.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
 #include "qz/Stack.hpp"
 #include "qz/Types.hpp"
@@ -855,7 +860,39 @@ void showsPrecPos(Int d, Pos p, String& out);
 void showsPrecMore(More m, String& out);
 void showContexts(const Contexts& cs, String& out);
 
+// ---- run-time type representations -----------------------------------------------------------
+
+// The types and the constructors of this module, as the runtime names them (package zephran).
+const Data::Typeable::TyCon& posTyCon();         // Pos :: Type
+const Data::Typeable::TyCon& posConTyCon();      // 'Pos :: Int -> Pos
+const Data::Typeable::TyCon& moreTyCon();        // More :: Type
+const Data::Typeable::TyCon& completeTyCon();    // 'Complete :: More
+const Data::Typeable::TyCon& incompleteTyCon();  // 'Incomplete :: More
+const Data::Typeable::TyCon& iResultTyCon();     // IResult :: Type -> Type -> Type
+const Data::Typeable::TyCon& failTyCon();        // 'Fail :: i -> [[Char]] -> [Char] -> IResult i r
+const Data::Typeable::TyCon& partialTyCon();     // 'Partial :: (i -> IResult i r) -> IResult i r
+const Data::Typeable::TyCon& doneTyCon();        // 'Done :: i -> r -> IResult i r
+const Data::Typeable::TyCon& parserTyCon();      // Parser :: Type -> Type -> Type
+
 } // namespace qz::Data::Zephran::Internal::Types
+
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Zephran::Internal::Types::Pos> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Zephran::Internal::Types::posTyCon(), {}); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Zephran::Internal::Types::More> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Zephran::Internal::Types::moreTyCon(), {}); }
+};
+template <qz::Data::Typeable::Typeable I, qz::Data::Typeable::Typeable R>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Zephran::Internal::Types::IResult<I, R>> {
+    static SomeTypeRep typeRep() { return applyTyCon<I, R>(qz::Data::Zephran::Internal::Types::iResultTyCon()); }
+};
+template <qz::Data::Zephran::Internal::Types::Chunk I, class A>
+    requires qz::Data::Typeable::Typeable<I> && qz::Data::Typeable::Typeable<A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Zephran::Internal::Types::Parser<I, A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<I, A>(qz::Data::Zephran::Internal::Types::parserTyCon()); }
+};
 
 namespace qz {
 
@@ -882,6 +919,40 @@ template <>
 struct ShowInstance<Data::Zephran::Internal::Types::More> : ShowDefaults<Data::Zephran::Internal::Types::More> {
     static void showsPrec(Int, Data::Zephran::Internal::Types::More m, String& out) {
         Data::Zephran::Internal::Types::showsPrecMore(m, out);
+    }
+};
+
+// A position's arithmetic is that of the machine integer it wraps, wrap-around included.
+template <>
+struct NumInstance<Data::Zephran::Internal::Types::Pos> {
+    using P = Data::Zephran::Internal::Types::Pos;
+    using N = NumInstance<Int>;
+    static P plus(P a, P b) noexcept { return {N::plus(a.fromPos, b.fromPos)}; }
+    static P minus(P a, P b) noexcept { return {N::minus(a.fromPos, b.fromPos)}; }
+    static P times(P a, P b) noexcept { return {N::times(a.fromPos, b.fromPos)}; }
+    static P negate(P a) noexcept { return {N::negate(a.fromPos)}; }
+    static P abs(P a) noexcept { return {N::abs(a.fromPos)}; }
+    static P signum(P a) noexcept { return {N::signum(a.fromPos)}; }
+    static P fromInteger(const Orvik::Num::Integer::Integer& i) noexcept { return {N::fromInteger(i)}; }
+};
+
+// The end-of-input flag combines as "Complete wins": a fold stops at the first Complete.
+template <>
+struct MonoidInstance<Data::Zephran::Internal::Types::More> {
+    using M = Data::Zephran::Internal::Types::More;
+    static M mempty() noexcept { return M::Incomplete; }
+    static M mappend(M a, M b) noexcept { return Data::Zephran::Internal::Types::append(a, b); }
+    static M mconcat(const std::vector<M>& xs) { return Data::Zephran::Internal::Types::mconcat(xs); }
+    static bool absorbs(M a) noexcept { return a == M::Complete; }
+};
+template <>
+struct SemigroupInstance<Data::Zephran::Internal::Types::More>
+    : IdempotentSemigroupDefaults<Data::Zephran::Internal::Types::More> {
+    using M = Data::Zephran::Internal::Types::More;
+    static M append(M a, M b) noexcept { return Data::Zephran::Internal::Types::append(a, b); }
+    static M sconcat(const NonEmpty<M>& xs) {
+        if (xs.head == M::Complete) return M::Complete;
+        return Data::Zephran::Internal::Types::sconcat(xs.tail);
     }
 };
 
@@ -932,3 +1003,17 @@ struct FunctorInstance<Data::Zephran::Internal::Types::IResultF<I>> : FunctorDef
 };
 
 } // namespace qz
+
+namespace qz::Control::Vesk {
+// Deep evaluation: leftovers and messages are always evaluated; a Done's value is forced, a
+// Partial's continuation never runs.
+template <class I, NFData R>
+struct NFDataInstance<Data::Zephran::Internal::Types::IResult<I, R>> {
+    static void rnf(const Data::Zephran::Internal::Types::IResult<I, R>& r) {
+        if (auto* d = std::get_if<Data::Zephran::Internal::Types::Done<I, R>>(&r)) Control::Vesk::rnf(d->value);
+    }
+};
+} // namespace qz::Control::Vesk
+
+// The parsers' class tables belong to this module too.
+#include "Data/Zephran/Internal/Instances.hpp"
