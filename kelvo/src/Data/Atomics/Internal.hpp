@@ -2,6 +2,7 @@
 // Tickets: a handle on the exact object that was read from, or stored into, a reference or an
 // array slot. A ticket is that object itself: for scalar element types the value (compared by
 // its bits), for others the shared box (compared by identity, never by contents).
+#include "Data/Typeable.hpp"
 #include "qz/IORef.hpp"
 #include "qz/Show.hpp"
 
@@ -38,6 +39,13 @@ const A& peekTicket(const Ticket<A>& t) noexcept {
     return t.peek();
 }
 
+// Ticket :: Type -> Type, of package "kelvo".
+inline const Data::Typeable::TyCon& ticketTyCon() {
+    static const Data::Typeable::TyCon c =
+        Data::Typeable::mkTyCon(U"kelvo", U"Data.Atomics.Internal", U"Ticket", 0, Data::Typeable::typeArrowsKindRep(1));
+    return c;
+}
+
 } // namespace qz::Data::Atomics::Internal
 
 namespace qz {
@@ -49,3 +57,8 @@ struct ShowInstance<Data::Atomics::Internal::Ticket<A>> : ShowDefaults<Data::Ato
 };
 
 } // namespace qz
+
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Atomics::Internal::Ticket<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Data::Atomics::Internal::ticketTyCon()); }
+};
