@@ -3,11 +3,14 @@
 // element's size (movable, pinned, or pinned and aligned). Reads decode those bytes, writes
 // encode into them; the cell holds nothing else. Plain reads and writes are not atomic; cells
 // of Int have atomic operations (Data.Primitive.Kessa).
+#include "Control/Monad/Primitive.hpp"
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "Data/Typeable.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
 
 #include <atomic>
 #include <optional>
@@ -148,6 +151,21 @@ auto runWithPokedPtr(const Kessa<A>& c, const A& x, F&& f) {
     A* p = unsafeToPtrKessa(held);
     pokePrim<A>(p, x);
     return std::forward<F>(f)(held, p);
+}
+
+// The same in a primitive monad M named first, f giving an action of M: the poke, f's action
+// and a step that holds the cell run in turn when the action runs.
+template <Control::Monad::Primitive::PrimMonad M, class A, class F>
+    requires St::Storable<A>
+auto runWithPokedPtr(const Kessa<A>& c, const A& x, F f) {
+    using B = qz::ElemIn<M, std::invoke_result_t<F&, const Kessa<A>&, A*>>;
+    A* p = unsafeToPtrKessa(c);
+    return qz::MonadInstance<M>::bind(Control::Monad::Primitive::primitive<M>([p, x] { return (pokePrim<A>(p, x), unit); }),
+                                      [c, p, f = std::move(f)](Unit) {
+                                          return qz::MonadInstance<M>::bind(f(c, p), [held = c](B b) {
+                                              return Control::Monad::Primitive::primitive<M>([held, b = std::move(b)] { return b; });
+                                          });
+                                      });
 }
 
 // The compare-and-swap loop over word i of a byte array: g(old) gives (new, extra); the
