@@ -1,9 +1,10 @@
 // The cell operations whose function gives an action, run in a primitive monad named by its
 // tag (input/output, a state thread, a state transformer over input/output): the read, the
 // function's action and the write happen in this order when the action runs, and an action
-// that fails leaves the cell as it was.
+// that fails leaves the cell as it was. Also the deferred extra result of the atomic modify.
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "Data/Primitive/Kessa.hpp"
+#include "qz/Lazy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,23 @@ TEST(KessaInMonads, ScopedUseRunsAStateThreadAction) {
                   }};
               }),
               4);
+}
+
+// A deferred extra result is demanded after the store: its failure comes with the cell
+// updated; a failing new element leaves the cell as it was.
+TEST(KessaAtomicModify, DeferredExtraResultIsDemandedAfterTheStore) {
+    auto c = newKessa<Int>(1);
+    auto failingExtra = [](Int x) {
+        return std::pair<Int, Lazy<Int>>(x + 1, Lazy<Int>([]() -> Int { throw std::runtime_error("extra"); }));
+    };
+    EXPECT_THROW(atomicModifyIntKessa(c, failingExtra), std::runtime_error);
+    EXPECT_EQ(atomicReadIntKessa(c), 2);
+    Lazy<Int> got = atomicModifyIntKessa(c, [](Int x) { return std::pair<Int, Lazy<Int>>(x * 5, Lazy<Int>([x] { return x - 1; })); });
+    EXPECT_TRUE(got.isEvaluated());
+    EXPECT_EQ(got.force(), 1);
+    EXPECT_EQ(atomicReadIntKessa(c), 10);
+    EXPECT_THROW(atomicModifyIntKessa(c, [](Int) -> std::pair<Int, Int> { throw std::runtime_error("new"); }), std::runtime_error);
+    EXPECT_EQ(atomicReadIntKessa(c), 10);
 }
 
 } // namespace kessa_monads_test_cpp

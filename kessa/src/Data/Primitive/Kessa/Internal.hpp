@@ -169,8 +169,9 @@ auto runWithPokedPtr(const Kessa<A>& c, const A& x, F f) {
 }
 
 // The compare-and-swap loop over word i of a byte array: g(old) gives (new, extra); the
-// extra result of the pass that stored is returned. g must have no effects: it runs again,
-// on the word found, whenever another thread changed the word in between.
+// extra result of the pass that stored is returned, a deferred one demanded only then, so
+// its failure is raised with the word already stored. g must have no effects: it runs
+// again, on the word found, whenever another thread changed the word in between.
 template <class G>
 auto atomicModifyIntArray(const MutableByteArray& a, Int i, G&& g) {
     std::atomic_ref<Int> w(*reinterpret_cast<Int*>(a.contents() + i * 8));
@@ -178,7 +179,10 @@ auto atomicModifyIntArray(const MutableByteArray& a, Int i, G&& g) {
     for (;;) {
         auto r = g(o);
         Int n = static_cast<Int>(r.first);
-        if (w.compare_exchange_strong(o, n)) return std::move(r.second);
+        if (w.compare_exchange_strong(o, n)) {
+            if constexpr (requires { r.second.force(); }) (void)r.second.force();
+            return std::move(r.second);
+        }
     }
 }
 template <class G>
