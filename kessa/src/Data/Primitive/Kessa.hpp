@@ -36,8 +36,9 @@ using Types::Prim;
 using Types::PrimInstance;
 
 // Modification: a read, the function, a write; not atomic. A function that throws leaves the
-// cell as it was. Code that runs its effects directly uses the same functions for the forms
-// whose function is an action (the M forms).
+// cell as it was. Code that runs its effects directly calls the M forms without a monad, its
+// function giving the value itself; named with a primitive monad (below), they take a
+// function giving an action of that monad.
 
 // f(old) gives (new, extra): new is written, extra returned.
 template <Prim A, class F>
