@@ -221,7 +221,7 @@ auto withPtrKessa(const Kessa<A>& c, F&& f) -> std::optional<std::invoke_result_
 template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
 auto withPtrKessa(const Kessa<A>& c, F f) {
     using B = qz::ElemIn<M, std::invoke_result_t<F&, A*>>;
-    if (!isPinnedKessa(c)) return Control::Monad::Primitive::primitive<M>([] { return std::optional<B>(); });
+    if (!isPinnedKessa(c)) return qz::ApplicativeInstance<M>::pure(std::optional<B>());
     return qz::MonadInstance<M>::bind(f(Internal::unsafeToPtrKessa(c)), [held = c](B b) {
         return Control::Monad::Primitive::primitive<M>([held, b = std::move(b)] { return std::optional<B>(b); });
     });
