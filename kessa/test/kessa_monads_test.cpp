@@ -2,6 +2,7 @@
 // tag (input/output, a state thread, a state transformer over input/output): the read, the
 // function's action and the write happen in this order when the action runs, and an action
 // that fails leaves the cell as it was. Also the deferred extra result of the atomic modify.
+#include "Control/Monad/Trans/Maybe.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "Data/Primitive/Kessa.hpp"
 #include "qz/Lazy.hpp"
@@ -69,7 +70,7 @@ TEST(KessaInMonads, ModificationsRunTheReadTheActionAndTheWriteInTurn) {
     EXPECT_EQ(readKessa(d), 8);
 }
 
-TEST(KessaInMonads, ModificationsThreadAStateTransformersState) {
+TEST(KessaInMonads, ModificationsInTransformers) {
     using M = St::StateTm<Int, IOm>;
     auto c = newKessa<Int>(7);
     // The new element adds the state; the state counts the runs.
@@ -87,6 +88,15 @@ TEST(KessaInMonads, ModificationsThreadAStateTransformersState) {
     }); }), 2)());
     EXPECT_EQ(old, (std::pair<Int, Int>(108, 2)));
     EXPECT_EQ(readKessa(c), 216);
+
+    // An action that ends the computation (Nothing in a Maybe transformer) skips the write.
+    namespace Mb = T::Maybe;
+    using N = Mb::MaybeTm<IOm>;
+    auto pick = [](Int x) { return x > 0 ? Mb::hoistMaybe<IOm>(std::optional<Int>(-x)) : Mb::nothing<IOm, Int>(); };
+    EXPECT_EQ(Mb::runMaybeT(modifyFetchKessaM<N>(c, pick))(), std::optional<Int>(-216));
+    EXPECT_EQ(readKessa(c), -216);
+    EXPECT_EQ(Mb::runMaybeT(modifyFetchKessaM<N>(c, pick))(), std::nullopt);
+    EXPECT_EQ(readKessa(c), -216);
 }
 
 TEST(KessaInMonads, AddressViewsRunTheirActionsOnlyForPinnedCells) {
