@@ -23,20 +23,20 @@ using qz::Data::Primitive::Array::MutableArray;
 
 template <class A>
 Ticket<A> readForCAS(const IORef<A>& r) {
-    return Ticket<A>(r.readObject());
+    return Ticket<A>(Internal::readForCAS_u(r));
 }
 // Stores the new value when the reference still holds the ticket's object; gives whether it
 // did and the ticket of the object held afterwards (the new one, or the one found).
 template <class A>
 std::pair<bool, Ticket<A>> casIORef(const IORef<A>& r, const Ticket<A>& old, A x) {
-    auto [ok, seen] = r.casObject(old.object(), IORef<A>::box(std::move(x)));
-    return {ok, Ticket<A>(std::move(seen))};
+    auto [code, seen] = Internal::casMutVarTicketed(r, old.object(), IORef<A>::box(std::move(x)));
+    return {code == 0, Ticket<A>(std::move(seen))};
 }
 // The same with the new object given as a ticket, stored exactly as it is.
 template <class A>
 std::pair<bool, Ticket<A>> casIORef2(const IORef<A>& r, const Ticket<A>& old, const Ticket<A>& next) {
-    auto [ok, seen] = r.casObject(old.object(), next.object());
-    return {ok, Ticket<A>(std::move(seen))};
+    auto [code, seen] = Internal::casMutVarTicketed(r, old.object(), next.object());
+    return {code == 0, Ticket<A>(std::move(seen))};
 }
 // The reference object itself is the IORef here; these are the same operations.
 template <class A>
@@ -62,9 +62,8 @@ Ticket<A> readArrayElem(const MutableArray<A>& a, Int i) {
 template <class A>
     requires unboxedRefObject<A>
 std::pair<bool, Ticket<A>> casArrayElem(const MutableArray<A>& a, Int i, const Ticket<A>& old, A x) {
-    A expected = old.object();
-    if (std::atomic_ref<A>(a.slots()[i]).compare_exchange_strong(expected, x)) return {true, Ticket<A>(x)};
-    return {false, Ticket<A>(expected)};
+    auto [code, seen] = Internal::casArrayTicketed(a, i, old.object(), x);
+    return {code == 0, Ticket<A>(seen)};
 }
 template <class A>
     requires unboxedRefObject<A>

@@ -3,6 +3,7 @@
 // compared-and-swapped without locks. Counter tickets are the integers read (compared by
 // value).
 #include "Data/Array/Byte.hpp"
+#include "Data/Typeable.hpp"
 
 #include <atomic>
 #include <utility>
@@ -45,4 +46,25 @@ inline std::pair<bool, CTicket> casCounter(const AtomicCounter& c, CTicket t, In
     return {false, t};
 }
 
+// The type and its constructor, of package "kelvo": AtomicCounter :: Type and
+// 'AtomicCounter :: MutableByteArray# RealWorld -> AtomicCounter.
+inline const Data::Typeable::TyCon& atomicCounterTyCon() {
+    static const Data::Typeable::TyCon c =
+        Data::Typeable::mkTyCon(U"kelvo", U"Data.Atomics.Counter", U"AtomicCounter", 0, Data::Typeable::KindRep());
+    return c;
+}
+inline const Data::Typeable::TyCon& atomicCounterConTyCon() {
+    namespace Ty = Data::Typeable;
+    static const Ty::TyCon c = Ty::mkTyCon(
+        U"kelvo", U"Data.Atomics.Counter", U"'AtomicCounter", 0,
+        Ty::KindRepFun{Ty::KindRepTyConApp{Ty::TyCons::MutableByteArrayPrim(), {Ty::KindRepTyConApp{Ty::TyCons::RealWorld(), {}}}},
+                       Ty::KindRepTyConApp{atomicCounterTyCon(), {}}});
+    return c;
+}
+
 } // namespace qz::Data::Atomics::Counter
+
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Atomics::Counter::AtomicCounter> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Atomics::Counter::atomicCounterTyCon(), {}); }
+};

@@ -1,7 +1,10 @@
 #pragma once
 // Kessa cells: modification, swapping, copying, scoped use, the atomic operations on cells of
 // Int, and the address views that refuse movable cells.
+#include "Control/Monad/Primitive.hpp"
 #include "Data/Primitive/Kessa/Internal.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
 
 #include <atomic>
 #include <cstring>
@@ -33,8 +36,9 @@ using Types::Prim;
 using Types::PrimInstance;
 
 // Modification: a read, the function, a write; not atomic. A function that throws leaves the
-// cell as it was. Code that runs its effects directly uses the same functions for the forms
-// whose function is an action (the M forms).
+// cell as it was. Code that runs its effects directly calls the M forms without a monad, its
+// function giving the value itself; named with a primitive monad (below), they take a
+// function giving an action of that monad.
 
 // f(old) gives (new, extra): new is written, extra returned.
 template <Prim A, class F>
@@ -78,6 +82,56 @@ A modifyFetchKessaM(const Kessa<A>& c, F&& f) {
     return modifyFetchKessa(c, std::forward<F>(f));
 }
 
+// The M forms in a primitive monad M named first (IO, a state thread, a transformer over
+// them), where f gives an action of M: the read, then f's action, then the write, each a step
+// of M when the action runs. f's action may itself write the cell; the write overwrites it.
+// An action that fails leaves the cell as it was.
+namespace detail {
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F, class Finish>
+auto readActWrite(const Kessa<A>& c, F f, Finish finish) {
+    using R = qz::ElemIn<M, std::invoke_result_t<F&, A>>;
+    return qz::MonadInstance<M>::bind(Control::Monad::Primitive::primitive<M>([c] { return readKessa(c); }),
+                                      [c, f = std::move(f), finish = std::move(finish)](A old) {
+                                          return qz::MonadInstance<M>::bind(f(old), [c, old, finish](R r) {
+                                              return Control::Monad::Primitive::primitive<M>(
+                                                  [c, old, finish, r = std::move(r)] { return finish(c, old, r); });
+                                          });
+                                      });
+}
+} // namespace detail
+// f(old) gives an action yielding (new, extra): new is written, extra yielded.
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
+auto modifyKessaM(const Kessa<A>& c, F f) {
+    return detail::readActWrite<M>(c, std::move(f), [](const Kessa<A>& k, const A&, const auto& r) {
+        writeKessa(k, static_cast<A>(r.first));
+        return r.second;
+    });
+}
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
+auto modifyKessaM_(const Kessa<A>& c, F f) {
+    return detail::readActWrite<M>(c, std::move(f), [](const Kessa<A>& k, const A&, const auto& n) {
+        writeKessa(k, static_cast<A>(n));
+        return unit;
+    });
+}
+// Yields the old element.
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
+auto fetchModifyKessaM(const Kessa<A>& c, F f) {
+    return detail::readActWrite<M>(c, std::move(f), [](const Kessa<A>& k, const A& old, const auto& n) {
+        writeKessa(k, static_cast<A>(n));
+        return old;
+    });
+}
+// Yields the new element.
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
+auto modifyFetchKessaM(const Kessa<A>& c, F f) {
+    return detail::readActWrite<M>(c, std::move(f), [](const Kessa<A>& k, const A&, const auto& n) {
+        A x = static_cast<A>(n);
+        writeKessa(k, x);
+        return x;
+    });
+}
+
 // Exchanges the elements; gives (old element of a, old element of b).
 template <Prim A>
 std::pair<A, A> swapKessas(const Kessa<A>& a, const Kessa<A>& b) {
@@ -99,11 +153,13 @@ void copyKessa(const Kessa<A>& src, const Kessa<A>& dst) {
     else std::memcpy(dst.contents(), src.contents(), S);
 }
 
-// Runs k on a fresh movable cell holding x, private to the call; gives k's result.
+// Runs k on a fresh movable cell holding x, private to the call; gives k's result. k may give
+// a strict state-thread action, which is run there.
 template <Prim A, class K>
 auto withKessaST(const A& x, K&& k) {
     Kessa<A> c = newKessa(x);
-    return std::forward<K>(k)(c);
+    if constexpr (requires { std::forward<K>(k)(c).run; }) return std::forward<K>(k)(c).run();
+    else return std::forward<K>(k)(c);
 }
 
 // Atomic operations on cells of Int (sequentially consistent; arithmetic wraps) ---------------
@@ -159,6 +215,17 @@ auto withPtrKessa(const Kessa<A>& c, F&& f) -> std::optional<std::invoke_result_
     Kessa<A> held = c;
     return std::forward<F>(f)(Internal::unsafeToPtrKessa(held));
 }
+// The same in a primitive monad M named first, f giving an action of M: for a movable cell the
+// action yields nothing and f is not called; for a pinned one it runs f's action and then a
+// step that holds the cell, so the address stays valid until f's action has finished.
+template <Control::Monad::Primitive::PrimMonad M, Prim A, class F>
+auto withPtrKessa(const Kessa<A>& c, F f) {
+    using B = qz::ElemIn<M, std::invoke_result_t<F&, A*>>;
+    if (!isPinnedKessa(c)) return qz::ApplicativeInstance<M>::pure(std::optional<B>());
+    return qz::MonadInstance<M>::bind(f(Internal::unsafeToPtrKessa(c)), [held = c](B b) {
+        return Control::Monad::Primitive::primitive<M>([held, b = std::move(b)] { return std::optional<B>(b); });
+    });
+}
 // A foreign pointer to a pinned cell's element that keeps the cell's byte array alive.
 template <class A>
 std::optional<std::shared_ptr<A>> toForeignPtrKessa(const Kessa<A>& c) {
@@ -182,6 +249,21 @@ template <class A, class F>
     requires Prim<A> && qz::Foreign::Storable::Storable<A>
 auto withAlignedStorableKessa(const A& x, F&& f) {
     return Internal::runWithPokedPtr(rawAlignedStorableKessa<A>(), x, std::forward<F>(f));
+}
+
+// The same in a primitive monad M named first, f giving an action of M: the allocation, the
+// poke, f's action and the step that holds the cell run in turn when the action runs.
+template <Control::Monad::Primitive::PrimMonad M, class A, class F>
+    requires Prim<A> && qz::Foreign::Storable::Storable<A>
+auto withStorableKessa(const A& x, F f) {
+    return qz::MonadInstance<M>::bind(Control::Monad::Primitive::primitive<M>([] { return rawStorableKessa<A>(); }),
+                                      [x, f = std::move(f)](Kessa<A> c) { return Internal::runWithPokedPtr<M>(c, x, f); });
+}
+template <Control::Monad::Primitive::PrimMonad M, class A, class F>
+    requires Prim<A> && qz::Foreign::Storable::Storable<A>
+auto withAlignedStorableKessa(const A& x, F f) {
+    return qz::MonadInstance<M>::bind(Control::Monad::Primitive::primitive<M>([] { return rawAlignedStorableKessa<A>(); }),
+                                      [x, f = std::move(f)](Kessa<A> c) { return Internal::runWithPokedPtr<M>(c, x, f); });
 }
 
 } // namespace qz::Data::Primitive::Kessa

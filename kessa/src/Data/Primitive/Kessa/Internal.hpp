@@ -3,11 +3,14 @@
 // element's size (movable, pinned, or pinned and aligned). Reads decode those bytes, writes
 // encode into them; the cell holds nothing else. Plain reads and writes are not atomic; cells
 // of Int have atomic operations (Data.Primitive.Kessa).
+#include "Control/Monad/Primitive.hpp"
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "Data/Typeable.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
 
 #include <atomic>
 #include <optional>
@@ -150,9 +153,25 @@ auto runWithPokedPtr(const Kessa<A>& c, const A& x, F&& f) {
     return std::forward<F>(f)(held, p);
 }
 
+// The same in a primitive monad M named first, f giving an action of M: the poke, f's action
+// and a step that holds the cell run in turn when the action runs.
+template <Control::Monad::Primitive::PrimMonad M, class A, class F>
+    requires St::Storable<A>
+auto runWithPokedPtr(const Kessa<A>& c, const A& x, F f) {
+    using B = qz::ElemIn<M, std::invoke_result_t<F&, const Kessa<A>&, A*>>;
+    A* p = unsafeToPtrKessa(c);
+    return qz::MonadInstance<M>::bind(Control::Monad::Primitive::primitive<M>([p, x] { return (pokePrim<A>(p, x), unit); }),
+                                      [c, p, f = std::move(f)](Unit) {
+                                          return qz::MonadInstance<M>::bind(f(c, p), [held = c](B b) {
+                                              return Control::Monad::Primitive::primitive<M>([held, b = std::move(b)] { return b; });
+                                          });
+                                      });
+}
+
 // The compare-and-swap loop over word i of a byte array: g(old) gives (new, extra); the
-// extra result of the pass that stored is returned. g must have no effects: it runs again,
-// on the word found, whenever another thread changed the word in between.
+// extra result of the pass that stored is returned, a deferred one demanded only then, so
+// its failure is raised with the word already stored. g must have no effects: it runs
+// again, on the word found, whenever another thread changed the word in between.
 template <class G>
 auto atomicModifyIntArray(const MutableByteArray& a, Int i, G&& g) {
     std::atomic_ref<Int> w(*reinterpret_cast<Int*>(a.contents() + i * 8));
@@ -160,7 +179,10 @@ auto atomicModifyIntArray(const MutableByteArray& a, Int i, G&& g) {
     for (;;) {
         auto r = g(o);
         Int n = static_cast<Int>(r.first);
-        if (w.compare_exchange_strong(o, n)) return std::move(r.second);
+        if (w.compare_exchange_strong(o, n)) {
+            if constexpr (requires { r.second.force(); }) (void)r.second.force();
+            return std::move(r.second);
+        }
     }
 }
 template <class G>
