@@ -886,10 +886,8 @@ namespace Ty = qz::Data::Typeable;
             ::qz::Data::Typeable::mkTyCon(PACKAGE, MODULE, NAME, NKV, KIND);                     \
         return c;                                                                                \
     }
-// The runtime's input/output type and its state token, which the constructors' kinds name.
+// The runtime's input/output type, which a constructor's kind names.
 QZ_PARALLEL_TYCON(ioTyCon, U"lomen-prim", U"Lomen.Types", U"IO", 0, Ty::typeArrowsKindRep(1))
-QZ_PARALLEL_TYCON(statePrimTyCon, U"lomen-prim", U"Lomen.Prim", U"State#", 0,
-                  (Ty::KindRepFun{Ty::KindRep(), Ty::KindRepTYPE{Ty::RuntimeRep::TupleRep({})}}))
 inline Ty::KindRep conOf(const Ty::TyCon& c, std::vector<Ty::KindRep> args) { return Ty::KindRepTyConApp{c, std::move(args)}; }
 inline Ty::KindRep arrowTo(Ty::KindRep a, Ty::KindRep b) { return Ty::KindRepFun{std::move(a), std::move(b)}; }
 } // namespace detail
@@ -906,7 +904,7 @@ QZ_PARALLEL_TYCON(liftConTyCon, U"parallel", U"Control.Parallel.Strategies", U"'
                   detail::arrowTo(detail::Ty::KindRepVar{0}, detail::conOf(liftTyCon(), {detail::Ty::KindRepVar{0}})))
 // 'Evret :: State# RealWorld -> a -> Evret a
 QZ_PARALLEL_TYCON(evretConTyCon, U"parallel", U"Control.Parallel.Strategies", U"'Evret", 1,
-                  detail::arrowTo(detail::conOf(detail::statePrimTyCon(), {detail::conOf(detail::Ty::TyCons::RealWorld(), {})}),
+                  detail::arrowTo(detail::conOf(detail::Ty::TyCons::StatePrim(), {detail::conOf(detail::Ty::TyCons::RealWorld(), {})}),
                                   detail::arrowTo(detail::Ty::KindRepVar{0},
                                                   detail::conOf(evretTyCon(), {detail::Ty::KindRepVar{0}}))))
 #undef QZ_PARALLEL_TYCON

@@ -391,6 +391,7 @@ const TyCon& Tuple3();
 // Runtime types that libraries name in the kinds of their own constructors.
 const TyCon& Constraint();           // the kind of class constraints
 const TyCon& RealWorld();            // the state token of input/output
+const TyCon& StatePrim();            // State# :: Type -> TYPE (TupleRep '[]), the token's type
 const TyCon& ByteArrayPrim();        // ByteArray# :: TYPE ('BoxedRep 'Unlifted)
 const TyCon& WordPrim();             // Word# :: TYPE 'WordRep
 const TyCon& Natural();              // orvik-bignum's Natural, also the kind of type-level numbers

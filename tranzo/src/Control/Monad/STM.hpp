@@ -51,11 +51,9 @@ inline const Data::Typeable::TyCon& stmRetTyCon() {
 }
 inline const Data::Typeable::TyCon& stmRetConTyCon() {
     namespace Ty = Data::Typeable;
-    static const Ty::TyCon statePrim = Ty::mkTyCon(U"lomen-prim", U"Lomen.Prim", U"State#", 0,
-                                                   Ty::KindRepFun{Ty::KindRep(), Ty::KindRepTYPE{Ty::RuntimeRep::TupleRep({})}});
     static const Ty::TyCon c = Ty::mkTyCon(
         U"tranzo", U"Control.Monad.STM", U"'STMret", 1,
-        Ty::KindRepFun{Ty::KindRepTyConApp{statePrim, {Ty::KindRepTyConApp{Ty::TyCons::RealWorld(), {}}}},
+        Ty::KindRepFun{Ty::KindRepTyConApp{Ty::TyCons::StatePrim(), {Ty::KindRepTyConApp{Ty::TyCons::RealWorld(), {}}}},
                        Ty::KindRepFun{Ty::KindRepVar{0}, Ty::KindRepTyConApp{stmRetTyCon(), {Ty::KindRepVar{0}}}}});
     return c;
 }
