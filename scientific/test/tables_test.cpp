@@ -1,0 +1,143 @@
+// The numeric and generic-description tables of Scientific taken by the generic operations:
+// arithmetic keeps the representation, the traversals visit the coefficient then the exponent,
+// and rebuilding goes through the constructor.
+#include "Data/Scientific.hpp"
+#include "fixtures.hpp"
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace tables_test_cpp {
+
+using namespace st;
+namespace S = qz::Data::Scientific;
+namespace D = qz::Data::Data_;
+namespace I = qz::Orvik::Num::Integer;
+
+struct Plain {
+    template <class A>
+    using apply = A;
+};
+
+// Names the field kind: the coefficient is an Integer, the exponent a machine integer.
+std::string kindOf(const Integer& c) { return "Integer " + I::toString(c); }
+std::string kindOf(Int e) { return "Int " + std::to_string(e); }
+
+TEST(Tables, NumFractionalAndRealKeepTheRepresentation) {
+    static_assert(qz::Num<Scientific> && qz::Real<Scientific> && qz::Fractional<Scientific>);
+    struct Case { const char* what; Scientific got; Int c, e; } cases[] = {
+        {"plus", qz::plus(sci(1, 2), sci(5, 0)), 105, 0},
+        {"plus, the other order", qz::plus(sci(5, 0), sci(1, 2)), 105, 0},
+        {"minus", qz::minus(sci(15, -1), sci(5, -1)), 10, -1},
+        {"times", qz::times(sci(2, 3), sci(5, -1)), 10, 2},
+        {"zero at -4 plus 7", qz::plus(sci(0, -4), sci(7, 0)), 70000, -4},
+        {"negate of a zero", qz::negate(sci(0, 7)), 0, 7},
+        {"abs", qz::abs(sci(-30, 2)), 30, 2},
+        {"signum", qz::signum(sci(-300, 5)), -1, 0},
+        {"signum of a zero", qz::signum(sci(0, 9)), 0, 0},
+        {"fromInteger", qz::fromInteger<Scientific>(Integer::IS(100)), 100, 0},
+        {"divide", qz::divide(sci(1, 0), sci(8, 0)), 125, -3},
+        {"divide across exponents", qz::divide(sci(15, -1), sci(5, 1)), 3, -2},
+        {"recip", qz::recip(sci(4, 0)), 25, -2},
+        {"fromRational", qz::fromRational<Scientific>(ratio(25, 2)), 125, -1},
+        {"fromRational of a whole number", qz::fromRational<Scientific>(ratio(100, 1)), 100, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        expectRep(k.got, k.c, k.e);
+    }
+    EXPECT_EQ(qz::toRational(sci(1200, -2)), ratio(12, 1));
+    EXPECT_EQ(qz::toRational(sci(-15, -1)), ratio(-3, 2));
+    const std::string repeating = S::repeatingDecimalError().message();
+    EXPECT_EQ(errorOf([] { qz::divide(sci(1, 0), sci(3, 0)); }), repeating);
+    EXPECT_EQ(errorOf([] { qz::fromRational<Scientific>(ratio(-1, 3)); }), repeating);
+    EXPECT_EQ(arithOf([] { qz::recip(sci(0, 4)); }), qz::ArithException::Kind::RatioZeroDenominator);
+}
+
+TEST(Tables, FoldVisitsTheCoefficientThenTheExponent) {
+    std::vector<std::string> seen;
+    auto k = [&seen](auto f, const auto& field) {
+        seen.push_back(kindOf(field));
+        return f(field);
+    };
+    auto z = [](auto g) { return g; };
+    const Scientific back = D::gfoldl<Plain>(k, z, sci(150, -2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Integer 150", "Int -2"}));
+    expectRep(back, 150, -2); // rebuilt as stored, not normalised
+}
+
+// Supplies the fields gunfold asks for, in the order it asks.
+struct Supply {
+    std::vector<std::string>* asked;
+    template <class B, class R>
+    R operator()(std::type_identity<B>, std::function<R(B)> cf) const {
+        if constexpr (std::is_same_v<B, Integer>) {
+            asked->push_back("Integer");
+            return cf(Integer::IS(1500));
+        } else {
+            asked->push_back("Int");
+            return cf(B{-3});
+        }
+    }
+};
+
+TEST(Tables, UnfoldRebuildsThroughTheConstructorUnnormalised) {
+    std::vector<std::string> asked;
+    auto z = [](auto g) { return g; };
+    const Scientific s = D::gunfold<Plain, Scientific>(Supply{&asked}, z, S::scientificConstr());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Integer", "Int"}));
+    expectRep(s, 1500, -3);
+}
+
+struct Bump {
+    Integer operator()(const Integer& c) const { return I::integerAdd(c, Integer::IS(1)); }
+    Int operator()(Int e) const { return e + 10; }
+};
+struct OnlyCoefficient {
+    std::optional<Integer> operator()(const Integer& c) const { return I::integerMul(c, Integer::IS(10)); }
+    std::optional<Int> operator()(Int) const { return std::nullopt; }
+};
+struct Both {
+    std::optional<Integer> operator()(const Integer& c) const { return c; }
+    std::optional<Int> operator()(Int e) const { return e - 1; }
+};
+
+// What a cast to lists would build, were Scientific one.
+struct Never {
+    template <class X>
+    std::vector<X> operator()(std::type_identity<X>) const { return {}; }
+};
+
+TEST(Tables, TraversalsOverBothFieldsInOrder) {
+    const Scientific s = sci(10, 0);
+    expectRep(D::gmapT(Bump{}, s), 11, 10);
+    auto name = [](const auto& field) { return kindOf(field); };
+    auto cat = [](std::string a, std::string b) { return a + "|" + b; };
+    EXPECT_EQ(D::gmapQl(cat, std::string("start"), name, s), "start|Integer 10|Int 0");
+    EXPECT_EQ(D::gmapQr(cat, std::string("end"), name, s), "Integer 10|Int 0|end");
+    // The monadic maps over the optional monad: every field must succeed for gmapM, at least one
+    // for gmapMp and gmapMo (gmapMo changes only the first that succeeds).
+    const auto all = D::gmapM<qz::MaybeM>(Both{}, s);
+    ASSERT_TRUE(all.has_value());
+    expectRep(*all, 10, -1);
+    EXPECT_FALSE(D::gmapM<qz::MaybeM>(OnlyCoefficient{}, s).has_value());
+    const auto some = D::gmapMp<qz::MaybeM>(OnlyCoefficient{}, s);
+    ASSERT_TRUE(some.has_value());
+    expectRep(*some, 100, 0);
+    const auto one = D::gmapMo<qz::MaybeM>(Both{}, s);
+    ASSERT_TRUE(one.has_value());
+    expectRep(*one, 10, 0);
+    // Not a container of another type: both casts give nothing.
+    EXPECT_FALSE((D::dataCast1<qz::ListF, Plain, Scientific>(Never{})).has_value());
+}
+
+TEST(Tables, ReadersStrictPair) {
+    const S::SP p{Integer::IS(15), -1};
+    EXPECT_EQ(p.first, Integer::IS(15));
+    EXPECT_EQ(p.second, -1);
+    static_assert(std::is_same_v<decltype(S::SP::second), Int>);
+}
+
+} // namespace tables_test_cpp
