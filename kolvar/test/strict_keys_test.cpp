@@ -141,6 +141,66 @@ TEST(StrictKeys, DifferenceAndIntersectionPassAndKeepTheRightKeys) {
     EXPECT_EQ(i.leaf().key.tag, 10);
 }
 
+// The union keeps the left map's key and gives f the left value first; a left Leaf meeting a
+// right bucket replaces the matching pair at its position.
+TEST(StrictKeys, UnionKeysAndArgumentOrder) {
+    std::vector<Int> passed;
+    auto f = [&passed](const LogKey& key, Int x, Int y) {
+        passed.push_back(key.tag);
+        return x * 100 + y;
+    };
+    LKM u = S::unionWithKey(f, insert(lk(1, 1, 10), Int{1}, LKM()), insert(lk(1, 1, 20), Int{2}, LKM()));
+    EXPECT_EQ(passed, std::vector<Int>{10});
+    EXPECT_EQ(tagsAndValues(u), (std::vector<std::pair<Int, Int>>{{10, 102}}));
+    passed.clear();
+    u = S::unionWithKey(f, insert(lk(2, 7, 30), Int{3}, LKM()), bucket());
+    EXPECT_EQ(passed, std::vector<Int>{30});
+    EXPECT_EQ(tagsAndValues(u), (std::vector<std::pair<Int, Int>>{{100, 10}, {30, 320}}));
+    // Against a bucket lacking the key the leaf's pair goes last.
+    passed.clear();
+    u = S::unionWithKey(f, insert(lk(3, 7, 40), Int{4}, LKM()), bucket());
+    EXPECT_TRUE(passed.empty());
+    EXPECT_EQ(tagsAndValues(u), (std::vector<std::pair<Int, Int>>{{100, 10}, {101, 20}, {40, 4}}));
+    EXPECT_TRUE(kt::isValid(u));
+}
+
+// Over lists every combination of the actions' results, the first key's choice varying
+// slowest; over IO the effects run in iteration order, each value stored evaluated.
+TEST(StrictKeys, TraversalOverListsAndIO) {
+    using M = HashMap<CKey, Int>;
+    M m;
+    for (Int id = 1; id <= 3; ++id) m = insert(CKey{id, Word(id)}, id, m);
+    std::vector<Int> order;
+    for (const auto& p : m) order.push_back(p.key.id);
+    const auto all = S::traverseWithKey<qz::ListF>([](const CKey&, Int v) { return std::vector<Int>{v, -v}; }, m);
+    ASSERT_EQ(all.size(), 8u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(kt::isValid(all[i]));
+        for (std::size_t j = 0; j < order.size(); ++j) {
+            const bool negated = (i >> (order.size() - 1 - j)) & 1;
+            EXPECT_EQ(*lookup(CKey{order[j], Word(order[j])}, all[i]), negated ? -order[j] : order[j]);
+        }
+    }
+    using ML = HashMap<CKey, LV>;
+    ML lm;
+    for (Int id = 1; id <= 3; ++id) lm = insert(CKey{id, Word(id)}, LV::ready(id), lm);
+    std::vector<Int> ran;
+    const qz::IO<ML> act = S::traverseWithKey<qz::IOm>([&ran](const CKey& key, const LV& v) {
+        return qz::IO<LV>([&ran, key, v] {
+            ran.push_back(key.id);
+            return LV([v] { return *v * 10; });
+        });
+    }, lm);
+    EXPECT_TRUE(ran.empty());
+    const ML r = act();
+    EXPECT_EQ(ran, order);
+    for (const auto& p : r) {
+        EXPECT_TRUE(p.value.isEvaluated());
+        EXPECT_EQ(*p.value, p.key.id * 10);
+    }
+}
+
 // A union of a map with itself combines every value, in new leaves and buckets, and stores
 // each combined value evaluated.
 TEST(StrictKeys, UnionWithItselfCombinesAndEvaluatesEveryValue) {
