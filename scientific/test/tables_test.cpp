@@ -1,6 +1,8 @@
 // The numeric and generic-description tables of Scientific taken by the generic operations:
 // arithmetic keeps the representation, the traversals visit the coefficient then the exponent,
 // and rebuilding goes through the constructor.
+#include "Data/Binary.hpp"
+#include "Data/ByteString/Lazy.hpp"
 #include "Data/Scientific.hpp"
 #include "fixtures.hpp"
 
@@ -138,6 +140,48 @@ TEST(Tables, ReadersStrictPair) {
     EXPECT_EQ(p.first, Integer::IS(15));
     EXPECT_EQ(p.second, -1);
     static_assert(std::is_same_v<decltype(S::SP::second), Int>);
+}
+
+// A list is its count as eight bytes, then each element as stored; decoding the same bytes cut
+// into chunks at any two points gives the same values.
+TEST(Tables, BinaryListsAndChunkedInput) {
+    namespace B = qz::Data::Binary;
+    namespace BL = qz::Data::ByteString::Lazy;
+    using Bytes = std::vector<qz::Word8>;
+    auto bytesOf = [](const BL::ByteString& l) {
+        const auto b = BL::toStrict(l);
+        return Bytes(b.data(), b.data() + b.size());
+    };
+    EXPECT_EQ(bytesOf(B::encode(std::vector<Scientific>{})), Bytes(8, 0));
+    const std::vector<Scientific> xs{sci(15, -1), sci(10, 0), sci(-1099511627776, 2147483648)};
+    const Bytes want{0, 0, 0, 0, 0, 0, 0, 3,                                   // count
+                     0, 0, 0, 0, 0x0F, 0, 0xFF, 0xFF, 0xFF, 0xFF,              // 15e-1
+                     0, 0, 0, 0, 10, 0, 0, 0, 0, 0,                            // 10e0, unnormalised
+                     1, 0xFF, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 1,        // -2^40
+                     1, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0x80};             // exponent 2^31
+    const Bytes got = bytesOf(B::encode(xs));
+    EXPECT_EQ(got, want);
+    for (std::size_t i = 0; i <= want.size(); i += 3) {
+        for (std::size_t j = i; j <= want.size(); j += 5) {
+            SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+            auto piece = [&](std::size_t a, std::size_t b) { return qz::Data::ByteString::pack(Bytes(want.begin() + a, want.begin() + b)); };
+            const auto back = B::decode<std::vector<Scientific>>(BL::fromChunks(std::vector{piece(0, i), piece(i, j), piece(j, want.size())}));
+            ASSERT_EQ(back.size(), xs.size());
+            for (std::size_t k = 0; k < xs.size(); ++k) expectRep(back[k], xs[k].coefficient, xs[k].base10Exponent);
+        }
+    }
+    // One byte short, over two chunks: the failure names the short read.
+    const Bytes shortOne{0, 0, 0, 0, 0x0F, 0, 0xFF, 0xFF, 0xFF};
+    auto r = B::decodeOrFail<Scientific>(BL::fromChunks(std::vector{qz::Data::ByteString::pack(Bytes(shortOne.begin(), shortOne.begin() + 7)),
+                                                                    qz::Data::ByteString::pack(Bytes(shortOne.begin() + 7, shortOne.end()))}));
+    ASSERT_TRUE(r.isLeft());
+    EXPECT_EQ(std::get<2>(r.left()), "not enough bytes");
+}
+
+TEST(Tables, MagnitudeRefusesANegativeExponent) {
+    EXPECT_EQ(arithOf([] { qz::Utils::magnitude<Integer>(-1); }), qz::ArithException::Kind::Overflow);
+    EXPECT_EQ(arithOf([] { qz::Utils::magnitude<Int>(-1); }), qz::ArithException::Kind::Overflow);
+    EXPECT_EQ(qz::Utils::magnitude<Integer>(323), qz::Utils::expts10()[323]);
 }
 
 } // namespace tables_test_cpp
