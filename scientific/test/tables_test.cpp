@@ -4,6 +4,7 @@
 #include "Data/Binary.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Scientific.hpp"
+#include "Data/Tagged.hpp"
 #include "fixtures.hpp"
 
 #include <functional>
@@ -182,6 +183,49 @@ TEST(Tables, MagnitudeRefusesANegativeExponent) {
     EXPECT_EQ(arithOf([] { qz::Utils::magnitude<Integer>(-1); }), qz::ArithException::Kind::Overflow);
     EXPECT_EQ(arithOf([] { qz::Utils::magnitude<Int>(-1); }), qz::ArithException::Kind::Overflow);
     EXPECT_EQ(qz::Utils::magnitude<Integer>(323), qz::Utils::expts10()[323]);
+}
+
+// A type the built-in copies do not cover: the generic conversion, through its class tables.
+struct Phantom {};
+template <class B>
+using Wrapped = qz::Data::Tagged::Tagged<Phantom, B>;
+
+template <class T>
+void genericAgreesWithTheCopy(const std::vector<Scientific>& values) {
+    for (const Scientific& s : values) {
+        SCOPED_TRACE(txt(s));
+        const std::optional<T> copy = S::toBoundedInteger<T>(s);
+        const std::optional<Wrapped<T>> generic = S::toBoundedInteger<Wrapped<T>>(s);
+        ASSERT_EQ(generic.has_value(), copy.has_value());
+        if (copy) {
+            EXPECT_EQ(generic->unTagged, *copy);
+        }
+    }
+}
+
+TEST(Tables, GenericBoundedConversionAgreesWithEveryCopy) {
+    const std::vector<Scientific> values{
+        sci(0, 999), sci(0, -7), sci(12, 3), sci(1200, -2), sci(-1, -5), sci(15, -1), sci(127, 0), sci(128, 0),
+        sci(-128, 0), sci(-129, 0), sci(255, 0), sci(256, 0), sci(-1, 0), sci(32767, 0), sci(-32768, 0),
+        sci(65535, 0), sci(65536, 0), sci(2147483647, 0), sci(-2147483648LL, 0), sci(4294967295LL, 0),
+        sci(42949672960LL, -1), sci(INT64_MAX, 0), sci(INT64_MIN, 0), sci("9223372036854775808", 0),
+        sci("-9223372036854775809", 0), sci("18446744073709551615", 0), sci("18446744073709551616", 0),
+        sci(1, 2), sci(1, 3), sci(1, 4), sci(1, 9), sci(1, 18), sci(1, 19), sci(1, 20), sci(1, 300), sci(1, 325),
+        sci(1, 1000000000000000000), sci(-1, 1000000000000000000), sci(tenTo(400).c_str(), -100),
+        sci(tenTo(400).c_str(), -398), sci(7, INT64_MIN),
+    };
+    genericAgreesWithTheCopy<Int>(values);
+    genericAgreesWithTheCopy<qz::Int8>(values);
+    genericAgreesWithTheCopy<qz::Int16>(values);
+    genericAgreesWithTheCopy<qz::Int32>(values);
+    genericAgreesWithTheCopy<qz::Int64>(values);
+    genericAgreesWithTheCopy<Word>(values);
+    genericAgreesWithTheCopy<qz::Word8>(values);
+    genericAgreesWithTheCopy<qz::Word16>(values);
+    genericAgreesWithTheCopy<qz::Word32>(values);
+    genericAgreesWithTheCopy<qz::Word64>(values);
+    EXPECT_EQ(S::toBoundedInteger<qz::Word16>(sci(65535, 0)), std::optional<qz::Word16>(65535));
+    EXPECT_EQ(S::toBoundedInteger<qz::Int32>(sci(tenTo(400).c_str(), -398)), std::optional<qz::Int32>(100));
 }
 
 } // namespace tables_test_cpp

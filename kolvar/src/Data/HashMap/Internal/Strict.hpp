@@ -10,6 +10,7 @@
 #include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 
 #include <optional>
