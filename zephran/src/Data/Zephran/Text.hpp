@@ -72,6 +72,8 @@ auto beforeString(P p, const Internal::Text& s) {
 // the same ones.
 
 QZ_ZEPHRAN_NUMBER_ENTRIES(Internal::Text)
+// The strict (coefficient, exponent) pair of the scientific reader, under this module's name.
+using Numbers::SP;
 
 namespace detail {
 // The run of one or more digits itself.
