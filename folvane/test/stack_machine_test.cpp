@@ -225,13 +225,15 @@ TEST(HtmlExamples, MillionLinesInSmallStack) {
         using TS = TT::Stream;
         SS s = SS::SEmpty();
         TS t = TS::SEmpty();
-        for (int i = 0; i < 1000000; ++i) {
+        // A tenth under a sanitizer is still thousands of times what a 256 KB stack recurses.
+        const auto lines = qz_test::deepSize(1'000'000, 100'000);
+        for (std::int64_t i = 0; i < lines; ++i) {
             s = SS::SLine(0, std::move(s));
             t = TS::SLine(0, std::move(t));
         }
         s = SS::SAnnPush(ST::SimpleHtml::Bold(), SS::SChar('a', SS::SAnnPop(std::move(s))));
-        EXPECT_EQ(joined(ST::render(s)).size(), 1000000u + 18);
-        EXPECT_EQ(joined(TT::render(t)).size(), 1000000u);
+        EXPECT_EQ(joined(ST::render(s)).size(), static_cast<std::size_t>(lines) + 18);
+        EXPECT_EQ(joined(TT::render(t)).size(), static_cast<std::size_t>(lines));
     });
 }
 

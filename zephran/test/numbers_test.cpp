@@ -5,6 +5,7 @@
 
 #include "Data/Zephran/ByteString/Char8.hpp"
 #include "Data/Zephran/Text.hpp"
+#include "qz_test/Support.hpp"
 
 #include <bit>
 #include <charconv>
@@ -675,8 +676,10 @@ void hostile(const char* module) {
     ASSERT_TRUE(deep.isDone());
     EXPECT_EQ(render(deep), R"(Done "" (1 % 1))");
 
-    // Ten million digits: one subquadratic conversion, one rounding from all of them.
-    std::string run(10'000'000, '7');
+    // Ten million digits (a million under a sanitizer, still far past what a quadratic
+    // conversion finishes): one subquadratic conversion, one rounding from all of them.
+    const auto digits = qz_test::deepSize(10'000'000, 1'000'000);
+    std::string run(static_cast<std::size_t>(digits), '7');
     auto r = runWith(T::Parser<I, Integer>(N::decimal<I, Integer>()), chunk<I>(run + ";"), Com);
     ASSERT_TRUE(r.isDone());
     EXPECT_EQ(u8(qz::show(std::get<2>(r).value)).substr(0, 10), "7777777777");
@@ -684,9 +687,9 @@ void hostile(const char* module) {
     EXPECT_EQ(errorOf<I>(N::double_<I>(), run), R"(Done "" Infinity)");
     auto s = runWith(T::Parser<I, Sci>(N::scientific<I>()), chunk<I>("1." + run), Com);
     ASSERT_TRUE(s.isDone());
-    EXPECT_EQ(std::get<2>(s).value.base10Exponent, -10'000'000);
-    // An exponent of ten million digits folds into a wrapping Int.
-    EXPECT_EQ(errorOf<I>(N::double_<I>(), "1e-" + std::string(10'000'000, '0') + "1"), R"(Done "" 0.1)");
+    EXPECT_EQ(std::get<2>(s).value.base10Exponent, -digits);
+    // An exponent of that many digits folds into a wrapping Int.
+    EXPECT_EQ(errorOf<I>(N::double_<I>(), "1e-" + std::string(static_cast<std::size_t>(digits), '0') + "1"), R"(Done "" 0.1)");
 }
 TEST(Numbers, HostileInput) {
     hostile<BS>("Data.Zephran.ByteString.Char8");
