@@ -1,6 +1,10 @@
 // The class defaults of Comonad and ComonadApply over comonads defined here, and the pointwise
-// combinations of IdentityT, pairs and functions: which table each one goes through.
+// combinations of IdentityT, the three transformers, pairs and functions: which table each one
+// goes through.
 #include "Control/Comonad.hpp"
+#include "Control/Comonad/Env.hpp"
+#include "Control/Comonad/Store.hpp"
+#include "Control/Comonad/Traced.hpp"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,54 @@ TEST(ComonadDefaults, PairsAndFunctionsCombine) {
     EXPECT_EQ(C::thenW(size, sum)(L{2, 3}), 5);
     EXPECT_EQ(C::beforeW(size, sum)(L{2, 3}), 2);
     EXPECT_EQ(C::liftW2([](Int a, Int b) { return a * 10 + b; }, size, sum)(L{4}), 14);
+    // Identity: `@>` gives the second, `<@` the first.
+    using qz::Data::Functor::Identity::Identity;
+    EXPECT_EQ(C::thenW(Identity<Int>{1}, Identity<std::string>{"b"}).runIdentity, "b");
+    EXPECT_EQ(C::beforeW(Identity<Int>{1}, Identity<std::string>{"b"}).runIdentity, 1);
+    // Trees: the applicative's `*>` and `<*`, each node of the first with the whole second.
+    using qz::Data::Tree::Tree;
+    const Tree<Int> a(1, {Tree<Int>(2)});
+    const Tree<Int> b(10, {Tree<Int>(20)});
+    EXPECT_EQ(qz::Data::Tree::flatten(C::thenW(a, b)), (std::vector<Int>{10, 20, 10, 20}));
+    EXPECT_EQ(qz::Data::Tree::flatten(C::beforeW(a, b)), (std::vector<Int>{1, 1, 2, 2}));
+}
+
+// The environment, store and traced transformers combine with the lower comonad's fmap and
+// `<@>` alone; environments and positions combine left first.
+TEST(ComonadDefaults, TransformersCombineThroughTheLowerAp) {
+    namespace Env = qz::Control::Comonad::Trans::Env;
+    namespace Store = qz::Control::Comonad::Trans::Store;
+    namespace Traced = qz::Control::Comonad::Trans::Traced;
+    using S = std::string;
+    using E = Env::EnvT<S, CellF, Int>;
+    calls().clear();
+    const E e = C::thenW(E{"l", Cell<Int>{1}}, E{"r", Cell<Int>{2}});
+    EXPECT_EQ(e.environment, "lr");
+    EXPECT_EQ(e.lowerValue, (Cell<Int>{2}));
+    EXPECT_EQ(C::beforeW(E{"l", Cell<Int>{1}}, E{"r", Cell<Int>{2}}).lowerValue, (Cell<Int>{1}));
+    EXPECT_EQ(calls(), (Log{"fmap", "ap", "fmap", "ap"}));
+
+    using St = Store::StoreT<S, CellF, Int>;
+    const St left{Cell<Closure<Int(const S&)>>{[](const S& p) { return Int(p.size()); }}, "ab"};
+    const St right{Cell<Closure<Int(const S&)>>{[](const S& p) { return Int(p.size()) * 10; }}, "c"};
+    calls().clear();
+    const St st = C::thenW(left, right);
+    const St sb = C::beforeW(left, right);
+    EXPECT_EQ(calls(), (Log{"fmap", "ap", "fmap", "ap"}));
+    EXPECT_EQ(st.position, "abc");
+    EXPECT_EQ(C::extract(st), 30); // the right accessor at the combined position
+    EXPECT_EQ(C::extract(sb), 3);
+
+    using L = std::vector<Int>;
+    using Tr = Traced::TracedT<L, CellF, Int>;
+    const Tr tl{Cell<Closure<Int(const L&)>>{[](const L& m) { return Int(m.size()); }}};
+    const Tr tr{Cell<Closure<Int(const L&)>>{[](const L& m) { return Int(m.size()) + 100; }}};
+    calls().clear();
+    const Tr tt = C::thenW(tl, tr);
+    const Tr tb = C::beforeW(tl, tr);
+    EXPECT_EQ(calls(), (Log{"fmap", "ap", "fmap", "ap"}));
+    EXPECT_EQ(Traced::trace(L{1, 2}, tt), 102);
+    EXPECT_EQ(Traced::trace(L{1, 2}, tb), 2);
 }
 
 } // namespace comonad_defaults_test_cpp
