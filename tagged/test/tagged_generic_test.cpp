@@ -1,6 +1,6 @@
 // Tagged through the generic calls the other tests leave out: the data description's casts,
-// traversals and non-algebraic constructors, the strict and searching folds, Foldable1's and
-// Bifoldable1's one-element folds.
+// traversals and non-algebraic constructors, the strict and searching folds, Foldable1's,
+// Bifoldable's and Bifoldable1's one-element folds.
 #include "Data/Tagged.hpp"
 
 #include "qz/Exception.hpp"
@@ -100,6 +100,15 @@ TEST(TaggedGeneric, OneElementFolds) {
     EXPECT_EQ(F1::foldlMap1([](int v) { return v * 3; }, never, T<int>{4}), 12);
     EXPECT_EQ(F1::last(T<int>{4}), 4);
     EXPECT_EQ(F1::fold1(T<std::string>{"s"}), "s");
+    // The tag position holds no value: the first function is never called.
+    auto tagSide = [&called](const auto&) {
+        ++called;
+        return std::string("tag");
+    };
+    EXPECT_EQ(qz::bifold<std::string>(T<std::string>{"v"}), "v");
+    EXPECT_EQ(qz::bifold1<std::string>(T<std::string>{"v"}), "v");
+    EXPECT_EQ(qz::bifoldMap(tagSide, [](int v) { return std::to_string(v); }, T<int>{5}), "5");
+    EXPECT_EQ(qz::bifoldMap1(tagSide, [](int v) { return std::to_string(v); }, T<int>{6}), "6");
     EXPECT_EQ(called, 0);
 }
 
