@@ -557,22 +557,17 @@ struct ComonadInstance<Control::Monad::Trans::Identity::IdentityTm<W>> {
         return extend([](const T<A>& y) { return y; }, x);
     }
 };
+// `@>` and `<@` are the class defaults over the inner comonad's fmap and `<@>`: the inner
+// comonad's own `@>` and `<@` are never called.
 template <ComonadApply W>
-struct ComonadApplyInstance<Control::Monad::Trans::Identity::IdentityTm<W>> {
+struct ComonadApplyInstance<Control::Monad::Trans::Identity::IdentityTm<W>>
+    : ComonadApplyDefaults<Control::Monad::Trans::Identity::IdentityTm<W>> {
     template <class A>
     using T = Control::Monad::Trans::Identity::IdentityT<W, A>;
     template <class Fn, class A>
     static auto ap(const T<Fn>& f, const T<A>& x) {
         auto inner = ComonadApplyInstance<W>::ap(f.runIdentityT, x.runIdentityT);
         return T<ElemOf<decltype(inner)>>{std::move(inner)};
-    }
-    template <class A, class B>
-    static T<B> then_(const T<A>& a, const T<B>& b) {
-        return {ComonadApplyInstance<W>::then_(a.runIdentityT, b.runIdentityT)};
-    }
-    template <class A, class B>
-    static T<A> before(const T<A>& a, const T<B>& b) {
-        return {ComonadApplyInstance<W>::before(a.runIdentityT, b.runIdentityT)};
     }
 };
 

@@ -164,6 +164,12 @@ struct FoldableInstance<Data::Tagged::TaggedS<S>> : FoldableDefaults<Data::Tagge
     static bool each(const Data::Tagged::Tagged<S, B>& x, Fn&& f) {
         return f(x.unTagged);
     }
+    // f of the one value itself, with no mempty appended (a floating -0.0 stays negative);
+    // fold goes through it.
+    template <class M, class Fn, class B>
+    static M foldMap(Fn&& f, const Data::Tagged::Tagged<S, B>& x) {
+        return M(f(x.unTagged));
+    }
     template <class B>
     static bool null(const Data::Tagged::Tagged<S, B>&) {
         return false;

@@ -57,18 +57,27 @@ struct ComonadEnvInstance<Control::Monad::Trans::Identity::IdentityTm<W>> {
         return ComonadEnvInstance<W>::ask(x.runIdentityT);
     }
 };
+// The environment of the lowered structure needs only its shape, and an eager lowering would
+// read every accessor at the position (every traced function at mempty) for nothing: each is
+// replaced unread instead.
+namespace detail {
+template <class W, class X>
+auto shapeOf(const X& lowerStructure) {
+    return FunctorInstance<W>::fmap([](const auto&) { return Unit{}; }, lowerStructure);
+}
+} // namespace detail
 template <class S, ComonadEnv W>
 struct ComonadEnvInstance<Trans::Store::StoreTF<S, W>> {
     template <class A>
     static auto ask(const Trans::Store::StoreT<S, W, A>& x) {
-        return ComonadEnvInstance<W>::ask(Trans::Class::lower(x));
+        return ComonadEnvInstance<W>::ask(detail::shapeOf<W>(x.accessors));
     }
 };
 template <Monoid M, ComonadEnv W>
 struct ComonadEnvInstance<Trans::Traced::TracedTF<M, W>> {
     template <class A>
     static auto ask(const Trans::Traced::TracedT<M, W, A>& x) {
-        return ComonadEnvInstance<W>::ask(Trans::Class::lower(x));
+        return ComonadEnvInstance<W>::ask(detail::shapeOf<W>(x.runTracedT));
     }
 };
 

@@ -140,6 +140,11 @@ struct FoldableInstance<Control::Comonad::Trans::Env::EnvTF<E, W>> : FoldableDef
     static bool each(const Control::Comonad::Trans::Env::EnvT<E, W, A>& x, Fn&& f) {
         return FoldableInstance<W>::each(x.lowerValue, std::forward<Fn>(f));
     }
+    // W's own foldMap (and so fold); the other methods are the defaults over the elements.
+    template <class M, class Fn, class A>
+    static M foldMap(Fn&& f, const Control::Comonad::Trans::Env::EnvT<E, W, A>& x) {
+        return FoldableInstance<W>::template foldMap<M>(std::forward<Fn>(f), x.lowerValue);
+    }
 };
 template <class E, class W>
     requires requires { sizeof(TraversableInstance<W>); }
