@@ -17,6 +17,7 @@
 // called and raise their errors then; outcomes are copied, never inspected.
 #include "Data/Typeable.hpp"
 #include "Data/Vector.hpp"
+#include "Data/Vector/Typeable.hpp"
 #include "Data/Vector/Unboxed.hpp"
 #include "System/Random/Internal.hpp"
 #include "primitive_memops.h"
