@@ -45,7 +45,9 @@ TEST(ColourTextDetails, WhereTheConstructorNameEnds) {
         SCOPED_TRACE(colour_fixtures::utf8(c.text));
         const auto r = qz::reads<C>(c.text);
         EXPECT_EQ(r.size(), c.reads ? 1u : 0u);
-        if (c.reads && !r.empty()) EXPECT_EQ(r[0].first, rgb(1, 2, 3));
+        if (c.reads && !r.empty()) {
+            EXPECT_EQ(r[0].first, rgb(1, 2, 3));
+        }
     }
 }
 
