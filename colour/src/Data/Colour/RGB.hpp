@@ -92,41 +92,75 @@ A mod1(const A& x) {
     return f;
 }
 
+namespace detail {
+// The extremes of a triple, computed once and shared by the coordinates that need them; each
+// coordinate is computed only when asked for, so a hue that cannot be found (a NaN channel)
+// or a division by zero in one saturation leaves the other coordinates to be had.
+template <class A>
+struct Cylinder {
+    const RGB<A>& c;
+    A mx, mn;
+    bool grey;
+    explicit Cylinder(const RGB<A>& t) : c(t), mx(maxOf3(t)), mn(minOf3(t)), grey(mx == mn) {}
+    // maximum and minimum of the list [r, g, b]: folds from the left keeping the later on ties
+    static A maxOf3(const RGB<A>& t) {
+        auto maxOf = [](const A& x, const A& y) -> const A& { return x <= y ? y : x; };
+        return maxOf(maxOf(t.channelRed, t.channelGreen), t.channelBlue);
+    }
+    static A minOf3(const RGB<A>& t) {
+        auto minOf = [](const A& x, const A& y) -> const A& { return x <= y ? x : y; };
+        return minOf(minOf(t.channelRed, t.channelGreen), t.channelBlue);
+    }
+    A hue() const {
+        using namespace Num;
+        const A zero = lit<A>(0);
+        if (grey) return zero;
+        const A &r = c.channelRed, &g = c.channelGreen, &b = c.channelBlue;
+        int o;
+        if (mx == r) o = 0;
+        else if (mx == g) o = 1;
+        else if (mx == b) o = 2;
+        else patError("Data/Colour/RGB:114:3-31|Just o");
+        const A* ring[5] = {&r, &g, &b, &r, &g};
+        const A& y = *ring[o + 1];
+        const A& z = *ring[o + 2];
+        const A h0 = add(mul(lit<A>(120), lit<A>(o)), dvd(mul(lit<A>(60), sub(y, z)), sub(mx, mn)));
+        return h0 < zero ? add(h0, lit<A>(360)) : h0;
+    }
+    A lightness() const {
+        if (grey) return mx;
+        return Num::dvd(Num::add(mx, mn), Num::lit<A>(2));
+    }
+    A hslSaturation() const {
+        using namespace Num;
+        if (grey) return lit<A>(0);
+        const A sum = add(mx, mn);
+        return lightness() <= rat<A>(1, 2) ? dvd(sub(mx, mn), sum) : dvd(sub(mx, mn), sub(lit<A>(2), sum));
+    }
+    A hsvSaturation() const {
+        if (grey) return Num::lit<A>(0);
+        return Num::dvd(Num::sub(mx, mn), mx);
+    }
+    A value() const { return mx; }
+};
+} // namespace detail
+
 // (hue, HSL saturation, lightness, HSV saturation, value). The hue of a triple none of whose
-// channels equals its maximum (a NaN) raises the pattern-match failure of the position search.
+// channels equals its maximum (a NaN) raises the pattern-match failure of the position search;
+// the views and single coordinates below compute only what they return.
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
 std::tuple<A, A, A, A, A> hslsv(const RGB<A>& c) {
-    using namespace Num;
-    const A &r = c.channelRed, &g = c.channelGreen, &b = c.channelBlue;
-    // maximum and minimum of the list [r, g, b]: folds from the left keeping the later on ties
-    auto maxOf = [](const A& x, const A& y) { return x <= y ? y : x; };
-    auto minOf = [](const A& x, const A& y) { return x <= y ? x : y; };
-    const A mx = maxOf(maxOf(r, g), b);
-    const A mn = minOf(minOf(r, g), b);
-    const A zero = lit<A>(0);
-    if (mx == mn) return {zero, zero, mx, zero, mx};
-    const A delta = sub(mx, mn);
-    const A sum = add(mx, mn);
-    const A l = dvd(sum, lit<A>(2));
-    const A s = l <= rat<A>(1, 2) ? dvd(delta, sum) : dvd(delta, sub(lit<A>(2), sum));
-    const A sv = dvd(delta, mx);
-    int o;
-    if (mx == r) o = 0;
-    else if (mx == g) o = 1;
-    else if (mx == b) o = 2;
-    else patError("Data/Colour/RGB:114:3-31|Just o");
-    const A* ring[5] = {&r, &g, &b, &r, &g};
-    const A& y = *ring[o + 1];
-    const A& z = *ring[o + 2];
-    const A h0 = add(mul(lit<A>(120), lit<A>(o)), dvd(mul(lit<A>(60), sub(y, z)), delta));
-    const A h = h0 < zero ? add(h0, lit<A>(360)) : h0;
-    return {h, s, l, sv, mx};
+    const detail::Cylinder<A> y(c);
+    A s = y.hslSaturation();
+    A l = y.lightness();
+    A sv = y.hsvSaturation();
+    return {y.hue(), std::move(s), std::move(l), std::move(sv), y.value()};
 }
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
 A hue(const RGB<A>& c) {
-    return std::get<0>(hslsv(c));
+    return detail::Cylinder<A>(c).hue();
 }
 
 } // namespace qz::Data::Colour::RGB

@@ -8,18 +8,19 @@ namespace qz::Data::Colour::RGBSpace::HSL {
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
 std::tuple<A, A, A> hslView(const RGB::RGB<A>& c) {
-    auto [h, s, l, sv, v] = RGB::hslsv(c);
-    return {h, s, l};
+    const RGB::detail::Cylinder<A> y(c);
+    A h = y.hue();
+    return {std::move(h), y.hslSaturation(), y.lightness()};
 }
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
 A saturation(const RGB::RGB<A>& c) {
-    return std::get<1>(RGB::hslsv(c));
+    return RGB::detail::Cylinder<A>(c).hslSaturation();
 }
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
 A lightness(const RGB::RGB<A>& c) {
-    return std::get<2>(RGB::hslsv(c));
+    return RGB::detail::Cylinder<A>(c).lightness();
 }
 template <qz::RealFrac A>
 RGB::RGB<A> hsl(const A& h, const A& s, const A& l) {

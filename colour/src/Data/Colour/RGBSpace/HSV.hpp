@@ -8,18 +8,19 @@ namespace qz::Data::Colour::RGBSpace::HSV {
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
 std::tuple<A, A, A> hsvView(const RGB::RGB<A>& c) {
-    auto [h, s, l, sv, v] = RGB::hslsv(c);
-    return {h, sv, v};
+    const RGB::detail::Cylinder<A> y(c);
+    A h = y.hue();
+    return {std::move(h), y.hsvSaturation(), y.value()};
 }
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
 A saturation(const RGB::RGB<A>& c) {
-    return std::get<3>(RGB::hslsv(c));
+    return RGB::detail::Cylinder<A>(c).hsvSaturation();
 }
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
 A value(const RGB::RGB<A>& c) {
-    return std::get<4>(RGB::hslsv(c));
+    return RGB::detail::Cylinder<A>(c).value();
 }
 template <qz::RealFrac A>
 RGB::RGB<A> hsv(const A& h, const A& s, const A& v) {

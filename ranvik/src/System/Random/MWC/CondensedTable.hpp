@@ -17,6 +17,7 @@
 // called and raise their errors then; outcomes are copied, never inspected.
 #include "Data/Typeable.hpp"
 #include "Data/Vector.hpp"
+#include "Data/Vector/Typeable.hpp"
 #include "Data/Vector/Unboxed.hpp"
 #include "System/Random/Internal.hpp"
 #include "primitive_memops.h"
@@ -42,14 +43,28 @@ struct CondensedTable {
     Table dd;
 };
 
+namespace detail {
+// The entry at i of one level, i checked against the level's length.
+template <class Table>
+auto levelEntry(const Table& table, Word64 i) {
+    const Int n = table.basicLength();
+    if (i >= static_cast<Word64>(n)) [[unlikely]]
+        Data::Vector::Generic::checkIndex(static_cast<Int>(i), n);
+    return table.basicUnsafeIndex(static_cast<Int>(i));
+}
+} // namespace detail
+
 // One 32-bit word picks a table by the thresholds and an entry by a shift or a subtraction.
+// The builders' tables keep every index inside its table; a table assembled by hand with
+// thresholds that disagree with its lengths raises the vector index error instead of reading
+// outside the table.
 template <class V, class A, Random::Internal::StatefulGen G>
 A genFromTable(const CondensedTable<V, A>& t, G& g) {
     const Word64 w = Random::Internal::uniformWord32(g);
-    if (w < t.na) return t.aa.basicUnsafeIndex(static_cast<Int>(w >> 24));
-    if (w < t.nb) return t.bb.basicUnsafeIndex(static_cast<Int>((w - t.na) >> 16));
-    if (w < t.nc) return t.cc.basicUnsafeIndex(static_cast<Int>((w - t.nb) >> 8));
-    return t.dd.basicUnsafeIndex(static_cast<Int>(w - t.nc));
+    if (w < t.na) return detail::levelEntry(t.aa, w >> 24);
+    if (w < t.nb) return detail::levelEntry(t.bb, (w - t.na) >> 16);
+    if (w < t.nc) return detail::levelEntry(t.cc, (w - t.nb) >> 8);
+    return detail::levelEntry(t.dd, w - t.nc);
 }
 
 // Raises "System.Random.MWC.CondensedTable." + function + ": " + message, with the module's

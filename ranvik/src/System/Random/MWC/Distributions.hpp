@@ -377,11 +377,27 @@ Double beta(Double a, Double b, G& g, std::source_location where = std::source_l
     const Double y = gamma(b, 1, g, where);
     return x / (x + y);
 }
-// One gamma deviate per shape, in the container's order, each divided by their left-folded
-// total. C is any container whose elements are doubles and iterate in order (vectors, lists,
-// arrays); the result has its shape.
+namespace detail {
+template <class T>
+concept TraversableShapes = requires { typename TagOfTrait<T>::type; } && Traversable<TagOf<T>>;
+} // namespace detail
+
+// One gamma deviate per shape, drawn through the structure's traversal in its order, each
+// divided by the strict left fold of their sum; the quotients keep its shape. Any structure
+// of the Traversable class serves (lists, optional values, ...).
+template <class T, StatefulGen G>
+    requires detail::TraversableShapes<T>
+T dirichlet(const T& shapes, G& g, std::source_location where = std::source_location::current()) {
+    using Data::Functor::Identity::Identity;
+    const T drawn =
+        qz::traverse<IdentityM>([&](Double a) { return Identity<Double>{gamma(a, 1, g, where)}; }, shapes).runIdentity;
+    const Double total = qz::foldl_([](Double acc, Double x) { return acc + x; }, 0.0, drawn);
+    return qz::fmap([total](Double x) { return x / total; }, drawn);
+}
+// Containers without class tables whose elements are doubles iterating in order (linked
+// lists, arrays): the same draws, total and quotients, in place.
 template <class C, StatefulGen G>
-    requires requires(C& c) {
+    requires(!detail::TraversableShapes<C>) && requires(C& c) {
         { *c.begin() } -> std::convertible_to<Double&>;
     }
 C dirichlet(C shapes, G& g, std::source_location where = std::source_location::current()) {
@@ -390,20 +406,6 @@ C dirichlet(C shapes, G& g, std::source_location where = std::source_location::c
     for (const auto& x : shapes) total += x;
     for (auto& x : shapes) x = x / total;
     return shapes;
-}
-// Any other structure of the Traversable class (optional values and the like): the deviates
-// are drawn through its traversal, in its order, the total is its strict left fold, and the
-// quotients keep its shape.
-template <class T, StatefulGen G>
-    requires(!requires(T& c) {
-        { *c.begin() } -> std::convertible_to<Double&>;
-    }) && Traversable<TagOf<T>>
-T dirichlet(const T& shapes, G& g, std::source_location where = std::source_location::current()) {
-    using Data::Functor::Identity::Identity;
-    const T drawn =
-        qz::traverse<IdentityM>([&](Double a) { return Identity<Double>{gamma(a, 1, g, where)}; }, shapes).runIdentity;
-    const Double total = qz::foldl_([](Double acc, Double x) { return acc + x; }, 0.0, drawn);
-    return qz::fmap([total](Double x) { return x / total; }, drawn);
 }
 
 } // namespace qz::System::Random::MWC::Distributions

@@ -1,0 +1,54 @@
+// Combined transfer functions through the class tables: the right operand's transfer runs
+// first and the left operand's inverse first; gamma products group as the combinations do.
+#include "Data/Colour/RGBSpace.hpp"
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace transfer_order_test_cpp {
+
+using TF = qz::Data::Colour::RGBSpace::TransferFunction<double>;
+
+TF shift(double k, double g) {
+    return TF{[k](const double& x) { return x + k; }, [k](const double& x) { return x - k; }, g};
+}
+TF scale(double k, double g) {
+    return TF{[k](const double& x) { return x * k; }, [k](const double& x) { return x / k; }, g};
+}
+
+TEST(ColourTransferOrder, CombinationsRunInTheirOrder) {
+    const TF c = qz::append(shift(1, 0.1), scale(2, 0.2));
+    EXPECT_EQ(c.transfer(3), 7);        // (3 · 2) + 1
+    EXPECT_EQ(c.transferInverse(7), 3); // (7 - 1) / 2
+    const TF d = qz::sconcat(qz::NonEmpty<TF>{scale(2, 0.1), {shift(1, 0.2), scale(3, 0.3)}});
+    EXPECT_EQ(d.transfer(1), 2 * (1 + 3 * 1.0));
+    EXPECT_EQ(d.transferInverse(8), (8 / 2.0 - 1) / 3);
+    EXPECT_EQ(d.transferGamma, 0.1 * (0.2 * 0.3));
+    const TF m = qz::mconcat(std::vector<TF>{shift(5, 1), scale(10, 1)});
+    EXPECT_EQ(m.transfer(1), 15);
+    EXPECT_EQ(m.transferInverse(15), 1);
+}
+
+TEST(ColourTransferOrder, RepetitionGroupsItsGammas) {
+    const double g = 0.1;
+    ASSERT_NE(((g * g) * (g * g)) * g, (((g * g) * g) * g) * g);
+    struct Case {
+        int n;
+        double gamma;
+    };
+    const Case cases[] = {
+        {1, g}, {2, g * g}, {3, (g * g) * g}, {5, ((g * g) * (g * g)) * g}, {6, ((g * g) * (g * g)) * (g * g)},
+        {7, ((g * g) * (g * g)) * ((g * g) * g)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const TF r = qz::stimes(c.n, shift(1, g));
+        EXPECT_EQ(r.transferGamma, c.gamma);
+        EXPECT_EQ(r.transfer(0), c.n);
+        EXPECT_EQ(r.transferInverse(c.n), 0);
+    }
+}
+
+} // namespace transfer_order_test_cpp
