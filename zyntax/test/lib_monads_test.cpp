@@ -3,8 +3,10 @@
 // list monad enumerates the combinations in the order of that sequencing.
 #include "Language/Lomen/Zyntax/Lib.hpp"
 
+#include "Language/Lomen/Zyntax/QuasiEnv.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,37 @@ TEST(LibMonads, ListMonadEnumeratesInSequencingOrder) {
     // An empty alternative anywhere leaves nothing.
     EXPECT_TRUE((L::tupE<ListF>({std::vector<Exp>{VarE{mkName(U"x")}}, std::vector<Exp>{}})).empty());
     EXPECT_EQ(L::tupE<ListF>({}), (std::vector<Exp>{TupE{{}}}));
+}
+
+// Long lists of parts: neither the stack nor the time grows faster than the list.
+TEST(LibMonads, LongListsOfActions) {
+    const auto n = static_cast<std::size_t>(qz_test::deepSize(100000, 20000));
+    const Exp x = VarE{mkName(U"x")};
+    const auto itemsOf = [](const Exp& e) { return std::get<TupE>(e.node().v).items; };
+
+    std::vector<Q<Exp>> pures(n, QM::pure(x));
+    EXPECT_EQ(itemsOf(runQ(L::tupE(pures))).size(), n);
+
+    auto count = std::make_shared<std::size_t>(0);
+    auto inOrder = std::make_shared<bool>(true);
+    std::vector<Q<Exp>> acts;
+    for (std::size_t i = 0; i < n; ++i)
+        acts.push_back(Q<Exp>::action([count, inOrder, i](Quasi&) {
+            *inOrder = *inOrder && *count == i; // leftmost first
+            ++*count;
+            return Exp(LitE{IntegerL{qz::Int(i)}});
+        }));
+    QuasiEnv env;
+    auto items = itemsOf(runQ(env, L::tupE(acts)));
+    ASSERT_EQ(items.size(), n);
+    EXPECT_EQ(*items.back(), Exp(LitE{IntegerL{qz::Int(n - 1)}}));
+    EXPECT_EQ(*count, n);
+    EXPECT_TRUE(*inOrder);
+
+    std::vector<std::optional<Con>> maybes(n, std::optional<Con>(con(U"K")));
+    EXPECT_EQ(std::get<DataD>(L::dataD<qz::MaybeM>(std::optional<Cxt>(Cxt{}), tc(U"T"), {}, std::nullopt, maybes, {})->node().v).cons.size(), n);
+    std::vector<qz::IO<Pat>> ios(n, [] { return Pat(WildP{}); });
+    EXPECT_EQ(std::get<ConP>(L::conP<qz::IOm>(mkName(U"K"), ios)().node().v).pats.size(), n);
 }
 
 } // namespace
