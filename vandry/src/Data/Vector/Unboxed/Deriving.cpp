@@ -1,6 +1,7 @@
 #include "Data/Vector/Unboxed/Deriving.hpp"
 
 #include "Data/Char.hpp"
+#include "Orvik/Internal/Zyntax/Data.hpp"
 #include "qz/Show.hpp"
 #include "qz/Utf8.hpp"
 
@@ -154,6 +155,25 @@ std::vector<Dec> assemble(const Common& c, const Exp& fromRep, const Binding& va
 }
 
 } // namespace
+
+const ::qz::Data::Typeable::TyCon& commonConTyCon() {
+    namespace Ty = ::qz::Data::Typeable;
+    static const Ty::TyCon c = [] {
+        const Ty::TyCon nameCon = Ty::typeRepTyCon(Ty::someTypeRep<Name>());
+        // Patterns and expressions have no representation of their own yet; their constructors
+        // live beside Name's, so they are named the same way.
+        const auto sibling = [&](const char32_t* occ) {
+            return Ty::KindRep(Ty::KindRepTyConApp{Ty::mkTyCon(Ty::tyConPackage(nameCon), Ty::tyConModule(nameCon), occ, 0, Ty::KindRep()), {}});
+        };
+        const Ty::KindRep name = Ty::KindRepTyConApp{nameCon, {}};
+        const Ty::KindRep binding = Ty::KindRepTyConApp{Ty::TyCons::Tuple2(), {sibling(U"Pat"), sibling(U"Exp")}};
+        Ty::KindRep kind = Ty::KindRepTyConApp{Ty::typeRepTyCon(Ty::someTypeRep<Common>()), {}};
+        for (int field = 0; field < 5; ++field) kind = Ty::KindRepFun{binding, kind};
+        kind = Ty::KindRepFun{name, Ty::KindRepFun{name, kind}};
+        return Ty::mkTyCon(U"vandry", U"Data.Vector.Unboxed.Deriving", U"'Common", 0, std::move(kind));
+    }();
+    return c;
+}
 
 bool validSuffixChar(qz::Char c) noexcept {
     if (c == U'_' || c == U'\'' || c == U'#') return true;

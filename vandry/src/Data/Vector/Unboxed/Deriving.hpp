@@ -1,6 +1,7 @@
 #pragma once
 // derivingUnbox: the declarations that store a user's type in unboxed vectors as a
 // representation type that already is unboxable, converting each element on its way in and out.
+#include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Quasi.hpp"
 
 #include <utility>
@@ -28,6 +29,9 @@ struct Common {
     std::pair<Pat, Exp> v;
 };
 
+// The record's constructor promoted to a type, 'Common, with the kind of its seven fields.
+const ::qz::Data::Typeable::TyCon& commonConTyCon();
+
 // Underscore, apostrophe, number sign, or a Unicode letter or number.
 bool validSuffixChar(qz::Char c) noexcept;
 
@@ -38,3 +42,5 @@ bool validSuffixChar(qz::Char c) noexcept;
 Q<std::vector<Dec>> derivingUnbox(const qz::String& suffix, Q<Type> signature, Q<Exp> toRep, Q<Exp> fromRep);
 
 } // namespace qz::Data::Vector::Unboxed::Deriving
+
+QZ_TYPEABLE(qz::Data::Vector::Unboxed::Deriving::Common, "vandry", "Data.Vector.Unboxed.Deriving", "Common")

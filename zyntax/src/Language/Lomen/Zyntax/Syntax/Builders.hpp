@@ -3,10 +3,12 @@
 // left to right with the tag's bind and pure only, then builds the node.
 #include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Traversable.hpp"
 
-#include <cstddef>
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,27 +17,27 @@ namespace qz::Language::Lomen::Zyntax::Syntax {
 template <class M, class A>
 using Act = typename M::template apply<A>;
 
-namespace detail {
-template <class M, class A>
-struct SequenceFrom {
-    std::shared_ptr<const std::vector<Act<M, A>>> xs;
-    std::size_t i;
-    Act<M, std::vector<A>> operator()(const std::vector<A>& acc) const {
-        if (i == xs->size()) return qz::pure<M>(acc);
-        return qz::MonadInstance<M>::bind((*xs)[i], [xs = xs, i = i, acc](A a) {
-            std::vector<A> next = acc;
-            next.push_back(std::move(a));
-            return SequenceFrom{xs, i + 1}(next);
-        });
-    }
-};
-} // namespace detail
-
-// The actions run leftmost first; the results in the same order.
+// The actions run leftmost first; the results in the same order. In Q one action runs them in
+// a loop, as the runtime's traversal does at Maybe, Either and IO, so that a long list neither
+// deepens the stack nor copies the results gathered so far at every step.
 template <class M, class A>
 Act<M, std::vector<A>> sequenceActs(std::vector<Act<M, A>> xs) {
-    if (xs.empty()) return qz::pure<M>(std::vector<A>{});
-    return detail::SequenceFrom<M, A>{std::make_shared<const std::vector<Act<M, A>>>(std::move(xs)), 0}(std::vector<A>{});
+    if constexpr (std::is_same_v<M, QM>) {
+        if (std::all_of(xs.begin(), xs.end(), [](const Q<A>& x) { return x.isPure(); })) {
+            std::vector<A> out;
+            out.reserve(xs.size());
+            for (Q<A>& x : xs) out.push_back(std::move(x).takePure());
+            return out;
+        }
+        return Q<std::vector<A>>::action([xs = std::make_shared<const std::vector<Q<A>>>(std::move(xs))](Quasi& env) {
+            std::vector<A> out;
+            out.reserve(xs->size());
+            for (const Q<A>& x : *xs) out.push_back(x.run(env));
+            return out;
+        });
+    } else {
+        return qz::sequenceA<M>(xs);
+    }
 }
 
 // Runs a, then b, and combines their results.
