@@ -1386,10 +1386,20 @@ private:
 
 // ---- Class instances: the parser type as a monad tag ----
 
+// An action of M run inside the parser (Text/Morlin/Instances.hpp).
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> lift(App<M, A> act);
+
 template <class S, class U, class M>
 struct MorlinTm {
     template <class A>
     using apply = MorlinT<S, U, M, A>;
+    // A transformer over M: lift<MorlinTm<...>>(act), and liftIO through it when M has it.
+    using Inner = M;
+    template <class MA>
+    static auto lift(MA act) {
+        return Prim::lift<S, U, M, ElemOf<MA>>(std::move(act));
+    }
     template <class X>
     static auto pure(X&& x) {
         return parserReturn<S, U, M>(std::forward<X>(x));
