@@ -7,6 +7,7 @@
 // consuming (an effectful loop may end), so on such parsers they loop for ever; many, many1,
 // skipMany and the lists built on them raise manyErr instead.
 #include "Text/Morlin/Prim.hpp"
+#include "qz/List.hpp"
 #include "qz/Show.hpp"
 
 #include <atomic>
@@ -28,6 +29,16 @@ MorlinT<S, U, M, A> choice(std::vector<MorlinT<S, U, M, A>> ps) {
     MorlinT<S, U, M, A> r = Prim::parserZero<S, U, M, A>();
     for (std::size_t i = ps.size(); i-- > 0;) r = parserPlus(std::move(ps[i]), std::move(r));
     return r;
+}
+// The same over a lazy, possibly endless list: a cell is taken up only when every alternative
+// before it has failed without consuming input, so the elements after the one that decides are
+// never demanded.
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> choice(List<MorlinT<S, U, M, A>> ps) {
+    return MorlinT<S, U, M, A>([ps = std::move(ps)](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) {
+        if (ps.null()) return Prim::parserZero<S, U, M, A>()(st, k);
+        return parserPlus(ps.head(), choice(ps.tail()))(st, k);
+    });
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> option(A x, MorlinT<S, U, M, A> p) {
