@@ -3,7 +3,9 @@
 #include "Text/Morlin/Char.hpp"
 #include "Text/Morlin/Prim.hpp"
 
+#include "Data/Typeable.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Show.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,24 @@ TEST(ClassTables, ApplicativeAndMonadPlusForms) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.got, c.want);
     }
+}
+
+// Positions carry their type's representation, and lists of positions and of errors render in
+// the standard list form.
+TEST(ClassTables, PositionsAndErrorsAsValues) {
+    namespace Ty = qz::Data::Typeable;
+    const Ty::TyCon con = Ty::typeRepTyCon(Ty::someTypeRep<Pos::SourcePos>());
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(con)), "Text.Morlin.Pos");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(con)), "SourcePos");
+    qz::String out;
+    qz::showList(std::vector<Pos::SourcePos>{Pos::newPos(U"a", 1, 2), Pos::initialPos(U"")}, out);
+    EXPECT_EQ(qz::toUtf8(out), "[\"a\" (line 1, column 2),(line 1, column 1)]");
+    out.clear();
+    qz::showsPrec(11, Pos::newPos(U"", 3, 4), out);
+    EXPECT_EQ(qz::toUtf8(out), "(line 3, column 4)");
+    out.clear();
+    qz::showList(std::vector<Error::ParseError>{Error::newErrorMessage(Error::Message_(U"m"), Pos::newPos(U"", 2, 1))}, out);
+    EXPECT_EQ(qz::toUtf8(out), "[(line 2, column 1):\nm]");
 }
 
 } // namespace class_tables_test_cpp
