@@ -3,8 +3,10 @@
 // combined by mempty, append, mconcat, sconcat and stimes.
 #include "fixtures.hpp"
 
+#include "Control/Monad/Reader/Class.hpp"
 #include "Control/Monad/State/Class.hpp"
 #include "Control/Monad/Trans/Class.hpp"
+#include "Control/Monad/Trans/Reader.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
@@ -62,6 +64,17 @@ TEST(MonadTables, LiftAndLiftIOThroughTheTransformerClasses) {
     auto deep = Tr::liftIO<PSIO>([&hits] { return Int(++hits * 100); });
     auto out = St8::runStateT(Prim::runPT(deep, Unit{}, U"", S(U"")), Int(0))();
     EXPECT_EQ(out.first.force().right(), 200);
+}
+
+TEST(MonadTables, ReaderAndAsksOfTheEnvironment) {
+    namespace RC = qz::Control::Monad::Reader::Class;
+    using RM = qz::Control::Monad::Trans::Reader::ReaderTm<Int, qz::IdentityM>;
+    using PR = Prim::MorlinTm<S, Unit, RM>;
+    auto p = Prim::liftA2([](Int a, Int b) { return a * 100 + b; }, RC::reader<PR>([](Int e) { return e * 2; }),
+                          Prim::then_(MChar::char_<S, Unit, RM>(U'a'), RC::asks<PR>([](Int e) { return e + 1; })));
+    auto r = qz::Control::Monad::Trans::Reader::runReaderT(Prim::runPT(p, Unit{}, U"", S(U"a")), Int(3)).runIdentity;
+    ASSERT_TRUE(r.isRight());
+    EXPECT_EQ(r.right(), 604);
 }
 
 TEST(MonadTables, MonoidAndSemigroupOfParsers) {
