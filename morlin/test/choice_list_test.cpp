@@ -3,6 +3,7 @@
 #include "fixtures.hpp"
 
 #include "qz/List.hpp"
+#include "qz_test/Support.hpp"
 
 #include <stdexcept>
 #include <vector>
@@ -48,6 +49,30 @@ TEST(ChoiceList, AnEndlessList) {
     EXPECT_TRUE(r.consumed);
 }
 
+// A long run of alternatives that fail without consuming, then one that succeeds, in a lazy list
+// and in a vector: each failure takes up the next alternative, and neither the run nor the
+// release of its continuations grows the stack.
+TEST(ChoiceList, LongRunsOfEmptyFailures) {
+    const Int size = qz_test::deepSize(100000, 10000);
+    struct Gen {
+        static L<Char> from(Int i, Int size) {
+            return L<Char>::defer([i, size] { return L<Char>::cons(i == size ? ch(U'z') : ch(U'a'), i == size ? unreachable<Char>() : from(i + 1, size)); });
+        }
+    };
+    auto lazy = runOn(Comb::choice(Gen::from(0, size)), "z");
+    ASSERT_TRUE(lazy.ok);
+    EXPECT_EQ(*lazy.value, U'z');
+    std::vector<P<Char>> ps(std::size_t(size), ch(U'a'));
+    ps.push_back(ch(U'z'));
+    const P<Char> eager = Comb::choice(ps);
+    for (const auto& o : {runOn(eager, "z"), runCps(eager, "z")}) {
+        ASSERT_TRUE(o.ok);
+        EXPECT_EQ(*o.value, U'z');
+        EXPECT_EQ(o.rendered(), "(line 1, column 2):unknown parse error");
+    }
+    EXPECT_EQ(runOn(eager, "q").rendered(), "(line 1, column 1):\nunexpected \"q\"\nexpecting \"a\" or \"z\"");
+}
+
 // On finite lists the lazy choice gives what the choice over a vector gives: outcome, value and
 // the errors merged from the first alternative to the last.
 TEST(ChoiceList, AgreesWithTheVectorForm) {
@@ -71,6 +96,8 @@ TEST(ChoiceList, AgreesWithTheVectorForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
+        // The vector's choice runs directly and in the continuation form alike.
+        if (!c.ps.empty()) agree(Comb::choice(c.ps), {c.in});
         auto lazy = runOn(Comb::choice(qz::List<P<String>>::fromVector(c.ps)), c.in);
         auto eager = runOn(Comb::choice(c.ps), c.in);
         EXPECT_EQ(lazy.ok ? "ok" : lazy.rendered(), c.want);
