@@ -8,6 +8,7 @@
 #include "Control/Monad/Trans/Class.hpp"
 #include "Control/Monad/Trans/Reader.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
@@ -113,6 +114,20 @@ TEST(MonadTables, MonoidAndSemigroupOfParsers) {
         EXPECT_EQ(o.ok ? n(*o.value) : o.rendered(), c.want);
     }
     EXPECT_EQ(errorCallOf([] { qz::stimes(0, MChar::string<S>(U"x")); }), "NonEmpty.fromList: empty list");
+    // A count of any whole-number class.
+    using Integer = qz::Orvik::Num::Integer::Integer;
+    auto big = runOn(qz::stimes(Integer::IS(5), MChar::string<S>(U"ab")), "ababababab!");
+    ASSERT_TRUE(big.ok);
+    EXPECT_EQ(n(*big.value), "ababababab");
+    EXPECT_EQ(big.rest(), "!");
+    EXPECT_EQ(errorCallOf([] { qz::stimes(Integer::IS(0), MChar::string<S>(U"x")); }), "NonEmpty.fromList: empty list");
+    EXPECT_EQ(errorCallOf([] { qz::stimes(Integer::IS(-2), MChar::string<S>(U"x")); }), "NonEmpty.fromList: empty list");
+    EXPECT_EQ(errorCallOf([] { qz::stimes(qz::Orvik::Num::Integer::integerShiftL(Integer::IS(1), 63), MChar::string<S>(U"x")); }),
+              "Text.Morlin.Prim.stimes: count out of range");
+    EXPECT_FALSE(runOn(qz::stimes(qz::Orvik::Num::Integer::integerSub(qz::Orvik::Num::Integer::integerShiftL(Integer::IS(1), 63), Integer::IS(1)),
+                                  MChar::string<S>(U"x")),
+                       "xx")
+                     .ok);
 }
 
 // The results combine with the result type's own sconcat and mconcat, which nest from the right:

@@ -127,11 +127,24 @@ MorlinT<S, U, M, A> stimesInt(Int n, MorlinT<S, U, M, A> p) {
 }
 template <class N, class S, class U, class M, class A>
 MorlinT<S, U, M, A> stimes(const N& n, MorlinT<S, U, M, A> p) {
-    static_assert(std::is_integral_v<N>, "stimes takes a machine integer count");
-    if constexpr (std::is_unsigned_v<N>) {
-        if (n > static_cast<std::make_unsigned_t<Int>>(INT64_MAX)) stimesRangeError();
+    static_assert(IntegralCount<N>, "stimes takes a whole-number count");
+    if constexpr (std::is_integral_v<N>) {
+        if constexpr (std::is_unsigned_v<N>) {
+            if (n > static_cast<std::make_unsigned_t<Int>>(INT64_MAX)) stimesRangeError();
+        }
+        return stimesInt(static_cast<Int>(n), std::move(p));
+    } else {
+        // A count of a whole-number class (Integer, Natural) read bit by bit through the
+        // operations that class gives: halving and the remainder by two.
+        if (n <= N(0)) stimesEmptyError();
+        Int count = 0;
+        N m = n;
+        for (int bit = 0; !(m <= N(0)); ++bit, m = m / N(2)) {
+            if (bit == 63) stimesRangeError();
+            if (!(m % N(2) == N(0))) count |= Int(1) << bit;
+        }
+        return stimesInt(count, std::move(p));
     }
-    return stimesInt(static_cast<Int>(n), std::move(p));
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> mempty() {
