@@ -7,10 +7,13 @@
 // consuming (an effectful loop may end), so on such parsers they loop for ever; many, many1,
 // skipMany and the lists built on them raise manyErr instead.
 #include "Text/Morlin/Prim.hpp"
+#include "qz/List.hpp"
 #include "qz/Show.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qz::Text::Morlin::Combinator {
@@ -23,11 +26,85 @@ using Prim::parserBind;
 using Prim::parserPlus;
 using Prim::parserReturn;
 
+namespace detail {
+// The alternatives of a choice taken one at a time: a vector's from an index, or a lazy list's
+// cells, each demanded only when reached.
+template <class P>
+struct VectorCursor {
+    std::shared_ptr<const std::vector<P>> ps;
+    std::size_t i = 0;
+    bool done() const { return i >= ps->size(); }
+    const P& head() const { return (*ps)[i]; }
+    VectorCursor next() const { return {ps, i + 1}; }
+};
+template <class P>
+struct ListCursor {
+    List<P> ps;
+    bool done() const { return ps.null(); }
+    const P& head() const { return ps.head(); }
+    ListCursor next() const { return {ps.tail()}; }
+};
+
+// p1 <|> (p2 <|> (... <|> parserZero)) as a loop over the alternatives: each one after an empty
+// failure of those before, from the state the choice began at, with the errors of the empty
+// failures merged from the first on (mergeError is associative, so merging as they come gives the
+// nested form's error). Every alternative's continuations hold the choice's own rather than the
+// ones before it, so a long list builds no chain of continuations, and the direct run no nesting.
+template <class S, class U, class M, class A, class C>
+Prim::Step<M> choiceFrom(const C& c, const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k, std::optional<Error::ParseError> acc) {
+    using K = Prim::Conts<S, U, M, A>;
+    using St = Prim::State<S, U>;
+    if (c.done()) {
+        Error::ParseError u = Prim::unknownError(st);
+        return Prim::call<M>(k.eerr, acc ? Error::mergeError(*acc, u) : std::move(u));
+    }
+    auto eerr = [next = c.next(), st, k, acc](Error::ParseError e) {
+        return choiceFrom<S, U, M, A>(next, st, k, acc ? Error::mergeError(*acc, e) : std::move(e));
+    };
+    if (!acc) return c.head()(st, K{k.cok, k.cerr, k.eok, std::move(eerr)});
+    auto eok = [eok = k.eok, e1 = *acc](A y, St s2, Error::ParseError e2) {
+        return Prim::call<M>(eok, std::move(y), std::move(s2), Error::mergeError(e1, e2));
+    };
+    return c.head()(st, K{k.cok, k.cerr, std::move(eok), std::move(eerr)});
+}
+template <class S, class U, class M, class A, class C>
+Prim::Outcome choiceRun(C c, const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+    const bool shapes = Error::errorShapesOnly();
+    std::optional<Error::ParseError> acc;
+    for (; !c.done(); c = c.next()) {
+        const Prim::Outcome r = c.head().run(st, o);
+        if (r != Prim::Outcome::EmptyError) {
+            if (r == Prim::Outcome::EmptyOk && acc) o.error = Error::mergeError(*acc, o.error);
+            return r;
+        }
+        if (!shapes) acc = acc ? Error::mergeError(*acc, o.error) : std::move(o.error);
+    }
+    Error::ParseError u = Prim::unknownError(st);
+    o.error = acc ? Error::mergeError(*acc, u) : std::move(u);
+    return Prim::Outcome::EmptyError;
+}
+} // namespace detail
+
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> choice(std::vector<MorlinT<S, U, M, A>> ps) {
-    MorlinT<S, U, M, A> r = Prim::parserZero<S, U, M, A>();
-    for (std::size_t i = ps.size(); i-- > 0;) r = parserPlus(std::move(ps[i]), std::move(r));
-    return r;
+    using P = MorlinT<S, U, M, A>;
+    const bool direct = std::all_of(ps.begin(), ps.end(), [](const P& p) { return p.direct(); });
+    const detail::VectorCursor<P> c{std::make_shared<const std::vector<P>>(std::move(ps)), 0};
+    auto cps = [c](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) {
+        return detail::choiceFrom<S, U, M, A>(c, st, k, std::nullopt);
+    };
+    if (!direct) return P(std::move(cps));
+    return P(std::move(cps), [c](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) { return detail::choiceRun<S, U, M, A>(c, st, o); });
+}
+// The same over a lazy, possibly endless list: a cell is taken up only when every alternative
+// before it has failed without consuming input, so the elements after the one that decides are
+// never demanded.
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> choice(List<MorlinT<S, U, M, A>> ps) {
+    const detail::ListCursor<MorlinT<S, U, M, A>> c{std::move(ps)};
+    return MorlinT<S, U, M, A>([c](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) {
+        return detail::choiceFrom<S, U, M, A>(c, st, k, std::nullopt);
+    });
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> option(A x, MorlinT<S, U, M, A> p) {

@@ -127,11 +127,24 @@ MorlinT<S, U, M, A> stimesInt(Int n, MorlinT<S, U, M, A> p) {
 }
 template <class N, class S, class U, class M, class A>
 MorlinT<S, U, M, A> stimes(const N& n, MorlinT<S, U, M, A> p) {
-    static_assert(std::is_integral_v<N>, "stimes takes a machine integer count");
-    if constexpr (std::is_unsigned_v<N>) {
-        if (n > static_cast<std::make_unsigned_t<Int>>(INT64_MAX)) stimesRangeError();
+    static_assert(IntegralCount<N>, "stimes takes a whole-number count");
+    if constexpr (std::is_integral_v<N>) {
+        if constexpr (std::is_unsigned_v<N>) {
+            if (n > static_cast<std::make_unsigned_t<Int>>(INT64_MAX)) stimesRangeError();
+        }
+        return stimesInt(static_cast<Int>(n), std::move(p));
+    } else {
+        // A count of a whole-number class (Integer, Natural) read bit by bit through the
+        // operations that class gives: halving and the remainder by two.
+        if (n <= N(0)) stimesEmptyError();
+        Int count = 0;
+        N m = n;
+        for (int bit = 0; !(m <= N(0)); ++bit, m = m / N(2)) {
+            if (bit == 63) stimesRangeError();
+            if (!(m % N(2) == N(0))) count |= Int(1) << bit;
+        }
+        return stimesInt(count, std::move(p));
     }
-    return stimesInt(static_cast<Int>(n), std::move(p));
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> mempty() {
@@ -151,20 +164,16 @@ MorlinT<S, U, M, A> mconcat(std::vector<MorlinT<S, U, M, A>> ps) {
 // The class tables over the parser's tag, from the underlying monad's.
 template <class S, class U, class M>
     requires qz::Control::Monad::State::Class::MonadState<M>
-struct qz::Control::Monad::State::Class::MonadStateInstance<qz::Text::Morlin::Prim::MorlinTm<S, U, M>> {
+struct qz::Control::Monad::State::Class::MonadStateInstance<qz::Text::Morlin::Prim::MorlinTm<S, U, M>>
+    : MonadStateDefaults<qz::Text::Morlin::Prim::MorlinTm<S, U, M>, MonadStateInstance<qz::Text::Morlin::Prim::MorlinTm<S, U, M>>,
+                         typename MonadStateInstance<M>::StateType> {
     using Inner = MonadStateInstance<M>;
     using StateType = typename Inner::StateType;
     static auto get() { return qz::Text::Morlin::Prim::lift<S, U, M, StateType>(Inner::get()); }
     static auto put(StateType s) { return qz::Text::Morlin::Prim::lift<S, U, M, qz::Unit>(Inner::put(std::move(s))); }
-    // get, then put the new state and return the result.
-    template <class F>
-    static auto state(F f) {
-        using R = std::decay_t<decltype(f(std::declval<StateType>()).first)>;
-        return qz::Text::Morlin::Prim::parserBind(get(), [f = std::move(f)](StateType s) {
-            auto pr = f(std::move(s));
-            return qz::Text::Morlin::Prim::then_(put(std::move(pr.second)), qz::Text::Morlin::Prim::parserReturn<S, U, M>(R(std::move(pr.first))));
-        });
-    }
+    // state f is the class's: get, then put the new state and return the result, the pair's
+    // parts taken apart only as they are demanded (so modify and gets, which hand it deferred
+    // cells, work on a parser as on any state monad).
 };
 template <class S, class U, class M>
     requires qz::Control::Monad::Reader::Class::MonadReader<M>
@@ -201,4 +210,28 @@ struct qz::Control::Monad::Cont::Class::MonadContInstance<qz::Text::Morlin::Prim
     static auto callCC(F f) {
         return qz::Text::Morlin::Prim::callCC<S, U, M, A>(std::move(f));
     }
+};
+
+// A parser of a semigroup (monoid) value is a semigroup (monoid): the parsers run in sequence
+// and their results are combined with the result type's own operations, so qz::append,
+// qz::sconcat, qz::stimes, qz::mempty and qz::mconcat take parsers.
+template <class S, class U, class M, class A>
+    requires qz::Semigroup<A>
+struct qz::SemigroupInstance<qz::Text::Morlin::Prim::MorlinT<S, U, M, A>>
+    : qz::SemigroupDefaults<qz::Text::Morlin::Prim::MorlinT<S, U, M, A>> {
+    using P = qz::Text::Morlin::Prim::MorlinT<S, U, M, A>;
+    static P append(const P& p, const P& q) { return qz::Text::Morlin::Prim::append(p, q); }
+    static P sconcat(const qz::NonEmpty<P>& ps) { return qz::Text::Morlin::Prim::sconcat(ps.head, ps.tail); }
+    template <qz::IntegralCount N>
+    static P stimes(const N& n, const P& p) {
+        return qz::Text::Morlin::Prim::stimes(n, p);
+    }
+};
+template <class S, class U, class M, class A>
+    requires qz::Monoid<A>
+struct qz::MonoidInstance<qz::Text::Morlin::Prim::MorlinT<S, U, M, A>> {
+    using P = qz::Text::Morlin::Prim::MorlinT<S, U, M, A>;
+    static P mempty() { return qz::Text::Morlin::Prim::mempty<S, U, M, A>(); }
+    static P mappend(const P& p, const P& q) { return qz::Text::Morlin::Prim::mappend(p, q); }
+    static P mconcat(const std::vector<P>& ps) { return qz::Text::Morlin::Prim::mconcat(ps); }
 };

@@ -351,6 +351,17 @@ auto fmapReply(F&& f, const Reply<S, U, A>& r) {
     if (!r.ok) return Reply<S, U, B>::Error(r.error);
     return Reply<S, U, B>::Ok(f(*r.value), *r.state, r.error);
 }
+// The constructor tags of the two reply types, whose Functor tables are fmapConsumed and
+// fmapReply (qz::fmap, qz::replace).
+struct ConsumedF {
+    template <class A>
+    using apply = Consumed<A>;
+};
+template <class S, class U>
+struct ReplyF {
+    template <class A>
+    using apply = Reply<S, U, A>;
+};
 template <class S, class U, class A>
 Reply<S, U, A> mergeErrorReply(const ParseError& e1, const Reply<S, U, A>& r) {
     Reply<S, U, A> out = r;
@@ -1386,10 +1397,20 @@ private:
 
 // ---- Class instances: the parser type as a monad tag ----
 
+// An action of M run inside the parser (Text/Morlin/Instances.hpp).
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> lift(App<M, A> act);
+
 template <class S, class U, class M>
 struct MorlinTm {
     template <class A>
     using apply = MorlinT<S, U, M, A>;
+    // A transformer over M: lift<MorlinTm<...>>(act), and liftIO through it when M has it.
+    using Inner = M;
+    template <class MA>
+    static auto lift(MA act) {
+        return Prim::lift<S, U, M, ElemOf<MA>>(std::move(act));
+    }
     template <class X>
     static auto pure(X&& x) {
         return parserReturn<S, U, M>(std::forward<X>(x));
@@ -1447,6 +1468,28 @@ struct MorlinTm {
 template <class S, class U, class M, class A>
 struct qz::TagOfTrait<qz::Text::Morlin::Prim::MorlinT<S, U, M, A>> {
     using type = qz::Text::Morlin::Prim::MorlinTm<S, U, M>;
+};
+template <class A>
+struct qz::TagOfTrait<qz::Text::Morlin::Prim::Consumed<A>> {
+    using type = qz::Text::Morlin::Prim::ConsumedF;
+};
+template <class S, class U, class A>
+struct qz::TagOfTrait<qz::Text::Morlin::Prim::Reply<S, U, A>> {
+    using type = qz::Text::Morlin::Prim::ReplyF<S, U>;
+};
+template <>
+struct qz::FunctorInstance<qz::Text::Morlin::Prim::ConsumedF> : qz::FunctorDefaults<qz::Text::Morlin::Prim::ConsumedF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Text::Morlin::Prim::Consumed<A>& c) {
+        return qz::Text::Morlin::Prim::fmapConsumed(std::forward<Fn>(f), c);
+    }
+};
+template <class S, class U>
+struct qz::FunctorInstance<qz::Text::Morlin::Prim::ReplyF<S, U>> : qz::FunctorDefaults<qz::Text::Morlin::Prim::ReplyF<S, U>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Text::Morlin::Prim::Reply<S, U, A>& r) {
+        return qz::Text::Morlin::Prim::fmapReply(std::forward<Fn>(f), r);
+    }
 };
 
 // The parser's transformer, monad-class and monoid tables: wherever the parser can be named, so

@@ -410,11 +410,16 @@ void exponentLayout(Out& o, std::optional<Int> decs, DigitText ds, Int e) {
     const Rounded r(n, ds);
     DigitText digits = r.digits;
     if (r.carry == 1) digits.remove_suffix(1); // 1 and n zeros: keep n digits
-    if (digits.empty()) layoutError("formatRealFloat/doFmt/Exponent/Just: []", 91);
-    o.ch(digits[0]);
+    // The rounded digits are `digits` and then `r.zeros` zeros: an empty list rounds to zeros.
+    if (digits.empty() && r.zeros <= 0) layoutError("formatRealFloat/doFmt/Exponent/Just: []", 91);
+    o.ch(digits.empty() ? '0' : digits[0]);
     o.ch('.');
-    o.str(digits.substr(1));
-    o.zeroChars(r.zeros);
+    if (digits.empty()) {
+        o.zeroChars(r.zeros - 1);
+    } else {
+        o.str(digits.substr(1));
+        o.zeroChars(r.zeros);
+    }
     o.ch('e');
     o.exponent(e - 1 + r.carry);
 }
