@@ -10,13 +10,11 @@
 #include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
-#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 
 #include <optional>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace qz::Data::HashMap::Internal::Strict {
 
