@@ -1153,30 +1153,57 @@ HashMap<K, V> unions(const std::vector<HashMap<K, V>>& ms) {
     return acc;
 }
 
+namespace detail {
+// The pairs of a map in traversal order, as the runtime's traversal loop visits them; the
+// walk ends where the visitor says stop.
+template <class K, class V>
+struct PairsOf {
+    using elem_type = L<K, V>;
+    const Node* root;
+    template <class Visit>
+    void operator()(Visit&& visit) const {
+        auto stop = [&visit](const L<K, V>& p) { return !visit(p); };
+        Ops<K, V>::anyOf(root, stop);
+    }
+    // Counting the pairs would walk the whole trie, which a traversal that stops early avoids.
+    std::size_t sizeHint() const noexcept { return 0; }
+};
+} // namespace detail
+
 // traverseWithKey f m in an applicative G (pure, fmap, liftA2): f's effects in traversal order;
-// the result keeps the input's shape, bitmaps, hashes and collision order.
+// the result keeps the input's shape, bitmaps, hashes and collision order. Where G's actions
+// hold their outcome at once (Maybe, Identity, Either) the walk stops at the first failing
+// action: f never meets a later key.
 template <class G, class K, class V, class F,
           class GB = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>,
           class W = typename A::detail::AppArg<G, GB>::type>
 auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
-    std::vector<GB> acts;
-    auto collect = [&](const L<K, V>& p) { acts.push_back(f(p.key, p.value)); };
-    detail::Ops<K, V>::forEach(m.node(), collect);
-    auto acc = qz::pure<G>(std::vector<W>{});
-    for (std::size_t i = acts.size(); i-- > 0;)
-        acc = qz::ApplicativeInstance<G>::liftA2(
-            [](W w, std::vector<W> ws) {
-                ws.push_back(std::move(w));
-                return ws;
+    if constexpr (A::detail::atOnce<G>) {
+        auto act = [&f](const L<K, V>& p) { return f(p.key, p.value); };
+        return qz::detail::traverseElems<A::detail::OnceTag<G>>(act, detail::PairsOf<K, V>{m.node()}, [&m](std::vector<W> ws) {
+            std::size_t next = 0;
+            return mapWithKey([&](const K&, const V&) { return std::move(ws[next++]); }, m);
+        });
+    } else {
+        std::vector<GB> acts;
+        auto collect = [&](const L<K, V>& p) { acts.push_back(f(p.key, p.value)); };
+        detail::Ops<K, V>::forEach(m.node(), collect);
+        auto acc = qz::pure<G>(std::vector<W>{});
+        for (std::size_t i = acts.size(); i-- > 0;)
+            acc = qz::ApplicativeInstance<G>::liftA2(
+                [](W w, std::vector<W> ws) {
+                    ws.push_back(std::move(w));
+                    return ws;
+                },
+                std::move(acts[i]), std::move(acc));
+        return qz::FunctorInstance<G>::fmap(
+            [m](std::vector<W> ws) {
+                // ws holds the results last first.
+                std::size_t next = ws.size();
+                return mapWithKey([&](const K&, const V&) { return std::move(ws[--next]); }, m);
             },
-            std::move(acts[i]), std::move(acc));
-    return qz::FunctorInstance<G>::fmap(
-        [m](std::vector<W> ws) {
-            // ws holds the results last first.
-            std::size_t next = ws.size();
-            return mapWithKey([&](const K&, const V&) { return std::move(ws[--next]); }, m);
-        },
-        std::move(acc));
+            std::move(acc));
+    }
 }
 
 } // namespace qz::Data::HashMap::Internal

@@ -22,6 +22,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
@@ -61,6 +62,24 @@ struct AppArg<G, T<A0, As...>> {
     using Last = typename decltype((std::type_identity<A0>{}, ..., std::type_identity<As>{}))::type;
     using type = std::conditional_t<std::is_same_v<App<G, A0>, T<A0, As...>>, A0, Last>;
 };
+
+// The tag whose actions the runtime reads as they come: a tag made of F's tables
+// (qz::AsTag<F>, as the Traversable tables pass it) reads as F.
+template <class G>
+struct TablesOf {
+    using type = G;
+};
+template <class F>
+struct TablesOf<qz::AsTag<F>> {
+    using type = F;
+};
+template <class G>
+using OnceTag = typename TablesOf<G>::type;
+// G's actions hold their outcome at once (Maybe, Identity, Either): a traversal steps through
+// them and stops at the first failure, so the caller's function meets nothing after it, as a
+// liftA2 that does not look past a failure would have it.
+template <class G>
+inline constexpr bool atOnce = qz::detail::AtOnce<OnceTag<G>>::value;
 } // namespace detail
 
 template <class T>
@@ -376,32 +395,54 @@ Array<B> mapMaybe(F&& f, const Array<T>& a) {
     m.truncate(j);
     return m.freeze();
 }
+namespace detail {
+// The slots of an array in index order, as the runtime's traversal loop visits them.
+template <class T>
+struct Slots {
+    using elem_type = T;
+    const Array<T>& arr;
+    template <class Visit>
+    void operator()(Visit&& visit) const {
+        for (Int i = 0; i < arr.size(); ++i)
+            if (!visit(arr[i])) return;
+    }
+    std::size_t sizeHint() const noexcept { return static_cast<std::size_t>(arr.size()); }
+};
+} // namespace detail
 // traverse f ary in an applicative G (pure, fmap, liftA2): f is applied to slots 0..n-1 in
 // order and the effects are combined in that order; the array is built from the results.
 template <class G, class T, class F, class GB = std::decay_t<std::invoke_result_t<F&, const T&>>,
           class B = typename detail::AppArg<G, GB>::type>
 auto traverse(F&& f, const Array<T>& a) {
-    Int n = a.size();
-    std::vector<GB> acts;
-    acts.reserve(static_cast<std::size_t>(n));
-    for (Int i = 0; i < n; ++i) acts.push_back(f(a[i]));
-    // Results gather last first, so that each step appends.
-    auto acc = qz::pure<G>(std::vector<B>{});
-    for (Int i = n - 1; i >= 0; --i)
-        acc = qz::ApplicativeInstance<G>::liftA2(
-            [](B b, std::vector<B> v) {
-                v.push_back(std::move(b));
-                return v;
-            },
-            std::move(acts[static_cast<std::size_t>(i)]), std::move(acc));
-    return qz::FunctorInstance<G>::fmap(
-        [](std::vector<B> v) {
+    if constexpr (detail::atOnce<G>) {
+        return qz::detail::traverseElems<detail::OnceTag<G>>(f, detail::Slots<T>{a}, [](std::vector<B> v) {
             MArray<B> m(static_cast<Int>(v.size()));
-            Int j = 0;
-            for (auto it = v.rbegin(); it != v.rend(); ++it) m.set(j++, std::move(*it));
+            for (std::size_t j = 0; j < v.size(); ++j) m.set(static_cast<Int>(j), std::move(v[j]));
             return m.freeze();
-        },
-        std::move(acc));
+        });
+    } else {
+        Int n = a.size();
+        std::vector<GB> acts;
+        acts.reserve(static_cast<std::size_t>(n));
+        for (Int i = 0; i < n; ++i) acts.push_back(f(a[i]));
+        // Results gather last first, so that each step appends.
+        auto acc = qz::pure<G>(std::vector<B>{});
+        for (Int i = n - 1; i >= 0; --i)
+            acc = qz::ApplicativeInstance<G>::liftA2(
+                [](B b, std::vector<B> v) {
+                    v.push_back(std::move(b));
+                    return v;
+                },
+                std::move(acts[static_cast<std::size_t>(i)]), std::move(acc));
+        return qz::FunctorInstance<G>::fmap(
+            [](std::vector<B> v) {
+                MArray<B> m(static_cast<Int>(v.size()));
+                Int j = 0;
+                for (auto it = v.rbegin(); it != v.rend(); ++it) m.set(j++, std::move(*it));
+                return m.freeze();
+            },
+            std::move(acc));
+    }
 }
 template <class G, class T, class F>
 auto traverse_(F&& f, const Array<T>& a) {

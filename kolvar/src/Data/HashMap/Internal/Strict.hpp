@@ -10,13 +10,11 @@
 #include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
-#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 
 #include <optional>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace qz::Data::HashMap::Internal::Strict {
 
@@ -305,34 +303,17 @@ HashMap<K, W> mapMaybe(F&& f, const HashMap<K, V>& m) {
     return Strict::mapMaybeWithKey([&f](const K&, const V& v) -> std::optional<W> { return f(v); }, m);
 }
 // traverseWithKey f m in an applicative G: effects in traversal order, each produced value
-// evaluated as it is stored. Where G's actions hold their outcome at once (Maybe, Identity,
-// Either) the walk stops at the first failing action, so f never meets a later key: its
-// liftA2 would not look past a failure either.
+// evaluated as it is stored; where G's actions hold their outcome at once (Maybe, Identity,
+// Either) the lazy walk it runs stops at the first failing action.
 template <class G, class K, class V, class F>
 auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
-    if constexpr (qz::detail::AtOnce<G>::value) {
-        using GB = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>;
-        using W = typename A::detail::AppArg<G, GB>::type;
-        using R = HashMap<K, W>;
-        std::vector<W> ws;
-        ws.reserve(static_cast<std::size_t>(Internal::size(m)));
-        for (const auto& p : m) {
-            GB act = f(p.key, p.value);
-            auto* w = qz::detail::AtOnce<G>::valueOf(act);
-            if (!w) return App<G, R>(qz::detail::failAs<G, R>(std::move(act)));
-            ws.push_back(detail::evaluated<W>(std::move(*w)));
-        }
-        std::size_t next = 0;
-        return App<G, R>(qz::pure<G>(Internal::mapWithKey([&](const K&, const V&) { return std::move(ws[next++]); }, m)));
-    } else {
-        return Internal::traverseWithKey<G>(
-            [&f](const K& k, const V& v) {
-                auto act = f(k, v);
-                using W = typename A::detail::AppArg<G, decltype(act)>::type;
-                return qz::FunctorInstance<G>::fmap(&detail::evaluated<W>, std::move(act));
-            },
-            m);
-    }
+    return Internal::traverseWithKey<G>(
+        [&f](const K& k, const V& v) {
+            auto act = f(k, v);
+            using W = typename A::detail::AppArg<G, decltype(act)>::type;
+            return qz::FunctorInstance<G>::fmap(&detail::evaluated<W>, std::move(act));
+        },
+        m);
 }
 
 // ---------------------------------------------------------------------------------------------
