@@ -1180,7 +1180,7 @@ template <class G, class K, class V, class F,
 auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
     if constexpr (A::detail::atOnce<G>) {
         auto act = [&f](const L<K, V>& p) { return f(p.key, p.value); };
-        return qz::detail::traverseElems<A::detail::OnceTag<G>>(act, detail::PairsOf<K, V>{m.node()}, [&m](std::vector<W> ws) {
+        return qz::detail::traverseElems<G>(act, detail::PairsOf<K, V>{m.node()}, [&m](std::vector<W> ws) {
             std::size_t next = 0;
             return mapWithKey([&](const K&, const V&) { return std::move(ws[next++]); }, m);
         });

@@ -498,6 +498,9 @@ struct AtOnce<G> {
         return G::valueOf(m);
     }
 };
+// A tag made of F's tables (AsTag<F>, as the Traversable tables pass it) reads as F.
+template <class F>
+struct AtOnce<AsTag<F>> : AtOnce<F> {};
 template <>
 struct AtOnce<MaybeF> : AtOnce<MaybeM> {};
 template <>

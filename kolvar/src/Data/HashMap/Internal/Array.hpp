@@ -63,23 +63,11 @@ struct AppArg<G, T<A0, As...>> {
     using type = std::conditional_t<std::is_same_v<App<G, A0>, T<A0, As...>>, A0, Last>;
 };
 
-// The tag whose actions the runtime reads as they come: a tag made of F's tables
-// (qz::AsTag<F>, as the Traversable tables pass it) reads as F.
+// G's actions hold their outcome at once (Maybe, Identity, Either, and a tag made of their
+// tables): a traversal steps through them and stops at the first failure, so the caller's
+// function meets nothing after it, as a liftA2 that does not look past a failure would have it.
 template <class G>
-struct TablesOf {
-    using type = G;
-};
-template <class F>
-struct TablesOf<qz::AsTag<F>> {
-    using type = F;
-};
-template <class G>
-using OnceTag = typename TablesOf<G>::type;
-// G's actions hold their outcome at once (Maybe, Identity, Either): a traversal steps through
-// them and stops at the first failure, so the caller's function meets nothing after it, as a
-// liftA2 that does not look past a failure would have it.
-template <class G>
-inline constexpr bool atOnce = qz::detail::AtOnce<OnceTag<G>>::value;
+inline constexpr bool atOnce = qz::detail::AtOnce<G>::value;
 } // namespace detail
 
 template <class T>
@@ -415,7 +403,7 @@ template <class G, class T, class F, class GB = std::decay_t<std::invoke_result_
           class B = typename detail::AppArg<G, GB>::type>
 auto traverse(F&& f, const Array<T>& a) {
     if constexpr (detail::atOnce<G>) {
-        return qz::detail::traverseElems<detail::OnceTag<G>>(f, detail::Slots<T>{a}, [](std::vector<B> v) {
+        return qz::detail::traverseElems<G>(f, detail::Slots<T>{a}, [](std::vector<B> v) {
             MArray<B> m(static_cast<Int>(v.size()));
             for (std::size_t j = 0; j < v.size(); ++j) m.set(static_cast<Int>(j), std::move(v[j]));
             return m.freeze();
