@@ -4,6 +4,7 @@
 #include "Control/Monad/Error/Class.hpp"
 #include "Control/Monad/RWS/Class.hpp"
 #include "Control/Monad/Select.hpp"
+#include "Control/Monad/Reader/Class.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace WC = qz::Control::Monad::Writer::Class;
 namespace EC = qz::Control::Monad::Error::Class;
 namespace Ac = qz::Control::Monad::Accum;
 namespace Se = qz::Control::Monad::Select;
+namespace RC = qz::Control::Monad::Reader::Class;
 using Str = std::string;
 
 // State monads whose instances give only get and put, or only state.
@@ -198,6 +200,26 @@ TEST(ErrorEdges, ContinuationWriterKeepsEarlierOutputAndFunctionsRunOnlyOnFailur
     EXPECT_EQ(calls, 1);
     EXPECT_EQ((EC::handleError<MaybeM>([](Unit) { return std::optional<int>(4); }, std::optional<int>())), 4);
     EXPECT_EQ((EC::throwError<MaybeM, int>(Unit{})), std::nullopt);
+}
+
+
+// local through the selection transformer: inside the block the changed environment, after it
+// the outer one again; through the continuation-passing writer the block's output follows
+// what was written before it.
+TEST(ReaderEdges, LocalThroughSelectionAndTheContinuationWriter) {
+    using R = Tr::Reader::ReaderTm<int, IdentityM>;
+    using S = Tr::Select::SelectTm<int, R>;
+    auto prog = S::bind(RC::local<S>([](int e) { return e * 2; }, RC::ask<S>()), [](int inside) {
+        return S::bind(RC::ask<S>(), [inside](int after) { return S::pure(std::pair<int, int>(inside, after)); });
+    });
+    auto run = Tr::Select::runSelectT(prog, [](const std::pair<int, int>&) { return RC::ask<R>(); });
+    EXPECT_EQ(Tr::Reader::runReaderT(run, 3).runIdentity, (std::pair<int, int>(6, 3)));
+
+    using W = Tr::Writer::CPS::WriterTm<Str, R>;
+    auto told = W::bind(WC::tell<W>(Str("a")), [](Unit) {
+        return RC::local<W>([](int e) { return e + 1; }, W::bind(RC::ask<W>(), [](int e) { return WC::tell<W>(std::to_string(e)); }));
+    });
+    EXPECT_EQ(Tr::Reader::runReaderT(Tr::Writer::CPS::execWriterT(told), 3).runIdentity, "a4");
 }
 
 } // namespace class_edges_test_cpp
