@@ -220,6 +220,17 @@ TEST(ReaderEdges, LocalThroughSelectionAndTheContinuationWriter) {
         return RC::local<W>([](int e) { return e + 1; }, W::bind(RC::ask<W>(), [](int e) { return WC::tell<W>(std::to_string(e)); }));
     });
     EXPECT_EQ(Tr::Reader::runReaderT(Tr::Writer::CPS::execWriterT(told), 3).runIdentity, "a4");
+
+    // Through the accumulation transformer: local reaches the inner environment, and the
+    // pieces added inside the block stay appended.
+    using AR = Tr::Accum::AccumTm<Str, R>;
+    auto acc = AR::bind(Tr::Accum::add<Str, R>(Str("p")), [](Unit) {
+        return RC::local<AR>([](int e) { return e * 10; }, AR::bind(RC::ask<AR>(), [](int e) {
+            return AR::bind(Tr::Accum::add<Str, R>(std::to_string(e)), [e](Unit) { return AR::pure(e); });
+        }));
+    });
+    auto ar = Tr::Reader::runReaderT(Tr::Accum::runAccumT(acc, Str()), 4).runIdentity;
+    EXPECT_EQ(ar, (std::pair<int, Str>(40, "p40")));
 }
 
 } // namespace class_edges_test_cpp

@@ -151,6 +151,13 @@ struct LocalThrough<T::State::StateTmF<Form, S, M>> {
         return {[l = std::move(l), x = std::move(x)](T::Cell<S> s) { return l(x.runStateT(std::move(s))); }};
     }
 };
+template <class V, class M>
+struct LocalThrough<T::Accum::AccumTm<V, M>> {
+    template <class L, class A>
+    static T::Accum::AccumT<V, M, A> apply(L l, T::Accum::AccumT<V, M, A> x) {
+        return {[l = std::move(l), x = std::move(x)](const V& acc) { return l(x.runAccumT(acc)); }};
+    }
+};
 } // namespace detail
 
 template <class TM>
