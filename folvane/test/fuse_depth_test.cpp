@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -118,6 +119,26 @@ TEST(StreamOrder, EqualityStopsAtTheFirstDifference) {
     Seen::log.clear();
     EXPECT_TRUE(qz::elem(Seen{9}, S::SAnnPush(Seen{8}, S::SAnnPushL(Seen{9}, boom))));
     EXPECT_EQ(Seen::log, (std::vector<std::pair<int, int>>{{9, 8}, {9, 9}}));
+}
+
+// The orderings reached through the runtime's generic compare (the three-way comparison).
+TEST(StreamOrder, GenericCompareOfStreamsAndDepths) {
+    EXPECT_EQ(qz::compare(FusionDepth::Shallow, FusionDepth::Deep), qz::LT);
+    EXPECT_EQ(qz::compare(FusionDepth::Deep, FusionDepth::Deep), qz::EQ);
+    EXPECT_EQ(std::min(FusionDepth::Deep, FusionDepth::Shallow), FusionDepth::Shallow);
+    struct Case {
+        SI a, b;
+        qz::Ordering o;
+    } cases[] = {
+        {SI::SFail(), SI::SEmpty(), qz::LT},
+        {SI::SAnnPush(2, SI::SEmpty()), SI::SAnnPush(1, SI::SEmpty()), qz::GT},
+        {SI::SLine(1, SI::SChar('a', SI::SEmpty())), SI::SLine(1, SI::SChar('a', SI::SEmpty())), qz::EQ},
+        {SI::SChar('a', SI::SEmpty()), SI::SChar('a', SI::SAnnPop(SI::SEmpty())), qz::LT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qz::compare(c.a, c.b), c.o);
+        EXPECT_EQ(c.a == c.b, c.o == qz::EQ);
+    }
 }
 
 } // namespace fuse_depth_test_cpp
