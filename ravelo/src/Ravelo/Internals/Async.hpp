@@ -173,7 +173,7 @@ template <class M, class MA, class MB>
     requires MonadRavelo<M>
 auto concurrently_(MA a, MB b) {
     return unlifted<M>([a = std::move(a), b = std::move(b)](const RunnerOf<M>& run) {
-        L::concurrently(run(a), run(b));
+        L::concurrently_(run(a), run(b));
         return Unit{};
     });
 }

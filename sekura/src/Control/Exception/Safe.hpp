@@ -18,8 +18,10 @@
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Show.hpp"
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Thread.hpp"
+#include "qz/Utf8.hpp"
 
 #include <optional>
 #include <string>
@@ -434,3 +436,24 @@ MA finally(MA act, MC fin, const CallStack& cs = {}) {
 QZ_TYPEABLE(qz::Control::Exception::Safe::SyncExceptionWrapper, "sekura", "Control.Exception.Safe", "SyncExceptionWrapper")
 QZ_TYPEABLE(qz::Control::Exception::Safe::AsyncExceptionWrapper, "sekura", "Control.Exception.Safe", "AsyncExceptionWrapper")
 QZ_TYPEABLE(qz::Control::Exception::Safe::StringException, "sekura", "Control.Exception.Safe", "StringException")
+
+// A wrapper shows as the exception it holds, and a string exception as its text, whatever the
+// precedence and without parentheses, followed by what comes next.
+template <>
+struct qz::ShowInstance<qz::Control::Exception::Safe::SyncExceptionWrapper> : qz::ShowDefaults<qz::Control::Exception::Safe::SyncExceptionWrapper> {
+    static void showsPrec(qz::Int, const qz::Control::Exception::Safe::SyncExceptionWrapper& e, qz::String& out) {
+        out.append(qz::fromUtf8(e.exception().show()));
+    }
+};
+template <>
+struct qz::ShowInstance<qz::Control::Exception::Safe::AsyncExceptionWrapper> : qz::ShowDefaults<qz::Control::Exception::Safe::AsyncExceptionWrapper> {
+    static void showsPrec(qz::Int, const qz::Control::Exception::Safe::AsyncExceptionWrapper& e, qz::String& out) {
+        out.append(qz::fromUtf8(e.exception().show()));
+    }
+};
+template <>
+struct qz::ShowInstance<qz::Control::Exception::Safe::StringException> : qz::ShowDefaults<qz::Control::Exception::Safe::StringException> {
+    static void showsPrec(qz::Int, const qz::Control::Exception::Safe::StringException& e, qz::String& out) {
+        out.append(qz::fromUtf8(e.what()));
+    }
+};

@@ -151,6 +151,13 @@ struct LocalThrough<T::State::StateTmF<Form, S, M>> {
         return {[l = std::move(l), x = std::move(x)](T::Cell<S> s) { return l(x.runStateT(std::move(s))); }};
     }
 };
+template <class V, class M>
+struct LocalThrough<T::Accum::AccumTm<V, M>> {
+    template <class L, class A>
+    static T::Accum::AccumT<V, M, A> apply(L l, T::Accum::AccumT<V, M, A> x) {
+        return {[l = std::move(l), x = std::move(x)](const V& acc) { return l(x.runAccumT(acc)); }};
+    }
+};
 } // namespace detail
 
 template <class TM>
@@ -194,6 +201,30 @@ struct MonadReaderInstance<T::Cont::ContTm<R, M>> {
     template <class G>
     static auto reader(G g) {
         return T::Cont::ContTm<R, M>::lift(Inner::reader(std::move(g)));
+    }
+};
+
+// SelectT, as ContT with the rating function in place of the continuation: x runs under the
+// changed environment, the rating of its candidates under the environment local started with.
+template <class R, class M>
+    requires MonadReader<M>
+struct MonadReaderInstance<T::Select::SelectTm<R, M>> {
+    using Inner = MonadReaderInstance<M>;
+    using EnvType = typename Inner::EnvType;
+    static auto ask() { return T::Select::SelectTm<R, M>::lift(Inner::ask()); }
+    template <class F, class A>
+    static T::Select::SelectT<R, M, A> local(F f, T::Select::SelectT<R, M, A> x) {
+        using K = typename T::Select::SelectT<R, M, A>::K;
+        return {[f = std::move(f), x = std::move(x)](K k) {
+            return qz::MonadInstance<M>::bind(Inner::ask(), [f, x, k](EnvType e0) {
+                K k2 = [k, e0](A a) { return Inner::local([e0](const EnvType&) { return e0; }, k(std::move(a))); };
+                return Inner::local(f, x.runSelectT(k2));
+            });
+        }};
+    }
+    template <class G>
+    static auto reader(G g) {
+        return T::Select::SelectTm<R, M>::lift(Inner::reader(std::move(g)));
     }
 };
 

@@ -19,6 +19,7 @@
 //     unnamed file's bytes are copied to a visible one instead of failing after the write;
 //   - every descriptor is opened close-on-exec, and opening a directory never blocks (a FIFO
 //     given as the directory opens without waiting for a writer).
+#include "Control/Monad/IO/Unlift.hpp"
 #include "System/IO.hpp"
 #include "qz/Bits.hpp"
 #include "qz/Show.hpp"
@@ -100,6 +101,22 @@ auto withDirectory(const std::string& path, F&& f) -> std::invoke_result_t<F&, D
 template <class F>
 auto withFileInDirectory(DirFd d, const std::string& path, IOMode mode, F&& f) {
     return System::IO::detail::withHandle(openFileFromDir(d, path, mode), f);
+}
+
+// The same two in any monad that can run its actions in input/output: f yields an action of M.
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withDirectory(std::string path, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), f = std::move(f)](const auto& run) {
+        return withDirectory(path, [&](DirFd d) { return run(f(d))(); });
+    });
+}
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withFileInDirectory(DirFd d, std::string path, IOMode mode, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([d, path = std::move(path), mode, f = std::move(f)](const auto& run) {
+        return withFileInDirectory(d, path, mode, [&](const Handle& h) { return run(f(h))(); });
+    });
 }
 
 // The operations, over an action on the handle; results travel through the erased core.
