@@ -140,6 +140,31 @@ TEST(TreeTraversableTable, OverTheProjectsEffects) {
     EXPECT_EQ(ran, (std::vector<Int>{1, 2, 3}));
 }
 
+TEST(TreeOrdTable, TextsByBytesCharactersByCodePoint) {
+    using Tok = SimpleDocTok<Int>;
+    struct Case {
+        T x, y;
+        qz::Ordering o;
+    } cases[] = {
+        {T::STText(1, tx("\xC3\xA9")), T::STText(1, tx("z")), qz::GT}, // é's lead byte 0xC3 after z
+        {T::STText(1, tx("a")), T::STText(1, tx("ab")), qz::LT},          // a proper prefix first
+        {T::STChar(U'\U0001F600'), T::STChar(U'\uFFFF'), qz::GT},
+        {T::STLine(-1), T::STLine(0), qz::LT},
+        {T::STAnn(1, T::STConcat({})), T::STAnn(1, T::STEmpty()), qz::GT},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(shown(c.x) + " vs " + shown(c.y));
+        EXPECT_EQ(compare(c.x, c.y), c.o);
+        EXPECT_EQ(c.x < c.y, c.o == qz::LT);
+        EXPECT_EQ(c.x >= c.y, c.o != qz::LT);
+    }
+    EXPECT_EQ(compare(Tok::TokChar(U'\u00E9'), Tok::TokChar('z')), qz::GT);
+    EXPECT_EQ(compare(Tok::TokAnnPush(5), Tok::TokAnnPush(-5)), qz::GT);
+    EXPECT_EQ(compare(Tok::TokLine(9), Tok::TokAnnPush(0)), qz::LT);
+    EXPECT_FALSE(Tok::TokText(1, tx("a")) == Tok::TokText(2, tx("a")));
+    EXPECT_TRUE(Tok::TokAnnPop() == Tok::TokAnnPop());
+}
+
 using P = UniqueParser<std::string, char>;
 using R = std::optional<std::pair<char, std::string>>;
 // One character equal to c (any character for 0).
