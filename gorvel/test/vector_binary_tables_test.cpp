@@ -114,4 +114,28 @@ TEST(VectorBinaryTables, CountChecksAtTheirBounds) {
     }
 }
 
+// Every kind writes the element type's own encoding, whatever its fast paths: here compared
+// with the class's list encoding of the same elements.
+template <class T>
+void sameBytesEveryKind(const std::vector<T>& xs) {
+    const Bytes want = toBytes(P::runPut(C::put(xs)));
+    EXPECT_EQ(toBytes(P::runPut(C::put(Bx::Vector<T>::fromList(xs)))), want);
+    EXPECT_EQ(toBytes(P::runPut(C::put(Pr::Vector<T>::fromList(xs)))), want);
+    EXPECT_EQ(toBytes(P::runPut(C::put(St::Vector<T>::fromList(xs)))), want);
+    auto back = whole(C::get<St::Vector<T>>(), want);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.value->toList(), xs);
+    auto prim = pieces(C::get<Pr::Vector<T>>(), want, 3);
+    ASSERT_TRUE(prim.ok);
+    EXPECT_EQ(prim.value->toList(), xs);
+}
+
+TEST(VectorBinaryTables, SameBytesAsTheElementsOwnEncoding) {
+    sameBytesEveryKind<double>({0.0, -1.5, 1e300, 5e-324});
+    sameBytesEveryKind<float>({3.25f, -0.0f});
+    sameBytesEveryKind<qz::Int8>({-128, 0, 127});
+    sameBytesEveryKind<qz::Word64>({0, ~qz::Word64(0)});
+    sameBytesEveryKind<qz::Char>({U'a', U'\u00E9', U'\U0001F600'});
+}
+
 } // namespace vector_binary_tables_test_cpp
