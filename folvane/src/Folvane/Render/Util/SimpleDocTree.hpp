@@ -507,7 +507,9 @@ template <class G, class Fn, class A>
 auto traverse(Fn&& f, const SimpleDocTree<A>& t) {
     using GB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
     using B = ElemIn<G, GB>;
-    return qz::detail::traverseElems<G>(f, detail::EachAnnotation<A>{t}, [t](std::vector<B>&& bs) {
+    // The annotations arrive by value: an applicative with many outcomes (a list) rebuilds the
+    // tree once for each.
+    return qz::detail::traverseElems<G>(f, detail::EachAnnotation<A>{t}, [t](std::vector<B> bs) {
         std::size_t i = 0;
         return reAnnotateST([&](const A&) { return std::move(bs[i++]); }, t);
     });
