@@ -367,4 +367,127 @@ TEST(DeriverCases, Bodies) {
     }
 }
 
+TEST(DeriverCases, TheWholeInvariant2Method) {
+    QuasiEnv env;
+    addPrelude(env);
+    env.addDec(dataD(U"T", {rv(U"a"), rv(U"b")}, {con(U"MkT", {V(U"b")})}));
+    const std::vector<Dec> ds = runQ(env, deriveInvariant2(nm(U"T")));
+    ASSERT_EQ(ds.size(), 1u);
+    const auto& i = std::get<InstanceD>(ds[0].node().v);
+    EXPECT_EQ(i.overlap, std::nullopt);
+    ASSERT_EQ(i.decs.size(), 1u);
+    const auto& f = std::get<FunD>(i.decs[0].node().v);
+    EXPECT_EQ(f.name, invmap2ValName());
+    ASSERT_EQ(f.clauses.size(), 1u);
+    EXPECT_TRUE(f.clauses[0].pats.empty());
+    EXPECT_TRUE(f.clauses[0].decs.empty());
+    const Exp& lam = std::get<NormalB>(f.clauses[0].body).exp;
+    // The parameters in invmap2's order, every one passed on to invmap2Const after the body.
+    const Name value = fresh(U"value", 0), cov1 = fresh(U"covMap1", 1), cov2 = fresh(U"covMap2", 2), contra1 = fresh(U"contraMap1", 3),
+               contra2 = fresh(U"contraMap2", 4), arg = fresh(U"_arg1", 5);
+    const auto v = [](const Name& n) { return Exp(VarE{n}); };
+    const auto app = [](Exp g, Exp x) { return Exp(AppE{std::move(g), std::move(x)}); };
+    const Exp inner = CaseE{v(value), {Match{ConP{nm(U"MkT"), {}, {VarP{arg}}}, NormalB{app(ConE{nm(U"MkT")}, app(v(cov2), v(arg)))}, {}}}};
+    Exp body = app(v(invmap2ConstValName()), inner);
+    for (const Name& p : {cov1, contra1, cov2, contra2, value}) body = app(std::move(body), v(p));
+    EXPECT_EQ(lam, Exp(LamE{{VarP{cov1}, VarP{contra1}, VarP{cov2}, VarP{contra2}, VarP{value}}, body}));
+}
+
+TEST(DeriverCases, ConstructorChecks) {
+    const Con both = ForallC{{}, {ap(C(U"Eq"), V(U"a"))}, con(U"MkT", {ap(C(U"Either"), V(U"a"), C(U"Int"))})};
+    const struct {
+        const char* what;
+        Dec dec;
+        InvariantClass cls;
+        std::string message;
+    } cases[] = {
+        // The constructor is checked before any of its fields is mapped.
+        {"a constraint and a bad field", dataD(U"T", {rv(U"a")}, {both}), I1,
+         "Constructor \u2018MkT\u2018 must be truly polymorphic in the last argument(s) of the data type"},
+        {"a constraint on the first of two last variables", dataD(U"T", {rv(U"a"), rv(U"b")}, {ForallC{{}, {ap(C(U"Show"), V(U"a"))}, con(U"MkT", {})}}), I2,
+         "Constructor \u2018MkT\u2018 must be truly polymorphic in the last argument(s) of the data type"},
+        {"the same bad-field text for Invariant2", dataD(U"T", {rv(U"a"), rv(U"b")}, {con(U"MkT", {ap(ap(C(U"T3"), V(U"a")), C(U"Int"), V(U"b"))})}), I2,
+         "Constructor \u2018MkT\u2018 must only use its last two type variable(s) within the last two argument(s) of a data type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuasiEnv env;
+        addPrelude(env);
+        env.addDec(dataD(U"T3", {rv(U"x"), rv(U"y"), rv(U"z")}, {}));
+        env.addDec(c.dec);
+        EXPECT_EQ(failureOf([&] { runQ(env, makeInvmapFor(c.cls, defaultOptions, nm(U"T"))); }), c.message);
+    }
+
+    // Called alone with fewer table entries than the class maps, a constructor is refused.
+    QuasiEnv env;
+    addPrelude(env);
+    D::ConstructorInfo mk{nm(U"MkT"), {}, {}, {V(U"a")}, {}, D::NormalConstructor{}};
+    const MapperTable one{{nm(U"a"), {nm(U"f"), nm(U"g")}}};
+    EXPECT_EQ(failureOf([&] { runQ(env, matchForConstructor(I2, one, mk)); }),
+              "Constructor \u2018MkT\u2018 must be truly polymorphic in the last argument(s) of the data type");
+    // A bad field fails while the right side is built: the field variables are drawn first.
+    QuasiEnv env2;
+    addPrelude(env2);
+    D::ConstructorInfo bad{nm(U"MkB"), {}, {}, {C(U"Int"), ap(C(U"Either"), V(U"a"), C(U"Int"))}, {}, D::NormalConstructor{}};
+    EXPECT_EQ(failureOf([&] { runQ(env2, matchForConstructor(I1, one, bad)); }),
+              "Constructor \u2018MkB\u2018 must only use its last two type variable(s) within the last two argument(s) of a data type");
+    EXPECT_EQ(env2.qNewName(U"next"), fresh(U"next", 2));
+    // The last of more roles decides: a phantom first parameter leaves the ordinary body.
+    QuasiEnv env3;
+    addPrelude(env3);
+    env3.addDecs({dataD(U"T", {rv(U"b"), rv(U"a")}, {con(U"MkT", {V(U"a")})}), RoleAnnotD{nm(U"T"), {Role::PhantomR, Role::RepresentationalR}}});
+    EXPECT_EQ(innerOf(runQ(env3, makeInvmap(nm(U"T")))),
+              "CaseE (VarE value_0) [Match (ConP MkT [] [VarP _arg1_3]) (NormalB (AppE (ConE MkT) (AppE (VarE covMap1_1) (VarE _arg1_3)))) []]");
+}
+
+// ---- the field-type fold ----
+
+TEST(DeriverCases, FoldForms) {
+    QuasiEnv env;
+    addPrelude(env);
+    env.addDec(OpenTypeFamilyD{TypeFamilyHead{nm(U"F"), {rv(U"x")}, NoSig{}, std::nullopt}});
+    env.addDec(dataD(U"T3", {rv(U"x"), rv(U"y"), rv(U"z")}, {}));
+    const MapperTable one{{nm(U"a"), {nm(U"f"), nm(U"g")}}};
+    const MapperTable two{{nm(U"a"), {nm(U"f"), nm(U"g")}}, {nm(U"b"), {nm(U"h"), nm(U"i")}}};
+    const auto sv = [](const char32_t* s) { return TyVarBndr<Specificity>(PlainTV<Specificity>{nm(s), Specificity::SpecifiedSpec}); };
+    const Type maybeA = ap(C(U"Maybe"), V(U"a"));
+    const struct {
+        const char* what;
+        InvariantClass cls;
+        Type t;
+        const char* out;
+    } cases[] = {
+        {"a forall in the argument of a function", I1, fn(ForallT{{sv(U"b")}, {}, fn(V(U"b"), V(U"a"))}, C(U"Int")), "fun(forall1 fun(triv, co a), triv)"},
+        {"a forall whose body has no last variable", I1, ForallT{{sv(U"b")}, {}, fn(V(U"b"), C(U"Int"))}, "triv"},
+        {"an outermost infix form is trivial", I1, Type(InfixT{V(U"a"), nm(U"Either"), V(U"a")}), "triv"},
+        // Synonym expansion, run first, takes outermost parentheses away.
+        {"outermost parentheses", I1, parens(maybeA), "app [var a / co a]"},
+        {"parentheses in the head are looked through", I1, ap(parens(ap(C(U"Either"), C(U"Int"))), V(U"a")), "app [var a / co a]"},
+        {"an arrow with one argument", I1, ap(ArrowT{}, V(U"a")), "app [var a / co a]"},
+        {"a type literal", I1, Type(LitT{StrTyLit{U"a"}}), "triv"},
+        {"a kind application", I1, Type(AppKindT{maybeA, star()}), "triv"},
+        {"a visible forall", I1, Type(ForallVisT{{PlainTV<qz::Unit>{nm(U"b"), qz::unit}}, V(U"a")}), "triv"},
+        {"a signature over an application", I1, sig(maybeA, star()), "app [var a / co a]"},
+        {"a tuple ignores the last-argument rule", I1, ap(TupleT{2}, V(U"a"), C(U"Int")), "tup2 [var a] [triv]"},
+        {"a tuple of a wrong argument", I1, ap(TupleT{2}, ap(C(U"Either"), V(U"a"), C(U"Int")), C(U"Int")), "tup2 [bad] [triv]"},
+        {"a variable in the head's own application", I1, ap(ap(V(U"g"), V(U"a")), C(U"Int")), "bad"},
+        {"the last two of three arguments", I2, ap(ap(C(U"T3"), C(U"Int")), V(U"a"), V(U"b")), "app [var a / co a] [var b / co b]"},
+        {"Maybe b for Invariant2", I2, ap(C(U"Maybe"), V(U"b")), "app [var b / co b]"},
+        {"a family applied past its own arguments", I1, ap(C(U"F"), C(U"Int"), V(U"a")), "app [var a / co a]"},
+        {"a contravariant last-two application", I2, fn(ap(C(U"Either"), V(U"b"), V(U"a")), C(U"Int")), "fun(app co [co b / var b] [co a / var a], triv)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(runQ(env, foldFieldType(describing(), c.cls, c.cls == I1 ? one : two, c.t)), c.out);
+    }
+    // Each triple carries its argument type as written.
+    FFoldType<std::string> types = describing();
+    types.ft_ty_app = [](bool, std::vector<std::tuple<Type, std::string, std::string>> ts) {
+        std::string out;
+        for (const auto& t : ts) out += "[" + pp(std::get<0>(t)) + "]";
+        return out;
+    };
+    EXPECT_EQ(runQ(env, foldFieldType(types, I2, two, ap(ap(C(U"T3"), C(U"Int")), maybeA, sig(V(U"b"), star())))), "[Maybe a][(b :: *)]");
+}
+
 } // namespace deriver_cases_test_cpp
