@@ -4,7 +4,9 @@
 // order of the head checks, and the bodies of record, infix, two-parameter, forall and unboxed
 // fields.
 #include "Data/Functor/Invariant/Zyntax.hpp"
+#include "Data/Map.hpp"
 #include "deriver_fixtures.hpp"
+#include "qz/List.hpp"
 #include "qz/Enum.hpp"
 #include "qz/Exception.hpp"
 
@@ -12,6 +14,8 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <variant>
 #include <vector>
 
 namespace deriver_cases_test_cpp {

@@ -5,11 +5,14 @@
 #include "Data/Functor/Invariant/Zyntax.hpp"
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
+#include "qz/Show.hpp"
 #include "qz/Utf8.hpp"
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace invariant_deriver_fixtures {
