@@ -5,7 +5,9 @@
 #include "deriver_fixtures.hpp"
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
+#include "qz/Enum.hpp"
 #include "qz/Exception.hpp"
+#include "qz/List.hpp"
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
