@@ -2,9 +2,12 @@
 // descriptor and type utilities, the field-type fold, the generated trees and their printed
 // text, every failure message, and the options record's text.
 #include "Data/Functor/Invariant/Zyntax.hpp"
+#include "deriver_fixtures.hpp"
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
+#include "qz/Enum.hpp"
 #include "qz/Exception.hpp"
+#include "qz/List.hpp"
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
@@ -26,83 +29,41 @@ using Name = qz::Orvik::Internal::Zyntax::Syntax::Name;
 using Type = qz::Orvik::Internal::Zyntax::Syntax::Type;
 using Exp = qz::Orvik::Internal::Zyntax::Syntax::Exp;
 namespace Ppr = qz::Orvik::Internal::Zyntax::Ppr;
-
-Name nm(const char32_t* s) { return mkName(s); }
-Type V(const char32_t* s) { return VarT{mkName(s)}; }
-Type C(const char32_t* s) { return ConT{mkName(s)}; }
-Type ap(Type f, Type x) { return AppT{std::move(f), std::move(x)}; }
-Type ap(Type f, Type x, Type y) { return ap(ap(std::move(f), std::move(x)), std::move(y)); }
-Type fn(Type a, Type b) { return ap(ArrowT{}, std::move(a), std::move(b)); }
-Type sig(Type t, Type k) { return SigT{std::move(t), std::move(k)}; }
-Type star() { return StarT{}; }
-TyVarBndr<BndrVis> rv(const char32_t* s) { return PlainTV<BndrVis>{mkName(s), BndrVis::BndrReq}; }
-TyVarBndr<BndrVis> rkv(const char32_t* s, Type k) { return KindedTV<BndrVis>{mkName(s), BndrVis::BndrReq, std::move(k)}; }
-BangType bt(Type t) { return {Bang{SourceUnpackedness::NoSourceUnpackedness, SourceStrictness::NoSourceStrictness}, std::move(t)}; }
-Con con(const char32_t* name, std::vector<Type> fields) {
-    std::vector<BangType> fs;
-    for (auto& t : fields) fs.push_back(bt(std::move(t)));
-    return NormalC{nm(name), std::move(fs)};
-}
-Dec dataD(const char32_t* name, std::vector<TyVarBndr<BndrVis>> bs, std::vector<Con> cons, Cxt cxt = {}) {
-    return DataD{std::move(cxt), nm(name), std::move(bs), std::nullopt, std::move(cons), {}};
-}
-std::string text(const String& s) { return qz::toUtf8(s); }
-template <class T>
-std::string pp(const T& x) {
-    return text(Ppr::pprint(x));
-}
-std::string failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const QuoteFailure& e) {
-        return e.description();
-    }
-    return "no failure";
-}
-
-// Maybe, Either, Int and a synonym, as a user's module would see them.
-void addPrelude(QuasiEnv& env) {
-    env.addDec(dataD(U"Maybe", {rv(U"a")}, {con(U"Nothing", {}), con(U"Just", {V(U"a")})}));
-    env.addDec(dataD(U"Either", {rv(U"a"), rv(U"b")}, {con(U"Left", {V(U"a")}), con(U"Right", {V(U"b")})}));
-    env.addDec(dataD(U"Int", {}, {}));
-    env.addDec(TySynD{nm(U"Id"), {rv(U"x")}, V(U"x")});
-}
-
-Name fresh(const char32_t* base, Int n) { return mkNameU(base, n); }
-const InvariantClass I1 = InvariantClass::Invariant, I2 = InvariantClass::Invariant2;
+using namespace invariant_deriver_fixtures;
 
 // ---- the class descriptor ----
 
 TEST(DeriverClass, EnumerationAndNames) {
-    EXPECT_EQ(fromEnum(I1), 1);
-    EXPECT_EQ(fromEnum(I2), 2);
-    EXPECT_EQ(toEnum(1), I1);
-    EXPECT_EQ(toEnum(2), I2);
-    EXPECT_EQ(succ(I1), I2);
-    EXPECT_EQ(pred(I2), I1);
+    using IC = InvariantClass;
+    EXPECT_EQ(qz::fromEnum(I1), 1);
+    EXPECT_EQ(qz::fromEnum(I2), 2);
+    EXPECT_EQ(qz::toEnum<IC>(1), I1);
+    EXPECT_EQ(qz::toEnum<IC>(2), I2);
+    EXPECT_EQ(qz::succ(I1), I2);
+    EXPECT_EQ(qz::pred(I2), I1);
     EXPECT_LT(I1, I2);
-    EXPECT_EQ(enumFromTo(I1, I2), (std::vector<InvariantClass>{I1, I2}));
-    EXPECT_EQ(enumFromThenTo(I2, I1, I1), (std::vector<InvariantClass>{I2, I1}));
-    EXPECT_EQ(enumFrom(I1).take(2), (std::vector<InvariantClass>{I1, I2}));
-    EXPECT_EQ(enumFrom(I2).take(1), (std::vector<InvariantClass>{I2}));
-    EXPECT_EQ(enumFromThen(I2, I1).take(2), (std::vector<InvariantClass>{I2, I1}));
-    EXPECT_EQ(enumFromThen(I1, I2).take(2), (std::vector<InvariantClass>{I1, I2}));
+    EXPECT_EQ(qz::enumFromTo(I1, I2).take(3), (std::vector<IC>{I1, I2}));
+    EXPECT_EQ(qz::enumFromThenTo(I2, I1, I1).take(3), (std::vector<IC>{I2, I1}));
+    EXPECT_EQ(qz::enumFrom(I1).take(2), (std::vector<IC>{I1, I2}));
+    EXPECT_EQ(qz::enumFrom(I2).take(1), (std::vector<IC>{I2}));
+    EXPECT_EQ(qz::enumFromThen(I2, I1).take(2), (std::vector<IC>{I2, I1}));
+    EXPECT_EQ(qz::enumFromThen(I1, I2).take(2), (std::vector<IC>{I1, I2}));
     // A step of 0 repeats one class without end.
-    EXPECT_EQ(enumFromThen(I2, I2).take(4), (std::vector<InvariantClass>(4, I2)));
+    EXPECT_EQ(qz::enumFromThen(I2, I2).take(4), (std::vector<IC>(4, I2)));
+    EXPECT_EQ(qz::enumFromThenTo(I1, I1, I2).take(4), (std::vector<IC>(4, I1)));
     const struct {
         std::function<void()> f;
         const char* message;
     } errors[] = {
-        {[] { toEnum(-3); }, "No Invariant class for number -3"},
-        {[] { toEnum(0); }, "No Invariant class for number 0"},
-        {[] { succ(I2); }, "No Invariant class for number 3"},
-        {[] { pred(I1); }, "No Invariant class for number 0"},
-        {[] { enumFromTo(I1, toEnum(3)); }, "No Invariant class for number 3"},
-        {[] { enumFromThenTo(I1, I1, I2); }, "enumFromThenTo: a step of 0 never ends"},
+        {[] { qz::toEnum<IC>(-3); }, "No Invariant class for number -3"},
+        {[] { qz::toEnum<IC>(0); }, "No Invariant class for number 0"},
+        {[] { qz::succ(I2); }, "No Invariant class for number 3"},
+        {[] { qz::pred(I1); }, "No Invariant class for number 0"},
+        {[] { (void)qz::enumFromTo(I1, qz::toEnum<IC>(3)); }, "No Invariant class for number 3"},
         // The unbounded forms raise at the first cell past the classes, when it is demanded.
-        {[] { (void)enumFrom(I1).take(3); }, "No Invariant class for number 3"},
-        {[] { (void)enumFrom(I2).take(2); }, "No Invariant class for number 3"},
-        {[] { (void)enumFromThen(I2, I1).take(3); }, "No Invariant class for number 0"},
+        {[] { (void)qz::enumFrom(I1).take(3); }, "No Invariant class for number 3"},
+        {[] { (void)qz::enumFrom(I2).take(2); }, "No Invariant class for number 3"},
+        {[] { (void)qz::enumFromThen(I2, I1).take(3); }, "No Invariant class for number 0"},
     };
     for (const auto& e : errors) {
         SCOPED_TRACE(e.message);
@@ -231,28 +192,6 @@ TEST(DeriverTypes, TypeFamilyArguments) {
 
 // ---- the field-type fold, with cases that describe what they see ----
 
-FFoldType<std::string> describing() {
-    FFoldType<std::string> ft;
-    ft.ft_triv = "triv";
-    ft.ft_var = [](const Name& n) { return "var " + text(nameBase(n)); };
-    ft.ft_co_var = [](const Name& n) { return "co " + text(nameBase(n)); };
-    ft.ft_fun = [](std::string a, std::string r) { return "fun(" + a + ", " + r + ")"; };
-    ft.ft_tup = [](TupleSort s, std::vector<std::string> rs) {
-        std::string out = std::holds_alternative<Boxed>(s) ? "tup" + std::to_string(std::get<Boxed>(s).arity)
-                                                            : "utup" + std::to_string(std::get<Unboxed>(s).arity);
-        for (const auto& r : rs) out += " [" + r + "]";
-        return out;
-    };
-    ft.ft_ty_app = [](bool co, std::vector<std::tuple<Type, std::string, std::string>> ts) {
-        std::string out = co ? "app co" : "app";
-        for (const auto& [t, r, r_] : ts) out += " [" + r + " / " + r_ + "]";
-        return out;
-    };
-    ft.ft_bad_app = "bad";
-    ft.ft_forall = [](std::vector<TyVarBndr<Specificity>> bs, std::string r) { return "forall" + std::to_string(bs.size()) + " " + r; };
-    return ft;
-}
-
 TEST(DeriverFold, Classification) {
     QuasiEnv env;
     addPrelude(env);
@@ -298,14 +237,6 @@ TEST(DeriverFold, Classification) {
 }
 
 // ---- derived declarations ----
-
-// The body inside the lambda and its invmapConst wrapper, rendered.
-std::string innerOf(const Exp& lam) {
-    const auto& l = std::get<LamE>(lam.node().v);
-    const Exp* e = &l.body;
-    for (size_t i = 0; i < l.pats.size(); ++i) e = &std::get<AppE>(e->node().v).fun;
-    return text(qz::show(std::get<AppE>(e->node().v).arg));
-}
 
 TEST(DeriverDeclarations, TheWholeInstance) {
     QuasiEnv env;

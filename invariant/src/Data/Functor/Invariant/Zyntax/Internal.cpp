@@ -22,11 +22,6 @@ const Type& stripSigs(const Type& t) {
     return *p;
 }
 bool isStar(const Type& t) { return as<StarT>(t) != nullptr; }
-// The classes of the arities n, n + step, ...; step is -1, 0 or 1, and toEnum stops the walk
-// before n could leave 1 and 2.
-qz::List<InvariantClass> enumArities(Int n, Int step) {
-    return qz::List<InvariantClass>::defer([n, step] { return qz::List<InvariantClass>::cons(toEnum(n), enumArities(n + step, step)); });
-}
 } // namespace
 
 Int fromEnum(InvariantClass c) { return c == InvariantClass::Invariant ? 1 : 2; }
@@ -34,29 +29,6 @@ InvariantClass toEnum(Int n) {
     if (n == 1) return InvariantClass::Invariant;
     if (n == 2) return InvariantClass::Invariant2;
     noClass(n);
-}
-InvariantClass succ(InvariantClass c) { return toEnum(fromEnum(c) + 1); }
-InvariantClass pred(InvariantClass c) { return toEnum(fromEnum(c) - 1); }
-qz::List<InvariantClass> enumFrom(InvariantClass a) { return enumArities(fromEnum(a), 1); }
-qz::List<InvariantClass> enumFromThen(InvariantClass a, InvariantClass next) {
-    return enumArities(fromEnum(a), fromEnum(next) - fromEnum(a));
-}
-std::vector<InvariantClass> enumFromTo(InvariantClass a, InvariantClass b) {
-    std::vector<InvariantClass> out;
-    for (Int i = fromEnum(a); i <= fromEnum(b); ++i) out.push_back(toEnum(i));
-    return out;
-}
-std::vector<InvariantClass> enumFromThenTo(InvariantClass a, InvariantClass next, InvariantClass b) {
-    const Int x = fromEnum(a), y = fromEnum(next), z = fromEnum(b), step = y - x;
-    std::vector<InvariantClass> out;
-    if (step >= 0) {
-        // A step of 0 gives an endless list of one class, which a vector cannot hold.
-        if (step == 0 && x <= z) qz::error("enumFromThenTo: a step of 0 never ends");
-        for (Int i = x; i <= z; i += step) out.push_back(toEnum(i));
-    } else {
-        for (Int i = x; i >= z; i += step) out.push_back(toEnum(i));
-    }
-    return out;
 }
 
 // ---- global names ----
@@ -110,18 +82,17 @@ const Name& invmapConstName(InvariantClass c) {
 
 // ---- kinds ----
 
+// Only the signature is looked at: whether the annotated type is a variable is canEtaReduce's
+// question, so a dropped (Int :: *) fails the eta-reduction and not the kind test.
 bool hasKindStar(const Type& t) {
     if (as<VarT>(t)) return true;
-    if (const auto* s = as<SigT>(t)) return as<VarT>(s->type) && isStar(s->kind);
+    if (const auto* s = as<SigT>(t)) return isStar(s->kind);
     return false;
 }
 StarKindStatus canRealizeKindStar(const Type& t) {
-    if (as<VarT>(t)) return KindStar{};
-    if (const auto* s = as<SigT>(t)) {
-        if (!as<VarT>(s->type)) return NotKindStar{};
-        if (isStar(s->kind)) return KindStar{};
+    if (hasKindStar(t)) return KindStar{};
+    if (const auto* s = as<SigT>(t))
         if (const auto* k = as<VarT>(s->kind)) return IsKindVar{k->name};
-    }
     return NotKindStar{};
 }
 std::optional<Name> starKindStatusToName(const StarKindStatus& s) {

@@ -6,6 +6,7 @@
 // fresh name lists. Everything is pure over the syntax trees except isInTypeFamilyApp and
 // newNameList, which ask the quotation environment.
 #include "Language/Lomen/Zyntax/Datatype.hpp"
+#include "qz/Enum.hpp"
 #include "qz/List.hpp"
 
 #include <optional>
@@ -33,18 +34,11 @@ using Quasi = qz::Language::Lomen::Zyntax::Syntax::Quasi;
 
 enum class InvariantClass { Invariant, Invariant2 };
 
-// The arity: how many last type parameters the class maps.
+// The arity: how many last type parameters the class maps. The Enum table below numbers the
+// classes by it.
 Int fromEnum(InvariantClass c);
 // ErrorCall "No Invariant class for number n" for anything but 1 and 2.
 InvariantClass toEnum(Int n);
-InvariantClass succ(InvariantClass c);
-InvariantClass pred(InvariantClass c);
-// Unbounded and lazy: each cell is made when demanded, so a cell past the two classes raises
-// toEnum's error then, and the ones before it stay usable.
-qz::List<InvariantClass> enumFrom(InvariantClass a);
-qz::List<InvariantClass> enumFromThen(InvariantClass a, InvariantClass next);
-std::vector<InvariantClass> enumFromTo(InvariantClass a, InvariantClass b);
-std::vector<InvariantClass> enumFromThenTo(InvariantClass a, InvariantClass next, InvariantClass b);
 
 // ---- what the kind of a type variable may be taken to be ----
 
@@ -154,3 +148,14 @@ const C& thd3(const std::tuple<A, B, C>& t) {
 Q<std::vector<Name>> newNameList(String prefix, Int n);
 
 } // namespace qz::Data::Functor::Invariant::Zyntax::Internal
+
+// Enumerated by arity; everything but fromEnum and toEnum is the class default, so succ and pred
+// past the two classes, and the unbounded enumerations' cells past them, raise toEnum's error
+// (each cell only when it is demanded).
+template <>
+struct qz::EnumInstance<qz::Data::Functor::Invariant::Zyntax::Internal::InvariantClass>
+    : qz::EnumDefaults<qz::Data::Functor::Invariant::Zyntax::Internal::InvariantClass> {
+    using InvariantClass = qz::Data::Functor::Invariant::Zyntax::Internal::InvariantClass;
+    static Int fromEnum(const InvariantClass& c) { return qz::Data::Functor::Invariant::Zyntax::Internal::fromEnum(c); }
+    static InvariantClass toEnum(Int n) { return qz::Data::Functor::Invariant::Zyntax::Internal::toEnum(n); }
+};
