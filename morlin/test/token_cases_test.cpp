@@ -183,6 +183,12 @@ TEST(TokenCases, FloatCorners) {
                              {"12.5e-1 x", "consumed ok Right 1.25 |x"},
                              {"007", "consumed ok Left 7 |"},
                              {"", "empty error (line 1, column 1):\nunexpected end of input\nexpecting number"}});
+    // Long parts whose exponent cancels them reach the reader whole.
+    std::string zeros(600, '0');
+    for (const std::string& lit : {"0." + zeros + "1e601", "1" + zeros + "e-600", "0" + zeros + "1." + zeros + "e-0000", "1" + zeros + ".5e-600"}) {
+        SCOPED_TRACE(lit);
+        EXPECT_EQ(outcome(t.float_, lit.c_str()), "consumed ok 1.0 |");
+    }
 }
 
 TEST(TokenCases, EscapeCorners) {
