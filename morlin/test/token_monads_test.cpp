@@ -1,10 +1,13 @@
-// Token parsers over another monad: the string stream over a state monad, and a stream whose
-// uncons acts in that monad. Each field ends as it does over the identity monad (outcome,
-// value, rest and rendered error), and the monad's effects of the run are kept.
+// Token parsers over other monads and streams: the string stream over a state monad, a stream
+// whose uncons acts in that monad, strict text, and lazy text in one-character chunks. Each
+// field ends as it does over the string stream and the identity monad (outcome, value, rest
+// and rendered error), and the monad's effects of the run are kept.
 #include "token_fixtures.hpp"
 
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "Text/Morlin/Instances.hpp"
+#include "Text/Morlin/Text.hpp"
+#include "Text/Morlin/Text/Lazy.hpp"
 
 #include <cstring>
 
@@ -34,6 +37,8 @@ namespace token_monads_test_cpp {
 using namespace token_fixtures;
 namespace St8 = qz::Control::Monad::Trans::State::Strict;
 using SM = St8::StateTm<Int, M>;
+using Txt = qz::Data::Text::Text;
+using LTxt = qz::Data::Text::Lazy::Text;
 
 template <class S2, class M2>
 Token::GenLanguageDef<S2, Unit, M2> definition() {
@@ -51,8 +56,34 @@ const Token::GenTokenParser<S2, Unit, M2>& record() {
 
 std::string rest(const S& s) { return n(s.toList()); }
 std::string rest(const Tally& t) { return n(t.s->substr(t.i)); }
+template <class X>
+std::string rest(X s) {
+    String out;
+    while (auto r = Prim::StreamInstance<X, M>::uncons(s)) {
+        out.push_back(r->first);
+        s = std::move(r->second);
+    }
+    return n(out);
+}
 S streamOf(const char* in, S*) { return S(u(in)); }
 Tally streamOf(const char* in, Tally*) { return Tally{std::make_shared<const String>(u(in)), 0}; }
+Txt streamOf(const char* in, Txt*) { return Txt(u(in)); }
+LTxt streamOf(const char* in, LTxt*) {
+    std::vector<Txt> chunks;
+    for (Char c : u(in)) chunks.emplace_back(String(1, c));
+    return qz::Data::Text::Lazy::fromChunks(chunks);
+}
+
+// The outcome of p over the identity monad, in outcome's form.
+template <class S2, class A>
+std::string outcomeOn(const Prim::MorlinT<S2, Unit, M, A>& p, const char* input) {
+    Prim::State<S2, Unit> st{streamOf(input, static_cast<S2*>(nullptr)), Pos::initialPos(U""), Unit{}};
+    auto c = Prim::runMorlinT(p, st).runIdentity;
+    auto r = c.value.runIdentity;
+    std::string kind = c.consumed ? "consumed " : "empty ";
+    if (r.ok) return kind + "ok " + n(qz::show(*r.value)) + " |" + rest(r.state->stateInput);
+    return kind + "error " + n(Error::showParseError(r.error));
+}
 
 // The outcome of p over the state monad, in outcome's form, and the final state.
 template <class S2, class A>
@@ -70,7 +101,7 @@ std::pair<std::string, Int> outcomeIn(const Prim::MorlinT<S2, Unit, SM, A>& p, c
     return {out.first.force(), out.second.force()};
 }
 
-// field applied to each record: over the state monad it ends as over the identity monad, and
+// field applied to each record ends as over the string stream and the identity monad, and
 // a run over the counting stream that consumed input counted at least the characters read.
 template <class F>
 void sameOver(const char* what, F field, std::initializer_list<const char*> inputs) {
@@ -81,6 +112,8 @@ void sameOver(const char* what, F field, std::initializer_list<const char*> inpu
         EXPECT_EQ(outcomeIn(field(record<S, SM>()), in).first, want);
         auto [got, taken] = outcomeIn(field(record<Tally, SM>()), in);
         EXPECT_EQ(got, want);
+        EXPECT_EQ(outcomeOn(field(record<Txt, M>()), in), want);
+        EXPECT_EQ(outcomeOn(field(record<LTxt, M>()), in), want);
         if (got.rfind("consumed ok", 0) == 0) {
             std::size_t left = got.size() - got.rfind('|') - 1;
             EXPECT_GE(std::size_t(taken), std::strlen(in) - left);
