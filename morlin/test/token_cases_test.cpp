@@ -41,6 +41,33 @@ Def withOperators(P<Char> start, P<Char> letter, std::vector<String> ops, bool c
 // A character parser that takes c and then fails after consuming, unless the next is x.
 P<Char> pairOf(Char c, Char x) { return Prim::then_(ch(c), ch(x)); }
 
+TEST(TokenCases, AccessorsReturnTheirFields) {
+    const Def& d = Language::lomenDef();
+    EXPECT_EQ(&Token::commentStart(d), &d.commentStart);
+    EXPECT_EQ(&Token::commentEnd(d), &d.commentEnd);
+    EXPECT_EQ(&Token::commentLine(d), &d.commentLine);
+    EXPECT_EQ(&Token::nestedComments(d), &d.nestedComments);
+    EXPECT_EQ(&Token::identStart(d), &d.identStart);
+    EXPECT_EQ(&Token::identLetter(d), &d.identLetter);
+    EXPECT_EQ(&Token::opStart(d), &d.opStart);
+    EXPECT_EQ(&Token::opLetter(d), &d.opLetter);
+    EXPECT_EQ(&Token::reservedNames(d), &d.reservedNames);
+    EXPECT_EQ(&Token::reservedOpNames(d), &d.reservedOpNames);
+    EXPECT_EQ(&Token::caseSensitive(d), &d.caseSensitive);
+    const TP& t = lomen();
+    const void* fields[] = {&Token::identifier(t), &Token::reserved(t),    &Token::operator_(t),     &Token::reservedOp(t), &Token::charLiteral(t),
+                            &Token::stringLiteral(t), &Token::natural(t),  &Token::integer(t),      &Token::float_(t),     &Token::naturalOrFloat(t),
+                            &Token::decimal(t),    &Token::hexadecimal(t), &Token::octal(t),        &Token::symbol(t),     &Token::lexeme(t),
+                            &Token::whiteSpace(t), &Token::parens(t),      &Token::braces(t),       &Token::angles(t),     &Token::brackets(t),
+                            &Token::squares(t),    &Token::semi(t),        &Token::comma(t),        &Token::colon(t),      &Token::dot(t),
+                            &Token::semiSep(t),    &Token::semiSep1(t),    &Token::commaSep(t),     &Token::commaSep1(t)};
+    const void* want[] = {&t.identifier, &t.reserved, &t.operator_, &t.reservedOp, &t.charLiteral, &t.stringLiteral, &t.natural, &t.integer,
+                          &t.float_,     &t.naturalOrFloat, &t.decimal, &t.hexadecimal, &t.octal, &t.symbol, &t.lexeme, &t.whiteSpace,
+                          &t.parens,     &t.braces,   &t.angles,    &t.brackets,   &t.squares,     &t.semi,          &t.comma,   &t.colon,
+                          &t.dot,        &t.semiSep,  &t.semiSep1,  &t.commaSep,   &t.commaSep1};
+    for (std::size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(fields[i], want[i]) << "field " << i + 1;
+}
+
 TEST(TokenCases, NumbersWithoutLexemeLeaveWhiteSpace) {
     const TP& t = lomen();
     check(t.decimal, {{"12 -- c", "consumed ok 12 | -- c"}});
