@@ -230,6 +230,7 @@ TEST(TokenCases, EscapeCorners) {
                           {"'\\^", "consumed error (line 1, column 4):\nunexpected end of input\nexpecting uppercase letter"},
                           {"'\\x'", "consumed error (line 1, column 4):\nunexpected \"'\"\nexpecting hexadecimal digit"},
                           {"'\\SO'", "consumed ok '\\SO' |"},
+                          {"'\\^\u01c5'", "consumed ok '\\389' |"},
                           {"'\\ES'", "consumed error (line 1, column 3):\nunexpected \"E\"\nexpecting escape code"}});
     // SOH before SO; the empty escape splits SO from a following H.
     check(t.stringLiteral, {{"\"\\SO\\&H\\SOH\"", "consumed ok \"\\SO\\&H\\SOH\" |"}, {"\"\\1234567\"", "consumed error (line 1, column 10):\nunexpected \"\\\"\"\nexpecting digit\ninvalid escape sequence"}});
