@@ -3,6 +3,7 @@
 #include "Data/Foldable/WithIndex.hpp"
 #include "Data/Traversable/WithIndex.hpp"
 #include "WithIndex.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,25 +98,28 @@ TEST(Containers, TreePaths) {
 }
 
 TEST(Containers, DeepTreeOnASmallStack) {
-    // A chain 100,000 deep: every walk is a loop, so nothing nests a call per level.
-    const Int depth = 100000;
-    Tree<Int> t = Node<Int>(depth);
-    for (Int k = depth - 1; k >= 0; --k) t = Node<Int>(k, {std::move(t)});
-    Int deepest = ifoldl_([](const TreePath& p, Int acc, Int) { return std::max<Int>(acc, static_cast<Int>(p.depth())); }, Int(0), t);
-    EXPECT_EQ(deepest, depth);
-    auto mapped = imap([](const TreePath&, Int x) { return x + 1; }, t);
-    EXPECT_EQ(mapped.rootLabel(), 1);
-    auto tr = itraverse<qz::MaybeM>([](const TreePath&, Int x) { return std::optional<Int>(x); }, t);
-    EXPECT_TRUE(tr);
-    // The deepest node's path, kept past the walk, is let go of without nesting.
-    std::optional<TreePath> kept;
-    ieach(t, [&kept](const TreePath& p, Int) {
-        kept = p;
-        return true;
+    // A deep chain: every walk is a loop, so nothing nests a call per level. On the small stack
+    // a recursion per level overflows within a few thousand levels, sooner under a sanitizer.
+    const Int depth = qz_test::deepSize(100000, 20000);
+    qz_test::onSmallStack([depth] {
+        Tree<Int> t = Node<Int>(depth);
+        for (Int k = depth - 1; k >= 0; --k) t = Node<Int>(k, {std::move(t)});
+        Int deepest = ifoldl_([](const TreePath& p, Int acc, Int) { return std::max<Int>(acc, static_cast<Int>(p.depth())); }, Int(0), t);
+        EXPECT_EQ(deepest, depth);
+        auto mapped = imap([](const TreePath&, Int x) { return x + 1; }, t);
+        EXPECT_EQ(mapped.rootLabel(), 1);
+        auto tr = itraverse<qz::MaybeM>([](const TreePath&, Int x) { return std::optional<Int>(x); }, t);
+        EXPECT_TRUE(tr);
+        // The deepest node's path, kept past the walk, is let go of without nesting.
+        std::optional<TreePath> kept;
+        ieach(t, [&kept](const TreePath& p, Int) {
+            kept = p;
+            return true;
+        });
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->depth(), static_cast<std::size_t>(depth));
+        kept.reset();
     });
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->depth(), static_cast<std::size_t>(depth));
-    kept.reset();
 }
 
 } // namespace containers_test_cpp
