@@ -1,6 +1,7 @@
 // Rose trees align (surplus children kept whole and marked), zip (surplus dropped) and unzip,
 // at any depth without recursion.
 #include "Data/Tessil.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,19 @@ TEST(Tree, AlignPairsChildrenByPositionAndKeepsTheSurplus) {
 }
 
 TEST(Tree, DeepTreesWalkWithoutRecursion) {
-    Tree<Int> deep = Node<Int>(0);
-    for (Int k = 1; k < 200000; ++k) deep = Node<Int>(k, {deep});
-    auto z = T::zipWith([](Int x, Int y) { return x - y; }, deep, deep);
-    EXPECT_EQ(z.rootLabel(), 0);
-    auto [l, r] = T::unzipWith([](Int x) { return std::pair(x, -x); }, deep);
-    EXPECT_EQ(r.rootLabel(), -199999);
-    auto al = T::align(deep, Node<Int>(7));
-    EXPECT_EQ(al.subForest()[0].rootLabel(), TI(This<Int>{199998}));
+    // On the small stack a recursion per level overflows within a few thousand levels, sooner
+    // under a sanitizer.
+    constexpr Int depth = qz_test::deepSize(200000, 20000);
+    qz_test::onSmallStack([] {
+        Tree<Int> deep = Node<Int>(0);
+        for (Int k = 1; k < depth; ++k) deep = Node<Int>(k, {deep});
+        auto z = T::zipWith([](Int x, Int y) { return x - y; }, deep, deep);
+        EXPECT_EQ(z.rootLabel(), 0);
+        auto [l, r] = T::unzipWith([](Int x) { return std::pair(x, -x); }, deep);
+        EXPECT_EQ(r.rootLabel(), -(depth - 1));
+        auto al = T::align(deep, Node<Int>(7));
+        EXPECT_EQ(al.subForest()[0].rootLabel(), TI(This<Int>{depth - 2}));
+    });
 }
 
 } // namespace tree_test_cpp
