@@ -6,6 +6,7 @@
 #include "System/File/OsPath/Internal.hpp"
 #include "fixture.hpp"
 #include "qz/Thread.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +99,11 @@ TEST(ListT, RunsOverAnyMonad) {
 }
 
 TEST(ListT, LongSequencesRunInALoop) {
-    std::vector<int> xs(200000);
+    // On the small stack a recursion per step overflows within a few thousand steps, sooner
+    // under a sanitizer.
+    std::vector<int> xs(std::size_t(qz_test::deepSize(200000, 20000)));
     for (int i = 0; i < int(xs.size()); ++i) xs[std::size_t(i)] = i;
-    EXPECT_EQ(listTToListIO(listToListT<IOm, int>(xs)), xs);
+    qz_test::onSmallStack([&xs] { EXPECT_EQ(listTToListIO(listToListT<IOm, int>(xs)), xs); });
 }
 
 TEST(AndM, SecondRunsOnlyAfterTrue) {
