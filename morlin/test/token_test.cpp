@@ -558,8 +558,10 @@ TEST(Token, DroppedParsersLeakNothing) {
     EXPECT_TRUE(alive.expired());
 }
 
-// Sizes far past any recursion a 256 KB stack could hold, small enough for a quick run.
-constexpr std::size_t deep = 50000, big = 1000000;
+// Sizes far past any recursion a 256 KB stack could hold (one overflows it within a few thousand
+// levels, sooner under a sanitizer), small enough for a quick run.
+constexpr auto deep = std::size_t(qz_test::deepSize(50000, 12000));
+constexpr auto big = std::size_t(qz_test::deepSize(1000000, 100000));
 
 TEST(Token, DeepCommentsOnASmallStack) {
     onSmallStack([] {
