@@ -13,30 +13,32 @@ using qz_test::onSmallStack;
 
 TEST(Stress, LongRepetitions) {
     onSmallStack([] {
-        const std::size_t count = 300000;
+        const auto count = std::size_t(qz_test::deepSize(300000, 30000));
         S digits(String(count, U'7'));
         auto m = Prim::parse(Prim::many(MChar::digit<S>()), U"", digits);
         ASSERT_TRUE(m.isRight());
         EXPECT_EQ(m.right().size(), count);
         auto sk = Prim::parse(Prim::then_(Prim::skipMany(MChar::anyChar<S>()), Comb::eof<S>()), U"", digits);
         EXPECT_TRUE(sk.isRight());
+        const auto items = std::size_t(qz_test::deepSize(200000, 20000));
         String list;
-        for (int i = 0; i < 200000; ++i) list += U"a,";
+        for (std::size_t i = 0; i < items; ++i) list += U"a,";
         list += U"a";
         auto sb = Prim::parse(Comb::sepBy(ch(U'a'), ch(U',')), U"", S(list));
         ASSERT_TRUE(sb.isRight());
-        EXPECT_EQ(sb.right().size(), 200001u);
+        EXPECT_EQ(sb.right().size(), items + 1);
     });
 }
 
 TEST(Stress, LongChainsAndDeepNesting) {
     onSmallStack([] {
+        const Int links = qz_test::deepSize(200000, 20000);
         String chain = U"1";
-        for (int i = 0; i < 200000; ++i) chain += U"-1";
+        for (Int i = 0; i < links; ++i) chain += U"-1";
         auto one = Prim::morlinMap([](Char) { return Int(1); }, MChar::digit<S>());
         auto op = Prim::replace(qz::Closure<Int(Int, Int)>([](Int a, Int b) { return a - b; }), ch(U'-'));
         EXPECT_EQ(Prim::parse(Comb::chainr1(one, op), U"", S(chain)).right(), 1);
-        EXPECT_EQ(Prim::parse(Comb::chainl1(one, op), U"", S(chain)).right(), 1 - 200000);
+        EXPECT_EQ(Prim::parse(Comb::chainl1(one, op), U"", S(chain)).right(), 1 - links);
         Prim::Rule<S, Unit, M, Int> nested;
         nested = Comb::between(ch(U'('), ch(U')'), Prim::morlinMap([](Int d) { return d + 1; }, nested.ref())) | Prim::parserReturn<S, Unit, M>(Int(0));
         // Far deeper than a 256 KB stack holds frames for, in both the direct and the
