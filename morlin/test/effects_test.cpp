@@ -7,6 +7,7 @@
 #include "Control/Monad/Trans/Reader.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "Text/Morlin/Instances.hpp"
+#include "qz_test/Support.hpp"
 
 namespace effects_test_cpp {
 // A stream whose uncons acts in the state monad: it counts the tokens taken.
@@ -146,45 +147,34 @@ TEST(Effects, ErrorsOfTheMonad) {
 }
 
 // Each lifted action, and each step of a stream that acts in the monad, binds the rest of the
-// parse in the monad: a long input nests as many binds, which must not run out of stack. The
-// sizes are ten times those that used to (under the address sanitizer, whose frames are larger,
-// the size that overflowed it plainly).
-#if defined(__SANITIZE_ADDRESS__)
-#define MORLIN_EFFECTS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORLIN_EFFECTS_ASAN 1
-#endif
-#endif
-#ifdef MORLIN_EFFECTS_ASAN
-constexpr std::size_t deepInput = 50000;
-#else
-constexpr std::size_t deepInput = 500000;
-#endif
-#undef MORLIN_EFFECTS_ASAN
+// parse in the monad: a long input nests as many binds, which must not run out of stack. On the
+// small stack a recursion per character overflows within a few thousand, sooner under a sanitizer.
+constexpr auto deepInput = std::size_t(qz_test::deepSize(500000, 20000));
 
 TEST(Effects, LongRunsOfMonadicSteps) {
-    const String text(deepInput, U'a');
-    {
-        SCOPED_TRACE("a lifted input/output action per character");
-        Int hits = 0;
-        auto step = Prim::then_(MChar::anyChar<S, Unit, qz::IOm>(), Prim::liftIO<S, Unit, qz::IOm, Int>([&hits] { return ++hits; }));
-        auto p = Prim::then_(Prim::skipMany(step), Prim::getPosition<S, Unit, qz::IOm>());
-        auto act = Prim::runPT(p, Unit{}, U"", S(text));
-        EXPECT_EQ(hits, 0);
-        auto r = act();
-        ASSERT_TRUE(r.isRight());
-        EXPECT_EQ(r.right().column(), Int(deepInput) + 1);
-        EXPECT_EQ(hits, Int(deepInput));
-    }
-    {
-        SCOPED_TRACE("a stream whose uncons acts in StateT");
-        auto in = Counted{std::make_shared<const String>(text), 0};
-        auto m = Prim::then_(Prim::skipMany(MChar::letter<Counted, Unit, SM>()), Prim::getPosition<Counted, Unit, SM>());
-        auto mo = St8::runStateT(Prim::runPT(m, Unit{}, U"", in), Int(0)).runIdentity;
-        EXPECT_EQ(mo.first.force().right().column(), Int(deepInput) + 1);
-        EXPECT_EQ(mo.second.force(), Int(deepInput)); // the uncons at the end counts nothing
-    }
+    qz_test::onSmallStack([] {
+        const String text(deepInput, U'a');
+        {
+            SCOPED_TRACE("a lifted input/output action per character");
+            Int hits = 0;
+            auto step = Prim::then_(MChar::anyChar<S, Unit, qz::IOm>(), Prim::liftIO<S, Unit, qz::IOm, Int>([&hits] { return ++hits; }));
+            auto p = Prim::then_(Prim::skipMany(step), Prim::getPosition<S, Unit, qz::IOm>());
+            auto act = Prim::runPT(p, Unit{}, U"", S(text));
+            EXPECT_EQ(hits, 0);
+            auto r = act();
+            ASSERT_TRUE(r.isRight());
+            EXPECT_EQ(r.right().column(), Int(deepInput) + 1);
+            EXPECT_EQ(hits, Int(deepInput));
+        }
+        {
+            SCOPED_TRACE("a stream whose uncons acts in StateT");
+            auto in = Counted{std::make_shared<const String>(text), 0};
+            auto m = Prim::then_(Prim::skipMany(MChar::letter<Counted, Unit, SM>()), Prim::getPosition<Counted, Unit, SM>());
+            auto mo = St8::runStateT(Prim::runPT(m, Unit{}, U"", in), Int(0)).runIdentity;
+            EXPECT_EQ(mo.first.force().right().column(), Int(deepInput) + 1);
+            EXPECT_EQ(mo.second.force(), Int(deepInput)); // the uncons at the end counts nothing
+        }
+    });
 }
 
 TEST(Effects, InputOutputRunsWhenTheActionRuns) {
