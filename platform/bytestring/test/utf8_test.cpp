@@ -679,6 +679,34 @@ TEST(Utf8, ValidTextsAreCopiedWholeFromAndToEveryAlignment) {
 
 namespace {
 
+// The long texts every kernel alone is given, built once for all of them: every fifth scalar
+// value, and runs of ASCII of many lengths between other characters, so that every ASCII skip
+// copies what it passes.
+const Bytes& everyFifthScalar() {
+    static const Bytes text = [] {
+        Bytes t;
+        for (std::uint32_t c = 0; c <= 0x10FFFF; c += 5)
+            if (c < 0xD800 || c > 0xDFFF) {
+                const Bytes e = encode(c);
+                t.insert(t.end(), e.begin(), e.end());
+            }
+        return t;
+    }();
+    return text;
+}
+const Bytes& asciiRuns() {
+    static const Bytes runs = [] {
+        Bytes r;
+        for (std::size_t i = 0; r.size() < 40000; ++i) {
+            const Bytes e = encode(i % 2 ? 0xE9 : 0x1F600);
+            r.insert(r.end(), e.begin(), e.end());
+            r.insert(r.end(), i * 37 % 700, static_cast<std::uint8_t>('a' + i % 26));
+        }
+        return r;
+    }();
+    return runs;
+}
+
 // Every code point alone, every pair of bytes, and a long text of every width with an error
 // put at a few far offsets, through one kernel; a kernel this processor cannot run is skipped
 // with a message saying so.
@@ -691,14 +719,13 @@ void checkKernelAlone(const char* name) {
     if (!runs(k)) GTEST_SKIP() << "kernel " << k.name << " not tested: this processor or its operating system lacks it";
     EXPECT_EQ(k.valid(nullptr, 0), 1);
     EXPECT_EQ(k.prefix(nullptr, 0), 0u);
-    Bytes text;
     for (std::uint32_t c = 0; c <= 0x10FFFF; ++c) {
         const Bytes e = encode(c);
         const bool ok = c < 0xD800 || c > 0xDFFF;
         ASSERT_EQ(k.valid(e.data(), e.size()) != 0, ok) << k.name << " " << std::hex << c;
         ASSERT_EQ(k.prefix(e.data(), e.size()), ok ? e.size() : 0) << k.name << " " << std::hex << c;
-        if (ok && c % 5 == 0) text.insert(text.end(), e.begin(), e.end());
     }
+    const Bytes& text = everyFifthScalar();
     for (unsigned a = 0; a < 256; ++a)
         for (unsigned b = 0; b < 256; ++b) {
             const std::uint8_t s[2] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
@@ -710,14 +737,7 @@ void checkKernelAlone(const char* name) {
     EXPECT_EQ(k.copyPrefix(nullptr, nullptr, 0), 0u);
     ASSERT_EQ(k.copyPrefix(copy.data(), text.data(), text.size()), text.size()) << k.name;
     ASSERT_TRUE(copy == text) << k.name;
-    // Runs of ASCII of many lengths between other characters, so that every ASCII skip
-    // copies what it passes.
-    Bytes runs;
-    for (std::size_t i = 0; runs.size() < 40000; ++i) {
-        const Bytes e = encode(i % 2 ? 0xE9 : 0x1F600);
-        runs.insert(runs.end(), e.begin(), e.end());
-        runs.insert(runs.end(), i * 37 % 700, static_cast<std::uint8_t>('a' + i % 26));
-    }
+    const Bytes& runs = asciiRuns();
     Bytes out(runs.size());
     ASSERT_EQ(k.copyPrefix(out.data(), runs.data(), runs.size()), runs.size()) << k.name;
     ASSERT_TRUE(out == runs) << k.name;
