@@ -356,12 +356,12 @@ TEST(Split, PlacesOverUnendingLists) {
 }
 
 TEST(Split, LongInputsOnSmallStack) {
-    // A million-element field and a hundred thousand fields (a tenth of each under a
-    // sanitizer), split on a 256 KB stack.
-    const auto n = static_cast<std::size_t>(qz_test::deepSize(1000000, 100000));
+    // A million-element field and a hundred thousand fields, split on a 256 KB stack.
+    const auto n = static_cast<std::size_t>(qz_test::deepSize(1000000, 20000));
+    const auto fields = static_cast<std::size_t>(qz_test::deepSize(100000, 10000));
     String big(n, U'x');
     String many;
-    for (std::size_t i = 0; i < n / 10; ++i) many += U"ab,";
+    for (std::size_t i = 0; i < fields; ++i) many += U"ab,";
     std::size_t lazyLen = 0, lazyFields = 0, eagerFields = 0;
     qz_test::onSmallStack([&] {
         {
@@ -381,8 +381,8 @@ TEST(Split, LongInputsOnSmallStack) {
         eagerFields = splitOn(v(U","), many).size();
     });
     EXPECT_EQ(lazyLen, n);
-    EXPECT_EQ(lazyFields, n / 10 + 1);
-    EXPECT_EQ(eagerFields, n / 10 + 1);
+    EXPECT_EQ(lazyFields, fields + 1);
+    EXPECT_EQ(eagerFields, fields + 1);
 }
 
 TEST(Split, InstancesAndRendering) {

@@ -6,6 +6,7 @@
 #include "Data/Text/Internal/StrictBuilder.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
 #include "Data/Text/Lazy/Builder/RealFloat.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -396,7 +397,8 @@ TEST(BuilderSteps, LongChainsOfEveryShape) {
     // hundred thousand deep, built from both sides.
     Builder flat;
     std::string want;
-    for (int i = 0; i < 1000000; ++i) {
+    const int pieces = static_cast<int>(qz_test::deepSize(1000000, 100000));
+    for (int i = 0; i < pieces; ++i) {
         flat = std::move(flat) + (i % 3 == 0 ? BI::decimal(Int(i)) : i % 3 == 1 ? B::singleton(U'-') : B::fromText(textOf("ab")));
         want += i % 3 == 0 ? std::to_string(i) : i % 3 == 1 ? "-" : "ab";
     }
@@ -479,12 +481,13 @@ TEST(StrictBuilderSteps, SelfAppendsAndDeepNesting) {
     b = std::move(b) + again;
     EXPECT_EQ(run(b), "abcabc");
     SB::StrictTextBuilder deep;
-    for (int i = 0; i < 200000; ++i) {
+    const int n = static_cast<int>(qz_test::deepSize(200000, 100000));
+    for (int i = 0; i < n; ++i) {
         deep = SB::fromChar(U'x') + deep + SB::fromChar(U'y'); // shared: a new list each time, nested
     }
     const std::string r = run(deep);
-    EXPECT_EQ(r.size(), 400000u);
-    EXPECT_EQ(r.substr(199998, 4), "xxyy");
+    EXPECT_EQ(r.size(), std::size_t(2 * n));
+    EXPECT_EQ(r.substr(std::size_t(n - 2), 4), "xxyy");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -237,14 +238,15 @@ TEST(LazyBuilder, CallersCodeRunsOnlyWhenItsChunkIsDemanded) {
 }
 
 TEST(LazyBuilder, LongAppendChainsTakeConstantStack) {
+    const int n = static_cast<int>(qz_test::deepSize(300000, 100000));
     Builder left, right;
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < n; ++i) {
         left = left + B::singleton(U'a');
         right = B::singleton(U'b') + right;
     }
     std::string l = all(left), r = all(right);
-    EXPECT_EQ(l, std::string(300000, 'a'));
-    EXPECT_EQ(r, std::string(300000, 'b'));
+    EXPECT_EQ(l, std::string(std::size_t(n), 'a'));
+    EXPECT_EQ(r, std::string(std::size_t(n), 'b'));
     Builder manyLong;
     Text long_ = textOf(std::string(200, 'L'));
     for (int i = 0; i < 100000; ++i) manyLong = manyLong + B::fromText(long_) + B::fromLazyText(LZ::Text());
@@ -530,13 +532,14 @@ static_assert(!std::is_constructible_v<SB::StrictTextBuilder, Int>);
 static_assert(std::is_constructible_v<SB::StrictTextBuilder, Int, SB::StrictWriter>);
 
 TEST(StrictBuilder, LongChainsTakeConstantStack) {
+    const int n = static_cast<int>(qz_test::deepSize(300000, 100000));
     SB::StrictTextBuilder left, right;
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < n; ++i) {
         left = std::move(left) + SB::fromChar(U'a');
         right = SB::fromChar(U'b') + std::move(right);
     }
-    EXPECT_EQ(run(left), std::string(300000, 'a'));
-    EXPECT_EQ(run(left + right).substr(299998, 4), "aabb");
+    EXPECT_EQ(run(left), std::string(std::size_t(n), 'a'));
+    EXPECT_EQ(run(left + right).substr(std::size_t(n - 2), 4), "aabb");
 }
 
 } // namespace

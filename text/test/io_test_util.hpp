@@ -9,10 +9,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace iotest {
 
@@ -31,7 +32,9 @@ struct TempFile {
     void write(const std::string& b) const { std::ofstream(path, std::ios::binary) << b; }
     std::string contents() const {
         std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::ostringstream all;
+        all << in.rdbuf(); // not a character at a time: files of megabytes are read
+        return std::move(all).str();
     }
 };
 

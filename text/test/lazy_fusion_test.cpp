@@ -149,7 +149,7 @@ TEST(LazyFusion, UnfoldrN) {
 }
 
 TEST(LazyFusion, MillionChunkTextStreams) {
-    constexpr Int n = 1000000;
+    constexpr Int n = qz_test::deepSize(1000000, 100000);
     Text t;
     Strict c{std::string_view("a")};
     for (Int i = 0; i < n; ++i) t = Lz::Chunk(c, std::move(t));

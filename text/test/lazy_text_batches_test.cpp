@@ -67,9 +67,9 @@ TEST(LazyTextBatches, ManyResultsInOneChunk) {
         // Each prefix is the slices between consecutive occurrences, whatever batch they came in.
         const auto all = L::breakOnAll(t1(", "), t).toVector();
         ASSERT_EQ(all.size(), at.size());
+        Strings shape{"w0"};
         for (std::size_t k = 0; k < all.size(); ++k) {
-            Strings shape{"w0"};
-            for (std::size_t j = 1; j <= k; ++j) shape.push_back(", " + ws[j]);
+            if (k > 0) shape.push_back(", " + ws[k]);
             ASSERT_EQ(chunkBytes(all[k].first), shape) << n << " " << k;
             ASSERT_EQ(utf8(all[k].second), s.substr(std::size_t(at[k])));
         }
@@ -252,7 +252,7 @@ TEST(LazyTextBatches, ReplacedChunksShareTheInputsAndReplacementsArraysAndOutliv
 
 TEST(LazyTextBatches, ManyChunksInConstantStack) {
     onSmallStack([] {
-        constexpr Int many = 100000;
+        constexpr Int many = qz_test::deepSize(100000, 20000);
         const Text t = repeatedChunks(many, "ab");
         // One occurrence per seam, each found by a demand of its own.
         auto all = L::breakOnAll(t1("ba"), t);

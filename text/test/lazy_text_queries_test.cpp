@@ -90,7 +90,7 @@ TEST(LazyTextEnds, CycleWalkedFarIsFreed) {
     // A long walk holds only the current cell: the cells behind it are freed (the leak
     // checker of the sanitizer build sees any cycle of references).
     Text cur = L::cycle(chunks({"a", "b", "c"}));
-    for (int i = 0; i < 300000; ++i) {
+    for (Int i = 0; i < 3 * qz_test::deepSize(100000, 33333); ++i) { // whole turns of the cycle
         Text next = cur.rest();
         cur = std::move(next);
     }

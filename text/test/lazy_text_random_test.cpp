@@ -208,16 +208,17 @@ TEST(LazyTextDeep, ManyChunksInConstantStack) {
         }
         {
             // One line, one field and one run of spaces across 10^5 chunks.
-            Text line = L::append(repeatedChunks(100000, "ab"), chunks({"\nz"}));
+            constexpr Int long_ = qz_test::deepSize(100000, 20000);
+            Text line = L::append(repeatedChunks(long_, "ab"), chunks({"\nz"}));
             auto ls = L::lines(line);
             EXPECT_EQ(ls.uncons()->second.uncons()->first.chunk().view(), "z");
             auto fs = L::split([](Char c) { return c == U'\n'; }, line);
-            EXPECT_EQ(L::length(fs.uncons()->first), 200000);
-            Text spaces = L::append(repeatedChunks(100000, " "), chunks({"w"}));
+            EXPECT_EQ(L::length(fs.uncons()->first), 2 * long_);
+            Text spaces = L::append(repeatedChunks(long_, " "), chunks({"w"}));
             EXPECT_EQ(L::unpack(L::words(spaces).uncons()->first), U"w");
             EXPECT_EQ(L::splitOn(chunks({"\nz"}), line).uncons()->second.uncons()->first.isEmpty(), true);
-            EXPECT_EQ(L::group(repeatedChunks(100000, "a")).uncons()->second.null(), true);
-            EXPECT_EQ(L::takeWhile([](Char) { return true; }, repeatedChunks(100000, "a")).chunk().len, 1);
+            EXPECT_EQ(L::group(repeatedChunks(long_, "a")).uncons()->second.null(), true);
+            EXPECT_EQ(L::takeWhile([](Char) { return true; }, repeatedChunks(long_, "a")).chunk().len, 1);
         }
     });
 }

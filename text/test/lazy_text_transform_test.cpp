@@ -405,7 +405,7 @@ TEST(LazyTextTrim, EndAndBoth) {
     EXPECT_TRUE(L::strip(chunks({" \t", "\r\n"})).isEmpty());
     EXPECT_EQ(utf8(L::stripEnd(chunks({" a ", " "}))), " a");
     // Trimming the end of a long chain of chunks runs in constant stack.
-    Text longSpaces = L::append(chunks({"x"}), repeatedChunks(300000, " "));
+    Text longSpaces = L::append(chunks({"x"}), repeatedChunks(qz_test::deepSize(300000, 100000), " "));
     EXPECT_EQ(utf8(L::stripEnd(longSpaces)), "x");
 }
 

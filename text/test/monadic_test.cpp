@@ -8,6 +8,7 @@
 #include "Data/Text/Lazy.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,10 +116,12 @@ TEST(TextMonadic, FoldlMMaybe) {
 }
 
 TEST(TextMonadic, LongTextsDoNotNest) {
-    // A million characters: each step returns to the loop instead of nesting a frame.
-    std::string text(500000, 'a');
-    for (int i = 0; i < 250000; ++i) text += "\u00e9";
-    for (int i = 0; i < 250000; ++i) text += "b";
+    // A million characters: each step returns to the loop instead of nesting a frame (under a
+    // sanitizer spans of 10^5 and more, far past what nesting one on the main stack would fit).
+    const int q = static_cast<int>(qz_test::deepSize(250000, 50000));
+    std::string text(std::size_t(2 * q), 'a');
+    for (int i = 0; i < q; ++i) text += "\u00e9";
+    text.append(std::size_t(q), 'b');
     Text t(text);
     long long sum = 0;
     auto add = [](long long acc, Char c) { return acc + static_cast<long long>(c); };
@@ -131,13 +134,13 @@ TEST(TextMonadic, LongTextsDoNotNest) {
     EXPECT_EQ(io(), sum);
 
     auto [pre, suf] = *T::spanM<MaybeM>([](Char c) { return std::optional<bool>(c != U'b'); }, t);
-    EXPECT_EQ(pre.len, 1000000);
-    EXPECT_EQ(suf.len, 250000);
+    EXPECT_EQ(pre.len, 4 * q);
+    EXPECT_EQ(suf.len, q);
     auto [pre2, suf2] = T::spanEndM<IdentityM>([](Char c) { return IdentityM::pure(c != U'a'); }, t).runIdentity;
-    EXPECT_EQ(pre2.len, 500000);
-    EXPECT_EQ(suf2.len, 750000);
+    EXPECT_EQ(pre2.len, 2 * q);
+    EXPECT_EQ(suf2.len, 3 * q);
     auto [pre3, suf3] = T::spanM<IOm>([](Char c) { return IOm::pure(c == U'a'); }, t)();
-    EXPECT_EQ(pre3.len, 500000);
+    EXPECT_EQ(pre3.len, 2 * q);
 }
 
 TEST(TextMonadic, FoldlMIO) {
@@ -296,22 +299,9 @@ TEST(TextMonadic, SpansInIOAndChains) {
 }
 
 // A span in a transformer binds once per character (and, over lazy text, per chunk), each step
-// run from the one before: a long text must not run out of stack. The sizes are ten times
-// those that used to (under the address sanitizer, whose frames are larger, a size that
-// overflowed it plainly).
-#if defined(__SANITIZE_ADDRESS__)
-#define TEXT_MONADIC_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TEXT_MONADIC_ASAN 1
-#endif
-#endif
-#ifdef TEXT_MONADIC_ASAN
-constexpr int deepSize = 30000;
-#else
-constexpr int deepSize = 300000;
-#endif
-#undef TEXT_MONADIC_ASAN
+// run from the one before: a long text must not run out of stack. Under the address sanitizer
+// 3,000 steps overflowed such code plainly.
+constexpr int spanSize = static_cast<int>(qz_test::deepSize(300000, 20000));
 
 namespace Tr = qz::Control::Monad::Trans;
 namespace St = Tr::State::Strict;
@@ -341,7 +331,7 @@ L::Text manyChunks(int n) {
 }
 
 TEST(TextMonadic, LongSpansInTransformers) {
-    const int n = deepSize;
+    const int n = spanSize;
     const Text t(std::string(static_cast<std::size_t>(n), 'a') + "b" + std::string(static_cast<std::size_t>(n), 'a'));
     {
         auto out = St::runStateT(T::spanM<St::StateTm<qz::Int, IdentityM>>(countedInState<IdentityM>, t), qz::Int{0}).runIdentity;

@@ -1,4 +1,5 @@
 #include "Data/ByteString/Builder.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -443,7 +444,7 @@ TEST(Builder, Primitives) {
 TEST(Builder, DeepChainsRunAndFreeWithoutRecursion) {
     // Prepending to a large builder references it: a chain of programs far deeper than any
     // stack could follow by recursion.
-    const int depth = 300000;
+    const int depth = static_cast<int>(qz_test::deepSize(300000, 100000));
     Builder chain = B::byteStringCopy(BS::replicate(300, 'x'));
     for (int i = 0; i < depth; ++i) chain = B::word8(static_cast<Word8>(i)) + chain;
     L::ByteString out = B::toLazyByteString(chain);

@@ -165,7 +165,7 @@ TEST(Lazy, SlicingSharesChunksAndClampsCounts) {
 }
 
 TEST(Lazy, AMillionChunksNeedNoDeepRecursion) {
-    const Int n = 1000000;
+    const Int n = qz_test::deepSize(1000000, 100000);
     BS::ByteString one = bs("z");
     L::ByteString built; // evaluated cells, built from the end
     for (Int i = 0; i < n; ++i) built = L::ByteString::Chunk(one, std::move(built));
@@ -174,7 +174,7 @@ TEST(Lazy, AMillionChunksNeedNoDeepRecursion) {
     built = L::ByteString(); // freed here, cell by cell
 
     // Deferred cells, as a generator makes them, are freed the same way once computed.
-    const Int m = 200000;
+    const Int m = qz_test::deepSize(200000, 100000);
     Int k = 0;
     L::ByteString generated = L::fromGenerator([&]() -> std::optional<BS::ByteString> {
         if (k == m) return std::nullopt;

@@ -77,21 +77,25 @@ const Kernel allKernels[] = {
 };
 
 // The copying form of k on the n bytes at p, into a destination at offset `to` from a 64-byte
-// boundary between guard bytes: it answers as the prefix form, the prefix arrives intact, and
-// nothing outside the n destination bytes is written.
-::testing::AssertionResult copiesPrefix(const Kernel& k, const std::uint8_t* p, std::size_t n, std::size_t to) {
+// boundary between guard bytes: it answers as the prefix form (want, the reference's prefix),
+// the prefix arrives intact, and nothing outside the n destination bytes is written.
+::testing::AssertionResult copiesPrefix(const Kernel& k, const std::uint8_t* p, std::size_t n, std::size_t to,
+                                        std::size_t want) {
+    constexpr std::uint8_t guard = 0xEE;
     alignas(64) static std::uint8_t dst[64 + 64 + 4096 + 64];
+    static const std::vector<std::uint8_t> guards(128, guard);
     if (n > 4096 || to >= 64) return ::testing::AssertionFailure() << "no room for the destination";
     const std::size_t end = 64 + to + n + 64; // the guards: 64 + to bytes before, 64 after
-    std::memset(dst, 0xEE, end);
+    std::memset(dst, guard, end);
     std::uint8_t* d = dst + 64 + to;
-    const std::size_t want = referencePrefix(p, n);
     const std::size_t got = k.copyPrefix(d, p, n);
     if (got != want) return ::testing::AssertionFailure() << "answers " << got << ", not " << want;
     if (want && std::memcmp(d, p, want) != 0) return ::testing::AssertionFailure() << "the prefix is not copied";
-    for (std::size_t i = 0; i < end; ++i)
-        if ((i < 64 + to || i >= 64 + to + n) && dst[i] != 0xEE)
-            return ::testing::AssertionFailure() << "writes at " << static_cast<long>(i) - static_cast<long>(64 + to);
+    // Compared whole, and byte by byte only to name the first one written.
+    if (std::memcmp(dst, guards.data(), 64 + to) != 0 || std::memcmp(d + n, guards.data(), 64) != 0)
+        for (std::size_t i = 0; i < end; ++i)
+            if ((i < 64 + to || i >= 64 + to + n) && dst[i] != guard)
+                return ::testing::AssertionFailure() << "writes at " << static_cast<long>(i) - static_cast<long>(64 + to);
     return ::testing::AssertionSuccess();
 }
 
@@ -208,21 +212,23 @@ TEST(Utf8, ValidPrefixOfTrickySequencesAtEveryAlignmentAndPosition) {
     // As above, for the offset of the first error: it must be the start of the sequence, or
     // of the part of it that goes wrong, wherever the sequence falls in a vector block.
     alignas(64) static std::uint8_t block[320];
-    for (const Kernel& k : kernels)
-        for (const Seq& s : tricky())
-            for (std::size_t align = 0; align < 64; align += 7)
-                for (std::size_t pre = 0; pre <= 130; ++pre)
-                    for (std::size_t post : {0, 1, 15, 16, 17, 100}) {
-                        std::size_t n = pre + s.bytes.size() + post;
-                        std::uint8_t* p = block + align;
-                        std::memset(p, 'a', n);
-                        std::memcpy(p + pre, s.bytes.data(), s.bytes.size());
-                        ASSERT_EQ(k.prefix(p, n), referencePrefix(p, n))
+    for (const Seq& s : tricky())
+        for (std::size_t align = 0; align < 64; align += 7)
+            for (std::size_t pre = 0; pre <= 130; ++pre)
+                for (std::size_t post : {0, 1, 15, 16, 17, 100}) {
+                    std::size_t n = pre + s.bytes.size() + post;
+                    std::uint8_t* p = block + align;
+                    std::memset(p, 'a', n);
+                    std::memcpy(p + pre, s.bytes.data(), s.bytes.size());
+                    const std::size_t want = referencePrefix(p, n);
+                    for (const Kernel& k : kernels) {
+                        ASSERT_EQ(k.prefix(p, n), want)
                             << k.name << ": " << s.name << " align " << align << " pre " << pre << " post " << post;
-                        ASSERT_TRUE(copiesPrefix(k, p, n, (align * 5 + pre) % 64))
+                        ASSERT_TRUE(copiesPrefix(k, p, n, (align * 5 + pre) % 64, want))
                             << k.name << " copying: " << s.name << " align " << align << " pre " << pre
                             << " post " << post;
                     }
+                }
 }
 
 TEST(Utf8, BytesAroundTheRangeAreNotLookedAt) {
@@ -474,7 +480,7 @@ void expectAgreement(const Bytes& t, const char* what, const char* how, std::siz
         ASSERT_EQ(k.prefix(t.data(), t.size()), prefix)
             << k.name << " prefix: " << what << " " << how << " at " << at << " size " << t.size();
         if (t.size() <= 4096) {
-            ASSERT_TRUE(copiesPrefix(k, t.data(), t.size(), at % 64))
+            ASSERT_TRUE(copiesPrefix(k, t.data(), t.size(), at % 64, prefix))
                 << k.name << " copying: " << what << " " << how << " at " << at << " size " << t.size();
         }
     }
@@ -665,13 +671,41 @@ TEST(Utf8, ValidTextsAreCopiedWholeFromAndToEveryAlignment) {
                 std::memcpy(src + from, text.data(), n);
                 for (const Kernel& k : kernels)
                     for (std::size_t to : {from, (from + 13) % 32, 31 - from})
-                        ASSERT_TRUE(copiesPrefix(k, src + from, n, to))
+                        ASSERT_TRUE(copiesPrefix(k, src + from, n, to, n))
                             << k.name << ": " << name << " n " << n << " from " << from << " to " << to;
             }
         }
 }
 
 namespace {
+
+// The long texts every kernel alone is given, built once for all of them: every fifth scalar
+// value, and runs of ASCII of many lengths between other characters, so that every ASCII skip
+// copies what it passes.
+const Bytes& everyFifthScalar() {
+    static const Bytes text = [] {
+        Bytes t;
+        for (std::uint32_t c = 0; c <= 0x10FFFF; c += 5)
+            if (c < 0xD800 || c > 0xDFFF) {
+                const Bytes e = encode(c);
+                t.insert(t.end(), e.begin(), e.end());
+            }
+        return t;
+    }();
+    return text;
+}
+const Bytes& asciiRuns() {
+    static const Bytes runs = [] {
+        Bytes r;
+        for (std::size_t i = 0; r.size() < 40000; ++i) {
+            const Bytes e = encode(i % 2 ? 0xE9 : 0x1F600);
+            r.insert(r.end(), e.begin(), e.end());
+            r.insert(r.end(), i * 37 % 700, static_cast<std::uint8_t>('a' + i % 26));
+        }
+        return r;
+    }();
+    return runs;
+}
 
 // Every code point alone, every pair of bytes, and a long text of every width with an error
 // put at a few far offsets, through one kernel; a kernel this processor cannot run is skipped
@@ -685,14 +719,13 @@ void checkKernelAlone(const char* name) {
     if (!runs(k)) GTEST_SKIP() << "kernel " << k.name << " not tested: this processor or its operating system lacks it";
     EXPECT_EQ(k.valid(nullptr, 0), 1);
     EXPECT_EQ(k.prefix(nullptr, 0), 0u);
-    Bytes text;
     for (std::uint32_t c = 0; c <= 0x10FFFF; ++c) {
         const Bytes e = encode(c);
         const bool ok = c < 0xD800 || c > 0xDFFF;
         ASSERT_EQ(k.valid(e.data(), e.size()) != 0, ok) << k.name << " " << std::hex << c;
         ASSERT_EQ(k.prefix(e.data(), e.size()), ok ? e.size() : 0) << k.name << " " << std::hex << c;
-        if (ok && c % 5 == 0) text.insert(text.end(), e.begin(), e.end());
     }
+    const Bytes& text = everyFifthScalar();
     for (unsigned a = 0; a < 256; ++a)
         for (unsigned b = 0; b < 256; ++b) {
             const std::uint8_t s[2] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
@@ -704,14 +737,7 @@ void checkKernelAlone(const char* name) {
     EXPECT_EQ(k.copyPrefix(nullptr, nullptr, 0), 0u);
     ASSERT_EQ(k.copyPrefix(copy.data(), text.data(), text.size()), text.size()) << k.name;
     ASSERT_TRUE(copy == text) << k.name;
-    // Runs of ASCII of many lengths between other characters, so that every ASCII skip
-    // copies what it passes.
-    Bytes runs;
-    for (std::size_t i = 0; runs.size() < 40000; ++i) {
-        const Bytes e = encode(i % 2 ? 0xE9 : 0x1F600);
-        runs.insert(runs.end(), e.begin(), e.end());
-        runs.insert(runs.end(), i * 37 % 700, static_cast<std::uint8_t>('a' + i % 26));
-    }
+    const Bytes& runs = asciiRuns();
     Bytes out(runs.size());
     ASSERT_EQ(k.copyPrefix(out.data(), runs.data(), runs.size()), runs.size()) << k.name;
     ASSERT_TRUE(out == runs) << k.name;
