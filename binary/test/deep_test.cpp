@@ -21,8 +21,9 @@ using U = std::uint64_t;
 
 // Ten times the length that used to overflow the stack, in one chunk. Input fed in chunks
 // takes the continuation-passing form, which retries every nested node from the chunk's start:
-// the chunked runs are kept short.
-const std::size_t n = static_cast<std::size_t>(qz_test::deepSize(3'000'000, 300'000));
+// the chunked runs are kept short. Under the address sanitizer a nested step takes some 800
+// bytes of stack, so about 10,000 fill the main thread's 8 MiB: ten times that is kept.
+const std::size_t n = static_cast<std::size_t>(qz_test::deepSize(3'000'000, 100'000));
 const std::size_t chunkedLength = 3000;
 
 Bytes counting(std::size_t len) {

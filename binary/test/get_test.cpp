@@ -1,5 +1,7 @@
 #include "helpers.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -147,8 +149,9 @@ TEST(GetCombinators, ManyAndSome) {
 }
 
 TEST(GetCombinators, ManyOverLongInputKeepsTheStackFlat) {
-    Bytes in(1 << 18, 0x5A);
-    for (std::size_t piece : {std::size_t(1) << 18, std::size_t(4096), std::size_t(7)}) {
+    // Under the address sanitizer a step nested per element would overflow at some 10,000.
+    Bytes in(static_cast<std::size_t>(qz_test::deepSize(1 << 18, 1 << 16)), 0x5A);
+    for (std::size_t piece : {in.size(), std::size_t(4096), std::size_t(7)}) {
         auto o = pieces(G::many(G::getWord8()), in, piece);
         ASSERT_TRUE(o.ok);
         EXPECT_EQ(o.value->size(), in.size());

@@ -1,5 +1,7 @@
 #include "helpers.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -117,10 +119,13 @@ TEST(Syntax, DerivedRenderingAndComparison) {
 }
 
 TEST(Syntax, DeepSpinesAreReleasedWithoutRecursion) {
+    // Under the address sanitizer a release nested per level takes some 900 bytes of stack: the
+    // main thread's 8 MiB would hold about 9,000 levels.
+    constexpr int len = static_cast<int>(qz_test::deepSize(200000, 50000));
     Exp e = var(U"f");
-    for (int i = 0; i < 200000; ++i) e = app(std::move(e), intE(i));
+    for (int i = 0; i < len; ++i) e = app(std::move(e), intE(i));
     Type t = tcon(U"T");
-    for (int i = 0; i < 200000; ++i) t = tapp(std::move(t), tvar(U"a"));
+    for (int i = 0; i < len; ++i) t = tapp(std::move(t), tvar(U"a"));
     SUCCEED();
 }
 

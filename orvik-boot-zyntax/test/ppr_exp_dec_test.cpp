@@ -1,5 +1,7 @@
 #include "helpers.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 namespace ppr_exp_dec_test_cpp {
@@ -278,17 +280,20 @@ TEST(Pprint, RenumbersFromZeroEveryTime) {
 }
 
 TEST(Pprint, DeepSpinesPrint) {
+    // Under the address sanitizer a printer's step takes some 1,100 bytes of stack: a step per
+    // level would overflow the main thread's 8 MiB at about 7,500.
+    constexpr int len = static_cast<int>(qz_test::deepSize(100000, 40000));
     Exp e = var(U"f");
-    for (int i = 0; i < 100000; ++i) e = app(std::move(e), var(U"x"));
+    for (int i = 0; i < len; ++i) e = app(std::move(e), var(U"x"));
     std::string s = pp(e);
     EXPECT_EQ(s.substr(0, 6), "f x x ");
     Exp u = var(U"x");
-    for (int i = 0; i < 100000; ++i) u = UInfixE{std::move(u), var(U"+"), var(U"x")};
+    for (int i = 0; i < len; ++i) u = UInfixE{std::move(u), var(U"+"), var(U"x")};
     EXPECT_EQ(pp(u).substr(0, 6), "x + x ");
-    std::vector<Exp> items(100000, var(U"x"));
+    std::vector<Exp> items(len, var(U"x"));
     EXPECT_EQ(pp(Exp(ListE{items})).substr(0, 7), "[x,\n x,");
     Type t = tcon(U"T");
-    for (int i = 0; i < 100000; ++i) t = tapp(std::move(t), tvar(U"a"));
+    for (int i = 0; i < len; ++i) t = tapp(std::move(t), tvar(U"a"));
     EXPECT_EQ(pp(t).substr(0, 8), "T a\n  a\n");
 }
 
