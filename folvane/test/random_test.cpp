@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 namespace random_test_cpp {
@@ -75,11 +76,17 @@ struct Ref {
     }
 
     Out run(Int c, Int l, std::vector<Item> p) const {
+        Out out;
+        runInto(c, l, std::move(p), out);
+        return out;
+    }
+
+    // Appends the layout of what p holds to out.
+    void runInto(Int c, Int l, std::vector<Item> p, Out& out) const {
         using Cn = DI::Con;
         using N = DI::Node;
-        Out out;
         while (!p.empty()) {
-            Item it = p.back();
+            Item it = std::move(p.back());
             p.pop_back();
             if (it.undo) {
                 out.push_back({'-', "", 0});
@@ -87,7 +94,7 @@ struct Ref {
             }
             const DI& d = it.d;
             switch (d.con()) {
-            case Cn::Fail: out.push_back({'F', "", 0}); return out;
+            case Cn::Fail: out.push_back({'F', "", 0}); return;
             case Cn::Empty: break;
             case Cn::Char: {
                 out.push_back({'c', utf8(String(1, d.node().as<N::Char>().c)), 1});
@@ -101,11 +108,11 @@ struct Ref {
                 break;
             }
             case Cn::Line: {
-                Out r = run(it.i, it.i, p);
-                Int k = (r.empty() || r[0].k == 'l') ? 0 : it.i;
-                out.push_back({'l', "", k});
-                out.insert(out.end(), r.begin(), r.end());
-                return out;
+                const std::size_t at = out.size();
+                out.push_back({'l', "", it.i});
+                runInto(it.i, it.i, std::move(p), out);
+                if (at + 1 == out.size() || out[at + 1].k == 'l') out[at].n = 0;
+                return;
             }
             case Cn::FlatAlt: p.push_back({false, it.i, d.node().as<N::FlatAlt>().x.get()}); break;
             case Cn::Cat:
@@ -114,14 +121,14 @@ struct Ref {
                 break;
             case Cn::Nest: p.push_back({false, it.i + d.node().as<N::Nest>().i, d.node().as<N::Nest>().x.get()}); break;
             case Cn::Union: {
-                auto pa = p, pb = p;
-                pa.push_back({false, it.i, d.node().as<N::Union>().x.get()});
+                auto pb = p;
+                p.push_back({false, it.i, d.node().as<N::Union>().x.get()});
                 pb.push_back({false, it.i, d.node().as<N::Union>().y.get()});
-                Out a = run(c, l, pa);
-                Out b = run(c, l, pb);
-                const Out& chosen = accept(c, l, a, b) ? a : b;
-                out.insert(out.end(), chosen.begin(), chosen.end());
-                return out;
+                Out a = run(c, l, std::move(p));
+                Out b = run(c, l, std::move(pb));
+                Out& chosen = accept(c, l, a, b) ? a : b;
+                out.insert(out.end(), std::make_move_iterator(chosen.begin()), std::make_move_iterator(chosen.end()));
+                return;
             }
             case Cn::Column: p.push_back({false, it.i, d.node().as<N::Column>().f(c)}); break;
             case Cn::WithPageWidth: p.push_back({false, it.i, d.node().as<N::WithPageWidth>().f(pw)}); break;
@@ -133,7 +140,6 @@ struct Ref {
                 break;
             }
         }
-        return out;
     }
 };
 
