@@ -6,6 +6,7 @@
 
 #include <iterator>
 #include <random>
+#include <span>
 
 namespace random_test_cpp {
 using namespace folvane_test;
@@ -32,7 +33,7 @@ struct Ref {
     PageWidth pw;
     bool smart;
 
-    bool fitsPretty(Int w, const Out& a) const {
+    bool fitsPretty(Int w, std::span<const El> a) const {
         for (const auto& e : a) {
             if (w < 0) return false;
             if (e.k == 'F') return false;
@@ -42,7 +43,7 @@ struct Ref {
         }
         return w >= 0;
     }
-    bool fitsSmart(Int v, Int c, std::optional<Int> k, const Out& a) const {
+    bool fitsSmart(Int v, Int c, std::optional<Int> k, std::span<const El> a) const {
         Int t = k ? std::min(*k, c) : c;
         for (const auto& e : a) {
             if (v < 0) return false;
@@ -56,7 +57,7 @@ struct Ref {
         }
         return v >= 0;
     }
-    bool accept(Int c, Int l, const Out& a, const Out& b) const {
+    bool accept(Int c, Int l, std::span<const El> a, std::span<const El> b) const {
         if (pw.isUnbounded()) {
             for (const auto& e : a) {
                 if (e.k == 'F') return false;
@@ -121,13 +122,17 @@ struct Ref {
                 break;
             case Cn::Nest: p.push_back({false, it.i + d.node().as<N::Nest>().i, d.node().as<N::Nest>().x.get()}); break;
             case Cn::Union: {
+                // The first alternative's layout goes straight on after what came before it.
                 auto pb = p;
                 p.push_back({false, it.i, d.node().as<N::Union>().x.get()});
                 pb.push_back({false, it.i, d.node().as<N::Union>().y.get()});
-                Out a = run(c, l, std::move(p));
+                const std::size_t at = out.size();
+                runInto(c, l, std::move(p), out);
                 Out b = run(c, l, std::move(pb));
-                Out& chosen = accept(c, l, a, b) ? a : b;
-                out.insert(out.end(), std::make_move_iterator(chosen.begin()), std::make_move_iterator(chosen.end()));
+                if (!accept(c, l, std::span<const El>(out).subspan(at), b)) {
+                    out.resize(at);
+                    out.insert(out.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+                }
                 return;
             }
             case Cn::Column: p.push_back({false, it.i, d.node().as<N::Column>().f(c)}); break;
