@@ -89,7 +89,7 @@ TEST(Diag, EndlessDocumentsConvertAtOnce) {
 
 TEST(Diag, MillionDeepInSmallStack) {
     onSmallStack([] {
-        const int n = static_cast<int>(qz_test::deepSize(1000000, 100000));
+        const int n = static_cast<int>(qz_test::deepSize(1000000, 20000));
         DI d = B::Empty();
         for (int i = 0; i < n; ++i) d = B::Cat(B::Char('x'), std::move(d));
         {

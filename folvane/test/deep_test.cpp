@@ -12,9 +12,10 @@
 namespace deep_test_cpp {
 using namespace folvane_test;
 
-// A tenth as many under a sanitizer: still far past what a recursion per item could take on
-// the small stack.
-constexpr int million = static_cast<int>(qz_test::deepSize(1000000, 100000));
+// A fiftieth as many under a sanitizer: still several times what even a one-frame recursion per
+// item reaches on the small stack there, and twenty times the 1,024 steps after which the
+// sanitizer builds move a recursion to a fresh stack.
+constexpr int million = static_cast<int>(qz_test::deepSize(1000000, 20000));
 
 // Counts the stream's elements and rendered characters without keeping it.
 std::pair<Int, Int> walk(St s) {
@@ -81,18 +82,21 @@ TEST(Deep, AMillionBreaksEachFollowedByAChoice) {
 
 TEST(Deep, AMillionChoicesInARow) {
     onSmallStack([] {
+        // A tenth under a sanitizer: a look-ahead per choice reading on to the end would
+        // still take hours there.
+        constexpr int run = static_cast<int>(qz_test::deepSize(1000000, 100000));
         // Choices before any character: each first alternative begins with the next choice.
-        Dc soft = hcat(std::vector<Dc>(million, softline_<Unit>())) + ch('x');
+        Dc soft = hcat(std::vector<Dc>(run, softline_<Unit>())) + ch('x');
         EXPECT_EQ(walk(layoutPretty(defaultLayoutOptions(), soft)).second, 1);
         EXPECT_EQ(walk(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, soft)).second, 1);
         // Choices along one line: under Unbounded every one fits, up to the end.
         std::vector<Dc> items;
-        for (int i = 0; i < million; ++i) items.push_back(ch('a') + softline_<Unit>());
+        for (int i = 0; i < run; ++i) items.push_back(ch('a') + softline_<Unit>());
         Dc line = hcat(std::move(items));
-        EXPECT_EQ(walk(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, line)), std::make_pair(Int{million}, Int{million}));
+        EXPECT_EQ(walk(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, line)), std::make_pair(Int{run}, Int{run}));
         // At width 80 the run breaks after every 80 characters.
         auto [elems, chars] = walk(layoutPretty(defaultLayoutOptions(), line));
-        EXPECT_EQ(elems, million + (million - 1) / 80);
+        EXPECT_EQ(elems, run + (run - 1) / 80);
         EXPECT_EQ(chars, elems);
     });
 }
@@ -126,7 +130,7 @@ TEST(Deep, FuseChainsOfDocumentsEndingInPieces) {
     // the next one's. Where a document starts with a line, the runs stand between the lines.
     // A nested fusion per document would overflow this stack after about a thousand.
     onSmallStack([] {
-        const int n = million / 10;
+        const int n = static_cast<int>(qz_test::deepSize(100000, 10000));
         Dc a = ch('a'), b = ch('b'), l = line<Unit>();
         struct Case {
             Dc item;

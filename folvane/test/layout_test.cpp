@@ -570,7 +570,8 @@ TEST(BestFit, SmartLooksAhead) {
 // position and state, so a long run of them takes as many decisions as it has choices (decided
 // anew in each branch, a thousand would take 2^1000 steps).
 TEST(BestFit, SmartDecidesEachLaterChoiceOnce) {
-    constexpr int n = 1000;
+    // A quarter under a sanitizer, where decided anew they would still take 2^250 steps.
+    constexpr int n = static_cast<int>(qz_test::deepSize(1000, 250));
     const std::string spaced = [] {
         // 30 choices fill a line of 30 as blanks, the 31st breaks it.
         std::string s;
@@ -601,12 +602,12 @@ TEST(BestFit, SmartDecidesEachLaterChoiceOnce) {
         EXPECT_EQ(renderSmart(right, 30), c.want);
         EXPECT_EQ(render(left, 30), c.want);
     }
-    // Nested by 4 after "ab", the first choice's look-ahead reads on across every line indented
-    // deeper than its column. Lines fill to 30 with blanks; the last choice breaks, as its blank
+    // A thousand choices nested by 4 after "ab": the first choice's look-ahead reads on across
+    // every line indented deeper than its column. Lines fill to 30 with blanks; the last choice breaks, as its blank
     // would leave the 44 columns of the last line to a look-ahead that the break's own indentation
     // (0, a break before a break) does not end.
     Dc nested = emptyDoc<Unit>();
-    for (int k = 0; k < n; ++k) nested = nested + softline<Unit>();
+    for (int k = 0; k < 1000; ++k) nested = nested + softline<Unit>();
     nested = txt("ab") + nest(4, nested + line<Unit>() + xs(40));
     std::string want = "ab" + std::string(28, ' ');
     for (int k = 0; k < 35; ++k) want += "\n" + std::string(30, ' ');

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
+#include <span>
 
 namespace random_test_cpp {
 using namespace folvane_test;
@@ -31,7 +33,7 @@ struct Ref {
     PageWidth pw;
     bool smart;
 
-    bool fitsPretty(Int w, const Out& a) const {
+    bool fitsPretty(Int w, std::span<const El> a) const {
         for (const auto& e : a) {
             if (w < 0) return false;
             if (e.k == 'F') return false;
@@ -41,7 +43,7 @@ struct Ref {
         }
         return w >= 0;
     }
-    bool fitsSmart(Int v, Int c, std::optional<Int> k, const Out& a) const {
+    bool fitsSmart(Int v, Int c, std::optional<Int> k, std::span<const El> a) const {
         Int t = k ? std::min(*k, c) : c;
         for (const auto& e : a) {
             if (v < 0) return false;
@@ -55,7 +57,7 @@ struct Ref {
         }
         return v >= 0;
     }
-    bool accept(Int c, Int l, const Out& a, const Out& b) const {
+    bool accept(Int c, Int l, std::span<const El> a, std::span<const El> b) const {
         if (pw.isUnbounded()) {
             for (const auto& e : a) {
                 if (e.k == 'F') return false;
@@ -75,11 +77,17 @@ struct Ref {
     }
 
     Out run(Int c, Int l, std::vector<Item> p) const {
+        Out out;
+        runInto(c, l, std::move(p), out);
+        return out;
+    }
+
+    // Appends the layout of what p holds to out.
+    void runInto(Int c, Int l, std::vector<Item> p, Out& out) const {
         using Cn = DI::Con;
         using N = DI::Node;
-        Out out;
         while (!p.empty()) {
-            Item it = p.back();
+            Item it = std::move(p.back());
             p.pop_back();
             if (it.undo) {
                 out.push_back({'-', "", 0});
@@ -87,7 +95,7 @@ struct Ref {
             }
             const DI& d = it.d;
             switch (d.con()) {
-            case Cn::Fail: out.push_back({'F', "", 0}); return out;
+            case Cn::Fail: out.push_back({'F', "", 0}); return;
             case Cn::Empty: break;
             case Cn::Char: {
                 out.push_back({'c', utf8(String(1, d.node().as<N::Char>().c)), 1});
@@ -101,11 +109,11 @@ struct Ref {
                 break;
             }
             case Cn::Line: {
-                Out r = run(it.i, it.i, p);
-                Int k = (r.empty() || r[0].k == 'l') ? 0 : it.i;
-                out.push_back({'l', "", k});
-                out.insert(out.end(), r.begin(), r.end());
-                return out;
+                const std::size_t at = out.size();
+                out.push_back({'l', "", it.i});
+                runInto(it.i, it.i, std::move(p), out);
+                if (at + 1 == out.size() || out[at + 1].k == 'l') out[at].n = 0;
+                return;
             }
             case Cn::FlatAlt: p.push_back({false, it.i, d.node().as<N::FlatAlt>().x.get()}); break;
             case Cn::Cat:
@@ -114,14 +122,18 @@ struct Ref {
                 break;
             case Cn::Nest: p.push_back({false, it.i + d.node().as<N::Nest>().i, d.node().as<N::Nest>().x.get()}); break;
             case Cn::Union: {
-                auto pa = p, pb = p;
-                pa.push_back({false, it.i, d.node().as<N::Union>().x.get()});
+                // The first alternative's layout goes straight on after what came before it.
+                auto pb = p;
+                p.push_back({false, it.i, d.node().as<N::Union>().x.get()});
                 pb.push_back({false, it.i, d.node().as<N::Union>().y.get()});
-                Out a = run(c, l, pa);
-                Out b = run(c, l, pb);
-                const Out& chosen = accept(c, l, a, b) ? a : b;
-                out.insert(out.end(), chosen.begin(), chosen.end());
-                return out;
+                const std::size_t at = out.size();
+                runInto(c, l, std::move(p), out);
+                Out b = run(c, l, std::move(pb));
+                if (!accept(c, l, std::span<const El>(out).subspan(at), b)) {
+                    out.resize(at);
+                    out.insert(out.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+                }
+                return;
             }
             case Cn::Column: p.push_back({false, it.i, d.node().as<N::Column>().f(c)}); break;
             case Cn::WithPageWidth: p.push_back({false, it.i, d.node().as<N::WithPageWidth>().f(pw)}); break;
@@ -133,7 +145,6 @@ struct Ref {
                 break;
             }
         }
-        return out;
     }
 };
 

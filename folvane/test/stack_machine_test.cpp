@@ -225,8 +225,8 @@ TEST(HtmlExamples, MillionLinesInSmallStack) {
         using TS = TT::Stream;
         SS s = SS::SEmpty();
         TS t = TS::SEmpty();
-        // A tenth under a sanitizer is still thousands of times what a 256 KB stack recurses.
-        const auto lines = qz_test::deepSize(1'000'000, 100'000);
+        // A fiftieth under a sanitizer is still several times what a 256 KB stack recurses there.
+        const auto lines = qz_test::deepSize(1'000'000, 20'000);
         for (std::int64_t i = 0; i < lines; ++i) {
             s = SS::SLine(0, std::move(s));
             t = TS::SLine(0, std::move(t));

@@ -380,7 +380,7 @@ TEST(Tree, UnbalancedRandomStreamsPanic) {
 
 TEST(Tree, MillionDeepAndLongInSmallStack) {
     onSmallStack([] {
-        const int n = static_cast<int>(qz_test::deepSize(1000000, 100000));
+        const int n = static_cast<int>(qz_test::deepSize(1000000, 20000));
         S deep = S::SEmpty();
         for (int i = 0; i < n; ++i) deep = S::SAnnPop(std::move(deep));
         deep = S::SChar('x', std::move(deep));

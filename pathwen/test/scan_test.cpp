@@ -49,11 +49,14 @@ TYPED_TEST(ScanTest, AgreesWithUnitByUnitReading) {
                     std::size_t count = 0, last = 0;
                     for (std::size_t k = 0; k < n; ++k)
                         if (S2::is(d[k])) ++count, last = k + 1;
-                    SCOPED_TRACE(testing::Message() << "filler " << static_cast<unsigned long>(filler) << " n " << n
-                                                    << " a " << a << " b " << b);
-                    EXPECT_EQ(S2::count(d, n), count);
-                    EXPECT_EQ(S2::last(d, n), last);
-                    EXPECT_EQ((UnitScan<U, U('/')>::count(d, n)), a < n ? 1u : 0u);
+                    // Made only for a failure: a trace per case would cost more than the case.
+                    auto where = [&] {
+                        return testing::Message() << "filler " << static_cast<unsigned long>(filler) << " n " << n
+                                                  << " a " << a << " b " << b;
+                    };
+                    EXPECT_EQ(S2::count(d, n), count) << where();
+                    EXPECT_EQ(S2::last(d, n), last) << where();
+                    EXPECT_EQ((UnitScan<U, U('/')>::count(d, n)), a < n ? 1u : 0u) << where();
                 }
 }
 
