@@ -113,7 +113,7 @@ function(qz_library name)
     endif()
     if(QZ_UNITY_SOURCES)
       # Most of a small source file's cost is parsing the headers it shares with its neighbours.
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QZ_UNITY_SOURCES_BATCH_SIZE})
       if(QZ_INCLUDE_CHECK AND cxx)
         # Each source alone, front end only, with the library's own flags and include folders.
         add_library(${target}-includes OBJECT ${cxx})

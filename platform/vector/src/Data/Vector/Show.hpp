@@ -19,10 +19,10 @@ void showVectorList(const V& v, String& out) {
 
 template <Show T>
 struct ShowInstance<Data::Vector::Primitive::Vector<T>> : ShowDefaults<Data::Vector::Primitive::Vector<T>> {
-    static void showsPrec(Int, const Data::Vector::Primitive::Vector<T>& v, String& out) { detail::showVectorList(v, out); }
+    static void showsPrec(Int, const Data::Vector::Primitive::Vector<T>& v, String& out) { qz::detail::showVectorList(v, out); }
 };
 template <Show T>
 struct ShowInstance<Data::Vector::Vector<T>> : ShowDefaults<Data::Vector::Vector<T>> {
-    static void showsPrec(Int, const Data::Vector::Vector<T>& v, String& out) { detail::showVectorList(v, out); }
+    static void showsPrec(Int, const Data::Vector::Vector<T>& v, String& out) { qz::detail::showVectorList(v, out); }
 };
 } // namespace qz

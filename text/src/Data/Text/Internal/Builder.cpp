@@ -69,6 +69,13 @@ void deleteOne(Heavy* h) noexcept {
 
 } // namespace
 
+// The strict writer's copy compiles to the same code as this one, and GCC at -O2 may fold the
+// two into one when both sit in one translation unit (a unity batch); it then checks this
+// body's reads against the smaller writer and warns of reads that the kind test rules out.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 void Step::copyFrom(const Step& o) noexcept {
     copyHead(o);
     if (kind == StepKind::Heavy) {
@@ -80,6 +87,9 @@ void Step::copyFrom(const Step& o) noexcept {
         std::memcpy(static_cast<void*>(bytes), o.bytes, inlineBytes);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void pushDecimal(Tape& t, std::int32_t e) {
     Word8* d = t.shortRoom(11);

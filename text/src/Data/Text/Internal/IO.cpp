@@ -278,7 +278,7 @@ struct TextChars {
             c = U'\n';
             return true;
         }
-        const Unsafe::Iter it = Unsafe::iter(t, i);
+        const qz::Data::Text::Unsafe::Iter it = qz::Data::Text::Unsafe::iter(t, i);
         c = it.character;
         i += it.delta;
         return true;
