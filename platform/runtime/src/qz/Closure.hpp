@@ -188,20 +188,22 @@ class Closure<R(A...)> : public detail::ClosureBase {
     }
 
     // Built in place from make() and torn down by hand, so that a callable type adds no
-    // destructor of its box besides its own.
+    // destructor of its box besides its own. The steps of making one are forced inline: an
+    // unoptimised build would otherwise compile each of them as a function of its own for every
+    // callable type, a quarter of the functions of a test binary of parsers.
     template <class F>
     struct Boxed : detail::ClosureBox {
         mutable F f;
         // f is made from make() in place: a callable that cannot move is boxed as it is.
         template <class Make>
-        explicit Boxed(Make& make) : f(make()) {}
+        [[gnu::always_inline]] explicit Boxed(Make& make) : f(make()) {}
 
         static constexpr bool pooled = alignof(Boxed) <= SmallBlocks::grain;
-        static void* allocate() {
+        [[gnu::always_inline]] static void* allocate() {
             if constexpr (pooled) return SmallBlocks::allocate(sizeof(Boxed));
             else return ::operator new(sizeof(Boxed), std::align_val_t(alignof(Boxed)));
         }
-        static void deallocate(void* p) noexcept {
+        [[gnu::always_inline]] static void deallocate(void* p) noexcept {
             if constexpr (pooled) SmallBlocks::release(p, sizeof(Boxed));
             else SmallBlocks::freeSized(p, sizeof(Boxed), std::align_val_t(alignof(Boxed)));
         }
@@ -219,7 +221,7 @@ class Closure<R(A...)> : public detail::ClosureBase {
         static constexpr detail::ClosurePlaced<Ops, detail::closureBoxed> ops{
             {}, {{&drop}, &call, plain<F> ? nullptr : &callOwned}};
         template <class Make>
-        static detail::ClosureBox* box(Make& make) {
+        [[gnu::always_inline]] static detail::ClosureBox* box(Make& make) {
             void* m = allocate();
             try {
                 return ::new (m) Boxed(make);
@@ -243,7 +245,7 @@ class Closure<R(A...)> : public detail::ClosureBase {
     static constexpr detail::ClosurePlaced<Ops, detail::closureEmpty> empty{{}, {{nullptr}, &callEmpty, nullptr}};
 
     template <class F, class Make>
-    void init(Make&& make) {
+    [[gnu::always_inline]] void init(Make&& make) {
         if constexpr (inlined<F>) {
             ::new (static_cast<void*>(local_)) F(make());
             ops_ = &Inline<F>::ops.t;
@@ -264,7 +266,7 @@ public:
                  (plain<std::decay_t<F>> || aware<std::decay_t<F>> ||
                   std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, Closure&, A...>))
     Closure(F&& f) : ClosureBase(&empty.t) { // NOLINT: converts like std::function
-        init<std::decay_t<F>>([&]() -> F&& { return std::forward<F>(f); });
+        init<std::decay_t<F>>([&]() __attribute__((always_inline)) -> F&& { return std::forward<F>(f); });
     }
     Closure(const Closure&) noexcept = default;
     Closure(Closure&& o) noexcept : ClosureBase(std::move(o), &empty.t) {}
