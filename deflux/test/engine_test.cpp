@@ -2,6 +2,7 @@
 // the finish, dictionaries, gzip members, leftover input, errors as values, stale steps.
 #include "Codec/Compression/Zlib/Internal.hpp"
 #include "fixtures.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -366,20 +367,9 @@ TEST(DecompressEngine, MonadicFoldsWalkEveryEvent) {
 }
 
 // The folds over IO bind once per event: a stream of many one-byte chunks nests as many binds,
-// which must not run out of stack (ten times the count that used to).
-#if defined(__SANITIZE_ADDRESS__)
-#define DEFLUX_ENGINE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DEFLUX_ENGINE_ASAN 1
-#endif
-#endif
-#ifdef DEFLUX_ENGINE_ASAN
-constexpr std::size_t deepChunks = 200000;
-#else
-constexpr std::size_t deepChunks = 1000000;
-#endif
-#undef DEFLUX_ENGINE_ASAN
+// which must not run out of stack (ten times the count that used to). Under a sanitizer a
+// chunk's binds take kilobytes of stack: 50,000 nested would need far more than 8 MiB.
+constexpr auto deepChunks = static_cast<std::size_t>(qz_test::deepSize(1000000, 50000));
 
 TEST(DecompressEngine, MonadicFoldsOverManyOneByteChunks) {
     // Bytes that do not compress, so the compressed stream is as long as they are.

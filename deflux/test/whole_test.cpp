@@ -5,6 +5,7 @@
 #include "Codec/Compression/Zlib.hpp"
 #include "Codec/Compression/Zlib/Raw.hpp"
 #include "fixtures.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -280,10 +281,12 @@ TEST(Interop, PythonZlib) {
 // ---- hostile input -----------------------------------------------------------------------------
 
 TEST(Hostile, AZipBombIsDrainedInBoundedMemory) {
-    // About 1 MiB of gzip that expands to 1 GiB of zeros: 1024 members of 1 MiB each.
+    // About 1 MiB of gzip that expands to 1 GiB of zeros: 1024 members of 1 MiB each. The
+    // address sanitizer's build sets no memory limit, so it drains fewer.
+    const auto members = qz_test::deepSize(1024, 64);
     std::string member = zlibCompress({std::string(1 << 20, '\0')}, Format::GZip, 9);
     std::string bomb;
-    for (int i = 0; i < 1024; ++i) bomb += member;
+    for (int i = 0; i < members; ++i) bomb += member;
     ASSERT_LT(bomb.size(), 2u << 20);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -301,7 +304,7 @@ TEST(Hostile, AZipBombIsDrainedInBoundedMemory) {
             zeros = zeros && c.data()[0] == 0 && c.data()[c.size() - 1] == 0;
             at = at.rest(); // drops what was read
         }
-        ::_exit(total == (std::size_t(1) << 30) && zeros ? 0 : 1);
+        ::_exit(total == (static_cast<std::size_t>(members) << 20) && zeros ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 #include <tuple>
 #include <limits>
@@ -96,45 +97,59 @@ struct Script {
 };
 
 // Every 8-bit range against every candidate: the accepted candidates split into equal buckets,
-// in order (the quotient picks), and exactly 1 + (M mod n) are rejected.
+// in order (the quotient picks), and exactly 1 + (M mod n) are rejected. The draws of a range
+// are compared by hand, its first fault described: a gtest assertion per comparison would be
+// most of these 33 million draws' cost.
+template <class T>
+std::string faultInEightBitRange(int a, int b) {
+    using U = std::make_unsigned_t<T>;
+    int lo = std::min(a, b), hi = std::max(a, b);
+    int n = hi - lo + 1;
+    int perValue[256] = {};
+    int rejected = 0, last = lo;
+    // A rejected candidate is followed by the smallest one, which always yields lo.
+    Script<U> s{{0, 0}};
+    auto fault = [&](int x, int r, const char* what) {
+        return std::to_string(a) + " " + std::to_string(b) + " candidate " + std::to_string(x) + " gave " +
+               std::to_string(r) + " in " + std::to_string(s.calls) + " calls: " + what;
+    };
+    for (int x = 0; x < 256; ++x) {
+        s.xs[0] = static_cast<U>(x);
+        s.next = 0;
+        s.calls = 0;
+        int r = D::uniformRWith<T>({static_cast<T>(a), static_cast<T>(b)}, s);
+        if (r < lo || r > hi) return fault(x, r, "out of the range");
+        if (s.calls == 2) {
+            ++rejected;
+            if (r != lo) return fault(x, r, "rejected, but not followed by lo");
+            continue;
+        }
+        if (s.calls != 1) return fault(x, r, "neither accepted nor rejected");
+        if (n == 256) { // the whole type: the candidate itself, as `uniform` reads it
+            if (r != static_cast<T>(x)) return fault(x, r, "not the candidate itself");
+            continue;
+        }
+        if (r < last) return fault(x, r, "below the previous candidate's result"); // monotone in the candidate
+        last = r;
+        ++perValue[r - lo];
+    }
+    int expectRejected = n == 256 ? 0 : 1 + 255 % n;
+    if (rejected != expectRejected)
+        return std::to_string(a) + " " + std::to_string(b) + ": " + std::to_string(rejected) + " rejected, not " +
+               std::to_string(expectRejected);
+    if (n == 256) return "";
+    for (int v = 0; v < n; ++v)
+        if (perValue[v] != perValue[0])
+            return std::to_string(a) + " " + std::to_string(b) + ": " + std::to_string(perValue[v]) + " candidates give " +
+                   std::to_string(lo + v) + ", " + std::to_string(perValue[0]) + " give " + std::to_string(lo);
+    return "";
+}
+
 template <class T>
 void checkAllEightBitRanges() {
-    using U = std::make_unsigned_t<T>;
-    for (int a = std::numeric_limits<T>::min(); a <= std::numeric_limits<T>::max(); ++a) {
-        for (int b = std::numeric_limits<T>::min(); b <= std::numeric_limits<T>::max(); ++b) {
-            int lo = std::min(a, b), hi = std::max(a, b);
-            int n = hi - lo + 1;
-            int perValue[256] = {};
-            int rejected = 0, last = lo;
-            Script<U> s; // reused: an allocation per draw would be most of these 33 million draws' cost
-            for (int x = 0; x < 256; ++x) {
-                // A rejected candidate is followed by the smallest one, which always yields lo.
-                s.xs.assign({static_cast<U>(x), 0});
-                s.next = 0;
-                s.calls = 0;
-                T r = D::uniformRWith<T>({static_cast<T>(a), static_cast<T>(b)}, s);
-                ASSERT_GE(r, lo);
-                ASSERT_LE(r, hi);
-                if (s.calls == 2) {
-                    ++rejected;
-                    ASSERT_EQ(r, lo);
-                    continue;
-                }
-                ASSERT_EQ(s.calls, 1);
-                if (n == 256) { // the whole type: the candidate itself, as `uniform` reads it
-                    ASSERT_EQ(r, static_cast<T>(x));
-                    continue;
-                }
-                ASSERT_GE(r, last) << a << " " << b << " " << x; // monotone in the candidate
-                last = r;
-                ++perValue[r - lo];
-            }
-            int expectRejected = n == 256 ? 0 : 1 + 255 % n;
-            ASSERT_EQ(rejected, expectRejected) << a << " " << b;
-            if (n == 256) continue;
-            for (int v = 0; v < n; ++v) ASSERT_EQ(perValue[v], perValue[0]) << a << " " << b << " " << v;
-        }
-    }
+    for (int a = std::numeric_limits<T>::min(); a <= std::numeric_limits<T>::max(); ++a)
+        for (int b = std::numeric_limits<T>::min(); b <= std::numeric_limits<T>::max(); ++b)
+            ASSERT_EQ(faultInEightBitRange<T>(a, b), "");
 }
 
 TEST(Integral, EveryEightBitRangeIsExactlyUniform) {

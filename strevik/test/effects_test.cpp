@@ -136,7 +136,9 @@ TEST(Effects, BoxCallablesRunInStepOrder) {
 using qz_test::onSmallStack;
 
 TEST(Effects, MillionElementRightFoldsInConstantStack) {
-    constexpr Int n = 1000000;
+    // Under a sanitizer a plain recursion, a frame per element, overflows the small stack
+    // within 4,000.
+    constexpr Int n = qz_test::deepSize(1000000, 50000);
     Int sum = 0, length = 0, nested = 0, ioSum = 0;
     onSmallStack([&] {
         sum = SM::foldr([](Int x, Int r) { return x + r; }, Int(0), SM::enumFromStepN(Int(1), Int(1), n)).unBox;

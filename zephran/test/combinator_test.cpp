@@ -730,8 +730,11 @@ TEST(Runs, ParsersNestedDeepInTheirConstruction) {
     // tries a second element, which descends to the innermost level again: the work grows with
     // the square of the depth, so the largest depths run once, directly, on the whole input.
 #if defined(__SANITIZE_ADDRESS__) || defined(__NO_INLINE__)
-    // Slow there: the continuations' runs only, just above those depths.
-    const std::size_t many1Big = 650, skipBig = 1'050, many1Small = 650, skipSmall = 1'050;
+    // Slow there: the continuations' runs only, just above those depths. The sanitizer's
+    // frames are larger: run without fresh stacks, these overflow by many1 120, skipMany1 200.
+    const auto many1 = static_cast<std::size_t>(qz_test::deepSize(650, 350));
+    const auto skip = static_cast<std::size_t>(qz_test::deepSize(1'050, 600));
+    const std::size_t many1Big = many1, skipBig = skip, many1Small = many1, skipSmall = skip;
     const std::initializer_list<bool> modes = {true};
 #else
     const std::size_t many1Big = 2'400, skipBig = 4'000, many1Small = 1'200, skipSmall = 2'000;
