@@ -7,6 +7,8 @@
 #include "Data/Functor/Composition.hpp"
 #include "qz/Utf8.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,11 +60,13 @@ TEST(Comonad, LawsOverSmallStructures) {
     EXPECT_EQ(qz::Data::Tree::flatten(sizes), (std::vector<Int>{4, 2, 1, 1}));
     EXPECT_EQ(C::extract(C::duplicate(t)).rootLabel(), 1);
     EXPECT_TRUE(C::duplicate(t).subForest()[0].rootLabel().sameNode(t.subForest()[0])); // subtrees shared
-    // A chain 100,000 deep extends without deepening the stack.
+    // A chain 100,000 deep extends without deepening the stack. Under a sanitizer a walk
+    // recursing once per level overflows the main thread's stack before 40,000 levels.
+    constexpr Int depth = qz_test::deepSize(100'000, 50'000);
     Tree<Int> chain(0);
-    for (Int i = 1; i < 100000; ++i) chain = Tree<Int>(i, {chain});
+    for (Int i = 1; i < depth; ++i) chain = Tree<Int>(i, {chain});
     auto depths = C::extend([](const Tree<Int>& s) { return s.rootLabel() + 1; }, chain);
-    EXPECT_EQ(depths.rootLabel(), 100000);
+    EXPECT_EQ(depths.rootLabel(), depth);
 }
 
 TEST(Comonad, PairsArgFunctionsTagged) {

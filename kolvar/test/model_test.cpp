@@ -3,9 +3,13 @@
 // the subtrees off an update's path must be the old map's own nodes.
 #include "fixtures.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <random>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace model_test_cpp {
 
@@ -32,14 +36,23 @@ Word hashOfId(Int id) {
 }
 CKey key(Int id) { return CKey{id, hashOfId(id)}; }
 
-std::map<Int, Int> contents(const M& m) {
-    std::map<Int, Int> out;
-    for (const auto& p : m) {
-        EXPECT_TRUE(out.emplace(p.key.id, p.value).second) << "key listed twice: " << p.key.id;
+// The pairs in key order: a sorted vector, cheaper to build than a std::map, as every step
+// compares them all.
+using Contents = std::vector<std::pair<Int, Int>>;
+Contents contents(const M& m) {
+    Contents out;
+    for (const auto& p : m) out.emplace_back(p.key.id, p.value);
+    std::sort(out.begin(), out.end());
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        EXPECT_NE(out[i - 1].first, out[i].first) << "key listed twice: " << out[i].first;
     }
     return out;
 }
-std::map<Int, Int> contents(const Model& m) { return std::map<Int, Int>(m.begin(), m.end()); }
+Contents contents(const Model& m) {
+    Contents out(m.begin(), m.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 void expectSame(const M& m, const Model& model) {
     ASSERT_TRUE(kt::isValid(m)) << qz::show(qz::Data::HashMap::Internal::Debug::valid(m)).size();
@@ -78,22 +91,19 @@ void expectSharedOffPath(const M& before, const M& after, Hash h) {
     }
 }
 
-// How many nodes of each kind a trie has.
-std::map<Tag, Int> census(const ID::Node* n) {
-    std::map<Tag, Int> out;
-    if (!n) return out;
+// Adds to out how many nodes of each kind a trie has.
+void census(const ID::Node* n, std::map<Tag, Int>& out) {
+    if (!n) return;
     ++out[n->tag];
     if (n->tag == Tag::BitmapIndexed || n->tag == Tag::Full) {
         auto* b = static_cast<const ID::Branch*>(n);
-        for (Int i = 0; i < b->width; ++i)
-            for (auto [t, c] : census(b->kids()[i])) out[t] += c;
+        for (Int i = 0; i < b->width; ++i) census(b->kids()[i], out);
     }
-    return out;
 }
 
 struct Version {
     M map;
-    std::map<Int, Int> expected;
+    Contents expected;
 };
 
 } // namespace
@@ -210,7 +220,7 @@ TEST(Model, RandomOperationsAgainstUnorderedMap) {
             }
             expectSame(m, model);
             if (step % 97 == 0) versions.push_back({m, contents(model)});
-            for (auto [t, c] : census(m.node())) seen[t] += c;
+            census(m.node(), seen);
         }
         // Every old version is exactly as it was.
         for (const Version& ver : versions) ASSERT_EQ(contents(ver.map), ver.expected);

@@ -1,5 +1,7 @@
 #include "qz/Read.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -331,7 +333,9 @@ TEST(Read, ReadParenAndParens) {
 }
 
 TEST(Read, DeepNestingAndLongListsDoNotExhaustTheStack) {
-    const std::size_t n = 200000;
+    // Under a sanitizer the main thread's stack holds fewer than 80,000 nested calls of even
+    // the smallest frame.
+    const std::size_t n = static_cast<std::size_t>(qz_test::deepSize(200'000, 100'000));
     String nested = String(n, U'(') + U"5" + String(n, U')');
     EXPECT_EQ(read<Int>(nested), 5);
     EXPECT_FALSE(readMaybe<Int>(String(n, U'(') + U"5" + String(n - 1, U')')).has_value());
@@ -344,7 +348,7 @@ TEST(Read, DeepNestingAndLongListsDoNotExhaustTheStack) {
     list += U']';
     auto v = read<std::vector<Int>>(list);
     ASSERT_EQ(v.size(), n);
-    EXPECT_EQ(v[123457], 7);
+    EXPECT_EQ(v[n / 2 + 7], 7);
     String str = U"\"" + String(n, U'a') + U"\"";
     EXPECT_EQ(read<String>(str).size(), n);
 }

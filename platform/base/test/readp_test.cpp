@@ -189,19 +189,22 @@ TEST(ReadP, LongRepetitionsKeepTheStackFlat) {
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0].first.size(), 5000u);
 
-        const String longer(100000, U'a');
+        // Under a sanitizer 1 MB of stack holds fewer than 10,000 nested calls of even the
+        // smallest frame.
+        const String longer(static_cast<std::size_t>(qz_test::deepSize(100'000, 30'000)), U'a');
         EXPECT_EQ(readP_to_S(before(skipMany(char_(U'a')), eof()), longer).size(), 1u);
         auto isA = [](Char c) { return c == U'a'; };
         EXPECT_EQ(readP_to_S(before(munch(isA), eof()), longer).size(), 1u);
         auto till = readP_to_S(manyTill(get(), eof()), longer);
         ASSERT_EQ(till.size(), 1u);
         EXPECT_EQ(till[0].first.size(), longer.size());
-        for (int i = 5000; i < 50000; ++i) digits += U",7";
+        constexpr int terms = static_cast<int>(qz_test::deepSize(50'000, 20'000));
+        for (int i = 5000; i < terms; ++i) digits += U",7";
         using Op = std::function<Int(Int, Int)>;
         auto plus = fmap([](Char) { return Op([](Int a, Int b) { return a + b; }); }, char_(U','));
         auto sum = readP_to_S(before(chainl1(number(), plus), eof()), digits);
         ASSERT_EQ(sum.size(), 1u);
-        EXPECT_EQ(sum[0].first, 7 * 50000);
+        EXPECT_EQ(sum[0].first, 7 * terms);
     });
 }
 

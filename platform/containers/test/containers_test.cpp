@@ -8,6 +8,8 @@
 #include "qz/Exception.hpp"
 #include "qz/Lazy.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <compare>
@@ -164,7 +166,9 @@ TEST(Tree, LabelsWithoutComparisons) {
 }
 
 TEST(Tree, DeepTreesWithoutDeepRecursion) {
-    const int depth = 100000;
+    // Under a sanitizer a walk recursing once per level overflows the main thread's stack
+    // before 40,000 levels.
+    const int depth = static_cast<int>(qz_test::deepSize(100'000, 50'000));
     auto chain = [&](Int bottom) {
         T::Tree<Int> t = T::Node<Int>(bottom);
         for (int i = 1; i <= depth; ++i) t = T::Node<Int>(Int(i), {t});

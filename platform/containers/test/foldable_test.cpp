@@ -4,6 +4,8 @@
 #include "Data/Containers/Foldable.hpp"
 #include "qz/Exception.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -102,7 +104,9 @@ TEST(ContainerClasses, TreesWalkTheirLabelsInPreorder) {
 
 // A path 200000 nodes deep: mapping, traversing and folding are loops.
 TEST(ContainerClasses, DeepTreesNeedNoRecursion) {
-    constexpr Int depth = 200000;
+    // Under a sanitizer a walk recursing once per level overflows the main thread's stack
+    // before 40,000 levels.
+    constexpr Int depth = qz_test::deepSize(200'000, 50'000);
     T::Tree<Int> t = T::Node<Int>(depth);
     for (Int i = depth - 1; i >= 1; --i) t = T::Node<Int>(i, {t});
     EXPECT_EQ(sum(t), depth * (depth + 1) / 2);

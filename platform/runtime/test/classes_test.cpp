@@ -583,7 +583,8 @@ TEST(Classes, Foldable1) {
 using qz_test::onSmallStack;
 
 TEST(Classes, MillionElementsOnASmallStack) {
-    constexpr int n = 1000000;
+    // A 256 KB stack holds fewer than 3,000 nested calls of even the smallest frame.
+    constexpr int n = static_cast<int>(qz_test::deepSize(1'000'000, 20'000));
     std::vector<std::int64_t> xs(n);
     for (int i = 0; i < n; ++i) xs[i] = i;
     std::int64_t total = 0, right = 0, traversed = 0, ioSum = 0, listed = 0, lazyHit = -1;

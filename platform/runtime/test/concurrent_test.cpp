@@ -7,6 +7,8 @@
 #include "qz/Thread.hpp"
 #include "qz/Timeout.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -61,8 +63,11 @@ TEST(Chan, ReaderBlocksUntilWriteAndAKillLeavesTheChannelWhole) {
 }
 
 TEST(Chan, LongUnreadChainIsFreedWithoutRecursion) {
+    // Under a sanitizer a destructor recursing once per cell overflows the main thread's stack
+    // before 20,000 cells.
+    constexpr int n = static_cast<int>(qz_test::deepSize(200'000, 50'000));
     auto* c = new Chan<int>;
-    for (int i = 0; i < 200000; ++i) c->write(i);
+    for (int i = 0; i < n; ++i) c->write(i);
     delete c;
 }
 

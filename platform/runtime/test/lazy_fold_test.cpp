@@ -62,8 +62,8 @@ TEST(LazyRightFold, ForcedToTheEndOfAMillionElements) {
 
 TEST(LazyRightFold, DeepForcingKeepsTheThreadsIdentity) {
     // The steps near the end run on a fresh stack, still as the calling thread: the same id,
-    // the same masking state.
-    constexpr I64 k = 100000;
+    // the same masking state. (Under a sanitizer the steps move to a fresh stack every 1,024.)
+    constexpr I64 k = qz_test::deepSize(100000, 20000);
     const std::vector<I64> xs = upTo(k);
     const qz::ThreadId me = qz::myThreadId();
     bool sameThread = false;

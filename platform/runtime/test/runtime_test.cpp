@@ -5,6 +5,8 @@
 #include "qz/Thread.hpp"
 #include "qz/Types.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -215,24 +217,27 @@ TEST(List, CellsAreMemoised) {
 }
 
 TEST(List, MillionElementsDestroyWithoutDeepRecursion) {
+    // Under a sanitizer a destructor recursing once per cell overflows the main thread's stack
+    // before 20,000 cells.
+    constexpr int n = static_cast<int>(qz_test::deepSize(1'000'000, 100'000));
     {
         List<int> l;
-        for (int i = 0; i < 1'000'000; ++i) l = List<int>::cons(i, std::move(l));
-        EXPECT_EQ(l.head(), 999'999);
+        for (int i = 0; i < n; ++i) l = List<int>::cons(i, std::move(l));
+        EXPECT_EQ(l.head(), n - 1);
     }
     {
         // A million one-cell runs, and runs of many cells.
         List<int> l;
-        for (int i = 0; i < 1'000'000; ++i) l = List<int>::consAll(std::span<int>(&i, 1), std::move(l));
-        EXPECT_EQ(l.head(), 999'999);
-        EXPECT_EQ(List<int>::fromVector(std::vector<int>(1'000'000, 3)).take(2), (std::vector<int>{3, 3}));
+        for (int i = 0; i < n; ++i) l = List<int>::consAll(std::span<int>(&i, 1), std::move(l));
+        EXPECT_EQ(l.head(), n - 1);
+        EXPECT_EQ(List<int>::fromVector(std::vector<int>(static_cast<std::size_t>(n), 3)).take(2), (std::vector<int>{3, 3}));
     }
     {
         // A lazily produced list, fully forced, then dropped.
         auto nats = iterate<Int>([](Int x) { return x + 1; }, 0);
-        Int n = 0;
-        for (auto it = nats.begin(); n < 1'000'000; ++it) n = *it + 1;
-        EXPECT_EQ(n, 1'000'000);
+        Int m = 0;
+        for (auto it = nats.begin(); m < n; ++it) m = *it + 1;
+        EXPECT_EQ(m, n);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace laziness_test_cpp {
 
@@ -170,6 +171,23 @@ TEST(Cells, PlainAndDeferred) {
     EXPECT_FALSE(copy.isDeferred());
     EXPECT_EQ(std::move(copy).take(), 1);
     EXPECT_EQ(runs, 1);
+}
+
+TEST(Cells, TakeMovesAPlainValueOutAndCopiesASharedOne) {
+    // A transformer's step takes the value its predecessor yielded: a copy there makes a run
+    // of n steps that each add to a vector cost n^2.
+    std::vector<int> xs{1, 2, 3};
+    const int* buffer = xs.data();
+    const std::vector<int> got = Cell<std::vector<int>>(std::move(xs)).take();
+    EXPECT_EQ(got.data(), buffer);
+    EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+    // A computed deferred value stays with the cells that share it.
+    auto d = Cell<std::vector<int>>::defer([] { return std::vector<int>{4, 5}; });
+    const Cell<std::vector<int>> other = d;
+    const std::vector<int> taken = std::move(d).take();
+    EXPECT_EQ(taken, (std::vector<int>{4, 5}));
+    EXPECT_EQ(other.force(), (std::vector<int>{4, 5}));
+    EXPECT_NE(other.force().data(), taken.data());
 }
 
 } // namespace laziness_test_cpp

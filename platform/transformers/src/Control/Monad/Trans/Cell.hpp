@@ -43,8 +43,12 @@ public:
 
     // The value; computes it on first demand.
     const T& force() const { return d_ ? d_->force() : *v_; }
-    // The value, moved out when this cell holds it plainly.
-    T take() && { return d_ ? d_->force() : std::move(*v_); }
+    // The value, moved out when this cell holds it plainly. Two returns, not `?:`: with the
+    // shared value's const reference as its other operand, Clang copies the plain one too.
+    T take() && {
+        if (d_) return d_->force();
+        return std::move(*v_);
+    }
     // Whether the value is still to be computed.
     bool isDeferred() const noexcept { return d_ && !d_->isEvaluated(); }
     Lazy<T> toLazy() const {
