@@ -552,7 +552,9 @@ inline bool SimpleDocStream<A>::renderRestInto(detail::TextSink& out) {
 template <class A>
 inline void SimpleDocStream<A>::toRest() {
     const SimpleDocStream& r = n_->force();
-    SimpleDocStream next = n_->rcCount() == 1 ? std::move(*n_->evaluatedOrNull()) : r;
+    // Both operands made values, so that the only holder's stream is moved, not copied, by
+    // every compiler (a const operand would make `?:` a copy).
+    SimpleDocStream next = n_->rcCount() == 1 ? SimpleDocStream(std::move(*n_->evaluatedOrNull())) : SimpleDocStream(r);
     *this = std::move(next);
 }
 

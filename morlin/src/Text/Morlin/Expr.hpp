@@ -176,7 +176,10 @@ struct Level {
                 if (isOk(rt)) {
                     c.step(rop, std::move(of.error));
                     c.step(rt, std::move(ot.error));
-                    v.emplace((*of.value)(first ? x : std::move(*v), std::move(*ot.value)));
+                    // Two calls, not `?:`: with x's const reference as its other operand, the value so far
+                    // would be copied at every step under Clang.
+                    if (first) v.emplace((*of.value)(x, std::move(*ot.value)));
+                    else v.emplace((*of.value)(std::move(*v), std::move(*ot.value)));
                     at.advance(ot.state);
                     continue;
                 }
