@@ -30,6 +30,16 @@
 #include <type_traits>
 #include <utility>
 
+// The steps of making a closure, one set per callable type: forced inline in unoptimised builds,
+// which would otherwise compile each as a function of its own (a quarter of the functions of a
+// test binary of parsers, a twentieth of its compile time); left to the optimiser otherwise,
+// where forcing them costs GCC at -O1 a third more time.
+#ifdef __OPTIMIZE__
+#define QZ_CLOSURE_STEP
+#else
+#define QZ_CLOSURE_STEP __attribute__((always_inline))
+#endif
+
 namespace qz {
 
 // How a closure is being called: `owned` when through the only handle, given up.
@@ -188,22 +198,20 @@ class Closure<R(A...)> : public detail::ClosureBase {
     }
 
     // Built in place from make() and torn down by hand, so that a callable type adds no
-    // destructor of its box besides its own. The steps of making one are forced inline: an
-    // unoptimised build would otherwise compile each of them as a function of its own for every
-    // callable type, a quarter of the functions of a test binary of parsers.
+    // destructor of its box besides its own. The steps of making one are QZ_CLOSURE_STEP.
     template <class F>
     struct Boxed : detail::ClosureBox {
         mutable F f;
         // f is made from make() in place: a callable that cannot move is boxed as it is.
         template <class Make>
-        [[gnu::always_inline]] explicit Boxed(Make& make) : f(make()) {}
+        QZ_CLOSURE_STEP explicit Boxed(Make& make) : f(make()) {}
 
         static constexpr bool pooled = alignof(Boxed) <= SmallBlocks::grain;
-        [[gnu::always_inline]] static void* allocate() {
+        QZ_CLOSURE_STEP static void* allocate() {
             if constexpr (pooled) return SmallBlocks::allocate(sizeof(Boxed));
             else return ::operator new(sizeof(Boxed), std::align_val_t(alignof(Boxed)));
         }
-        [[gnu::always_inline]] static void deallocate(void* p) noexcept {
+        QZ_CLOSURE_STEP static void deallocate(void* p) noexcept {
             if constexpr (pooled) SmallBlocks::release(p, sizeof(Boxed));
             else SmallBlocks::freeSized(p, sizeof(Boxed), std::align_val_t(alignof(Boxed)));
         }
@@ -221,7 +229,7 @@ class Closure<R(A...)> : public detail::ClosureBase {
         static constexpr detail::ClosurePlaced<Ops, detail::closureBoxed> ops{
             {}, {{&drop}, &call, plain<F> ? nullptr : &callOwned}};
         template <class Make>
-        [[gnu::always_inline]] static detail::ClosureBox* box(Make& make) {
+        QZ_CLOSURE_STEP static detail::ClosureBox* box(Make& make) {
             void* m = allocate();
             try {
                 return ::new (m) Boxed(make);
@@ -245,7 +253,7 @@ class Closure<R(A...)> : public detail::ClosureBase {
     static constexpr detail::ClosurePlaced<Ops, detail::closureEmpty> empty{{}, {{nullptr}, &callEmpty, nullptr}};
 
     template <class F, class Make>
-    [[gnu::always_inline]] void init(Make&& make) {
+    QZ_CLOSURE_STEP void init(Make&& make) {
         if constexpr (inlined<F>) {
             ::new (static_cast<void*>(local_)) F(make());
             ops_ = &Inline<F>::ops.t;
@@ -266,7 +274,7 @@ public:
                  (plain<std::decay_t<F>> || aware<std::decay_t<F>> ||
                   std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, Closure&, A...>))
     Closure(F&& f) : ClosureBase(&empty.t) { // NOLINT: converts like std::function
-        init<std::decay_t<F>>([&]() __attribute__((always_inline)) -> F&& { return std::forward<F>(f); });
+        init<std::decay_t<F>>([&]() QZ_CLOSURE_STEP -> F&& { return std::forward<F>(f); });
     }
     Closure(const Closure&) noexcept = default;
     Closure(Closure&& o) noexcept : ClosureBase(std::move(o), &empty.t) {}
