@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace bignum_cpp {
 
 namespace D = qz::Orvik::Num::Decimal;
 namespace I = qz::Orvik::Num::Integer;
@@ -46,8 +46,6 @@ std::string gmpDecimal(std::string_view digits, int base, bool negative) {
     mpz_clear(z);
     return buf.get();
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
@@ -83,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (n) qz_fuzz::require(N::toString(*n) == gmpDecimal(body, 10, false), "Natural fromString: value");
     return 0;
 }
+
+} // namespace bignum_cpp

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace binary_cpp {
 
 using namespace qz;
 namespace B = qz::Data::Binary;
@@ -133,8 +133,6 @@ const Type types[] = {
     {"Ratio Int", encoding<qz::Data::Ratio::Ratio<Int>>, denominatorNotNegative},
 };
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const Type& t = types[in.byte() % std::size(types)];
@@ -144,3 +142,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(t.get(), Bytes(rest.begin(), rest.end()), piece, feed / 64 % 2 != 0, t.name, t.stable);
     return 0;
 }
+
+} // namespace binary_cpp

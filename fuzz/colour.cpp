@@ -16,7 +16,7 @@
 #include <cctype>
 #include <string>
 
-namespace {
+namespace colour_cpp {
 
 using namespace qz;
 namespace DC = qz::Data::Colour;
@@ -63,8 +63,6 @@ void keyword(std::u32string_view s) {
     qz_fuzz::require(c.has_value() == listed, "readColourName: " + toUtf8(s));
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t sel = in.byte();
@@ -82,3 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace colour_cpp

@@ -10,6 +10,14 @@
 
 namespace qz_fuzz {
 
+// A harness's entry point, and a harness of the one program a unity build links them into
+// (fuzz/CMakeLists.txt), by name.
+using Entry = int (*)(const std::uint8_t* data, std::size_t size);
+struct Harness {
+    const char* name;
+    Entry entry;
+};
+
 [[noreturn]] inline void fault(const std::string& what) {
     std::fprintf(stderr, "fuzz fault: %s\n", what.c_str());
     std::abort();

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace decode_cpp {
 
 namespace E = qz::Data::Text::Encoding;
 namespace BS = qz::Data::ByteString;
@@ -279,8 +279,6 @@ const Wide wides[] = {
     {"Utf32BE", 4, false, E::decodeUtf32BEWith, E::decodeUtf32BE},
 };
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t control = in.byte();
@@ -301,3 +299,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace decode_cpp

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace deflux_cpp {
 
 namespace ZI = qz::Codec::Compression::Zlib::Internal;
 namespace ZS = qz::Codec::Compression::Zlib::Stream;
@@ -24,8 +24,6 @@ std::string run(ZS::Format f, const ZI::DecompressParams& p, const LBS& in) {
         [](const LBS& left) { return "|end:" + L::toStrict(left).toStdString(); },
         [](const ZI::DecompressError& e) { return "|error:" + std::string(e.what()); }, ZI::decompressST(f, p), in);
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
@@ -50,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qz_fuzz::require(whole == cut, "whole and piece-wise decompression differ");
     return 0;
 }
+
+} // namespace deflux_cpp

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gorvel_cpp {
 
 namespace BT = binary_test;
 namespace C = qz::Data::Binary::Class;
@@ -44,8 +44,6 @@ void check(const Bytes& in, std::size_t piece) {
     qz_fuzz::require(whole == cut, "whole and piece-wise vector decoding differ");
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t kind = in.byte();
@@ -64,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace gorvel_cpp

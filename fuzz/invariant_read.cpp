@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace invariant_read_cpp {
 
 using namespace qz;
 namespace I = qz::Data::Functor::Invariant;
@@ -68,8 +68,6 @@ const Type types[] = {
     {"[Options]", check<std::vector<I::Zyntax::Options>>},
 };
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t sel = in.byte();
@@ -78,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.run(s, (sel >> 5) == 7 ? 11 : Int(sel >> 5), t.name);
     return 0;
 }
+
+} // namespace invariant_read_cpp

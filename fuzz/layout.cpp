@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace layout_cpp {
 
 using namespace qz;
 using namespace qz::Folvane::Internal;
@@ -269,8 +269,6 @@ void checkRendering(const SI& s, const std::optional<std::string>& t, const char
                      std::string(name) + at + ": trailing whitespace is not what was removed");
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t w = in.byte(), r = in.byte();
@@ -324,3 +322,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace layout_cpp

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace lazy_decode_cpp {
 
 namespace SE = qz::Data::Text::Encoding;
 namespace LE = qz::Data::Text::Lazy::Encoding;
@@ -83,8 +83,6 @@ Result run(F&& f) {
     return r;
 }
 
-} // namespace
-
 // No chunk is longer than 255 bytes, so an input of two of the longest shows every seam; past
 // that one a byte a chunk makes each byte cost a chunk of each decoding.
 constexpr std::size_t longest = 512;
@@ -131,3 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace lazy_decode_cpp

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace matrel_cpp {
 
 namespace M = qz::Statistics::Matrix;
 using qz::Int;
@@ -95,8 +95,6 @@ void allocate(Int r, Int c) {
     require(refused ? !u.empty() : u.empty(), "unsafeNew " + u);
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 16) return 0;
     const Int r = readInt(data), c = readInt(data + 8);
@@ -109,3 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     allocate(r, c);
     return 0;
 }
+
+} // namespace matrel_cpp

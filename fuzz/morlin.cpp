@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace morlin_cpp {
 
 using namespace morlin_grammars;
 namespace BS = qz::Data::ByteString;
@@ -65,8 +65,6 @@ std::string both(const S& in) {
     return outcome(Prim::parse(json.document, String(), in)) + "\n" + outcome(Prim::parse(arith.document, String(), in));
 }
 
-} // namespace
-
 // Past this many bytes an input shows the grammars nothing new (their loops and the seams of
 // the chunks are all met in shorter ones), and each byte costs ten parses' worth of steps.
 constexpr std::size_t longest = 512;
@@ -104,3 +102,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace morlin_cpp

@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace morlin_token_cpp {
 
 namespace Prim = qz::Text::Morlin::Prim;
 namespace Token = qz::Text::Morlin::Token;
@@ -41,8 +41,6 @@ template <class A>
 P<String> named(const P<A>& p) {
     return Prim::then_(p, Prim::parserReturn<S, Unit, qz::IdentityM>(String()));
 }
-
-} // namespace
 
 // Past this many bytes an input shows the parsers nothing new (their loops and markers are all
 // met in shorter ones), and each byte costs a step of every run.
@@ -106,3 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace morlin_token_cpp

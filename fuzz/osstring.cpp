@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace osstring_cpp {
 
 namespace Enc = qz::System::OsString::Encoding;
 using qz::System::OsString::Internal::Types::PosixString;
@@ -210,8 +210,6 @@ void checkChars(const Chars& s) {
     }
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     switch (in.byte() % 3) {
@@ -221,3 +219,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace osstring_cpp

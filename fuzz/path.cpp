@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace path_cpp {
 
 using qz::System::Pathwen::Internal::PosixRules;
 using qz::System::Pathwen::Internal::WindowsRules;
@@ -129,8 +129,6 @@ void checkWindows(const std::basic_string<U>& p) {
     qz_fuzz::require(n.find(U('/')) == std::basic_string<U>::npos, at + "a slash in the normal form " + show(n));
 }
 
-} // namespace
-
 // Past this many bytes a path shows the rules nothing new (drives, separators, extensions and
 // their runs are all met in shorter ones), and several rules cost the square of its length.
 constexpr std::size_t longest = 512;
@@ -145,3 +143,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace path_cpp

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace printf_cpp {
 
 using namespace qz;
 namespace P = qz::Text::Printf;
@@ -82,8 +82,6 @@ std::u32string starText(const P::UPrintf& u) {
     }
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     Args a;
@@ -121,3 +119,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace printf_cpp

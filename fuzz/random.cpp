@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace random_cpp {
 
 using namespace qz;
 namespace CT = qz::System::Random::MWC::CondensedTable;
@@ -75,8 +75,6 @@ Word32 wordAt(qz_fuzz::Input& in) {
     return w;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t sel = in.byte();
@@ -120,3 +118,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace random_cpp

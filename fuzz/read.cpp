@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace read_cpp {
 
 using namespace qz;
 using Integer = qz::Orvik::Num::Integer::Integer;
@@ -101,8 +101,6 @@ const Type types[] = {
     {"[DatatypeVariant]", check<std::vector<qz::Language::Lomen::Zyntax::Datatype::DatatypeVariant>>},
 };
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t sel = in.byte();
@@ -115,3 +113,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.run(s, (sel >> 5) == 7 ? 11 : 0, t.name);
     return 0;
 }
+
+} // namespace read_cpp

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scientific_cpp {
 
 using namespace qz;
 namespace S = qz::Data::Scientific;
@@ -63,8 +63,6 @@ void check(const S::Scientific& x, const S::Scientific& y) {
                      "binary round trip differs");
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const bool asBytes = in.byte() % 2 == 1;
@@ -93,3 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace scientific_cpp

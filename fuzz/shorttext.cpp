@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace {
+namespace shorttext_cpp {
 
 namespace ST = qz::Data::Text::Short;
 namespace SBS = qz::Data::ByteString::Short;
@@ -81,8 +81,6 @@ void checkRead(std::string_view b) {
     }
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const auto mode = in.byte() % 3;
@@ -94,3 +92,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace shorttext_cpp

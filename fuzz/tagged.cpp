@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace {
+namespace tagged_cpp {
 
 using namespace qz;
 namespace Z = qz::Language::Lomen::Zyntax::Syntax;
@@ -69,8 +69,6 @@ void checkQuoters(const String& s) {
     }
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t sel = in.byte();
@@ -84,3 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace tagged_cpp

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace termreport_cpp {
 
 using namespace qz;
 namespace ANSI = qz::System::Console::ANSI;
@@ -23,8 +23,6 @@ void atMostOne(const ANSI::ReadP<A>& p, std::u32string_view s, const char* name)
     for (const auto& r : rs) qz_fuzz::require(isSuffix(r.second, s), std::string(name) + ": the rest is not a suffix");
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t sel = in.byte();
@@ -37,3 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace termreport_cpp

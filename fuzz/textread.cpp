@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace textread_cpp {
 
 using namespace qz;
 namespace SR = qz::Data::Text::Read;
@@ -230,8 +230,6 @@ bool longExponent(std::string_view s) {
     return false;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     std::size_t which = in.byte() % std::size(readers);
@@ -252,3 +250,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace textread_cpp

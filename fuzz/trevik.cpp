@@ -8,6 +8,8 @@
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
 
+namespace trevik_cpp {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace T = qz::Data::Trevik;
     const qz::String in = qz::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -27,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace trevik_cpp

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace utf8_cpp {
 
 namespace A = qz::Data::Text::Array;
 namespace V = qz::Data::Text::Internal::Validate;
@@ -97,8 +97,6 @@ void checkCopyAt(const Word8* p, std::size_t n, std::size_t align, std::size_t p
     }
 }
 
-} // namespace
-
 // The vector kernels repeat their work every 64 to 256 bytes (blocks, rounds, the SSSE3 check
 // of errors every 256), so four of their longest periods show every path; past that an input
 // only costs more, at 64 alignments.
@@ -138,3 +136,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace utf8_cpp

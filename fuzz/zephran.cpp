@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace zephran_cpp {
 
 using qz::Int;
 using qz::Word8;
@@ -120,8 +120,6 @@ Outcome inPieces(const std::vector<BS>& pieces, std::string_view input) {
     return outcome(r, input.substr(used));
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     // The input is what follows its length; the bytes after it cut it into pieces.
@@ -174,3 +172,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qz_fuzz::require(l == whole, "the lazy driver, the outcome differs");
     return 0;
 }
+
+} // namespace zephran_cpp

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace zephran_numbers_cpp {
 
 namespace T = qz::Data::Zephran::Internal::Types;
 namespace N = qz::Data::Zephran::Internal::Numbers;
@@ -120,8 +120,6 @@ void againstFromChars(const std::string& s) {
     qz_fuzz::require(std::bit_cast<std::uint64_t>(want) == std::bit_cast<std::uint64_t>(d->value), "double_ differs from from_chars on " + used);
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     std::uint8_t cutByte = in.byte();
@@ -160,3 +158,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     againstFromChars(bytes);
     return 0;
 }
+
+} // namespace zephran_numbers_cpp

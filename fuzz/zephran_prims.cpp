@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace zephran_prims_cpp {
 
 namespace T = qz::Data::Zephran::Internal::Types;
 namespace B = qz::Data::Zephran::ByteString::Internal;
@@ -94,8 +94,6 @@ void compare(const T::Parser<I, A>& p, const I& whole, const std::vector<Int>& c
     qz_fuzz::require(render(once) == render(fed), "whole and fed outcomes differ");
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     std::uint8_t cutByte = in.byte();
@@ -131,3 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compare(tg, t, cuts);
     return 0;
 }
+
+} // namespace zephran_prims_cpp

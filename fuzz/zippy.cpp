@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace zippy_cpp {
 
 using namespace qz;
 using qz::Data::Zip::Zippy;
@@ -44,8 +44,6 @@ void check(std::u32string_view s, Int prec, const char* name) {
                          std::string(name) + ": the record form reads another list");
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const std::uint8_t sel = in.byte();
@@ -57,3 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check<String>(s, prec, "Zippy String");
     return 0;
 }
+
+} // namespace zippy_cpp
