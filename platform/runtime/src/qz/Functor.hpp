@@ -40,6 +40,7 @@
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Tag.hpp"
 
 #include <functional>
@@ -251,6 +252,21 @@ struct ProbeK {
 };
 } // namespace detail
 
+namespace detail {
+// A bind, fmap or liftA2 of a monad that runs its continuation before it returns nests one C++
+// frame per round of a loop that binds its next round from inside the continuation (a monadic
+// fold in the list monad, a parser fed refill after refill in Either): each such call runs under
+// the stack guard, which goes on on a fresh stack when this one runs low. A monad whose actions
+// run by being called only builds a closure here; its runs are guarded where they run.
+template <class M, class Fn>
+decltype(auto) guarded(Fn&& f) {
+    if constexpr (runsByCall<M>)
+        return std::forward<Fn>(f)();
+    else
+        return Stack::deep(std::forward<Fn>(f));
+}
+} // namespace detail
+
 template <class M>
 concept MonadTag = requires(int x) {
     typename M::template apply<int>;
@@ -260,14 +276,21 @@ concept MonadTag = requires(int x) {
 
 namespace detail {
 template <class M>
+struct TagMonad {
+    template <class X, class K>
+    static auto bind(X&& m, K&& k) {
+        return guarded<M>([&] { return M::bind(std::forward<X>(m), std::forward<K>(k)); });
+    }
+};
+template <class M>
 struct TagFunctor : FunctorDefaults<M> {
     template <class Fn, class X>
     static auto fmap(Fn&& f, X&& x) {
         if constexpr (requires { M::fmap(std::forward<Fn>(f), std::forward<X>(x)); }) {
-            return M::fmap(std::forward<Fn>(f), std::forward<X>(x));
+            return guarded<M>([&] { return M::fmap(std::forward<Fn>(f), std::forward<X>(x)); });
         } else {
             using A = qz::ElemIn<M, X>;
-            return M::bind(std::forward<X>(x), [f = std::forward<Fn>(f)](A a) { return M::pure(f(std::move(a))); });
+            return TagMonad<M>::bind(std::forward<X>(x), [f = std::forward<Fn>(f)](A a) { return M::pure(f(std::move(a))); });
         }
     }
     template <class B, class X>
@@ -288,30 +311,30 @@ struct TagApplicative : ApplicativeDefaults<M> {
     template <class FF, class X>
     static auto ap(FF&& ff, X&& x) {
         if constexpr (requires { M::ap(std::forward<FF>(ff), std::forward<X>(x)); }) {
-            return M::ap(std::forward<FF>(ff), std::forward<X>(x));
+            return guarded<M>([&] { return M::ap(std::forward<FF>(ff), std::forward<X>(x)); });
         } else if constexpr (BindsAtOnce<M>) {
             // The continuations run before bind returns, so they may borrow and move.
             using Fn = qz::ElemIn<M, FF>;
-            return M::bind(std::forward<FF>(ff), [&x](Fn f) { return TagFunctor<M>::fmap(std::move(f), std::forward<X>(x)); });
+            return TagMonad<M>::bind(std::forward<FF>(ff), [&x](Fn f) { return TagFunctor<M>::fmap(std::move(f), std::forward<X>(x)); });
         } else {
             using Fn = qz::ElemIn<M, FF>;
-            return M::bind(std::forward<FF>(ff), [x = std::forward<X>(x)](Fn f) { return TagFunctor<M>::fmap(std::move(f), x); });
+            return TagMonad<M>::bind(std::forward<FF>(ff), [x = std::forward<X>(x)](Fn f) { return TagFunctor<M>::fmap(std::move(f), x); });
         }
     }
     template <class Fn, class X, class Y>
     static auto liftA2(Fn&& f, X&& x, Y&& y) {
         if constexpr (requires { M::liftA2(std::forward<Fn>(f), std::forward<X>(x), std::forward<Y>(y)); }) {
-            return M::liftA2(std::forward<Fn>(f), std::forward<X>(x), std::forward<Y>(y));
+            return guarded<M>([&] { return M::liftA2(std::forward<Fn>(f), std::forward<X>(x), std::forward<Y>(y)); });
         } else if constexpr (BindsAtOnce<M>) {
             using A = qz::ElemIn<M, X>;
             using B = qz::ElemIn<M, Y>;
-            return M::bind(std::forward<X>(x), [&f, &y](A a) {
+            return TagMonad<M>::bind(std::forward<X>(x), [&f, &y](A a) {
                 return TagFunctor<M>::fmap([&f, &a](B b) { return f(std::move(a), std::move(b)); }, std::forward<Y>(y));
             });
         } else {
             using A = qz::ElemIn<M, X>;
             using B = qz::ElemIn<M, Y>;
-            return M::bind(std::forward<X>(x), [f = std::forward<Fn>(f), y = std::forward<Y>(y)](A a) {
+            return TagMonad<M>::bind(std::forward<X>(x), [f = std::forward<Fn>(f), y = std::forward<Y>(y)](A a) {
                 return TagFunctor<M>::fmap([f, a = std::move(a)](B b) { return f(a, std::move(b)); }, y);
             });
         }
@@ -319,26 +342,19 @@ struct TagApplicative : ApplicativeDefaults<M> {
     template <class X, class Y>
     static auto then_(X&& x, Y&& y) {
         if constexpr (requires { M::then_(std::forward<X>(x), std::forward<Y>(y)); }) {
-            return M::then_(std::forward<X>(x), std::forward<Y>(y));
+            return guarded<M>([&] { return M::then_(std::forward<X>(x), std::forward<Y>(y)); });
         } else {
             using A = qz::ElemIn<M, X>;
-            return M::bind(std::forward<X>(x), [y = std::forward<Y>(y)](A) { return y; });
+            return TagMonad<M>::bind(std::forward<X>(x), [y = std::forward<Y>(y)](A) { return y; });
         }
     }
     template <class X, class Y>
     static auto before(X&& x, Y&& y) {
         if constexpr (requires { M::before(std::forward<X>(x), std::forward<Y>(y)); }) {
-            return M::before(std::forward<X>(x), std::forward<Y>(y));
+            return guarded<M>([&] { return M::before(std::forward<X>(x), std::forward<Y>(y)); });
         } else {
             return ApplicativeDefaults<M>::before(std::forward<X>(x), std::forward<Y>(y));
         }
-    }
-};
-template <class M>
-struct TagMonad {
-    template <class X, class K>
-    static auto bind(X&& m, K&& k) {
-        return M::bind(std::forward<X>(m), std::forward<K>(k));
     }
 };
 template <class M>
@@ -531,12 +547,17 @@ template <>
 struct MonadInstance<ListF> {
     template <class A, class K>
     static auto bind(const std::vector<A>& xs, K&& k) {
-        std::decay_t<std::invoke_result_t<K&, const A&>> out;
-        for (const A& x : xs) {
-            auto ys = k(x);
-            out.insert(out.end(), std::make_move_iterator(ys.begin()), std::make_move_iterator(ys.end()));
-        }
-        return out;
+        return Stack::deep([&] {
+            std::decay_t<std::invoke_result_t<K&, const A&>> out;
+            for (const A& x : xs) {
+                auto ys = k(x);
+                if (out.empty())
+                    out = std::move(ys);
+                else
+                    out.insert(out.end(), std::make_move_iterator(ys.begin()), std::make_move_iterator(ys.end()));
+            }
+            return out;
+        });
     }
 };
 template <>
@@ -551,11 +572,13 @@ struct ApplicativeInstance<ListF> : ApplicativeDefaults<ListF> {
     }
     template <class Fn, class A, class B>
     static auto liftA2(Fn&& f, const std::vector<A>& xs, const std::vector<B>& ys) {
-        std::vector<std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>> out;
-        out.reserve(xs.size() * ys.size());
-        for (const A& x : xs)
-            for (const B& y : ys) out.push_back(f(x, y));
-        return out;
+        return Stack::deep([&] {
+            std::vector<std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>> out;
+            out.reserve(xs.size() * ys.size());
+            for (const A& x : xs)
+                for (const B& y : ys) out.push_back(f(x, y));
+            return out;
+        });
     }
 };
 template <>
@@ -661,13 +684,15 @@ template <>
 struct MonadInstance<NonEmptyF> {
     template <class A, class K>
     static auto bind(const NonEmpty<A>& xs, K&& k) {
-        auto out = k(xs.head);
-        for (const A& x : xs.tail) {
-            auto ys = k(x);
-            out.tail.push_back(std::move(ys.head));
-            out.tail.insert(out.tail.end(), std::make_move_iterator(ys.tail.begin()), std::make_move_iterator(ys.tail.end()));
-        }
-        return out;
+        return Stack::deep([&] {
+            auto out = k(xs.head);
+            for (const A& x : xs.tail) {
+                auto ys = k(x);
+                out.tail.push_back(std::move(ys.head));
+                out.tail.insert(out.tail.end(), std::make_move_iterator(ys.tail.begin()), std::make_move_iterator(ys.tail.end()));
+            }
+            return out;
+        });
     }
 };
 template <>
@@ -687,8 +712,9 @@ template <class L>
 struct FunctorInstance<Partial<EitherF, L>> : FunctorDefaults<Partial<EitherF, L>> {
     template <class Fn, class A>
     static auto fmap(Fn&& f, const Either<L, A>& x) -> Either<L, std::decay_t<std::invoke_result_t<Fn&, const A&>>> {
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
         if (x.isLeft()) return Left<L>{x.left()};
-        return Right<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.right())};
+        return Stack::deep([&]() -> Either<L, B> { return Right<B>{f(x.right())}; });
     }
 };
 template <class L>
@@ -696,7 +722,7 @@ struct MonadInstance<Partial<EitherF, L>> {
     template <class A, class K>
     static auto bind(const Either<L, A>& x, K&& k) -> std::decay_t<std::invoke_result_t<K&, const A&>> {
         if (x.isLeft()) return Left<L>{x.left()};
-        return k(x.right());
+        return Stack::deep([&]() -> std::decay_t<std::invoke_result_t<K&, const A&>> { return k(x.right()); });
     }
 };
 template <class L>
@@ -736,7 +762,7 @@ template <>
 struct MonadInstance<Data::Monoid::DualF> {
     template <class A, class K>
     static auto bind(const Data::Monoid::Dual<A>& x, K&& k) {
-        return k(x.getDual);
+        return Stack::deep([&] { return k(x.getDual); });
     }
 };
 
@@ -760,9 +786,11 @@ template <Monoid W>
 struct MonadInstance<Partial<PairF, W>> {
     template <class A, class K>
     static auto bind(const std::pair<W, A>& p, K&& k) {
-        auto r = k(p.second);
-        r.first = mappend(p.first, r.first);
-        return r;
+        return Stack::deep([&] {
+            auto r = k(p.second);
+            r.first = mappend(p.first, r.first);
+            return r;
+        });
     }
 };
 template <Monoid W>

@@ -20,6 +20,7 @@
 #include "qz/Functor.hpp"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -49,6 +50,46 @@ struct TraversableDefaults {
 };
 
 namespace detail {
+// The results of a traversal so far, the latest first, each node shared by every partial result
+// built on it. Released in a loop, so that a chain as long as the structure is not destroyed
+// one nested destructor per node.
+template <class B>
+class Results {
+    struct Node {
+        B value;
+        std::shared_ptr<Node> prev;
+    };
+    std::shared_ptr<Node> last_;
+    std::size_t size_ = 0;
+    Results(std::shared_ptr<Node> last, std::size_t size) : last_(std::move(last)), size_(size) {}
+
+public:
+    Results() = default;
+    Results(const Results&) = default;
+    Results(Results&&) noexcept = default;
+    Results& operator=(Results other) noexcept {
+        std::swap(last_, other.last_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    ~Results() {
+        while (last_ && last_.use_count() == 1) {
+            std::shared_ptr<Node> prev = std::move(last_->prev);
+            last_ = std::move(prev);
+        }
+    }
+    Results push(B b) const { return Results(std::make_shared<Node>(Node{std::move(b), last_}), size_ + 1); }
+    std::vector<B> toVector() const {
+        std::vector<const Node*> nodes;
+        nodes.reserve(size_);
+        for (const Node* n = last_.get(); n; n = n->prev.get()) nodes.push_back(n);
+        std::vector<B> out;
+        out.reserve(size_);
+        for (std::size_t i = nodes.size(); i-- > 0;) out.push_back(nodes[i]->value);
+        return out;
+    }
+};
+
 // The actions of f over the elements that each(visit) reaches, in order, combined in G into
 // the vector of their results, which rebuild turns into the result structure.
 template <class G, class Fn, class Each, class Rebuild>
@@ -96,15 +137,16 @@ auto traverseElems(Fn& f, Each&& each, Rebuild&& rebuild) {
                 return rebuild(std::move(out));
             });
         } else {
-            auto acc = ApplicativeInstance<G>::pure(std::vector<B>{});
+            // Each step joins one more result to every partial result so far; shared, not
+            // copied, so that an applicative holding many partial results (the list monad) or
+            // copying them (a tag of the caller's) costs one node per step, not the length.
+            auto acc = ApplicativeInstance<G>::pure(Results<B>{});
             for (MB& m : acts)
-                acc = ApplicativeInstance<G>::liftA2(
-                    [](std::vector<B> v, B b) {
-                        v.push_back(std::move(b));
-                        return v;
-                    },
-                    std::move(acc), std::move(m));
-            return App<G, R>(FunctorInstance<G>::fmap(std::forward<Rebuild>(rebuild), std::move(acc)));
+                acc = ApplicativeInstance<G>::liftA2([](const Results<B>& v, B b) { return v.push(std::move(b)); },
+                                                     std::move(acc), std::move(m));
+            return App<G, R>(FunctorInstance<G>::fmap(
+                [rebuild = std::forward<Rebuild>(rebuild)](const Results<B>& v) { return rebuild(v.toVector()); },
+                std::move(acc)));
         }
     }
 }
