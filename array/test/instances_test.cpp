@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,40 @@ TEST(Instances, OrderingByAssociationLists) {
     auto p1 = listArray<UArray<P, double>>({{0, 0}, {1, 1}}, {1, 2, 3, 4});
     auto p2 = listArray<UArray<P, double>>({{0, 0}, {1, 1}}, {1, 2, 3, 5});
     EXPECT_EQ(compare(p1, p2), LT);
+}
+
+// Elements of a floating type order by their compare: LT when x < y, EQ when x == y, otherwise
+// GT, so a NaN element on either side decides GT and the two zeros are EQ.
+TEST(Instances, OrderingOfDoubleElements) {
+    using DA = UArray<Int, double>;
+    auto md = [](Int l, std::vector<double> es) { return listArray<DA>({l, l + static_cast<Int>(es.size()) - 1}, es); };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        DA a, b;
+        Ordering want;
+    };
+    std::vector<Case> cases = {
+        {md(0, {nan}), md(0, {1.0}), GT},        {md(0, {1.0}), md(0, {nan}), GT},
+        {md(0, {nan}), md(0, {nan}), GT},        {md(0, {1.0, nan}), md(0, {1.0, 9.0}), GT},
+        {md(0, {nan, 0.0}), md(0, {1.0, -1.0}), GT}, {md(0, {0.0}), md(0, {-0.0}), EQ},
+        {md(0, {-0.0, 1.0}), md(0, {0.0, 2.0}), LT}, {md(0, {}), md(0, {nan}), LT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cmpUArray(c.a, c.b), c.want) << toUtf8(show(c.a)) << " vs " << toUtf8(show(c.b));
+        EXPECT_EQ(cmpIntUArray(c.a, c.b), c.want) << toUtf8(show(c.a)) << " vs " << toUtf8(show(c.b));
+        EXPECT_EQ(compare(c.a, c.b), c.want);
+        EXPECT_EQ(c.a > c.b, c.want == GT);
+    }
+    // max and min by compare: a NaN pair ranks the first above the second.
+    DA n = md(0, {nan}), one = md(0, {1.0});
+    EXPECT_EQ(&max(n, one), &n);
+    EXPECT_EQ(&min(n, one), &one);
+    EXPECT_FALSE(n == n);
+    using P = std::pair<Int, Int>;
+    auto p1 = listArray<UArray<P, double>>({{0, 0}, {0, 1}}, {1, nan});
+    auto p2 = listArray<UArray<P, double>>({{0, 0}, {0, 1}}, {1, 2});
+    EXPECT_EQ(compare(p1, p2), GT);
+    EXPECT_EQ(compare(p2, p1), GT);
 }
 
 TEST(Instances, Rendering) {

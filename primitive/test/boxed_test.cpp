@@ -185,6 +185,25 @@ TYPED_TEST(BoxedArrays, EqualityAndOrdering) {
     EXPECT_EQ(B::liftCompareImpl([](Int x, Int y) { return qz::compare(y, x); }, l({1, 2}), l({2, 2})), GT);
 }
 
+// compare of arrays of doubles: the first element pair that is not EQ decides, and a NaN on
+// either side of it is GT; the two zeros are EQ.
+TYPED_TEST(BoxedArrays, CompareOfDoubleElements) {
+    using M = TypeParam;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto l = [](std::initializer_list<double> xs) { return M::template fromList<double>(xs); };
+    using Arr = decltype(l({}));
+    struct Case {
+        Arr x, y;
+        Ordering o;
+    } cases[] = {
+        {l({nan}), l({1.0}), GT},        {l({1.0}), l({nan}), GT},           {l({nan}), l({nan}), GT},
+        {l({1.0, nan}), l({1.0, 0.0}), GT}, {l({nan, 0.0}), l({1.0, 9.0}), GT}, {l({-0.0}), l({0.0}), EQ},
+        {l({-0.0, 1.0}), l({0.0, 2.0}), LT}, {l({}), l({nan}), LT},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(compare(cases[i].x, cases[i].y), cases[i].o) << "case " << i;
+    EXPECT_FALSE(l({nan}) == l({nan}));
+}
+
 TYPED_TEST(BoxedArrays, RenderingIsTheListForm) {
     using M = TypeParam;
     EXPECT_EQ(qz::show(M::template fromList<Int>({})), U"[]");

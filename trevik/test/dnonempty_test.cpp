@@ -3,11 +3,13 @@
 #include "Data/Trevik/DNonEmpty.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Utf8.hpp"
 
 #include "fixtures.hpp"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,27 @@ TEST(DNonEmpty, Stimes) {
     }
     EXPECT_EQ(errorOf([&] { stimes(0, d); }), "stimes: positive multiplier expected");
     EXPECT_EQ(errorOf([&] { stimes(-3, d); }), "stimes: positive multiplier expected");
+}
+
+// The heads by the element's compare first: a NaN head decides GT on either side, the tails
+// are not reached; equal heads (the two zeros) pass on to the tails.
+TEST(DNonEmpty, CompareOfDoubleElements) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    using D = std::vector<double>;
+    struct Case {
+        D x, y;
+        qz::Ordering o;
+    } cases[] = {
+        {{nan}, {1.0}, qz::Ordering::GT},           {{1.0}, {nan}, qz::Ordering::GT},
+        {{nan}, {nan}, qz::Ordering::GT},           {{nan, 0.0}, {1.0, 9.0}, qz::Ordering::GT},
+        {{1.0, nan}, {1.0, 0.0}, qz::Ordering::GT}, {{-0.0, 1.0}, {0.0, 1.0}, qz::Ordering::EQ},
+        {{-0.0, 1.0}, {0.0, 2.0}, qz::Ordering::LT}, {{0.0}, {-0.0, nan}, qz::Ordering::LT},
+    };
+    for (const Case& c : cases) {
+        const DNonEmpty<double> x = fromList(c.x), y = fromList(c.y);
+        EXPECT_EQ(compare(x, y), c.o) << qz::toUtf8(qz::show(x)) << " vs " << qz::toUtf8(qz::show(y));
+        EXPECT_EQ(qz::compare(x, y), c.o);
+    }
 }
 
 TEST(DNonEmpty, EqOrdShowRead) {

@@ -2,6 +2,7 @@
 #include "Data/Trevik.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Utf8.hpp"
 
 #include "fixtures.hpp"
 #include "qz_test/Support.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,28 @@ TEST(Trevik, Semigroup) {
     EXPECT_EQ(toVector(stimes(qz::Word8(5), singleton(1))), (V{1, 1, 1, 1, 1}));
     EXPECT_EQ(errorOf([] { stimes(-1, of({1})); }), "Data.Trevik.stimes: negative multiplier");
     EXPECT_EQ(toVector(sconcat(of({1}), std::vector{of({2}), of({3})})), (V{1, 2, 3}));
+}
+
+// compare with the elements' compare: LT when x < y, EQ when x == y, otherwise GT. A NaN on
+// either side decides GT there; the later elements are not reached.
+TEST(Trevik, CompareOfDoubleElements) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    using D = std::vector<double>;
+    struct Case {
+        D x, y;
+        qz::Ordering o;
+    } cases[] = {
+        {{nan}, {1.0}, qz::Ordering::GT},           {{1.0}, {nan}, qz::Ordering::GT},
+        {{nan}, {nan}, qz::Ordering::GT},           {{nan, 0.0}, {1.0, 9.0}, qz::Ordering::GT},
+        {{1.0, nan}, {1.0, 0.0}, qz::Ordering::GT}, {{-0.0, 1.0}, {0.0, 1.0}, qz::Ordering::EQ},
+        {{-0.0, 1.0}, {0.0, 2.0}, qz::Ordering::LT}, {{}, {nan}, qz::Ordering::LT},
+    };
+    for (const Case& c : cases) {
+        const Trevik<double> x = fromList(c.x), y = fromList(c.y);
+        EXPECT_EQ(compare(x, y), c.o) << qz::toUtf8(qz::show(x)) << " vs " << qz::toUtf8(qz::show(y));
+        EXPECT_EQ(qz::compare(x, y), c.o);
+        EXPECT_EQ(x < y, c.o == qz::Ordering::LT);
+    }
 }
 
 TEST(Trevik, EqOrdShowRead) {

@@ -1504,11 +1504,13 @@ bool eqUArray(const UArray<I, E>& a, const UArray<I, E>& b) {
 }
 
 namespace detail {
+// compare from the type's < and ==: LT when x < y, EQ when x == y, otherwise GT, so a NaN
+// element on either side is GT rather than EQ.
 template <class T>
 Ordering cmp(const T& x, const T& y) {
     if (x < y) return LT;
-    if (y < x) return GT;
-    return EQ;
+    if (x == y) return EQ;
+    return GT;
 }
 } // namespace detail
 

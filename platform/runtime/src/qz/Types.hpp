@@ -35,11 +35,17 @@ inline constexpr Ordering LT = Ordering::LT;
 inline constexpr Ordering EQ = Ordering::EQ;
 inline constexpr Ordering GT = Ordering::GT;
 
+// A three-way answer as an Ordering: LT when less, EQ when equivalent, otherwise GT. So the
+// unordered answer of a partial order (a NaN on either side) is GT, as compare on floating
+// values is: LT when x < y, EQ when x == y, otherwise GT.
 constexpr Ordering toOrdering(std::strong_ordering o) noexcept {
-    return o < 0 ? LT : o > 0 ? GT : EQ;
+    return o < 0 ? LT : o == 0 ? EQ : GT;
 }
 constexpr Ordering toOrdering(std::weak_ordering o) noexcept {
-    return o < 0 ? LT : o > 0 ? GT : EQ;
+    return o < 0 ? LT : o == 0 ? EQ : GT;
+}
+constexpr Ordering toOrdering(std::partial_ordering o) noexcept {
+    return o < 0 ? LT : o == 0 ? EQ : GT;
 }
 constexpr std::strong_ordering toStrongOrdering(Ordering o) noexcept {
     return o == LT ? std::strong_ordering::less
@@ -47,11 +53,12 @@ constexpr std::strong_ordering toStrongOrdering(Ordering o) noexcept {
                      : std::strong_ordering::equal;
 }
 
-// compare x y for any type with <=>.
+// compare x y for any type with <=>; an unordered pair is GT (see toOrdering), so a value
+// holding a NaN is GT against anything, in either order, and NaN against NaN is GT too.
 template <class T>
 constexpr Ordering compare(const T& a, const T& b) {
     auto o = a <=> b;
-    return o < 0 ? LT : o > 0 ? GT : EQ;
+    return o < 0 ? LT : o == 0 ? EQ : GT;
 }
 
 // Either: Left is the failure side by convention; Left values order before Right values.

@@ -483,8 +483,10 @@ template <class A>
 qz::Ordering compare(const Trevik<A>& a, const Trevik<A>& b) {
     qz::List<A> x = toList(a), y = toList(b);
     for (; !x.null() && !y.null(); x.advance(), y.advance()) {
+        // The element's compare: LT when x < y, EQ when x == y, otherwise GT (a NaN on either
+        // side is GT, not a tie that moves on to the next elements).
         if (x.head() < y.head()) return qz::Ordering::LT;
-        if (y.head() < x.head()) return qz::Ordering::GT;
+        if (!(x.head() == y.head())) return qz::Ordering::GT;
     }
     if (x.null() && y.null()) return qz::Ordering::EQ;
     return x.null() ? qz::Ordering::LT : qz::Ordering::GT;

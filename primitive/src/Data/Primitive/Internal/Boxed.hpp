@@ -291,8 +291,8 @@ auto operator<=>(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) -> std::compare_t
 template <class A, class Fl>
     requires std::three_way_comparable<A>
 Ordering compare(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
-    auto o = a <=> b;
-    return o < 0 ? LT : o > 0 ? GT : EQ;
+    // An unordered answer (a NaN element decides) is GT, as the element type's compare says.
+    return qz::toOrdering(a <=> b);
 }
 
 // The elements rendered by a list renderer sl, which takes them as a span or a std::vector.

@@ -227,8 +227,10 @@ bool operator==(const DNonEmpty<A>& a, const DNonEmpty<A>& b) {
 }
 template <class A>
 qz::Ordering compare(const DNonEmpty<A>& a, const DNonEmpty<A>& b) {
+    // The heads by the element's compare: LT when x < y, EQ when x == y, otherwise GT (so a
+    // NaN head decides GT instead of passing on to the tails).
     if (a.head < b.head) return qz::Ordering::LT;
-    if (b.head < a.head) return qz::Ordering::GT;
+    if (!(a.head == b.head)) return qz::Ordering::GT;
     return T::compare(a.tail, b.tail);
 }
 template <class A>
