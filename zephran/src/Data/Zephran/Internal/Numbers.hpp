@@ -499,9 +499,25 @@ struct Where<Data::Text::Internal::Text> {
 };
 
 // What rational at T hands on: the rounded value itself for Double and Float (bounded work,
-// no failure), a deferred one for every exact form.
+// no failure), a deferred one for every exact form. A class chosen by specialisation rather than
+// a std::conditional_t of the type tests: rational's return type is part of the name of its
+// instances compiled into the library, and GCC and Clang spell an expression in a template
+// argument differently in that name (a Clang program would not link against a GCC library); a
+// member type of a class template is spelled alike by both.
 template <class T>
-using RationalValue = std::conditional_t<std::is_same_v<T, Double> || std::is_same_v<T, Float>, T, Lazy<T>>;
+struct RationalValueOf {
+    using type = Lazy<T>;
+};
+template <>
+struct RationalValueOf<Double> {
+    using type = Double;
+};
+template <>
+struct RationalValueOf<Float> {
+    using type = Float;
+};
+template <class T>
+using RationalValue = typename RationalValueOf<T>::type;
 
 template <class I, class T>
 RationalValue<T> convertRational(const Parts& n) {
