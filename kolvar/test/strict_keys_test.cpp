@@ -3,6 +3,7 @@
 #include "fixtures.hpp"
 
 #include "Data/HashMap/Strict.hpp"
+#include "qz_test/Support.hpp"
 
 #include <functional>
 #include <string>
@@ -182,6 +183,15 @@ TEST(StrictKeys, TraversalOverListsAndIO) {
             EXPECT_EQ(*lookup(CKey{order[j], Word(order[j])}, all[i]), negated ? -order[j] : order[j]);
         }
     }
+    // One combination of many keys, built in time linear in their number.
+    M big;
+    const Int bigN = qz_test::deepSize(200000, 20000);
+    for (Int id = 1; id <= bigN; ++id) big = insert(CKey{id, Word(id)}, id, big);
+    const auto one = S::traverseWithKey<qz::ListF>([](const CKey&, Int v) { return std::vector<Int>{v + 1}; }, big);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(size(one[0]), bigN);
+    EXPECT_EQ(*lookup(CKey{bigN, Word(bigN)}, one[0]), bigN + 1);
+
     using ML = HashMap<CKey, LV>;
     ML lm;
     for (Int id = 1; id <= 3; ++id) lm = insert(CKey{id, Word(id)}, LV::ready(id), lm);

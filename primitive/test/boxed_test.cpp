@@ -402,6 +402,12 @@ TYPED_TEST(BoxedArrays, Traversals) {
     EXPECT_EQ(elems<Int>(all[3]), (std::vector<Int>{-1, -2}));
     auto none = traverse<qz::ListF>([](Int) { return std::vector<Int>{}; }, xs);
     EXPECT_TRUE(none.empty());
+    // One combination of many elements, built in time linear in their number.
+    const Int bigN = qz_test::deepSize(200000, 20000);
+    std::vector<Int> many(static_cast<std::size_t>(bigN), 3);
+    auto one = traverse<qz::ListF>([](Int x) { return std::vector<Int>{x + 1}; }, M::template fromListNOf<Int>(bigN, many));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(elems<Int>(one[0]), std::vector<Int>(static_cast<std::size_t>(bigN), 4));
     auto pureEmpty = traverse<qz::ListF>([](Int x) { return std::vector<Int>{x}; }, M::template empty<Int>());
     ASSERT_EQ(pureEmpty.size(), 1u);
     EXPECT_EQ(pureEmpty[0].rep(), M::template empty<Int>().rep());

@@ -1188,21 +1188,10 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
         std::vector<GB> acts;
         auto collect = [&](const L<K, V>& p) { acts.push_back(f(p.key, p.value)); };
         detail::Ops<K, V>::forEach(m.node(), collect);
-        auto acc = qz::pure<G>(std::vector<W>{});
-        for (std::size_t i = acts.size(); i-- > 0;)
-            acc = qz::ApplicativeInstance<G>::liftA2(
-                [](W w, std::vector<W> ws) {
-                    ws.push_back(std::move(w));
-                    return ws;
-                },
-                std::move(acts[i]), std::move(acc));
-        return qz::FunctorInstance<G>::fmap(
-            [m](std::vector<W> ws) {
-                // ws holds the results last first.
-                std::size_t next = ws.size();
-                return mapWithKey([&](const K&, const V&) { return std::move(ws[--next]); }, m);
-            },
-            std::move(acc));
+        return qz::detail::joinActions<G, W>(std::move(acts), [m](std::vector<W> ws) {
+            std::size_t next = 0;
+            return mapWithKey([&](const K&, const V&) { return std::move(ws[next++]); }, m);
+        });
     }
 }
 

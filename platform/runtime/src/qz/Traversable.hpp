@@ -90,6 +90,20 @@ public:
     }
 };
 
+// The actions, in order, joined in G with liftA2 from the left into the vector of their results,
+// which rebuild turns into the result. Each step joins one more result to every partial result
+// so far; shared, not copied, so that an applicative holding many partial results (the list
+// monad) or copying them (a tag of the caller's) costs one node per step, not the length.
+template <class G, class B, class MB, class Rebuild>
+auto joinActions(std::vector<MB> acts, Rebuild&& rebuild) {
+    auto acc = ApplicativeInstance<G>::pure(Results<B>{});
+    for (MB& m : acts)
+        acc = ApplicativeInstance<G>::liftA2([](const Results<B>& v, B b) { return v.push(std::move(b)); }, std::move(acc),
+                                             std::move(m));
+    return FunctorInstance<G>::fmap([rebuild = std::forward<Rebuild>(rebuild)](const Results<B>& v) { return rebuild(v.toVector()); },
+                                    std::move(acc));
+}
+
 // The actions of f over the elements that each(visit) reaches, in order, combined in G into
 // the vector of their results, which rebuild turns into the result structure.
 template <class G, class Fn, class Each, class Rebuild>
@@ -137,16 +151,7 @@ auto traverseElems(Fn& f, Each&& each, Rebuild&& rebuild) {
                 return rebuild(std::move(out));
             });
         } else {
-            // Each step joins one more result to every partial result so far; shared, not
-            // copied, so that an applicative holding many partial results (the list monad) or
-            // copying them (a tag of the caller's) costs one node per step, not the length.
-            auto acc = ApplicativeInstance<G>::pure(Results<B>{});
-            for (MB& m : acts)
-                acc = ApplicativeInstance<G>::liftA2([](const Results<B>& v, B b) { return v.push(std::move(b)); },
-                                                     std::move(acc), std::move(m));
-            return App<G, R>(FunctorInstance<G>::fmap(
-                [rebuild = std::forward<Rebuild>(rebuild)](const Results<B>& v) { return rebuild(v.toVector()); },
-                std::move(acc)));
+            return App<G, R>(joinActions<G, B>(std::move(acts), std::forward<Rebuild>(rebuild)));
         }
     }
 }

@@ -413,23 +413,11 @@ auto traverse(F&& f, const Array<T>& a) {
         std::vector<GB> acts;
         acts.reserve(static_cast<std::size_t>(n));
         for (Int i = 0; i < n; ++i) acts.push_back(f(a[i]));
-        // Results gather last first, so that each step appends.
-        auto acc = qz::pure<G>(std::vector<B>{});
-        for (Int i = n - 1; i >= 0; --i)
-            acc = qz::ApplicativeInstance<G>::liftA2(
-                [](B b, std::vector<B> v) {
-                    v.push_back(std::move(b));
-                    return v;
-                },
-                std::move(acts[static_cast<std::size_t>(i)]), std::move(acc));
-        return qz::FunctorInstance<G>::fmap(
-            [](std::vector<B> v) {
-                MArray<B> m(static_cast<Int>(v.size()));
-                Int j = 0;
-                for (auto it = v.rbegin(); it != v.rend(); ++it) m.set(j++, std::move(*it));
-                return m.freeze();
-            },
-            std::move(acc));
+        return qz::detail::joinActions<G, B>(std::move(acts), [](std::vector<B> v) {
+            MArray<B> m(static_cast<Int>(v.size()));
+            for (std::size_t j = 0; j < v.size(); ++j) m.set(static_cast<Int>(j), std::move(v[j]));
+            return m.freeze();
+        });
     }
 }
 template <class G, class T, class F>

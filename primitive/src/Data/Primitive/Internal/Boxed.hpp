@@ -691,22 +691,11 @@ auto traverse(F&& f, const Boxed<A, Fl>& xs) {
         std::vector<GB> acts;
         acts.reserve(static_cast<std::size_t>(xs.size()));
         for (const A& x : xs) acts.push_back(f(x));
-        // The results gather in reverse (last element first), so that each step appends.
-        auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
-        for (std::size_t i = acts.size() - 1; i-- > 0;)
-            acc = qz::ApplicativeInstance<G>::liftA2(
-                [](B b, std::vector<B> v) {
-                    v.push_back(std::move(b));
-                    return v;
-                },
-                std::move(acts[i]), std::move(acc));
-        return qz::FunctorInstance<G>::fmap(
-            [](std::vector<B> v) {
-                Builder<B> b(static_cast<Int>(v.size()));
-                for (auto it = v.rbegin(); it != v.rend(); ++it) b.emplace(std::move(*it));
-                return std::move(b).template frozen<Fl>();
-            },
-            std::move(acc));
+        return qz::detail::joinActions<G, B>(std::move(acts), [](std::vector<B> v) {
+            Builder<B> b(static_cast<Int>(v.size()));
+            for (B& y : v) b.emplace(std::move(y));
+            return std::move(b).template frozen<Fl>();
+        });
     }
 }
 template <class G, class GA, class Fl>
