@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -131,6 +132,36 @@ TEST(TextInternal, AppendOverflowIsReported) {
     Text huge(A::empty(), 0, std::numeric_limits<Int>::max() - 1);
     Text two(A::empty(), 0, 2);
     EXPECT_EQ(errorOf([&] { I::append(huge, two); }), "Data.Text.append: size overflow");
+}
+
+TEST(TextInternal, SizeErrorsCarryTheCallersStack) {
+    Text huge(A::empty(), 0, std::numeric_limits<Int>::max() - 1);
+    Text two(A::empty(), 0, 2);
+    struct Case {
+        const char* function;
+        std::function<void()> call;
+        int line;
+    };
+    const Case cases[] = {
+        {"append", [&] { I::append(huge, two); }, __LINE__},
+        {"mul64_", [] { I::mul64(Int64(1) << 32, Int64(1) << 32); }, __LINE__},
+        {"mul64", [] { I::mul64(std::numeric_limits<Int64>::min(), 2); }, __LINE__},
+        {"mul64_", [] { I::mul(Int64(0xFFFFFFFF), Int64(0xFFFFFFFF)); }, __LINE__},
+        {"mul32", [] { I::mul32(65536, 32768); }, __LINE__},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        try {
+            c.call();
+            ADD_FAILURE() << "no error";
+        } catch (const qz::ErrorCall& e) {
+            const auto frames = e.callStack().getCallStack();
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_EQ(frames[0].first, c.function);
+            EXPECT_EQ(frames[0].second.srcLocStartLine, c.line);
+            EXPECT_NE(frames[0].second.srcLocFile.find("internal_test.cpp"), std::string::npos);
+        }
+    }
 }
 
 TEST(TextInternal, ShowTextRendersTheSlice) {

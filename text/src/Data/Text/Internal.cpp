@@ -108,11 +108,18 @@ Text pack(const List<Char>& chars) {
     return Text(A::unsafeFreeze(std::move(m)), 0, written);
 }
 
-Text append(const Text& a, const Text& b) {
+namespace {
+// The error of an operation, carrying the caller's stack: the operation, called at its call site.
+[[noreturn]] void raiseFromCaller(const char* message, const char* function, std::source_location where) {
+    error(message, CallStack::at(function, where));
+}
+} // namespace
+
+Text append(const Text& a, const Text& b, std::source_location where) {
     if (a.len == 0) return b;
     if (b.len == 0) return a;
     Int n;
-    if (__builtin_add_overflow(a.len, b.len, &n) || n <= 0) error("Data.Text.append: size overflow");
+    if (__builtin_add_overflow(a.len, b.len, &n) || n <= 0) raiseFromCaller("Data.Text.append: size overflow", "append", where);
     A::MutableByteArray m = A::new_(n);
     A::copyI(a.len, m, 0, a.arr, a.off);
     A::copyI(b.len, m, a.len, b.arr, b.off);
@@ -147,35 +154,35 @@ std::u32string showText(const Text& t) {
     return out;
 }
 
-Int64 mul64_(Int64 a, Int64 b) {
+Int64 mul64_(Int64 a, Int64 b, std::source_location where) {
     // On words, so that the wrap-around of the final sum is defined.
     const Int64 ahi = a >> 32, bhi = b >> 32;
     const Word64 alo = Word64(a) & 0xFFFFFFFFu, blo = Word64(b) & 0xFFFFFFFFu;
-    if (ahi > 0 && bhi > 0) error("overflow");
+    if (ahi > 0 && bhi > 0) raiseFromCaller("overflow", "mul64_", where);
     const Int64 top = Int64(Word64(ahi) * blo + alo * Word64(bhi));
-    if (top > 0x7FFFFFFF) error("overflow");
+    if (top > 0x7FFFFFFF) raiseFromCaller("overflow", "mul64_", where);
     const Int64 total = Int64((Word64(top) << 32) + alo * blo);
-    if (total < 0) error("overflow");
+    if (total < 0) raiseFromCaller("overflow", "mul64_", where);
     return total;
 }
 
-Int64 mul64(Int64 a, Int64 b) {
+Int64 mul64(Int64 a, Int64 b, std::source_location where) {
     constexpr Int64 minInt = std::numeric_limits<Int64>::min();
     // The smallest value has no negation: a product with it overflows unless the other
     // operand is 0 (left to the general path it could wrap to a plausible small result).
     if (a == minInt || b == minInt) {
         if (a == 0 || b == 0) return 0;
-        error("overflow");
+        raiseFromCaller("overflow", "mul64", where);
     }
-    if (a >= 0 && b >= 0) return mul64_(a, b);
-    if (a >= 0) return -mul64_(a, -b);
-    if (b >= 0) return -mul64_(-a, b);
-    return mul64_(-a, -b);
+    if (a >= 0 && b >= 0) return mul64_(a, b, where);
+    if (a >= 0) return -mul64_(a, -b, where);
+    if (b >= 0) return -mul64_(-a, b, where);
+    return mul64_(-a, -b, where);
 }
 
-Int32 mul32(Int32 a, Int32 b) {
+Int32 mul32(Int32 a, Int32 b, std::source_location where) {
     const Int64 r = Int64(a) * Int64(b);
-    if (r < std::numeric_limits<Int32>::min() || r > std::numeric_limits<Int32>::max()) error("overflow");
+    if (r < std::numeric_limits<Int32>::min() || r > std::numeric_limits<Int32>::max()) raiseFromCaller("overflow", "mul32", where);
     return static_cast<Int32>(r);
 }
 

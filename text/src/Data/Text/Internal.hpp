@@ -7,6 +7,7 @@
 #include "qz/Types.hpp"
 
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,8 +59,9 @@ constexpr Char safe(Char c) noexcept {
 Text pack(std::u32string_view chars);
 Text pack(const List<Char>& chars);
 
-// Concatenation; an empty operand returns the other one unchanged.
-Text append(const Text& a, const Text& b);
+// Concatenation; an empty operand returns the other one unchanged. Its error carries the
+// caller's call stack, taken from the call site.
+Text append(const Text& a, const Text& b, std::source_location where = std::source_location::current());
 
 // "Text [97,98] 0 2": the bytes of the slice, the offset and the length.
 std::u32string showText(const Text& t);
@@ -72,12 +74,13 @@ auto firstf(F&& f, const std::optional<std::pair<A, C>>& m)
     return std::pair<std::decay_t<std::invoke_result_t<F&, const A&>>, C>(f(m->first), m->second);
 }
 
-// Checked size arithmetic; failures raise the error "overflow".
-Int64 mul64(Int64 a, Int64 b);
+// Checked size arithmetic; failures raise the error "overflow", carrying the caller's call
+// stack (the call site is only a default argument; the stack is built when the error is).
+Int64 mul64(Int64 a, Int64 b, std::source_location where = std::source_location::current());
 // The non-negative core of mul64.
-Int64 mul64_(Int64 a, Int64 b);
-inline Int mul(Int a, Int b) { return mul64(a, b); }
-Int32 mul32(Int32 a, Int32 b);
+Int64 mul64_(Int64 a, Int64 b, std::source_location where = std::source_location::current());
+inline Int mul(Int a, Int b, std::source_location where = std::source_location::current()) { return mul64(a, b, where); }
+Int32 mul32(Int32 a, Int32 b, std::source_location where = std::source_location::current());
 // The low 32 bits, unchecked.
 constexpr Int32 int64ToInt32(Int64 x) noexcept { return static_cast<Int32>(static_cast<Word32>(x)); }
 
