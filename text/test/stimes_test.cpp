@@ -39,8 +39,10 @@ std::string errorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const qz::ErrorCall& e) {
-        EXPECT_TRUE(e.callStack().isEmpty());
-        return e.message();
+        // stimes' own error has no call-site chain; a size error of the append it runs has one.
+        const std::string m = e.message();
+        EXPECT_EQ(e.callStack().isEmpty(), m.rfind("stimes:", 0) == 0) << m;
+        return m;
     }
     return "(no error)";
 }
