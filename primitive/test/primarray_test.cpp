@@ -396,6 +396,25 @@ TEST(PrimArray, EqualityIsElementEqualityFromTheLastIndex) {
     EXPECT_FALSE(m1 == m2);
 }
 
+// compare of arrays of a floating type: the first element pair that is not EQ decides, and
+// a NaN on either side of it is GT; the two zeros are EQ.
+TEST(PrimArray, CompareOfDoubleElements) {
+    const double nan = std::nan("");
+    auto l = [](std::initializer_list<Double> xs) { return primArrayFromList<Double>(xs); };
+    struct Case {
+        PrimArray<Double> x, y;
+        Ordering o;
+    } cases[] = {
+        {l({nan}), l({1.0}), GT},        {l({1.0}), l({nan}), GT},           {l({nan}), l({nan}), GT},
+        {l({1.0, nan}), l({1.0, 0.0}), GT}, {l({nan, 0.0}), l({1.0, 9.0}), GT}, {l({-0.0}), l({0.0}), EQ},
+        {l({-0.0, 1.0}), l({0.0, 2.0}), LT}, {l({}), l({nan}), LT},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compare(c.x, c.y), c.o) << qz::toUtf8(qz::show(c.x)) << " vs " << qz::toUtf8(qz::show(c.y));
+    EXPECT_EQ(compare(primArrayFromList<Float>({float(nan)}), primArrayFromList<Float>({1.0f})), GT);
+    // The three-way operator keeps its unordered answer.
+    EXPECT_EQ(l({nan}) <=> l({1.0}), std::partial_ordering::unordered);
+}
+
 TEST(PrimArray, OrderingRenderingAndConcatenation) {
     auto l = [](std::initializer_list<Int> xs) { return primArrayFromList<Int>(xs); };
     EXPECT_EQ(compare(l({1, 2}), l({1, 2, 0})), LT);

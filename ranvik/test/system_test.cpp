@@ -222,4 +222,48 @@ TEST(SystemSeeding, ScopedGenerators) {
     EXPECT_LE(viaST, 6);
 }
 
+// An action the caller's function gives is run inside the call, once, while the generator is
+// alive; the call gives what the action gives.
+TEST(SystemSeeding, ScopedGeneratorsRunTheActionTheyAreGiven) {
+    int runs = 0;
+    Word64 seen = 0;
+    auto draw = [&](Gen& g) {
+        ++runs;
+        seen = g.uniformWord64();
+        return seen;
+    };
+    Word64 st = withSystemRandomST([&](GenST& g) { return qz::ST<Word64>{[&] { return draw(g); }}; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(st, seen);
+    Word64 lazyST = withSystemRandomST([&](GenST& g) { return qz::LazyST<Word64>{[&] { return draw(g); }}; });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(lazyST, seen);
+    Word64 io = withSystemRandom([&](GenIO& g) { return qz::IO<Word64>([&] { return draw(g); }); });
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(io, seen);
+    // A whole chain of binds, as code over any monad builds it.
+    auto pair = withSystemRandomST([&](GenST& g) {
+        return qz::STm::bind(qz::ST<Word64>{[&] { return draw(g); }}, [&](Word64 a) {
+            return qz::ST<std::pair<Word64, Word64>>{[&, a] { return std::pair(a, draw(g)); }};
+        });
+    });
+    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(pair.second, seen);
+    EXPECT_NE(pair.first, pair.second);
+}
+
+TEST(SystemSeeding, OnlyTheStateThreadFormEvaluatesTheResult) {
+    auto failing = [](Gen&) { return qz::Lazy<Int>([]() -> Int { throw qz::ErrorCall("undefined"); }); };
+    EXPECT_THROW(withSystemRandomST(failing), qz::ErrorCall);
+    qz::Lazy<Int> r = withSystemRandom(failing);
+    EXPECT_THROW(r.force(), qz::ErrorCall);
+    int forced = 0;
+    qz::Lazy<Int> ok = withSystemRandomST([&](Gen& g) {
+        return qz::ST<qz::Lazy<Int>>{[&] { return qz::Lazy<Int>([&, w = g.uniformWord32()] { return ++forced, Int{w % 7}; }); }};
+    });
+    EXPECT_EQ(forced, 1);
+    EXPECT_LT(ok.force(), 7);
+    EXPECT_EQ(forced, 1);
+}
+
 } // namespace system_test_cpp

@@ -10,6 +10,7 @@
 // A child is reaped by exactly one wait or poll; until then it stays a zombie. getProcessExitCode
 // reports ExitSuccess for a child that something else (a waitpid outside this library) reaped.
 #include "System/Process/Internals.hpp"
+#include "qz/RunAction.hpp"
 
 #include <optional>
 #include <string>
@@ -56,7 +57,7 @@ auto withCreateProcess(const CreateProcess& c, F&& f) {
     return mask([&](const Restore& restore) {
         LaunchResult r = createProcess(c);
         try {
-            auto run = [&] { return std::apply(f, r); };
+            auto run = [&]() -> decltype(auto) { return std::apply([&](auto&... xs) -> decltype(auto) { return qz::callAndRun(f, xs...); }, r); };
             if constexpr (std::is_void_v<decltype(run())>) {
                 restore(run);
                 cleanupProcess(r);
@@ -121,7 +122,7 @@ auto withCreateProcessOnError(const std::string& fun, const CreateProcess& c, F&
     return mask([&](const Restore& restore) {
         LaunchResult r = detail::createForRun(fun, c);
         try {
-            return restore([&] { return std::apply(f, r); });
+            return restore([&]() -> decltype(auto) { return std::apply([&](auto&... xs) -> decltype(auto) { return qz::callAndRun(f, xs...); }, r); });
         } catch (...) {
             try {
                 cleanupProcess(r);

@@ -5,6 +5,7 @@
 #include "Data/Primitive/Kessa/Internal.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
+#include "qz/RunAction.hpp"
 
 #include <atomic>
 #include <cstring>
@@ -154,12 +155,11 @@ void copyKessa(const Kessa<A>& src, const Kessa<A>& dst) {
 }
 
 // Runs k on a fresh movable cell holding x, private to the call; gives k's result. k may give
-// a strict state-thread action, which is run there.
+// a state-thread (or input/output) action, which is run there.
 template <Prim A, class K>
 auto withKessaST(const A& x, K&& k) {
     Kessa<A> c = newKessa(x);
-    if constexpr (requires { std::forward<K>(k)(c).run; }) return std::forward<K>(k)(c).run();
-    else return std::forward<K>(k)(c);
+    return qz::callAndRun(std::forward<K>(k), c);
 }
 
 // Atomic operations on cells of Int (sequentially consistent; arithmetic wraps) ---------------
@@ -210,10 +210,10 @@ Int atomicModifyFetchIntKessa(const Kessa<Int>& c, F&& f) {
 // Runs f on the cell's address when the cell is pinned (Just f's result), else nothing
 // (f not run). The cell is held while f runs.
 template <Prim A, class F>
-auto withPtrKessa(const Kessa<A>& c, F&& f) -> std::optional<std::invoke_result_t<F&, A*>> {
+auto withPtrKessa(const Kessa<A>& c, F&& f) -> std::optional<std::decay_t<qz::CallAndRunResult<F&, A*>>> {
     if (!isPinnedKessa(c)) return std::nullopt;
     Kessa<A> held = c;
-    return std::forward<F>(f)(Internal::unsafeToPtrKessa(held));
+    return qz::callAndRun(std::forward<F>(f), Internal::unsafeToPtrKessa(held));
 }
 // The same in a primitive monad M named first, f giving an action of M: for a movable cell the
 // action yields nothing and f is not called; for a pinned one it runs f's action and then a

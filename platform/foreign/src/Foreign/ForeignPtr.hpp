@@ -13,6 +13,7 @@
 // (run in the thread that drops the last copy; an exception one raises is dropped).
 #include "Foreign/Marshal.hpp"
 #include "Foreign/Storable.hpp"
+#include "qz/RunAction.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -176,7 +177,7 @@ void finalizeForeignPtr(const ForeignPtr<A>& fp) {
 template <class A, class K>
 decltype(auto) withForeignPtr(const ForeignPtr<A>& fp, K&& k) {
     ForeignPtr<A> keep = fp;
-    return std::forward<K>(k)(keep.get());
+    return qz::callAndRun(std::forward<K>(k), keep.get());
 }
 // The address, with nothing kept alive: valid only while another copy is held.
 template <class A>

@@ -5,6 +5,7 @@
 // Scoped allocation uses the stack up to a small size and the heap beyond it.
 #include "Foreign/Storable.hpp"
 #include "qz/Exception.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Types.hpp"
 
 #include <cstddef>
@@ -93,39 +94,40 @@ private:
 };
 } // namespace detail
 
+// The scoped forms free their memory when f returns, so an action f gives is run before that.
 template <class F>
 decltype(auto) allocaBytesAligned(Int n, Int align, F&& f) {
     detail::Scoped s(checkedBytes("allocaBytesAligned", n, 1), align > 0 ? std::size_t(align) : 1);
-    return std::forward<F>(f)(s.get());
+    return qz::callAndRun(std::forward<F>(f), s.get());
 }
 template <class F>
 decltype(auto) allocaBytes(Int n, F&& f) {
     detail::Scoped s(checkedBytes("allocaBytes", n, 1), 1);
-    return std::forward<F>(f)(s.get());
+    return qz::callAndRun(std::forward<F>(f), s.get());
 }
 // The parentheses keep the C library's alloca macro out.
 template <Storable::Storable T, class F>
 decltype(auto)(alloca)(F&& f) {
     detail::Scoped s(std::size_t(sizeOf<T>()), std::size_t(Storable::alignment<T>()));
-    return std::forward<F>(f)(static_cast<T*>(s.get()));
+    return qz::callAndRun(std::forward<F>(f), static_cast<T*>(s.get()));
 }
 template <Storable::Storable T, class F>
 decltype(auto) allocaArray(Int n, F&& f) {
     detail::Scoped s(checkedBytes("allocaArray", n, sizeOf<T>()), std::size_t(Storable::alignment<T>()));
-    return std::forward<F>(f)(static_cast<T*>(s.get()));
+    return qz::callAndRun(std::forward<F>(f), static_cast<T*>(s.get()));
 }
 template <Storable::Storable T, class F>
 decltype(auto) allocaArray0(Int n, F&& f) {
     detail::Scoped s(checkedBytes("allocaArray0", n, sizeOf<T>(), 1), std::size_t(Storable::alignment<T>()));
-    return std::forward<F>(f)(static_cast<T*>(s.get()));
+    return qz::callAndRun(std::forward<F>(f), static_cast<T*>(s.get()));
 }
 // with x f: x stored in scoped memory.
 template <Storable::Storable T, class F>
 decltype(auto) with(const T& x, F&& f) {
-    return Marshal::alloca<T>([&](T* p) -> decltype(auto) {
+    return Marshal::alloca<T>(qz::valueResult([&](T* p) -> decltype(auto) {
         Storable::poke(p, x);
-        return f(p);
-    });
+        return qz::callAndRun(f, p);
+    }));
 }
 
 // ---- arrays --------------------------------------------------------------------------------------
@@ -170,25 +172,25 @@ T* newArray0(const T& marker, const std::vector<T>& xs) {
 }
 template <Storable::Storable T, class F>
 decltype(auto) withArrayLen(const std::vector<T>& xs, F&& f) {
-    return allocaArray<T>(Int(xs.size()), [&](T* p) -> decltype(auto) {
+    return allocaArray<T>(Int(xs.size()), qz::valueResult([&](T* p) -> decltype(auto) {
         pokeArray(p, xs);
-        return f(Int(xs.size()), p);
-    });
+        return qz::callAndRun(f, Int(xs.size()), p);
+    }));
 }
 template <Storable::Storable T, class F>
 decltype(auto) withArray(const std::vector<T>& xs, F&& f) {
-    return withArrayLen(xs, [&](Int, T* p) -> decltype(auto) { return f(p); });
+    return withArrayLen(xs, qz::valueResult([&](Int, T* p) -> decltype(auto) { return qz::callAndRun(f, p); }));
 }
 template <Storable::Storable T, class F>
 decltype(auto) withArrayLen0(const T& marker, const std::vector<T>& xs, F&& f) {
-    return allocaArray0<T>(Int(xs.size()), [&](T* p) -> decltype(auto) {
+    return allocaArray0<T>(Int(xs.size()), qz::valueResult([&](T* p) -> decltype(auto) {
         pokeArray0(marker, p, xs);
-        return f(Int(xs.size()), p);
-    });
+        return qz::callAndRun(f, Int(xs.size()), p);
+    }));
 }
 template <Storable::Storable T, class F>
 decltype(auto) withArray0(const T& marker, const std::vector<T>& xs, F&& f) {
-    return withArrayLen0(marker, xs, [&](Int, T* p) -> decltype(auto) { return f(p); });
+    return withArrayLen0(marker, xs, qz::valueResult([&](Int, T* p) -> decltype(auto) { return qz::callAndRun(f, p); }));
 }
 template <Storable::Storable T>
 void copyArray(T* to, const T* from, Int n) {
@@ -226,7 +228,7 @@ decltype(auto) withPool(F&& f) {
         Pool& p;
         ~Free() { freePool(p); }
     } fr{p};
-    return std::forward<F>(f)(p);
+    return qz::callAndRun(std::forward<F>(f), p);
 }
 inline void* pooledMallocBytes(Pool& pool, Int n) { return pool.alloc("pooledMallocBytes", checkedBytes("pooledMallocBytes", n, 1)); }
 inline void* pooledReallocBytes(Pool& pool, void* p, Int n) {

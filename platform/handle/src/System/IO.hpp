@@ -16,6 +16,7 @@
 //   "f.bin: openBinaryFile: does not exist (No such file or directory)"
 //   "{handle: f.bin}: hGetBuf: illegal operation (handle is closed)"   (path shown when known)
 #include "qz/Exception.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
@@ -219,15 +220,16 @@ String hGetContents(const Handle& h);
 } // namespace Strings
 
 namespace detail {
-// Runs f on h and closes h whether f returns or throws (the body's exception wins).
+// Runs f on h and closes h whether f returns or throws (the body's exception wins). An action
+// f gives is run before the close.
 template <class F>
-auto withHandle(const Handle& h, F& f) -> std::invoke_result_t<F&, const Handle&> {
+auto withHandle(const Handle& h, F& f) -> CallAndRunResult<F&, const Handle&> {
     try {
-        if constexpr (std::is_void_v<std::invoke_result_t<F&, const Handle&>>) {
-            f(h);
+        if constexpr (std::is_void_v<CallAndRunResult<F&, const Handle&>>) {
+            callAndRun(f, h);
             hClose(h);
         } else {
-            auto r = f(h);
+            auto r = callAndRun(f, h);
             hClose(h);
             return r;
         }
@@ -245,13 +247,13 @@ auto withHandle(const Handle& h, F& f) -> std::invoke_result_t<F&, const Handle&
 // openBinaryFile, run f on the handle, and close it whether f returns or throws.
 template <class F>
     requires std::is_invocable_v<F&, const Handle&>
-auto withBinaryFile(const std::string& path, IOMode mode, F&& f) -> std::invoke_result_t<F&, const Handle&> {
+auto withBinaryFile(const std::string& path, IOMode mode, F&& f) -> CallAndRunResult<F&, const Handle&> {
     return detail::withHandle(openBinaryFile(path, mode), f);
 }
 // openFile, run f on the handle, and close it whether f returns or throws.
 template <class F>
     requires std::is_invocable_v<F&, const Handle&>
-auto withFile(const std::string& path, IOMode mode, F&& f) -> std::invoke_result_t<F&, const Handle&> {
+auto withFile(const std::string& path, IOMode mode, F&& f) -> CallAndRunResult<F&, const Handle&> {
     return detail::withHandle(openFile(path, mode), f);
 }
 

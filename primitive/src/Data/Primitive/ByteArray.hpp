@@ -7,6 +7,7 @@
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "qz/Exception.hpp"
+#include "qz/RunAction.hpp"
 
 #include <cstring>
 #include <memory>
@@ -212,12 +213,12 @@ inline std::byte* mutableByteArrayContents(const MutableByteArray& a) noexcept {
 template <class F>
 auto withByteArrayContents(const ByteArray& a, F&& f) {
     ByteArray held = a;
-    return std::forward<F>(f)(held.contents());
+    return qz::callAndRun(std::forward<F>(f), held.contents());
 }
 template <class F>
 auto withMutableByteArrayContents(const MutableByteArray& a, F&& f) {
     MutableByteArray held = a;
-    return std::forward<F>(f)(held.contents());
+    return qz::callAndRun(std::forward<F>(f), held.contents());
 }
 
 // A foreign pointer to the contents that owns the array, which lives as long as the pointer.

@@ -14,6 +14,7 @@
 #include "qz/Functor.hpp"
 #include "qz/IsList.hpp"
 #include "qz/Lazy.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
 #include "qz/Traversable.hpp"
@@ -242,12 +243,12 @@ A* mutablePrimArrayContents(const MutablePrimArray<A>& m) noexcept {
 template <class A, class F>
 auto withPrimArrayContents(const PrimArray<A>& a, F&& f) {
     PrimArray<A> held = a;
-    return std::forward<F>(f)(primArrayContents(held));
+    return qz::callAndRun(std::forward<F>(f), primArrayContents(held));
 }
 template <class A, class F>
 auto withMutablePrimArrayContents(const MutablePrimArray<A>& m, F&& f) {
     MutablePrimArray<A> held = m;
-    return std::forward<F>(f)(mutablePrimArrayContents(held));
+    return qz::callAndRun(std::forward<F>(f), mutablePrimArrayContents(held));
 }
 
 // Conversions --------------------------------------------------------------------------------
@@ -766,8 +767,8 @@ auto operator<=>(const PrimArray<A>& x, const PrimArray<A>& y) -> std::compare_t
 template <Prim A>
     requires std::three_way_comparable<A>
 Ordering compare(const PrimArray<A>& x, const PrimArray<A>& y) {
-    auto o = x <=> y;
-    return o < 0 ? LT : o > 0 ? GT : EQ;
+    // An unordered answer (a NaN element decides) is GT, as the element type's compare says.
+    return qz::toOrdering(x <=> y);
 }
 
 // x <> y: the bytes of x, then those of y.

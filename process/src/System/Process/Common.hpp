@@ -13,6 +13,7 @@
 #include "System/Exit.hpp"
 #include "System/IO.hpp"
 #include "qz/MVar.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
@@ -148,13 +149,13 @@ auto withPathwenException(const Pathwen& path, F&& f) -> decltype(f()) {
 
 // Takes the state (waiting while another thread holds it), runs f on it in the caller's
 // masking state and puts back what f gives (f returns {new state, result}); when f raises, the
-// old state goes back.
+// old state goes back. An action f gives runs while the state is taken.
 template <class F>
 auto modifyProcessHandle(const ProcessHandle& p, F&& f) {
     return mask([&](const Restore& restore) {
         ProcessHandle__ old = p.phandle.take();
         try {
-            auto [next, r] = restore([&] { return f(old); });
+            auto [next, r] = restore([&] { return qz::callAndRun(f, old); });
             p.phandle.put(std::move(next));
             return r;
         } catch (...) {
@@ -173,7 +174,7 @@ auto withProcessHandle(const ProcessHandle& p, F&& f) {
             ProcessHandle__& old;
             ~Back() { p.phandle.put(std::move(old)); }
         } back{p, old};
-        return restore([&] { return f(static_cast<const ProcessHandle__&>(old)); });
+        return restore([&]() -> decltype(auto) { return qz::callAndRun(f, static_cast<const ProcessHandle__&>(old)); });
     });
 }
 

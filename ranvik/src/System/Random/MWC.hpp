@@ -12,6 +12,8 @@
 #include "System/Random/Internal.hpp"
 #include "System/Random/MWC/Step.hpp"
 #include "qz/Show.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Types.hpp"
 
 #include <array>
@@ -338,6 +340,13 @@ V uniformVector(G& g, Int n) {
 // ---------------------------------------------------------------------------------------
 // Seeding from the system
 
+namespace detail {
+template <class T>
+struct IsLazy : std::false_type {};
+template <class T>
+struct IsLazy<qz::Lazy<T>> : std::true_type {};
+} // namespace detail
+
 // Algorithm: 256 words from the system random device; if it cannot be read (or ends early),
 // three words from the clocks, with two warning lines on standard error the first time in the
 // process.
@@ -345,18 +354,24 @@ Seed createSystemSeed();
 // The same words, expanded straight into a generator.
 GenIO createSystemRandom();
 
-// Runs act on a fresh system-seeded generator and returns its result.
+// Runs act on a fresh system-seeded generator and returns its result. The generator lives only
+// for the call, so an action act gives (a state-thread or input/output action) is run here,
+// once, and its result returned. The state-thread form evaluates the result before returning
+// it: a deferred one is forced (and its failure raised) inside the call; the other form hands
+// it back as it is.
 template <class F>
     requires std::is_invocable_v<F&, GenST&>
 auto withSystemRandomST(F act) {
     Gen g = restore(createSystemSeed());
-    return act(g);
+    auto r = qz::callAndRun(act, g);
+    if constexpr (detail::IsLazy<decltype(r)>::value) (void)r.force();
+    return r;
 }
 template <class F>
     requires std::is_invocable_v<F&, GenIO&>
 auto withSystemRandom(F act) {
     Gen g = restore(createSystemSeed());
-    return act(g);
+    return qz::callAndRun(act, g);
 }
 // act returns an action of the primitive monad M; it is run as an input/output action.
 template <Control::Monad::Primitive::PrimBase M, class F>

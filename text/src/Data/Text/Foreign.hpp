@@ -7,6 +7,7 @@
 #include "qz/Enum.hpp"
 #include "qz/Num.hpp"
 #include "qz/Read.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
@@ -48,7 +49,7 @@ template <class F>
 decltype(auto) useAsPtr(const Text& t, F&& act) {
     std::unique_ptr<Word8[]> buf(new Word8[static_cast<std::size_t>(t.len) + 1]);
     if (t.len) std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
-    return std::forward<F>(act)(buf.get(), I8{t.len});
+    return qz::callAndRun(std::forward<F>(act), buf.get(), I8{t.len});
 }
 // Runs act on a temporary NUL-terminated copy (a NUL inside the text is copied as it is).
 template <class F>
@@ -56,15 +57,15 @@ decltype(auto) withCString(const Text& t, F&& act) {
     std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.len) + 1]);
     if (t.len) std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
     buf[static_cast<std::size_t>(t.len)] = '\0';
-    return std::forward<F>(act)(static_cast<const char*>(buf.get()));
+    return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(buf.get()));
 }
 // Runs act on a temporary copy and its length; the empty text passes a null pointer and 0.
 template <class F>
 decltype(auto) withCStringLen(const Text& t, F&& act) {
-    if (t.len == 0) return std::forward<F>(act)(static_cast<const char*>(nullptr), Int(0));
+    if (t.len == 0) return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(nullptr), Int(0));
     std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.len)]);
     std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
-    return std::forward<F>(act)(static_cast<const char*>(buf.get()), t.len);
+    return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(buf.get()), t.len);
 }
 // A permanent copy owned by the returned pointer, and its length.
 std::pair<std::shared_ptr<Word8[]>, I8> asForeignPtr(const Text& t);

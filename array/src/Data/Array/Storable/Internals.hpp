@@ -7,6 +7,7 @@
 // The foreign pointer is a std::shared_ptr: the address, plus whatever keeps the memory alive
 // and releases it (its deleter is the finaliser).
 #include "Data/Array/Base.hpp"
+#include "qz/RunAction.hpp"
 
 #include <cstddef>
 #include <cstring>
@@ -78,7 +79,7 @@ std::shared_ptr<E> allocate(Int n) {
 template <class I, class E, class F>
 decltype(auto) withStorableArray(const StorableArray<I, E>& a, F&& f) {
     std::shared_ptr<E> keep = a.foreignPtr();
-    return std::forward<F>(f)(keep.get());
+    return qz::callAndRun(std::forward<F>(f), keep.get());
 }
 
 // Keeps the array (and its memory) reachable up to this point.

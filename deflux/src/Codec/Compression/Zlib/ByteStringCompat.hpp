@@ -2,6 +2,7 @@
 // Strict byte strings to and from a buffer, an offset and a length, without copying.
 #include "Data/ByteString.hpp"
 #include "qz/Rc.hpp"
+#include "qz/RunAction.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -22,7 +23,7 @@ inline ByteString mkBS(Rc<Storage> buf, Int offset, Int len) {
 template <class F>
 decltype(auto) withBS(const ByteString& bs, F&& f) {
     ByteString keep = bs;
-    return std::forward<F>(f)(keep.data(), static_cast<Int>(keep.size()));
+    return qz::callAndRun(std::forward<F>(f), keep.data(), static_cast<Int>(keep.size()));
 }
 
 } // namespace qz::Codec::Compression::Zlib::ByteStringCompat

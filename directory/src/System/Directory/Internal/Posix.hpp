@@ -7,6 +7,7 @@
 #include "Data/Time/Clock/POSIX.hpp"
 #include "System/Directory/Internal/Common.hpp"
 #include "qz/Types.hpp"
+#include "qz/RunAction.hpp"
 
 #include <functional>
 #include <optional>
@@ -106,10 +107,10 @@ OsPath realPath(const OsPath& p);
 // The same for a path already marshalled; the action gets the resolved path, valid only while
 // it runs.
 template <class F>
-auto withRealpath(const char* path, F&& action) -> std::invoke_result_t<F&, const char*> {
+auto withRealpath(const char* path, F&& action) -> qz::CallAndRunResult<F&, const char*> {
     char buf[4097];
     if (!realpathInto(path, buf)) throwRealpathError();
-    return action(static_cast<const char*>(buf));
+    return qz::callAndRun(action, static_cast<const char*>(buf));
 }
 inline OsPath canonicalizePathSimplify(const OsPath& p) { return p; }
 inline OsPath simplify(const OsPath& p) { return simplifyPosix(p); }

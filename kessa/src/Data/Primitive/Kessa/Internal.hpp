@@ -11,6 +11,7 @@
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
+#include "qz/RunAction.hpp"
 
 #include <atomic>
 #include <optional>
@@ -150,7 +151,7 @@ auto runWithPokedPtr(const Kessa<A>& c, const A& x, F&& f) {
     Kessa<A> held = c;
     A* p = unsafeToPtrKessa(held);
     pokePrim<A>(p, x);
-    return std::forward<F>(f)(held, p);
+    return qz::callAndRun(std::forward<F>(f), held, p);
 }
 
 // The same in a primitive monad M named first, f giving an action of M: the poke, f's action

@@ -8,6 +8,7 @@
 #include "System/File/Platform.hpp"
 #include "System/IO.hpp"
 #include "qz/Thread.hpp"
+#include "qz/RunAction.hpp"
 
 #include <exception>
 #include <functional>
@@ -57,11 +58,11 @@ void closeQuietly(const Handle& h) noexcept;
 // handle and propagates; with closeWhenDone the handle is closed after the action returns.
 template <class F>
 auto withOpenFile_(const OsPath& p, IOMode m, bool binary, bool existing, bool cloexec, F&& action,
-                   bool closeWhenDone) -> std::invoke_result_t<F&, const Handle&> {
-    using R = std::invoke_result_t<F&, const Handle&>;
+                   bool closeWhenDone) -> qz::CallAndRunResult<F&, const Handle&> {
+    using R = qz::CallAndRunResult<F&, const Handle&>;
     return qz::mask([&](const qz::Restore& restore) -> R {
         Handle h = detail::openForCore(p, m, binary, existing, cloexec);
-        auto run = [&]() -> R { return restore([&]() -> R { return action(h); }); };
+        auto run = [&]() -> R { return restore([&]() -> R { return qz::callAndRun(action, h); }); };
         if constexpr (std::is_void_v<R>) {
             try {
                 run();
@@ -90,8 +91,8 @@ namespace detail {
 // been left; every other exception goes through the core.
 template <class F>
 auto bracketed(const char* loc, const OsPath& p, IOMode m, bool binary, bool closeWhenDone, F& action)
-    -> std::invoke_result_t<F&, const Handle&> {
-    using R = std::invoke_result_t<F&, const Handle&>;
+    -> qz::CallAndRunResult<F&, const Handle&> {
+    using R = qz::CallAndRunResult<F&, const Handle&>;
     using V = std::conditional_t<std::is_void_v<R>, std::monostate, R>;
     using Outcome = std::variant<V, std::exception_ptr>;
     Outcome o = augmentError(loc, p, [&] {
@@ -100,10 +101,10 @@ auto bracketed(const char* loc, const OsPath& p, IOMode m, bool binary, bool clo
             [&](const Handle& h) -> Outcome {
                 try {
                     if constexpr (std::is_void_v<R>) {
-                        action(h);
+                        qz::callAndRun(action, h);
                         return Outcome(std::in_place_index<0>);
                     } else {
-                        return Outcome(std::in_place_index<0>, action(h));
+                        return Outcome(std::in_place_index<0>, qz::callAndRun(action, h));
                     }
                 } catch (const IOException&) {
                     return Outcome(std::in_place_index<1>, std::current_exception());

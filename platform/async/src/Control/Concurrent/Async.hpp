@@ -13,6 +13,7 @@
 // that makes `withAsync` and the racing forms leak no thread. Results of actions returning
 // nothing are Unit.
 #include "qz/Exception.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/STM.hpp"
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Thread.hpp"
@@ -204,7 +205,8 @@ void uninterruptibleCancel(const Async<A>& a) {
     uninterruptibleMask_([&] { cancel(a); });
 }
 
-// withAsync f inner: inner of the task running f; the task is cancelled when inner ends.
+// withAsync f inner: inner of the task running f; the task is cancelled when inner ends (and
+// when the action inner gives, if it gives one, has run).
 template <class Fork, class F, class G>
 auto withAsyncUsing(Fork&& fork, F&& f, G&& inner) {
     using A = ResultOf<std::decay_t<F>>;
@@ -218,7 +220,7 @@ auto withAsyncUsing(Fork&& fork, F&& f, G&& inner) {
             const Async<A>& a;
             ~Cancel() { uninterruptibleCancel(a); }
         } c{a};
-        return restore([&] { return inner(a); });
+        return restore([&] { return callAndRun(inner, a); });
     });
 }
 template <class F, class G>

@@ -3,6 +3,7 @@
 // (UTF-8 here), one byte per character (CAString: characters above U+00FF, which one byte
 // cannot hold, become '?' rather than their low byte) or wide (CWString: one wchar_t, 32 bits,
 // per character). new* copies are freed with Marshal::free; with* copies live for the call.
+#include "qz/RunAction.hpp"
 #include "qz/Types.hpp"
 
 #include <cstddef>
@@ -35,35 +36,36 @@ CStringLen newCAStringLen(std::u32string_view s);
 wchar_t* newCWString(std::u32string_view s);
 CWStringLen newCWStringLen(std::u32string_view s);
 
+// The copies live for the call only, so an action f gives is run before they go.
 template <class F>
 decltype(auto) withCString(std::u32string_view s, F&& f) {
     std::string b = encodeForeign(s);
-    return std::forward<F>(f)(b.data());
+    return qz::callAndRun(std::forward<F>(f), b.data());
 }
 template <class F>
 decltype(auto) withCStringLen(std::u32string_view s, F&& f) {
     std::string b = encodeForeign(s);
-    return std::forward<F>(f)(CStringLen(b.data(), Int(b.size())));
+    return qz::callAndRun(std::forward<F>(f), CStringLen(b.data(), Int(b.size())));
 }
 template <class F>
 decltype(auto) withCAString(std::u32string_view s, F&& f) {
     std::string b = encodeOneByte(s);
-    return std::forward<F>(f)(b.data());
+    return qz::callAndRun(std::forward<F>(f), b.data());
 }
 template <class F>
 decltype(auto) withCAStringLen(std::u32string_view s, F&& f) {
     std::string b = encodeOneByte(s);
-    return std::forward<F>(f)(CStringLen(b.data(), Int(b.size())));
+    return qz::callAndRun(std::forward<F>(f), CStringLen(b.data(), Int(b.size())));
 }
 template <class F>
 decltype(auto) withCWString(std::u32string_view s, F&& f) {
     std::wstring b = encodeWide(s);
-    return std::forward<F>(f)(b.data());
+    return qz::callAndRun(std::forward<F>(f), b.data());
 }
 template <class F>
 decltype(auto) withCWStringLen(std::u32string_view s, F&& f) {
     std::wstring b = encodeWide(s);
-    return std::forward<F>(f)(CWStringLen(b.data(), Int(b.size())));
+    return qz::callAndRun(std::forward<F>(f), CWStringLen(b.data(), Int(b.size())));
 }
 
 } // namespace qz::Foreign::C::String

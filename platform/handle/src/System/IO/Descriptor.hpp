@@ -4,6 +4,7 @@
 // running a function on a handle's descriptor with the handle's lock held.
 #include "System/IO.hpp"
 #include "System/IO/Internals.hpp"
+#include "qz/RunAction.hpp"
 
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ Handle registerDescriptor(int fd, IOMode mode, const std::string& name);
 // out (the operation `op` fails with "handle is closed").
 template <class F>
 auto withHandleDescriptor(const char* op, const Handle& h, F&& f) {
-    return Internals::withOpenHandle(op, h, [&](HandleState& s) { return f(s.fd); });
+    return Internals::withOpenHandle(op, h, qz::valueResult([&](HandleState& s) -> decltype(auto) { return qz::callAndRun(f, s.fd); }));
 }
 
 } // namespace qz::System::IO

@@ -2,6 +2,7 @@
 // The handle layer's state, for the text input and output engines built on it. Everything
 // here is used with the handle's lock held.
 #include "System/IO.hpp"
+#include "qz/RunAction.hpp"
 
 #include <functional>
 #include <memory>
@@ -204,7 +205,7 @@ auto withOpenHandle(const char* op, const Handle& h, F&& f) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
     if (s.type == HandleType::Closed) s.fail(op, IOErrorType::IllegalOperation, "handle is closed");
-    return f(s);
+    return qz::callAndRun(f, s);
 }
 // Flushes pending output and closes the descriptor of an open handle; the state is closed
 // afterwards even when this raises (the flush's error first, then the close's).

@@ -2,6 +2,7 @@
 // The bridge between strict byte strings and the foreign pointers that text code hands around.
 #include "Data/ByteString.hpp"
 #include "qz/Rc.hpp"
+#include "qz/RunAction.hpp"
 
 #include <utility>
 
@@ -22,7 +23,7 @@ inline Data::ByteString::ByteString mkBS(ForeignPtr p, Int len) {
 // k(pointer, length) for the byte string's bytes.
 template <class K>
 decltype(auto) withBS(const Data::ByteString::ByteString& bs, K&& k) {
-    return std::forward<K>(k)(ForeignPtr{bs.owner(), bs.data()}, static_cast<Int>(bs.size()));
+    return qz::callAndRun(std::forward<K>(k), ForeignPtr{bs.owner(), bs.data()}, static_cast<Int>(bs.size()));
 }
 
 } // namespace qz::Data::Text::Internal::ByteStringCompat

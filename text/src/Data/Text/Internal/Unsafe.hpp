@@ -1,6 +1,7 @@
 #pragma once
 // State-thread utilities of the text writers.
 #include "qz/Lazy.hpp"
+#include "qz/RunAction.hpp"
 
 #include <type_traits>
 #include <utility>
@@ -23,7 +24,7 @@ auto inlineInterleaveST(F action) -> qz::Lazy<std::decay_t<std::invoke_result_t<
 // Hands the address held by a foreign pointer to k.
 template <class P, class K>
 decltype(auto) unsafeWithForeignPtr(const P& ptr, K&& k) {
-    return std::forward<K>(k)(ptr.get());
+    return qz::callAndRun(std::forward<K>(k), ptr.get());
 }
 
 } // namespace qz::Data::Text::Internal::Unsafe
