@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,5 +164,43 @@ void BM_std_canonical(benchmark::State& state) {
 }
 BENCHMARK(BM_canonicalizePath);
 BENCHMARK(BM_std_canonical);
+
+// Runs f on a thread with a 1 GiB stack: a run over a monad other than input/output chains one
+// bind per step, as deep as the sequence is long.
+template <class F>
+void onLargeStack(F& f) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, std::size_t(1) << 30);
+    pthread_t t;
+    auto body = [](void* p) -> void* {
+        (*static_cast<F*>(p))();
+        return nullptr;
+    };
+    if (pthread_create(&t, &attr, body, &f) != 0) std::abort();
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// Collecting a sequence of n elements in the Maybe monad: the time per element should not grow
+// with n.
+void BM_listTToList_Maybe(benchmark::State& state) {
+    namespace C = qz::System::Directory::Internal::Common;
+    using qz::MaybeM;
+    const int n = static_cast<int>(state.range(0));
+    C::ListT<MaybeM, int> l = C::emptyListT<MaybeM, int>();
+    for (int i = n; i-- > 0;) l = C::ListT<MaybeM, int>{std::optional(C::ListStep<MaybeM, int>(std::in_place, i, l))};
+    for (auto _ : state) {
+        std::optional<std::vector<int>> r;
+        auto run = [&] { r = C::listTToList<MaybeM, int>(l); };
+        onLargeStack(run);
+        if (!r || r->size() != std::size_t(n)) state.SkipWithError("wrong result");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+    auto drop = [&] { l = C::emptyListT<MaybeM, int>(); };
+    onLargeStack(drop);
+}
+BENCHMARK(BM_listTToList_Maybe)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

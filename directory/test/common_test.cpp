@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,60 @@ TEST(ListT, RunsOverAnyMonad) {
     EXPECT_EQ(second, 0);
     EXPECT_TRUE(andM<IOm>([] { return true; }, counted)());
     EXPECT_EQ(second, 1);
+}
+
+
+// An element that counts how often it is copied or moved.
+struct Handled {
+    static inline std::size_t times = 0;
+    int v;
+    explicit Handled(int x) : v(x) {}
+    Handled(const Handled& o) : v(o.v) { ++times; }
+    Handled(Handled&& o) noexcept : v(o.v) { ++times; }
+    Handled& operator=(const Handled& o) {
+        v = o.v;
+        ++times;
+        return *this;
+    }
+    Handled& operator=(Handled&& o) noexcept {
+        v = o.v;
+        ++times;
+        return *this;
+    }
+    friend bool operator==(const Handled& a, const Handled& b) { return a.v == b.v; }
+};
+
+TEST(ListT, CollectingOverOtherMonadsHandlesEachElementAFewTimes) {
+    using qz::MaybeM;
+    // Each element is handled a bounded number of times, not once for every element after it.
+    const int n = 2000;
+    ListT<MaybeM, Handled> l = emptyListT<MaybeM, Handled>();
+    for (int i = n; i-- > 0;)
+        l = ListT<MaybeM, Handled>{std::optional(ListStep<MaybeM, Handled>(std::in_place, Handled(i), l))};
+    Handled::times = 0;
+    std::optional<std::vector<Handled>> r = listTToList<MaybeM, Handled>(l);
+    const std::size_t handled = Handled::times;
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), std::size_t(n));
+    for (int i = 0; i < n; ++i) ASSERT_EQ((*r)[i].v, i);
+    EXPECT_LE(handled, std::size_t(12 * n));
+
+    // Over lists, runs that share their first steps each keep their own elements: every
+    // step offers i and -i, three steps deep.
+    using qz::ListF;
+    std::function<ListT<ListF, int>(int)> from = [&](int i) -> ListT<ListF, int> {
+        if (i > 3) return emptyListT<ListF, int>();
+        return ListT<ListF, int>{std::vector<ListStep<ListF, int>>{ListStep<ListF, int>(std::in_place, i, from(i + 1)),
+                                                                  ListStep<ListF, int>(std::in_place, -i, from(i + 1))}};
+    };
+    EXPECT_EQ((listTToList<ListF, int>(from(1))), (std::vector<std::vector<int>>{{1, 2, 3},
+                                                                                {1, 2, -3},
+                                                                                {1, -2, 3},
+                                                                                {1, -2, -3},
+                                                                                {-1, 2, 3},
+                                                                                {-1, 2, -3},
+                                                                                {-1, -2, 3},
+                                                                                {-1, -2, -3}}));
 }
 
 TEST(ListT, LongSequencesRunInALoop) {

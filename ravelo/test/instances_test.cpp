@@ -8,10 +8,15 @@
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/Traversable.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -112,6 +117,76 @@ TEST(ConcurrentlyInstances, AlternativeOperations) {
     std::vector<int> got = qz::some(qz::pure<CF>(7)).runConcurrently();
     ASSERT_FALSE(got.empty());
     for (int g : got) EXPECT_EQ(g, 7);
+}
+
+// The threads the process has now, as the kernel counts them.
+long liveThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stol(line.substr(8));
+    return -1;
+}
+
+// Records the most threads seen while it lives, sampling beside the work.
+class ThreadPeak {
+public:
+    ThreadPeak() : sampler_([this] {
+        while (!stop_.load()) {
+            long n = liveThreads();
+            if (n > peak_.load()) peak_.store(n);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }) {}
+    ~ThreadPeak() { finish(); }
+    long finish() {
+        stop_.store(true);
+        if (sampler_.joinable()) sampler_.join();
+        return peak_.load();
+    }
+    void note() {
+        long n = liveThreads();
+        if (n > peak_.load()) peak_.store(n);
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<long> peak_{0};
+    std::thread sampler_;
+};
+
+TEST(ConcurrentlyInstances, ManyAndSomeKeepTheirThreadsFew) {
+    const long before = liveThreads();
+    ASSERT_GT(before, 0);
+    const int rounds = static_cast<int>(qz_test::deepSize(300, 60));
+    ThreadPeak peak;
+    // The action notes the count too: a chain of levels would run it once a level, deep in it.
+    std::atomic<int> runs{0};
+    Cy<int> seven = cy<int>([&] {
+        ++runs;
+        peak.note();
+        return 7;
+    });
+    for (int i = 0; i < rounds; ++i) {
+        for (int g : qz::many(seven).runConcurrently()) EXPECT_EQ(g, 7);
+        std::vector<int> got = qz::some(seven).runConcurrently();
+        ASSERT_FALSE(got.empty());
+        for (int g : got) EXPECT_EQ(g, 7);
+    }
+    const long most = peak.finish();
+    // some v holds a pair, its many a race of two and the race's left side a pair: a handful of
+    // threads whatever the number of rounds, never one for each level of the recursion.
+    EXPECT_LE(most - before, 16) << "threads at most " << most << ", before " << before;
+    EXPECT_GE(runs.load(), rounds);
+
+    // v's failure still ends some v, and many v either gives the empty list or that failure.
+    Cy<int> bad = cy<int>([]() -> int { throw std::runtime_error("bad element"); });
+    EXPECT_EQ(ravelo_fixtures::raisedText<std::runtime_error>([&] { qz::some(bad).runConcurrently(); }), "bad element");
+    try {
+        EXPECT_TRUE(qz::many(bad).runConcurrently().empty());
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "bad element");
+    }
 }
 
 TEST(ConcurrentlyInstances, SemigroupNestsToTheRight) {

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <thread>
 
 namespace thread_test_cpp {
@@ -165,6 +172,130 @@ TEST(ThrowTo, HeldBackWhileMaskedUninterruptiblyThenDeliveredOnUnmask) {
     thrower.join();
     t.join();
     EXPECT_EQ(seen, "finished-masked;killed");
+}
+
+namespace {
+// The times the kernel has let thread `tid` of this process sleep and woken it again.
+long voluntarySwitches(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+}
+// Until t is in a blocking wait (its throwTo, here); false if it is not within ten seconds.
+bool untilBlocked(const ThreadId& t) {
+    for (int i = 0; i < 10'000; ++i) {
+        if (threadStatus(t) == ThreadStatus::ThreadBlocked) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+} // namespace
+
+TEST(ThrowTo, SleepsWhileTheTargetIsMaskedUninterruptibly) {
+    MVar<ThreadId> targetId, throwerId;
+    MVar<int> go;
+    std::atomic<bool> returned{false}, returnedWhileMasked{true};
+    std::atomic<pid_t> throwerTid{0};
+    std::string seen;
+    std::thread target([&] {
+        try {
+            uninterruptibleMask_([&] {
+                targetId.put(myThreadId());
+                go.take();
+                returnedWhileMasked = returned.load();
+            });
+            seen = "missed";
+        } catch (const ThreadKilled&) {
+            seen = "killed";
+        }
+    });
+    ThreadId tt = targetId.take();
+    std::thread thrower([&] {
+        throwerTid = static_cast<pid_t>(::syscall(SYS_gettid));
+        throwerId.put(myThreadId());
+        killThread(tt);
+        returned = true;
+    });
+    ThreadId th = throwerId.take();
+    EXPECT_TRUE(untilBlocked(th));
+    // Blocked, the thrower sleeps until the target takes the exception: it is not woken again
+    // and again to look (a wait polling each millisecond would show about a hundred here).
+    long before = voluntarySwitches(throwerTid.load());
+    threadDelay(100'000);
+    long after = voluntarySwitches(throwerTid.load());
+    ASSERT_GE(before, 0);
+    EXPECT_LE(after - before, 5);
+    EXPECT_FALSE(returned.load());
+    go.put(1);
+    thrower.join();
+    target.join();
+    EXPECT_FALSE(returnedWhileMasked.load());
+    EXPECT_TRUE(returned.load());
+    EXPECT_EQ(seen, "killed");
+}
+
+TEST(ThrowTo, BlockedThrowerStillTakesItsOwnMailAndEndsWithTheTarget) {
+    // A thrower waiting on a masked target is itself interruptible.
+    MVar<ThreadId> targetId, throwerId;
+    MVar<int> go;
+    std::string seen, throwerSaw;
+    std::thread target([&] {
+        try {
+            uninterruptibleMask_([&] {
+                targetId.put(myThreadId());
+                go.take();
+            });
+            seen = "missed";
+        } catch (const ThreadKilled&) {
+            seen = "killed";
+        }
+    });
+    ThreadId tt = targetId.take();
+    std::thread thrower([&] {
+        throwerId.put(myThreadId());
+        try {
+            killThread(tt);
+            throwerSaw = "returned";
+        } catch (const ErrorCall& e) {
+            throwerSaw = e.what();
+        }
+    });
+    ThreadId th = throwerId.take();
+    EXPECT_TRUE(untilBlocked(th));
+    throwTo(th, ErrorCall("stop waiting"));
+    thrower.join();
+    EXPECT_EQ(throwerSaw, "stop waiting");
+    // The exception it had posted still reaches the target once that unmasks.
+    go.put(1);
+    target.join();
+    EXPECT_EQ(seen, "killed");
+
+    // A target that ends without ever unmasking lets its thrower go.
+    MVar<ThreadId> id;
+    MVar<int> finish;
+    std::optional<ThreadId> masked;
+    uninterruptibleMask_([&] {
+        masked = forkIO([&] {
+            id.put(myThreadId());
+            finish.take();
+        });
+    });
+    ThreadId m = id.take();
+    std::atomic<bool> killed{false};
+    MVar<ThreadId> killerId;
+    std::thread k([&] {
+        killerId.put(myThreadId());
+        killThread(m);
+        killed = true;
+    });
+    EXPECT_TRUE(untilBlocked(killerId.take()));
+    EXPECT_FALSE(killed.load());
+    finish.put(1);
+    k.join();
+    EXPECT_TRUE(killed.load());
+    EXPECT_EQ(threadStatus(m), ThreadStatus::ThreadFinished);
 }
 
 TEST(ThrowTo, AllowInterruptAndSelf) {

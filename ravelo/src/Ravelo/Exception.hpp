@@ -23,6 +23,7 @@
 #include "Control/Vesk.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
 #include "qz/SomeExceptionValue.hpp"
@@ -389,20 +390,20 @@ auto thenCleanUp(Body&& body, Clean&& clean) -> decltype(body()) {
 }
 } // namespace detail
 
-// bracket(acquire, release, use)
+// bracket(acquire, release, use). An action use gives runs before the release.
 template <class Acq, class Rel, class Use>
     requires std::is_invocable_v<Acq&>
 auto bracket(Acq&& acquire, Rel&& release, Use&& use) {
     return qz::mask([&](const Restore& restore) {
         auto x = acquire();
-        return detail::thenCleanUp([&] { return restore([&] { return use(x); }); },
+        return detail::thenCleanUp([&] { return restore([&] { return qz::callAndRun(use, x); }); },
                                    [&] { uninterruptibleMask_([&] { release(x); }); });
     });
 }
 template <class Acq, class Rel, class Use>
     requires std::is_invocable_v<Acq&>
 auto bracket_(Acq&& acquire, Rel&& release, Use&& use) {
-    return bracket(acquire, [&](const auto&) { release(); }, [&](const auto&) { return use(); });
+    return bracket(acquire, [&](const auto&) { release(); }, qz::valueResult([&](const auto&) { return use(); }));
 }
 template <class Acq, class Rel, class Use>
     requires std::is_invocable_v<Acq&>
@@ -410,7 +411,7 @@ auto bracketOnError(Acq&& acquire, Rel&& release, Use&& use) {
     return qz::mask([&](const Restore& restore) {
         auto x = acquire();
         try {
-            return restore([&] { return use(x); });
+            return restore([&] { return qz::callAndRun(use, x); });
         } catch (...) {
             try {
                 uninterruptibleMask_([&] { release(x); });
@@ -423,7 +424,7 @@ auto bracketOnError(Acq&& acquire, Rel&& release, Use&& use) {
 template <class Acq, class Rel, class Use>
     requires std::is_invocable_v<Acq&>
 auto bracketOnError_(Acq&& acquire, Rel&& release, Use&& use) {
-    return bracketOnError(acquire, [&](const auto&) { release(); }, [&](const auto&) { return use(); });
+    return bracketOnError(acquire, [&](const auto&) { release(); }, qz::valueResult([&](const auto&) { return use(); }));
 }
 // finally(f, fin)
 template <class F, class Fin>
@@ -566,7 +567,7 @@ template <class M, class MX, class Rel, class Use>
     requires MonadRavelo<M>
 auto bracket(MX acquire, Rel release, Use use) {
     return unlifted<M>([acquire = std::move(acquire), release = std::move(release), use = std::move(use)](const RunnerOf<M>& run) {
-        return bracket(run(acquire), [&](const auto& x) { run(release(x))(); }, [&](const auto& x) { return run(use(x))(); });
+        return bracket(run(acquire), [&](const auto& x) { run(release(x))(); }, qz::valueResult([&](const auto& x) { return run(use(x))(); }));
     });
 }
 template <class M, class MX, class MC, class MB>
@@ -580,7 +581,7 @@ template <class M, class MX, class Rel, class Use>
     requires MonadRavelo<M>
 auto bracketOnError(MX acquire, Rel release, Use use) {
     return unlifted<M>([acquire = std::move(acquire), release = std::move(release), use = std::move(use)](const RunnerOf<M>& run) {
-        return bracketOnError(run(acquire), [&](const auto& x) { run(release(x))(); }, [&](const auto& x) { return run(use(x))(); });
+        return bracketOnError(run(acquire), [&](const auto& x) { run(release(x))(); }, qz::valueResult([&](const auto& x) { return run(use(x))(); }));
     });
 }
 template <class M, class MA, class MC>

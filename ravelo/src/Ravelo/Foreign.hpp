@@ -11,6 +11,7 @@
 #include "Foreign/Marshal.hpp"
 #include "Foreign/Ptr.hpp"
 #include "Foreign/Storable.hpp"
+#include "qz/RunAction.hpp"
 
 namespace qz::Ravelo::Foreign {
 
@@ -46,7 +47,7 @@ namespace U = Control::Monad::IO_::Unlift;
 template <class M, class Op, class F>
 auto scoped(Op op, F f) {
     return U::unlifted<M>([op = std::move(op), f = std::move(f)](const auto& run) {
-        return op([&](auto&&... xs) { return run(f(std::forward<decltype(xs)>(xs)...))(); });
+        return op(qz::valueResult([&](auto&&... xs) { return run(f(std::forward<decltype(xs)>(xs)...))(); }));
     });
 }
 // The monadic form of a check over one action: op(io) performs the converted action (maybe
@@ -141,7 +142,7 @@ auto withArrayLen0(T marker, std::vector<T> xs, F f) {
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withPool(F f) {
-    return detail::scoped<M>([](auto k) { return Marshal::withPool([&](Marshal::Pool& p) { return k(p); }); }, std::move(f));
+    return detail::scoped<M>([](auto k) { return Marshal::withPool(qz::valueResult([&](Marshal::Pool& p) -> decltype(auto) { return k(p); })); }, std::move(f));
 }
 template <class M, class A, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>

@@ -3,6 +3,7 @@
 // the handle layer's (System::IO); withFile and withBinaryFile get monadic forms here.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "System/IO.hpp"
+#include "qz/RunAction.hpp"
 
 
 namespace qz::Ravelo::IO {
@@ -37,14 +38,14 @@ template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withFile(std::string path, System::IO::IOMode mode, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), mode, f = std::move(f)](const auto& run) {
-        return System::IO::withFile(path, mode, [&](const System::IO::Handle& h) { return run(f(h))(); });
+        return System::IO::withFile(path, mode, qz::valueResult([&](const System::IO::Handle& h) { return run(f(h))(); }));
     });
 }
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withBinaryFile(std::string path, System::IO::IOMode mode, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), mode, f = std::move(f)](const auto& run) {
-        return System::IO::withBinaryFile(path, mode, [&](const System::IO::Handle& h) { return run(f(h))(); });
+        return System::IO::withBinaryFile(path, mode, qz::valueResult([&](const System::IO::Handle& h) { return run(f(h))(); }));
     });
 }
 

@@ -5,6 +5,7 @@
 // the function raises, so the variable is never left empty.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "qz/MVar.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/STM.hpp"
 #include "qz/Thread.hpp"
 
@@ -25,7 +26,8 @@ A swapMVar(const qz::MVar<A>& v, A x) {
 
 namespace detail {
 // take, run use(value) in the state `inner` gives, put back `next(value, result)`; on an
-// exception the old value goes back.
+// exception the old value goes back. The direct forms run an action f gives inside use, while
+// the value is taken.
 template <class A, class Use, class Next>
 auto takeUsePut(const qz::MVar<A>& v, bool masked, Use&& use, Next&& next) {
     return mask([&](const Restore& restore) {
@@ -45,30 +47,30 @@ auto takeUsePut(const qz::MVar<A>& v, bool masked, Use&& use, Next&& next) {
 // withMVar v f: f(value), the same value put back.
 template <class A, class F>
 auto withMVar(const qz::MVar<A>& v, F&& f) {
-    return detail::takeUsePut(v, false, [&](const A& x) { return f(x); }, [](const A& x, const auto&) { return x; });
+    return detail::takeUsePut(v, false, [&](const A& x) { return qz::callAndRun(f, x); }, [](const A& x, const auto&) { return x; });
 }
 template <class A, class F>
 auto withMVarMasked(const qz::MVar<A>& v, F&& f) {
-    return detail::takeUsePut(v, true, [&](const A& x) { return f(x); }, [](const A& x, const auto&) { return x; });
+    return detail::takeUsePut(v, true, [&](const A& x) { return qz::callAndRun(f, x); }, [](const A& x, const auto&) { return x; });
 }
 // modifyMVar_ v f: f(value) is the new value.
 template <class A, class F>
 void modifyMVar_(const qz::MVar<A>& v, F&& f) {
-    detail::takeUsePut(v, false, [&](const A& x) { return A(f(x)); }, [](const A&, const A& n) { return n; });
+    detail::takeUsePut(v, false, [&](const A& x) { return A(qz::callAndRun(f, x)); }, [](const A&, const A& n) { return n; });
 }
 template <class A, class F>
 void modifyMVarMasked_(const qz::MVar<A>& v, F&& f) {
-    detail::takeUsePut(v, true, [&](const A& x) { return A(f(x)); }, [](const A&, const A& n) { return n; });
+    detail::takeUsePut(v, true, [&](const A& x) { return A(qz::callAndRun(f, x)); }, [](const A&, const A& n) { return n; });
 }
 // modifyMVar v f: f(value) gives (new value, result).
 template <class A, class F>
 auto modifyMVar(const qz::MVar<A>& v, F&& f) {
-    auto p = detail::takeUsePut(v, false, [&](const A& x) { return f(x); }, [](const A&, const auto& pr) { return pr.first; });
+    auto p = detail::takeUsePut(v, false, [&](const A& x) { return qz::callAndRun(f, x); }, [](const A&, const auto& pr) { return pr.first; });
     return p.second;
 }
 template <class A, class F>
 auto modifyMVarMasked(const qz::MVar<A>& v, F&& f) {
-    auto p = detail::takeUsePut(v, true, [&](const A& x) { return f(x); }, [](const A&, const auto& pr) { return pr.first; });
+    auto p = detail::takeUsePut(v, true, [&](const A& x) { return qz::callAndRun(f, x); }, [](const A&, const auto& pr) { return pr.first; });
     return p.second;
 }
 
@@ -76,19 +78,19 @@ template <class M, class A, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withMVar(qz::MVar<A> v, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>(
-        [v, f = std::move(f)](const auto& run) { return withMVar(v, [&](const A& x) { return run(f(x))(); }); });
+        [v, f = std::move(f)](const auto& run) { return withMVar(v, qz::valueResult([&](const A& x) { return run(f(x))(); })); });
 }
 template <class M, class A, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto modifyMVar(qz::MVar<A> v, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>(
-        [v, f = std::move(f)](const auto& run) { return modifyMVar(v, [&](const A& x) { return run(f(x))(); }); });
+        [v, f = std::move(f)](const auto& run) { return modifyMVar(v, qz::valueResult([&](const A& x) { return run(f(x))(); })); });
 }
 template <class M, class A, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto modifyMVar_(qz::MVar<A> v, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([v, f = std::move(f)](const auto& run) {
-        modifyMVar_(v, [&](const A& x) { return run(f(x))(); });
+        modifyMVar_(v, qz::valueResult([&](const A& x) { return run(f(x))(); }));
         return Unit{};
     });
 }
@@ -97,19 +99,19 @@ template <class M, class A, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withMVarMasked(qz::MVar<A> v, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>(
-        [v, f = std::move(f)](const auto& run) { return withMVarMasked(v, [&](const A& x) { return run(f(x))(); }); });
+        [v, f = std::move(f)](const auto& run) { return withMVarMasked(v, qz::valueResult([&](const A& x) { return run(f(x))(); })); });
 }
 template <class M, class A, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto modifyMVarMasked(qz::MVar<A> v, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>(
-        [v, f = std::move(f)](const auto& run) { return modifyMVarMasked(v, [&](const A& x) { return run(f(x))(); }); });
+        [v, f = std::move(f)](const auto& run) { return modifyMVarMasked(v, qz::valueResult([&](const A& x) { return run(f(x))(); })); });
 }
 template <class M, class A, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto modifyMVarMasked_(qz::MVar<A> v, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([v, f = std::move(f)](const auto& run) {
-        modifyMVarMasked_(v, [&](const A& x) { return run(f(x))(); });
+        modifyMVarMasked_(v, qz::valueResult([&](const A& x) { return run(f(x))(); }));
         return Unit{};
     });
 }

@@ -5,6 +5,7 @@
 #include "Control/Monad/IO/Unlift.hpp"
 #include "System/Process.hpp"
 #include "System/Process/Internals.hpp"
+#include "qz/RunAction.hpp"
 
 #include <utility>
 
@@ -38,7 +39,7 @@ template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withCreateProcess(Proc::CreateProcess c, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([c = std::move(c), f = std::move(f)](const auto& run) {
-        return Proc::withCreateProcess(c, [&](const auto&... xs) { return run(f(xs...))(); });
+        return Proc::withCreateProcess(c, qz::valueResult([&](const auto&... xs) { return run(f(xs...))(); }));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Ravelo/Exception.hpp"
 #include "System/IO.hpp"
+#include "qz/RunAction.hpp"
 
 #include <string>
 #include <utility>
@@ -27,7 +28,7 @@ template <class F>
 auto withTempFile(const std::string& dir, const std::string& tmpl, F&& f) {
     return Exception::bracket([&] { return openTempFile(dir, tmpl); },
                               [](const std::pair<std::string, Handle>& t) { releaseTempFile(t.first, t.second); },
-                              [&](const std::pair<std::string, Handle>& t) { return f(t.first, t.second); });
+                              qz::valueResult([&](const std::pair<std::string, Handle>& t) -> decltype(auto) { return qz::callAndRun(f, t.first, t.second); }));
 }
 template <class F>
 auto withSystemTempFile(const std::string& tmpl, F&& f) {
@@ -36,7 +37,8 @@ auto withSystemTempFile(const std::string& tmpl, F&& f) {
 template <class F>
 auto withTempDirectory(const std::string& parent, const std::string& tmpl, F&& f) {
     return Exception::bracket([&] { return makeNumberedDirectory(parent, tmpl); },
-                              [](const std::string& p) { releaseTempDirectory(p); }, [&](const std::string& p) { return f(p); });
+                              [](const std::string& p) { releaseTempDirectory(p); },
+                              qz::valueResult([&](const std::string& p) -> decltype(auto) { return qz::callAndRun(f, p); }));
 }
 template <class F>
 auto withSystemTempDirectory(const std::string& tmpl, F&& f) {
@@ -47,14 +49,14 @@ template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withSystemTempDirectory(std::string tmpl, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([tmpl = std::move(tmpl), f = std::move(f)](const auto& run) {
-        return withSystemTempDirectory(tmpl, [&](const std::string& p) { return run(f(p))(); });
+        return withSystemTempDirectory(tmpl, qz::valueResult([&](const std::string& p) { return run(f(p))(); }));
     });
 }
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withSystemTempFile(std::string tmpl, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([tmpl = std::move(tmpl), f = std::move(f)](const auto& run) {
-        return withSystemTempFile(tmpl, [&](const std::string& p, const Handle& h) { return run(f(p, h))(); });
+        return withSystemTempFile(tmpl, qz::valueResult([&](const std::string& p, const Handle& h) { return run(f(p, h))(); }));
     });
 }
 
@@ -62,14 +64,14 @@ template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withTempFile(std::string dir, std::string tmpl, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([dir = std::move(dir), tmpl = std::move(tmpl), f = std::move(f)](const auto& run) {
-        return withTempFile(dir, tmpl, [&](const std::string& p, const Handle& h) { return run(f(p, h))(); });
+        return withTempFile(dir, tmpl, qz::valueResult([&](const std::string& p, const Handle& h) { return run(f(p, h))(); }));
     });
 }
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withTempDirectory(std::string parent, std::string tmpl, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([parent = std::move(parent), tmpl = std::move(tmpl), f = std::move(f)](const auto& run) {
-        return withTempDirectory(parent, tmpl, [&](const std::string& p) { return run(f(p))(); });
+        return withTempDirectory(parent, tmpl, qz::valueResult([&](const std::string& p) { return run(f(p))(); }));
     });
 }
 

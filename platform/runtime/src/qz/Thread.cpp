@@ -15,13 +15,30 @@
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace qz {
 namespace detail::thread {
 
+// A throwTo blocked until its target takes the exception. Its lock is taken last, under the
+// target's record lock (when the target takes mail or ends) or under the thrower's own (when
+// mail reaches the thrower), and nothing is locked while it is held, so no two records' locks
+// ever nest.
+struct Thrower {
+    std::mutex m;
+    std::condition_variable cv;
+    bool signalled = false; // guarded by m
+    void signal() {
+        std::lock_guard<std::mutex> lk(m);
+        signalled = true;
+        cv.notify_one();
+    }
+};
+
 // One thread's record. The owner alone changes `masking`; throwTo posts into `mailbox` under
 // `m`, wakes the owner's registered wait (under `m`, so a wait's registration and its last
-// check of `pending` cannot miss it) and waits on `cv` for `delivered` to reach its ticket.
+// check of `pending` cannot miss it) and sleeps until the owner takes it or ends, which signal
+// every Thrower in `throwers`.
 struct State : Core {
     std::mutex m;
     std::condition_variable cv;
@@ -32,6 +49,7 @@ struct State : Core {
     void (*wake)(void*) = nullptr;           // guarded by m
     void* wakeCtx = nullptr;
     bool finished = false; // guarded by m
+    std::vector<Thrower*> throwers; // guarded by m
     Int number = 0;
     weak::Hooks hooks;
 };
@@ -39,6 +57,10 @@ struct State : Core {
 namespace {
 std::atomic<Int> nextNumber{1};
 
+// Under s.m: mail was taken or withdrawn, or the thread ended.
+void wakeThrowers(State& s) {
+    for (Thrower* t : s.throwers) t->signal();
+}
 
 // Keeps the calling thread's record; its end lets throwTo callers waiting on it go, unless
 // the record is borrowed from a waiting thread.
@@ -52,6 +74,7 @@ struct Holder {
         s->mailbox.clear();
         s->hasPending.store(false, std::memory_order_release);
         s->cv.notify_all();
+        wakeThrowers(*s);
         current = nullptr;
     }
 };
@@ -176,6 +199,7 @@ void deliverSlow(Core& c, bool blocking) {
         dropWithdrawn(s);
         if (s.mailbox.empty()) s.hasPending.store(false, std::memory_order_release);
         s.cv.notify_all();
+        wakeThrowers(s);
     }
     e->rethrow();
 }
@@ -212,26 +236,55 @@ Weak<ThreadId> mkWeakThreadId(const ThreadId& t, std::function<void()> finaliser
                                            std::move(finaliser));
 }
 
+namespace {
+void signalThrower(void* p) { static_cast<detail::thread::Thrower*>(p)->signal(); }
+} // namespace
+
 void throwTo(const ThreadId& t, SomeExceptionValue e) {
     State& target = *t.s_;
     State& me = detail::thread::selfState();
     if (&target == &me) e.rethrow();
-    std::unique_lock<std::mutex> lk(target.m);
-    if (target.finished) return;
-    target.mailbox.push_back(std::move(e));
-    target.hasPending.store(true, std::memory_order_release);
-    std::uint64_t ticket = ++target.posted;
-    if (target.wake) target.wake(target.wakeCtx);
-    target.cv.notify_all();
-    // Blocking until the target takes it; this wait is itself an interruption point. It polls
-    // for this thread's own mail rather than nest one thread's lock inside another's.
-    while (target.delivered < ticket && !target.finished) {
-        target.cv.wait_for(lk, std::chrono::milliseconds(1));
-        if (detail::thread::pending(me) && detail::thread::maskingOf(me) != MaskingState::MaskedUninterruptible) {
-            lk.unlock();
-            detail::thread::deliver(me, true);
-            lk.lock();
+    detail::thread::Thrower waiter;
+    // Registered before the first look at this thread's own mail, so none arriving later is
+    // missed; withdrawn (under this thread's lock) before `waiter` goes.
+    detail::thread::InterruptibleWait own(&signalThrower, &waiter);
+    std::uint64_t ticket;
+    {
+        std::lock_guard<std::mutex> lk(target.m);
+        if (target.finished) return;
+        target.mailbox.push_back(std::move(e));
+        target.hasPending.store(true, std::memory_order_release);
+        ticket = ++target.posted;
+        if (target.wake) target.wake(target.wakeCtx);
+        target.cv.notify_all();
+        target.throwers.push_back(&waiter);
+    }
+    struct Unlist {
+        State& target;
+        detail::thread::Thrower* w;
+        ~Unlist() {
+            std::lock_guard<std::mutex> lk(target.m);
+            auto& v = target.throwers;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (v[i] == w) {
+                    v[i] = v.back();
+                    v.pop_back();
+                    break;
+                }
         }
+    } unlist{target, &waiter};
+    // Sleeps until the target takes the exception or ends; this wait is itself an interruption
+    // point. Each wake-up is signalled, so a check that finds nothing done is followed by a
+    // sleep that the next change ends.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lk(target.m);
+            if (target.delivered >= ticket || target.finished) return;
+        }
+        if (own.interrupted()) own.deliver();
+        std::unique_lock<std::mutex> lk(waiter.m);
+        waiter.cv.wait(lk, [&] { return waiter.signalled; });
+        waiter.signalled = false;
     }
 }
 
@@ -270,7 +323,10 @@ bool withdrawPending(bool (*match)(const SomeExceptionValue&, const void*), cons
         }
     dropWithdrawn(s);
     if (s.mailbox.empty()) s.hasPending.store(false, std::memory_order_release);
-    if (any) s.cv.notify_all();
+    if (any) {
+        s.cv.notify_all();
+        wakeThrowers(s);
+    }
     return any;
 }
 } // namespace detail::thread

@@ -7,6 +7,7 @@
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Data/ByteString.hpp"
 #include "Ravelo/IO/File/Posix.hpp"
+#include "qz/RunAction.hpp"
 
 namespace qz::Ravelo::IO::File {
 
@@ -25,21 +26,21 @@ template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withBinaryFileDurableAtomic(std::string path, System::IO::IOMode mode, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), mode, f = std::move(f)](const auto& run) {
-        return Posix::withBinaryFileDurableAtomic(path, mode, [&](const System::IO::Handle& h) { return run(f(h))(); });
+        return Posix::withBinaryFileDurableAtomic(path, mode, qz::valueResult([&](const System::IO::Handle& h) { return run(f(h))(); }));
     });
 }
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withBinaryFileAtomic(std::string path, System::IO::IOMode mode, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), mode, f = std::move(f)](const auto& run) {
-        return Posix::withBinaryFileAtomic(path, mode, [&](const System::IO::Handle& h) { return run(f(h))(); });
+        return Posix::withBinaryFileAtomic(path, mode, qz::valueResult([&](const System::IO::Handle& h) { return run(f(h))(); }));
     });
 }
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withBinaryFileDurable(std::string path, System::IO::IOMode mode, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), mode, f = std::move(f)](const auto& run) {
-        return Posix::withBinaryFileDurable(path, mode, [&](const System::IO::Handle& h) { return run(f(h))(); });
+        return Posix::withBinaryFileDurable(path, mode, qz::valueResult([&](const System::IO::Handle& h) { return run(f(h))(); }));
     });
 }
 

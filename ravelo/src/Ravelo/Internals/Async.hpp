@@ -16,6 +16,7 @@
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/STM.hpp"
 #include "qz/Traversable.hpp"
 #include "qz/Thread.hpp"
@@ -85,7 +86,7 @@ template <class M, class MA, class Inner>
     requires MonadRavelo<M>
 auto withAsync(MA act, Inner inner) {
     return unlifted<M>([act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
-        return L::withAsync(run(act), [&](const auto& a) { return run(inner(a))(); });
+        return L::withAsync(run(act), qz::valueResult([&](const auto& a) { return run(inner(a))(); }));
     });
 }
 
@@ -93,14 +94,14 @@ template <class M, class MA, class Inner>
     requires MonadRavelo<M>
 auto withAsyncBound(MA act, Inner inner) {
     return unlifted<M>([act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
-        return L::withAsyncBound(run(act), [&](const auto& a) { return run(inner(a))(); });
+        return L::withAsyncBound(run(act), qz::valueResult([&](const auto& a) { return run(inner(a))(); }));
     });
 }
 template <class M, class MA, class Inner>
     requires MonadRavelo<M>
 auto withAsyncOn(Int cap, MA act, Inner inner) {
     return unlifted<M>([cap, act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
-        return L::withAsyncOn(cap, run(act), [&](const auto& a) { return run(inner(a))(); });
+        return L::withAsyncOn(cap, run(act), qz::valueResult([&](const auto& a) { return run(inner(a))(); }));
     });
 }
 namespace detail {
@@ -133,14 +134,14 @@ template <class M, class F, class Inner>
     requires MonadRavelo<M>
 auto withAsyncWithUnmask(F f, Inner inner) {
     return unlifted<M>([f = std::move(f), inner = std::move(inner)](const RunnerOf<M>& run) {
-        return L::withAsync(detail::bodyOf<M>(run, f), [&](const auto& a) { return run(inner(a))(); });
+        return L::withAsync(detail::bodyOf<M>(run, f), qz::valueResult([&](const auto& a) { return run(inner(a))(); }));
     });
 }
 template <class M, class F, class Inner>
     requires MonadRavelo<M>
 auto withAsyncOnWithUnmask(Int cap, F f, Inner inner) {
     return unlifted<M>([cap, f = std::move(f), inner = std::move(inner)](const RunnerOf<M>& run) {
-        return L::withAsyncOn(cap, detail::bodyOf<M>(run, f), [&](const auto& a) { return run(inner(a))(); });
+        return L::withAsyncOn(cap, detail::bodyOf<M>(run, f), qz::valueResult([&](const auto& a) { return run(inner(a))(); }));
     });
 }
 
@@ -234,24 +235,32 @@ Concurrently<M, A> concurrentlyEmpty() {
     })};
 }
 // some v: v's result before many v's, the two run concurrently; many v: some v raced against
-// the empty list. Each level is built only when the level above runs, as the two refer to
-// each other; a level that loses its race is cancelled with everything it started.
+// the empty list.
+//
+// Inside many's race the left side never starts a next level. That level could only matter if
+// it finished before the empty list, and it cannot: it ends only when its own race does, which
+// the empty list beside it decides at once. Started anyway, each level's left side forks the
+// next one before the race above can cancel it, and on a busy processor the chain outruns the
+// cancellations by thousands of threads. So the left side runs v beside an action that never
+// finishes (as `empty`), until the empty list wins and cancels both; v still runs, and an
+// exception it raises before the empty list arrives still ends the race.
 template <class M, class A>
-Concurrently<M, std::vector<A>> concurrentlyMany(Concurrently<M, A> v);
-template <class M, class A>
-Concurrently<M, std::vector<A>> concurrentlySome(Concurrently<M, A> v) {
-    auto rest = qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [v](Unit) { return concurrentlyMany(v).runConcurrently; });
+Concurrently<M, std::vector<A>> concurrentlyConsOnto(Concurrently<M, A> v, Concurrently<M, std::vector<A>> rest) {
     return concurrentlyLiftA2(
         [](A x, std::vector<A> xs) {
             xs.insert(xs.begin(), std::move(x));
             return xs;
         },
-        std::move(v), Concurrently<M, std::vector<A>>{std::move(rest)});
+        std::move(v), std::move(rest));
 }
 template <class M, class A>
 Concurrently<M, std::vector<A>> concurrentlyMany(Concurrently<M, A> v) {
-    auto some = qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [v](Unit) { return concurrentlySome(v).runConcurrently; });
-    return concurrentlyAlt(Concurrently<M, std::vector<A>>{std::move(some)}, concurrentlyPure<M>(std::vector<A>{}));
+    return concurrentlyAlt(concurrentlyConsOnto(std::move(v), concurrentlyEmpty<M, std::vector<A>>()),
+                           concurrentlyPure<M>(std::vector<A>{}));
+}
+template <class M, class A>
+Concurrently<M, std::vector<A>> concurrentlySome(Concurrently<M, A> v) {
+    return concurrentlyConsOnto(v, concurrentlyMany(v));
 }
 template <class M, class A, class Append>
 Concurrently<M, A> concurrentlyAppend(Concurrently<M, A> a, Concurrently<M, A> b, Append append) {

@@ -17,6 +17,7 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <span>
@@ -160,8 +161,39 @@ auto listTHead(ListT<M, A> l) {
     }, std::move(l.unListT));
 }
 
+namespace detail {
+// The elements met so far, latest first, in nodes shared between the branches of a monad that
+// runs a continuation more than once (lists): one node a step, where a vector copied into each
+// step's continuation would cost the length so far.
+template <class A>
+struct Seen {
+    A x;
+    mutable std::shared_ptr<const Seen> before;
+    // A long chain goes one node at a time, not one nested destructor per node.
+    ~Seen() {
+        std::shared_ptr<const Seen> p = std::move(before);
+        while (p && p.use_count() == 1) p = std::move(p->before);
+    }
+};
+template <class A>
+std::vector<A> inOrder(const std::shared_ptr<const Seen<A>>& last, std::size_t n) {
+    std::vector<A> out;
+    out.reserve(n);
+    for (const Seen<A>* at = last.get(); at; at = at->before.get()) out.push_back(at->x);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+template <class M, class A>
+typename M::template apply<std::vector<A>> collectFrom(ListT<M, A> l, std::shared_ptr<const Seen<A>> seen, std::size_t n) {
+    return qz::MonadInstance<M>::bind(std::move(l.unListT), [seen = std::move(seen), n](ListStep<M, A> s) {
+        if (!s) return qz::pure<M>(inOrder(seen, n));
+        return collectFrom<M, A>(s->second, std::make_shared<const Seen<A>>(Seen<A>{std::move(s->first), seen}), n + 1);
+    });
+}
+} // namespace detail
+
 // Runs every step in order. For input/output the steps run in a loop, so a long sequence does
-// not deepen the stack; other monads chain with bind.
+// not deepen the stack; other monads chain with bind, carrying the elements so far.
 template <class M, class A>
 typename M::template apply<std::vector<A>> listTToList(ListT<M, A> l) {
     if constexpr (std::is_same_v<M, IOm>) {
@@ -176,15 +208,7 @@ typename M::template apply<std::vector<A>> listTToList(ListT<M, A> l) {
             }
         };
     } else {
-        return qz::MonadInstance<M>::bind(std::move(l.unListT), [](ListStep<M, A> s) {
-            if (!s) return qz::pure<M>(std::vector<A>{});
-            return qz::FunctorInstance<M>::fmap(
-                [x = std::move(s->first)](std::vector<A> xs) {
-                    xs.insert(xs.begin(), x);
-                    return xs;
-                },
-                listTToList<M, A>(s->second));
-        });
+        return detail::collectFrom<M, A>(std::move(l), nullptr, 0);
     }
 }
 

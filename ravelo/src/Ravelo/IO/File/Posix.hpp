@@ -22,6 +22,7 @@
 #include "Control/Monad/IO/Unlift.hpp"
 #include "System/IO.hpp"
 #include "qz/Bits.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Show.hpp"
 #include "qz/Utf8.hpp"
 
@@ -79,7 +80,7 @@ void syncDirectoryToDisk(const std::string& label, DirFd d);
 
 // withDirectory(path, f): f of the directory's descriptor, closed however f ends.
 template <class F>
-auto withDirectory(const std::string& path, F&& f) -> std::invoke_result_t<F&, DirFd> {
+auto withDirectory(const std::string& path, F&& f) -> qz::CallAndRunResult<F&, DirFd> {
     DirFd d{openDir(path)};
     struct Close {
         DirFd d;
@@ -96,7 +97,7 @@ auto withDirectory(const std::string& path, F&& f) -> std::invoke_result_t<F&, D
             }
         }
     } close{d};
-    return f(d);
+    return qz::callAndRun(f, d);
 }
 template <class F>
 auto withFileInDirectory(DirFd d, const std::string& path, IOMode mode, F&& f) {
@@ -108,14 +109,14 @@ template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withDirectory(std::string path, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), f = std::move(f)](const auto& run) {
-        return withDirectory(path, [&](DirFd d) { return run(f(d))(); });
+        return withDirectory(path, qz::valueResult([&](DirFd d) { return run(f(d))(); }));
     });
 }
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withFileInDirectory(DirFd d, std::string path, IOMode mode, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([d, path = std::move(path), mode, f = std::move(f)](const auto& run) {
-        return withFileInDirectory(d, path, mode, [&](const Handle& h) { return run(f(h))(); });
+        return withFileInDirectory(d, path, mode, qz::valueResult([&](const Handle& h) { return run(f(h))(); }));
     });
 }
 
@@ -129,12 +130,12 @@ void withBinaryFileAtomic_(const std::string& path, IOMode mode, const HandleAct
 namespace detail {
 template <class Core, class F>
 auto withResult(Core core, const std::string& path, IOMode mode, F& f) {
-    using R = std::invoke_result_t<F&, const Handle&>;
+    using R = qz::CallAndRunResult<F&, const Handle&>;
     if constexpr (std::is_void_v<R>) {
-        core(path, mode, HandleAction([&](const Handle& h) { f(h); }));
+        core(path, mode, HandleAction([&](const Handle& h) { qz::callAndRun(f, h); }));
     } else {
         std::optional<R> r;
-        core(path, mode, HandleAction([&](const Handle& h) { r.emplace(f(h)); }));
+        core(path, mode, HandleAction([&](const Handle& h) { r.emplace(qz::callAndRun(f, h)); }));
         return std::move(*r);
     }
 }
