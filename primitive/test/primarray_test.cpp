@@ -271,6 +271,12 @@ TEST(PrimArray, ApplicativeForms) {
     EXPECT_EQ(calls, 0);
     ASSERT_EQ(g0.size(), 1u);
     EXPECT_EQ(g0[0].byteArray().object(), emptyPrimArray<Int>().byteArray().object());
+    // One combination of many elements, built in time linear in their number.
+    const Int bigN = qz_test::deepSize(200000, 20000);
+    auto big = generatePrimArrayA<qz::ListF>(bigN, [](Int i) { return std::vector<Int>{i}; });
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_EQ(sizeofPrimArray(big[0]), bigN);
+    EXPECT_EQ(indexPrimArray(big[0], bigN - 1), bigN - 1);
     auto r = replicatePrimArrayA<qz::ListF>(2, std::vector<Word8>{1, 2});
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(primArrayToList(r[2]), (std::vector<Word8>{2, 1}));

@@ -534,21 +534,7 @@ namespace detail {
 // The results of acts (not empty), in index order, inside G.
 template <class G, class B, class GB>
 auto collect(std::vector<GB> acts) {
-    // The results gather last element first, so that each step appends; one reversal at the end.
-    auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
-    for (std::size_t i = acts.size() - 1; i-- > 0;)
-        acc = qz::ApplicativeInstance<G>::liftA2(
-            [](B b, std::vector<B> v) {
-                v.push_back(std::move(b));
-                return v;
-            },
-            std::move(acts[i]), std::move(acc));
-    return qz::FunctorInstance<G>::fmap(
-        [](std::vector<B> v) {
-            std::reverse(v.begin(), v.end());
-            return v;
-        },
-        std::move(acc));
+    return qz::detail::joinActions<G, B>(std::move(acts), [](std::vector<B> v) { return v; });
 }
 template <class Gen>
 auto gather(Int n, Gen&& gen) {
