@@ -65,21 +65,14 @@ struct qz::TraversableInstance<qz::Data::Functor::Reverse::ReverseF<F>> : qz::Tr
             ps.push_back(&a);
             return true;
         });
-        auto acc = qz::App<G, std::vector<B>>(qz::ApplicativeInstance<G>::pure(std::vector<B>{}));
-        for (std::size_t k = ps.size(); k-- > 0;)
-            acc = qz::App<G, std::vector<B>>(qz::ApplicativeInstance<G>::liftA2(
-                [](std::vector<B> v, B b) {
-                    v.push_back(std::move(b));
-                    return v;
-                },
-                std::move(acc), MB(f(*ps[k]))));
+        std::vector<MB> acts;
+        acts.reserve(ps.size());
+        for (std::size_t k = ps.size(); k-- > 0;) acts.push_back(MB(f(*ps[k])));
         const auto& inner = x.getReverse;
-        return qz::App<G, qz::Data::Functor::Reverse::Reverse<F, B>>(qz::FunctorInstance<G>::fmap(
-            [inner](std::vector<B> rev) {
-                std::size_t next = rev.size();
-                return qz::Data::Functor::Reverse::Reverse<F, B>{qz::App<F, B>(
-                    qz::FunctorInstance<F>::fmap([&rev, &next](const A&) { return std::move(rev[--next]); }, inner))};
-            },
-            std::move(acc)));
+        return qz::App<G, qz::Data::Functor::Reverse::Reverse<F, B>>(qz::detail::joinActions<G, B>(std::move(acts), [inner](std::vector<B> rev) {
+            std::size_t next = rev.size();
+            return qz::Data::Functor::Reverse::Reverse<F, B>{
+                qz::App<F, B>(qz::FunctorInstance<F>::fmap([&rev, &next](const A&) { return std::move(rev[--next]); }, inner))};
+        }));
     }
 };
