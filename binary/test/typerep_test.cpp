@@ -39,9 +39,9 @@ const Bytes liftedKind{4, 3}; // KindRepTYPE ('BoxedRep 'Lifted)
 // Type -> Type: KindRepFun of two lifted kinds.
 const Bytes arrowKind = cat({{3}, liftedKind, liftedKind});
 Bytes conRep(const Bytes& tyCon) { return cat({{1}, tyCon, count(0)}); }
-const Bytes intRep = conRep(tyConBytes("lomen-prim", "Lomen.Types", "Int", 0, liftedKind));
-const Bytes boolRep = conRep(tyConBytes("lomen-prim", "Lomen.Types", "Bool", 0, liftedKind));
-const Bytes maybeRep = conRep(tyConBytes("base", "Lomen.Maybe", "Maybe", 0, arrowKind));
+const Bytes intRep = conRep(tyConBytes("orvik-prim", "Orvik.Types", "Int", 0, liftedKind));
+const Bytes boolRep = conRep(tyConBytes("orvik-prim", "Orvik.Types", "Bool", 0, liftedKind));
+const Bytes maybeRep = conRep(tyConBytes("base", "Orvik.Maybe", "Maybe", 0, arrowKind));
 Bytes app(const Bytes& f, const Bytes& x) { return cat({{2}, f, x}); }
 
 std::string shown(const SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); }
@@ -141,7 +141,7 @@ TEST(TypeRepKindRep, Encodings) {
     EXPECT_EQ(enc(KindRep(Ty::KindRepTypeLitS{Ty::TypeLitSort::TypeLitSymbol, "\xC3\xA9"})),
               cat({{0x05, 0x00}, count(1), {0xC3, 0xA9}}));
 
-    Bytes maybeCon = tyConBytes("base", "Lomen.Maybe", "Maybe", 0, arrowKind);
+    Bytes maybeCon = tyConBytes("base", "Orvik.Maybe", "Maybe", 0, arrowKind);
     KindRep app = Ty::KindRepTyConApp{Ty::TyCons::Maybe(), {KindRep()}};
     expectCodec(app, cat({{0x00}, maybeCon, count(1), liftedKind}));
     std::vector<KindRep> ks{KindRep(), Ty::KindRepVar{2}};

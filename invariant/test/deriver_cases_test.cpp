@@ -361,7 +361,7 @@ TEST(DeriverCases, Bodies) {
         {"forall b. b -> a: the binders leave no trace", t1({ForallT{{sv(U"b")}, {}, fn(V(U"b"), V(U"a"))}}), U"T", I1,
          "CaseE (VarE value_0) [Match (ConP MkT [] [VarP _arg1_3]) (NormalB (AppE (ConE MkT) (LamE [VarP n_4] (AppE (VarE covMap1_1) (AppE (VarE _arg1_3) (VarE n_4)))))) []]"},
         {"an unboxed pair", t1({ap(UnboxedTupleT{2}, C(U"Int"), V(U"a"))}), U"T", I1,
-         "CaseE (VarE value_0) [Match (ConP MkT [] [VarP _arg1_3]) (NormalB (AppE (ConE MkT) (CaseE (VarE _arg1_3) [Match (ConP Lomen.Prim.(#,#) [] [VarP _arg1_4,VarP _arg2_5]) (NormalB (AppE (AppE (ConE Lomen.Prim.(#,#)) (VarE _arg1_4)) (AppE (VarE covMap1_1) (VarE _arg2_5)))) []]))) []]"},
+         "CaseE (VarE value_0) [Match (ConP MkT [] [VarP _arg1_3]) (NormalB (AppE (ConE MkT) (CaseE (VarE _arg1_3) [Match (ConP Orvik.Prim.(#,#) [] [VarP _arg1_4,VarP _arg2_5]) (NormalB (AppE (AppE (ConE Orvik.Prim.(#,#)) (VarE _arg1_4)) (AppE (VarE covMap1_1) (VarE _arg2_5)))) []]))) []]"},
         {"a function of a function of Maybe a", t1({fn(fn(ap(C(U"Maybe"), V(U"a")), C(U"Int")), C(U"Int"))}), U"T", I1,
          "CaseE (VarE value_0) [Match (ConP MkT [] [VarP _arg1_3]) (NormalB (AppE (ConE MkT) (LamE [VarP n_4] (AppE (VarE _arg1_3) (LamE [VarP n_5] (AppE (VarE n_4) (AppE (AppE (AppE (VarE Data.Functor.Invariant.invmap) (VarE covMap1_1)) (VarE contraMap1_2)) (VarE n_5)))))))) []]"},
     };

@@ -156,7 +156,7 @@ TEST(HashSetLift, ConstructorAppliedToTheLiftedMap) {
     EXPECT_EQ(u8(qz::show(e)),
               "AppE (ConE Data.HashSet.Internal.HashSet) (AppE (AppE (ConE Data.HashMap.Internal.Leaf) (LitE "
               "(IntegerL 5))) (InfixE (Just (AppE (ConE Data.HashMap.Internal.L) (LitE (IntegerL 5)))) (VarE "
-              "Orvik.Internal.Base.$!) (Just (ConE Lomen.Tuple.()))))");
+              "Orvik.Internal.Base.$!) (Just (ConE Orvik.Tuple.()))))");
     EXPECT_EQ(SX::runQ(SX::liftTyped(s)).unType, e);
 }
 

@@ -48,19 +48,19 @@ TEST(Names, OrderByFlavourThenString) {
 }
 
 TEST(Names, TupleAndMultiplicityNames) {
-    EXPECT_EQ(mk_tup_name(2, NameSpace::TcClsName, true), mkNameG_tc(U"lomen-prim", U"Lomen.Tuple", U"(,)"));
-    EXPECT_EQ(mk_tup_name(3, NameSpace::DataName, false), mkNameG_d(U"lomen-prim", U"Lomen.Prim", U"(#,,#)"));
-    EXPECT_EQ(qz::toUtf8(showName(mk_tup_name(1, NameSpace::DataName, true))), "Lomen.Tuple.MkSolo");
-    EXPECT_EQ(qz::toUtf8(showName(oneName())), "Lomen.Types.One");
+    EXPECT_EQ(mk_tup_name(2, NameSpace::TcClsName, true), mkNameG_tc(U"orvik-prim", U"Orvik.Tuple", U"(,)"));
+    EXPECT_EQ(mk_tup_name(3, NameSpace::DataName, false), mkNameG_d(U"orvik-prim", U"Orvik.Prim", U"(#,,#)"));
+    EXPECT_EQ(qz::toUtf8(showName(mk_tup_name(1, NameSpace::DataName, true))), "Orvik.Tuple.MkSolo");
+    EXPECT_EQ(qz::toUtf8(showName(oneName())), "Orvik.Types.One");
     struct Tuple {
         Name got, want;
     } tuples[] = {
-        {unboxedTupleTypeName(2), mkNameG_tc(U"lomen-prim", U"Lomen.Prim", U"(#,#)")},
-        {unboxedTupleDataName(3), mkNameG_d(U"lomen-prim", U"Lomen.Prim", U"(#,,#)")},
-        {unboxedTupleTypeName(1), mkNameG_tc(U"lomen-prim", U"Lomen.Prim", U"Solo#")},
-        {unboxedTupleDataName(1), mkNameG_d(U"lomen-prim", U"Lomen.Prim", U"MkSolo#")},
-        {unboxedTupleTypeName(0), mkNameG_tc(U"lomen-prim", U"Lomen.Prim", U"(##)")},
-        {tupleTypeName(2), mkNameG_tc(U"lomen-prim", U"Lomen.Tuple", U"(,)")},
+        {unboxedTupleTypeName(2), mkNameG_tc(U"orvik-prim", U"Orvik.Prim", U"(#,#)")},
+        {unboxedTupleDataName(3), mkNameG_d(U"orvik-prim", U"Orvik.Prim", U"(#,,#)")},
+        {unboxedTupleTypeName(1), mkNameG_tc(U"orvik-prim", U"Orvik.Prim", U"Solo#")},
+        {unboxedTupleDataName(1), mkNameG_d(U"orvik-prim", U"Orvik.Prim", U"MkSolo#")},
+        {unboxedTupleTypeName(0), mkNameG_tc(U"orvik-prim", U"Orvik.Prim", U"(##)")},
+        {tupleTypeName(2), mkNameG_tc(U"orvik-prim", U"Orvik.Tuple", U"(,)")},
     };
     for (const Tuple& t : tuples) EXPECT_EQ(t.got, t.want) << qz::toUtf8(showName(t.got));
     EXPECT_TRUE(isVarSymChar(U'+'));

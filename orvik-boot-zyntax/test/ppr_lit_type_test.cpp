@@ -105,7 +105,7 @@ TEST(PprType, Table) {
         {TupleT{2}, P::noPrec, "(,)"},
         {TupleT{0}, P::noPrec, "()"},
         {TupleT{-1}, P::noPrec, "()"},
-        {tapp(TupleT{1}, intT), P::noPrec, "Lomen.Tuple.Solo Int"},
+        {tapp(TupleT{1}, intT), P::noPrec, "Orvik.Tuple.Solo Int"},
         {UnboxedTupleT{2}, P::noPrec, "(# , #)"},
         {UnboxedTupleT{1}, P::noPrec, "(#  #)"},
         {UnboxedSumT{3}, P::noPrec, "(# | | #)"},

@@ -110,9 +110,9 @@ TEST(ProcessTypeable, RuntimeTypesInTheConstructorsKinds) {
         const char* name;
         const char* kind;
     } cases[] = {
-        {T::TyCons::MVar(), "Lomen.MVar", "MVar", "Type -> Type"},
-        {T::TyCons::Handle(), "Lomen.IO.Handle.Types", "Handle", "Type"},
-        {T::TyCons::ExitCode(), "Lomen.IO.Exception", "ExitCode", "Type"},
+        {T::TyCons::MVar(), "Orvik.MVar", "MVar", "Type -> Type"},
+        {T::TyCons::Handle(), "Orvik.IO.Handle.Types", "Handle", "Type"},
+        {T::TyCons::ExitCode(), "Orvik.IO.Exception", "ExitCode", "Type"},
         {T::TyCons::CPid(), "System.Posix.Types", "CPid", "Type"},
         {T::TyCons::CGid(), "System.Posix.Types", "CGid", "Type"},
         {T::TyCons::CUid(), "System.Posix.Types", "CUid", "Type"},

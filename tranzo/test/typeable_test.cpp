@@ -54,7 +54,7 @@ TEST(Typeable, ConstructorsCarryPackageModuleAndKind) {
         const char* kindAtInt; // the kind with the element type instantiated to Int
     };
     const Case cases[] = {
-        {T::TyCons::TVar(), "base", "Lomen.Conc.Sync", "TVar", "Type -> Type"},
+        {T::TyCons::TVar(), "base", "Orvik.Conc.Sync", "TVar", "Type -> Type"},
         {CS::TMVar::tmVarTyCon(), "tranzo", "Control.Concurrent.STM.TMVar", "TMVar", "Type -> Type"},
         {CS::TSem::tSemTyCon(), "tranzo", "Control.Concurrent.STM.TSem", "TSem", "Type"},
         {CS::TQueue::tQueueTyCon(), "tranzo", "Control.Concurrent.STM.TQueue", "TQueue", "Type -> Type"},

@@ -56,7 +56,7 @@ Type arrow(Type a, Type b) { return AppT{AppT{ArrowT{}, std::move(a)}, std::move
 const Name a = mkName(U"a");
 const Type& typ = *new Type(AppT{ConT{mkNameG_tc(U"main", U"M", U"T")}, VarT{a}});
 const Type& rep =
-    *new Type(AppT{AppT{ConT{mkNameG_tc(U"lomen-prim", U"Lomen.Tuple", U"(,)")}, ConT{mkNameG_tc(U"orvik-prim", U"Orvik.Types", U"Int")}}, VarT{a}});
+    *new Type(AppT{AppT{ConT{mkNameG_tc(U"orvik-prim", U"Orvik.Tuple", U"(,)")}, ConT{mkNameG_tc(U"orvik-prim", U"Orvik.Types", U"Int")}}, VarT{a}});
 const Type& eqA = *new Type(AppT{ConT{mkNameG_tc(U"orvik-prim", U"Orvik.Classes", U"Eq")}, VarT{a}});
 const Exp& toRep = *new Exp(VarE{mkNameG_v(U"main", U"M", U"toRep")});
 const Exp& fromRep = *new Exp(VarE{mkNameG_v(U"main", U"M", U"fromRep")});
@@ -176,7 +176,7 @@ TEST(Deriving, RenderedDeclarations) {
         "instance Orvik.Classes.Eq a => Data.Vector.Unboxed.Base.Unbox (M.T a)\n"
         "newtype instance Data.Vector.Unboxed.Base.MVector s (M.T a)\n"
         "    = MV_T1 (Data.Vector.Unboxed.Base.MVector s\n"
-        "                                              (Lomen.Tuple.(,) Orvik.Types.Int a))\n"
+        "                                              (Orvik.Tuple.(,) Orvik.Types.Int a))\n"
         "instance Orvik.Classes.Eq a => Data.Vector.Generic.Mutable.Base.MVector Data.Vector.Unboxed.Base.MVector\n"
         "                                                                        (M.T a)\n"
         "    where {{-# INLINE Data.Vector.Generic.Mutable.Base.basicLength #-};\n"
@@ -206,7 +206,7 @@ TEST(Deriving, RenderedDeclarations) {
         "           {-# INLINE Data.Vector.Generic.Mutable.Base.basicUnsafeGrow #-};\n"
         "           Data.Vector.Generic.Mutable.Base.basicUnsafeGrow (MV_T1 mvec_0) len_2 = MV_T1 `Orvik.Internal.Base.liftM` Data.Vector.Generic.Mutable.Base.basicUnsafeGrow mvec_0 len_2}\n"
         "newtype instance Data.Vector.Unboxed.Base.Vector (M.T a)\n"
-        "    = V_T1 (Data.Vector.Unboxed.Base.Vector (Lomen.Tuple.(,) Orvik.Types.Int\n"
+        "    = V_T1 (Data.Vector.Unboxed.Base.Vector (Orvik.Tuple.(,) Orvik.Types.Int\n"
         "                                                             a))\n"
         "instance Orvik.Classes.Eq a => Data.Vector.Generic.Base.Vector Data.Vector.Unboxed.Base.Vector\n"
         "                                                               (M.T a)\n"

@@ -123,12 +123,12 @@ TEST(Typeable, SizedIntegersAndTheDefaultConstructor) {
         const char* name;
     };
     const Case cases[] = {
-        {T::someTypeRep<qz::Int8>(), T::TyCons::Int8(), "Lomen.Int", "Int8"},
-        {T::someTypeRep<qz::Int16>(), T::TyCons::Int16(), "Lomen.Int", "Int16"},
-        {T::someTypeRep<qz::Int32>(), T::TyCons::Int32(), "Lomen.Int", "Int32"},
-        {T::someTypeRep<qz::Word8>(), T::TyCons::Word8(), "Lomen.Word", "Word8"},
-        {T::someTypeRep<qz::Word16>(), T::TyCons::Word16(), "Lomen.Word", "Word16"},
-        {T::someTypeRep<qz::Word32>(), T::TyCons::Word32(), "Lomen.Word", "Word32"},
+        {T::someTypeRep<qz::Int8>(), T::TyCons::Int8(), "Orvik.Int", "Int8"},
+        {T::someTypeRep<qz::Int16>(), T::TyCons::Int16(), "Orvik.Int", "Int16"},
+        {T::someTypeRep<qz::Int32>(), T::TyCons::Int32(), "Orvik.Int", "Int32"},
+        {T::someTypeRep<qz::Word8>(), T::TyCons::Word8(), "Orvik.Word", "Word8"},
+        {T::someTypeRep<qz::Word16>(), T::TyCons::Word16(), "Orvik.Word", "Word16"},
+        {T::someTypeRep<qz::Word32>(), T::TyCons::Word32(), "Orvik.Word", "Word32"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +165,7 @@ TEST(Typeable, EqualityIsStructural) {
     EXPECT_TRUE(T::sameTypeRep(built, T::someTypeRep<std::optional<Int>>()));
     EXPECT_TRUE(built.fingerprint() == T::someTypeRep<std::optional<Int>>().fingerprint());
     // Constructors are identified by their names, wherever they were made.
-    T::TyCon intAgain = T::mkTyCon(U"lomen-prim", U"Lomen.Types", U"Int", 0, T::KindRep());
+    T::TyCon intAgain = T::mkTyCon(U"orvik-prim", U"Orvik.Types", U"Int", 0, T::KindRep());
     EXPECT_TRUE(intAgain == T::TyCons::Int());
     EXPECT_TRUE(con(intAgain) == T::someTypeRep<Int>());
     EXPECT_TRUE(T::typeRep<Int>() == T::typeRep<qz::Int64>());
@@ -184,8 +184,8 @@ TEST(Typeable, EqualityIsStructural) {
         T::someTypeRep<qz::MaybeF>(),
         T::typeRepOfType(),
         T::mkTrFun(con(T::tyConOnePromoted()), T::someTypeRep<Int>(), T::someTypeRep<Bool>()),
-        con(T::mkTyCon(U"other", U"Lomen.Types", U"Int", 0, T::KindRep())),
-        con(T::mkTyCon(U"lomen-prim", U"Other", U"Int", 0, T::KindRep())),
+        con(T::mkTyCon(U"other", U"Orvik.Types", U"Int", 0, T::KindRep())),
+        con(T::mkTyCon(U"orvik-prim", U"Other", U"Int", 0, T::KindRep())),
     };
     for (std::size_t i = 0; i < std::size(distinct); ++i)
         for (std::size_t j = 0; j < std::size(distinct); ++j) {

@@ -3,6 +3,7 @@
 #include "Data/Map.hpp"
 #include "Data/Set.hpp"
 #include "qz/Functor.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,21 @@ TEST(MapBlock, TraverseValuesRunsInKeyOrderAndStopsOnFailure) {
     EXPECT_EQ(order, (std::vector<Int>{10, 20}));
     EXPECT_EQ(M::traverseValues<MaybeF>(halve, m), std::nullopt);
     EXPECT_EQ(M::traverseValues<MaybeF>(halve, M::empty<Int, Int>()), (std::optional(M::empty<Int, Int>())));
+}
+
+TEST(MapBlock, TraverseValuesInTheListMonad) {
+    const auto m = M::fromList<Int, Int>({{2, 20}, {1, 10}});
+    const auto all = M::traverseValues<ListF>([](Int v) { return std::vector<Int>{v, -v}; }, m);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[1], (M::fromList<Int, Int>({{1, 10}, {2, -20}})));
+    EXPECT_EQ(all[2], (M::fromList<Int, Int>({{1, -10}, {2, 20}})));
+    // One combination of many keys, built in time linear in their number.
+    const Int n = qz_test::deepSize(200000, 20000);
+    std::vector<std::pair<Int, Int>> kvs;
+    for (Int k = 0; k < n; ++k) kvs.emplace_back(k, k);
+    const auto one = M::traverseValues<ListF>([](Int v) { return std::vector<Int>{v + 1}; }, M::fromList<Int, Int>(kvs));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].size(), n);
 }
 
 TEST(SetBlock, UnionMergesInOrder) {

@@ -887,7 +887,7 @@ namespace Ty = qz::Data::Typeable;
         return c;                                                                                \
     }
 // The runtime's input/output type, which a constructor's kind names.
-QZ_PARALLEL_TYCON(ioTyCon, U"lomen-prim", U"Lomen.Types", U"IO", 0, Ty::typeArrowsKindRep(1))
+QZ_PARALLEL_TYCON(ioTyCon, U"orvik-prim", U"Orvik.Types", U"IO", 0, Ty::typeArrowsKindRep(1))
 inline Ty::KindRep conOf(const Ty::TyCon& c, std::vector<Ty::KindRep> args) { return Ty::KindRepTyConApp{c, std::move(args)}; }
 inline Ty::KindRep arrowTo(Ty::KindRep a, Ty::KindRep b) { return Ty::KindRepFun{std::move(a), std::move(b)}; }
 } // namespace detail

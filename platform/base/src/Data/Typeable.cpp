@@ -238,11 +238,11 @@ bool operator==(const TyCon& a, const TyCon& b) {
 // The names under which this runtime registers its own types.
 
 namespace {
-constexpr const char32_t* pkgPrim = U"lomen-prim";
+constexpr const char32_t* pkgPrim = U"orvik-prim";
 constexpr const char32_t* pkgBase = U"base";
-constexpr const char32_t* modTypes = U"Lomen.Types";
-constexpr const char32_t* modPrim = U"Lomen.Prim";
-constexpr const char32_t* modTuple = U"Lomen.Tuple";
+constexpr const char32_t* modTypes = U"Orvik.Types";
+constexpr const char32_t* modPrim = U"Orvik.Prim";
+constexpr const char32_t* modTuple = U"Orvik.Tuple";
 
 KindRep conKind(const TyCon& c) { return KindRepTyConApp{c, {}}; }
 KindRep arrow(KindRep a, KindRep b) { return KindRepFun{std::move(a), std::move(b)}; }
@@ -319,12 +319,12 @@ QZ_TYCON(tyConFUN, pkgPrim, modPrim, U"FUN", 3,
 namespace TyCons {
 QZ_TYCON(Int, pkgPrim, modTypes, U"Int", 0, KindRep())
 QZ_TYCON(Word, pkgPrim, modTypes, U"Word", 0, KindRep())
-QZ_TYCON(Int8, pkgBase, U"Lomen.Int", U"Int8", 0, KindRep())
-QZ_TYCON(Int16, pkgBase, U"Lomen.Int", U"Int16", 0, KindRep())
-QZ_TYCON(Int32, pkgBase, U"Lomen.Int", U"Int32", 0, KindRep())
-QZ_TYCON(Word8, pkgBase, U"Lomen.Word", U"Word8", 0, KindRep())
-QZ_TYCON(Word16, pkgBase, U"Lomen.Word", U"Word16", 0, KindRep())
-QZ_TYCON(Word32, pkgBase, U"Lomen.Word", U"Word32", 0, KindRep())
+QZ_TYCON(Int8, pkgBase, U"Orvik.Int", U"Int8", 0, KindRep())
+QZ_TYCON(Int16, pkgBase, U"Orvik.Int", U"Int16", 0, KindRep())
+QZ_TYCON(Int32, pkgBase, U"Orvik.Int", U"Int32", 0, KindRep())
+QZ_TYCON(Word8, pkgBase, U"Orvik.Word", U"Word8", 0, KindRep())
+QZ_TYCON(Word16, pkgBase, U"Orvik.Word", U"Word16", 0, KindRep())
+QZ_TYCON(Word32, pkgBase, U"Orvik.Word", U"Word32", 0, KindRep())
 QZ_TYCON(Char, pkgPrim, modTypes, U"Char", 0, KindRep())
 QZ_TYCON(Bool, pkgPrim, modTypes, U"Bool", 0, KindRep())
 QZ_TYCON(Double, pkgPrim, modTypes, U"Double", 0, KindRep())
@@ -332,7 +332,7 @@ QZ_TYCON(Float, pkgPrim, modTypes, U"Float", 0, KindRep())
 QZ_TYCON(Unit, pkgPrim, modTuple, U"()", 0, KindRep())
 QZ_TYCON(Ordering, pkgPrim, modTypes, U"Ordering", 0, KindRep())
 QZ_TYCON(List, pkgPrim, modTypes, U"[]", 0, typeArrowsKindRep(1))
-QZ_TYCON(Maybe, pkgBase, U"Lomen.Maybe", U"Maybe", 0, typeArrowsKindRep(1))
+QZ_TYCON(Maybe, pkgBase, U"Orvik.Maybe", U"Maybe", 0, typeArrowsKindRep(1))
 QZ_TYCON(Either, pkgBase, U"Data.Either", U"Either", 0, typeArrowsKindRep(2))
 QZ_TYCON(Tuple2, pkgPrim, modTuple, U"(,)", 0, typeArrowsKindRep(2))
 QZ_TYCON(Tuple3, pkgPrim, modTuple, U"(,,)", 0, typeArrowsKindRep(3))
@@ -344,11 +344,11 @@ QZ_TYCON(WordPrim, pkgPrim, modPrim, U"Word#", 0, KindRepTYPE{RuntimeRep::WordRe
 QZ_TYCON(Natural, U"orvik-bignum", U"Orvik.Num.Natural", U"Natural", 0, KindRep())
 QZ_TYCON(MutableByteArrayPrim, pkgPrim, modPrim, U"MutableByteArray#", 0,
          arrow(KindRep(), KindRepTYPE{RuntimeRep::BoxedRep(Levity::Unlifted)}))
-QZ_TYCON(ForeignPtr, pkgBase, U"Lomen.ForeignPtr", U"ForeignPtr", 0, typeArrowsKindRep(1))
-QZ_TYCON(TVar, pkgBase, U"Lomen.Conc.Sync", U"TVar", 0, typeArrowsKindRep(1))
-QZ_TYCON(MVar, pkgBase, U"Lomen.MVar", U"MVar", 0, typeArrowsKindRep(1))
-QZ_TYCON(Handle, pkgBase, U"Lomen.IO.Handle.Types", U"Handle", 0, KindRep())
-QZ_TYCON(ExitCode, pkgBase, U"Lomen.IO.Exception", U"ExitCode", 0, KindRep())
+QZ_TYCON(ForeignPtr, pkgBase, U"Orvik.ForeignPtr", U"ForeignPtr", 0, typeArrowsKindRep(1))
+QZ_TYCON(TVar, pkgBase, U"Orvik.Conc.Sync", U"TVar", 0, typeArrowsKindRep(1))
+QZ_TYCON(MVar, pkgBase, U"Orvik.MVar", U"MVar", 0, typeArrowsKindRep(1))
+QZ_TYCON(Handle, pkgBase, U"Orvik.IO.Handle.Types", U"Handle", 0, KindRep())
+QZ_TYCON(ExitCode, pkgBase, U"Orvik.IO.Exception", U"ExitCode", 0, KindRep())
 QZ_TYCON(CPid, pkgBase, U"System.Posix.Types", U"CPid", 0, KindRep())
 QZ_TYCON(CGid, pkgBase, U"System.Posix.Types", U"CGid", 0, KindRep())
 QZ_TYCON(CUid, pkgBase, U"System.Posix.Types", U"CUid", 0, KindRep())
@@ -543,13 +543,13 @@ namespace {
 SomeTypeRep typeLitRep(TypeLitSort sort, const String& text) {
     switch (sort) {
     case TypeLitSort::TypeLitSymbol:
-        return mkTrCon(mkTyCon(pkgBase, U"Lomen.TypeLits", U"\"" + text + U"\"", 0, conKind(tcSymbol())), {});
+        return mkTrCon(mkTyCon(pkgBase, U"Orvik.TypeLits", U"\"" + text + U"\"", 0, conKind(tcSymbol())), {});
     case TypeLitSort::TypeLitNat:
-        return mkTrCon(mkTyCon(pkgBase, U"Lomen.TypeLits", text, 0, conKind(TyCons::Natural())), {});
+        return mkTrCon(mkTyCon(pkgBase, U"Orvik.TypeLits", text, 0, conKind(TyCons::Natural())), {});
     case TypeLitSort::TypeLitChar:
         break;
     }
-    return mkTrCon(mkTyCon(pkgBase, U"Lomen.TypeLits", U"'" + text + U"'", 0, conKind(TyCons::Char())), {});
+    return mkTrCon(mkTyCon(pkgBase, U"Orvik.TypeLits", U"'" + text + U"'", 0, conKind(TyCons::Char())), {});
 }
 
 // Kind variables outside the given list make the instantiation fail (nullopt).

@@ -27,15 +27,16 @@
 //         static SomeTypeRep typeRep() { return applyTyCon<K, V>(hashMapTyCon()); }
 //     };
 //
-// The runtime registers its own constructors under package "lomen-prim" (modules "Lomen.Types",
-// "Lomen.Prim" for TYPE and FUN, "Lomen.Tuple" for () and tuples) and package "base" ("Lomen.Int",
-// "Lomen.Word", "Lomen.Maybe", "Data.Either"); serialised representations carry these names.
+// The runtime registers its own constructors under package "orvik-prim" (modules "Orvik.Types",
+// "Orvik.Prim" for TYPE and FUN, "Orvik.Tuple" for () and tuples) and package "base" ("Orvik.Int",
+// "Orvik.Word", "Orvik.Maybe", "Data.Either"); serialised representations carry these names.
 //
 // Rendering (`showTypeable`, `show`) follows the runtime: `Int`, `[Char]`, `Maybe Int`,
 // `Either Int Bool`, `(Int,Bool)`, `Int -> Bool`, `Maybe (Int -> Bool)`. The kind of ordinary
 // types, `TYPE ('BoxedRep 'Lifted)`, is rendered as `Type` everywhere (never `*`), so the kind of
 // `Maybe` shows as `Type -> Type`; other runtime representations show in full (`TYPE 'IntRep`).
 #include "qz/Fingerprint.hpp"
+#include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
@@ -52,8 +53,6 @@ template <class T>
 class TVar;
 struct ListF;
 struct MaybeF;
-template <class T>
-struct ShowInstance;
 } // namespace qz
 
 namespace qz::Data::Typeable {
@@ -500,6 +499,11 @@ struct TypeableInstance<std::function<R(A, As...)>> {
 } // namespace qz::Data::Typeable
 
 namespace qz {
+// The class's operations beside the other generic ones (qz::fmap, qz::mempty, ...), so that
+// qz::typeRep<T>() names T's representation wherever T's own header is included.
+using Data::Typeable::typeOf;
+using Data::Typeable::typeRep;
+
 template <>
 struct ShowInstance<Data::Typeable::SomeTypeRep> {
     static void showsPrec(Int d, const Data::Typeable::SomeTypeRep& r, std::u32string& out) {

@@ -1,6 +1,7 @@
 #pragma once
 // Strict byte strings: an immutable view (start, length) into a shared, reference-counted
 // buffer. Slicing shares the buffer and never copies; copies of a value are refcount bumps.
+#include "Data/Typeable.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -364,3 +365,5 @@ struct MonoidInstance<Data::ByteString::ByteString> {
     }
 };
 } // namespace qz
+
+QZ_TYPEABLE(qz::Data::ByteString::ByteString, "bytestring", "Data.ByteString", "ByteString")

@@ -2,6 +2,7 @@
 // Maps keyed by machine integers, in ascending signed key order (negative keys first). The
 // same sorted-array representation as Data/Map.hpp, as a type of its own.
 #include "Data/Map.hpp"
+#include "Data/Typeable.hpp"
 
 namespace qz::Data::IntMap {
 
@@ -120,6 +121,24 @@ struct qz::ShowInstance<qz::Data::IntMap::IntMap<V>> : qz::ShowDefaults<qz::Data
     static void showsPrec(Int d, const qz::Data::IntMap::IntMap<V>& m, String& out) {
         qz::showsPrec(d, m.asMap(), out);
     }
+};
+
+// The run-time type representation: package "containers", module "Data.IntMap"; the tag stands
+// for the bare constructor.
+namespace qz::Data::IntMap::detail {
+inline const Typeable::TyCon& intMapTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"containers", U"Data.IntMap", U"IntMap", 0, Typeable::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace qz::Data::IntMap::detail
+template <qz::Data::Typeable::Typeable V>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::IntMap::IntMap<V>> {
+    static SomeTypeRep typeRep() { return applyTyCon<V>(qz::Data::IntMap::detail::intMapTyCon()); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::IntMap::IntMapF> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::IntMap::detail::intMapTyCon(), {}); }
 };
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its

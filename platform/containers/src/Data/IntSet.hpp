@@ -2,6 +2,7 @@
 // Sets of machine integers, in ascending signed order (negative members first). The same
 // sorted-array representation as Data/Set.hpp, as a type of its own.
 #include "Data/Set.hpp"
+#include "Data/Typeable.hpp"
 
 namespace qz::Data::IntSet {
 
@@ -54,4 +55,17 @@ B foldl(F f, B z, const IntSet& s) {
 template <>
 struct qz::ShowInstance<qz::Data::IntSet::IntSet> : qz::ShowDefaults<qz::Data::IntSet::IntSet> {
     static void showsPrec(Int d, const qz::Data::IntSet::IntSet& s, String& out) { qz::showsPrec(d, s.asSet(), out); }
+};
+
+// The run-time type representation: package "containers", module "Data.IntSet".
+namespace qz::Data::IntSet::detail {
+inline const Typeable::TyCon& intSetTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"containers", U"Data.IntSet", U"IntSet", 0, Typeable::KindRep());
+    return c;
+}
+} // namespace qz::Data::IntSet::detail
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::IntSet::IntSet> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::IntSet::detail::intSetTyCon(), {}); }
 };

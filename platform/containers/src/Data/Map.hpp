@@ -2,8 +2,10 @@
 // Ordered maps: immutable and persistent, the pairs kept in one sorted array behind a shared
 // pointer. Lookups are binary searches; building from a list sorts once; `insert` copies the
 // array (linear), which suits maps that are built once and then read.
+#include "Data/Typeable.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
@@ -279,20 +281,37 @@ Map<K, V> union_(const Map<K, V>& a, const Map<K, V>& b) {
 template <class G, class F, class K, class V>
 auto traverseValues(F f, const Map<K, V>& m) {
     using W = typename detail::ActionResult<std::decay_t<std::invoke_result_t<F&, const V&>>>::type;
-    using Pairs = std::vector<std::pair<K, W>>;
-    auto acc = ApplicativeInstance<G>::pure(Pairs{});
-    for (const auto& e : m) {
-        acc = ApplicativeInstance<G>::liftA2(
-            [k = e.first](Pairs xs, W w) {
-                xs.emplace_back(k, std::move(w));
-                return xs;
-            },
-            std::move(acc), f(e.second));
-    }
-    return FunctorInstance<G>::fmap([](Pairs xs) { return Map<K, W>::fromSortedUnique(std::move(xs)); }, std::move(acc));
+    using MW = std::decay_t<std::invoke_result_t<F&, const V&>>;
+    std::vector<MW> acts;
+    for (const auto& e : m) acts.push_back(f(e.second));
+    return qz::detail::joinActions<G, W>(std::move(acts), [m](std::vector<W> ws) {
+        std::vector<std::pair<K, W>> xs;
+        xs.reserve(ws.size());
+        std::size_t i = 0;
+        for (const auto& e : m) xs.emplace_back(e.first, std::move(ws[i++]));
+        return Map<K, W>::fromSortedUnique(std::move(xs));
+    });
 }
 
 } // namespace qz::Data::Map
+
+// The run-time type representation: package "containers", module "Data.Map"; the tag stands
+// for the bare constructor.
+namespace qz::Data::Map::detail {
+inline const Typeable::TyCon& mapTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"containers", U"Data.Map", U"Map", 0, Typeable::typeArrowsKindRep(2));
+    return c;
+}
+} // namespace qz::Data::Map::detail
+template <qz::Data::Typeable::Typeable K, qz::Data::Typeable::Typeable V>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Map::Map<K, V>> {
+    static SomeTypeRep typeRep() { return applyTyCon<K, V>(qz::Data::Map::detail::mapTyCon()); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Map::MapF> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Map::detail::mapTyCon(), {}); }
+};
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its
 // tables.

@@ -1,6 +1,7 @@
 #pragma once
 // Finite sequences: immutable and persistent, the elements kept front to back in one array
 // behind a shared pointer. Indexing is constant time; adding at either end copies (linear).
+#include "Data/Typeable.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
@@ -156,6 +157,24 @@ struct qz::ShowInstance<qz::Data::Sequence::Seq<T>> : qz::ShowDefaults<qz::Data:
         qz::showList(std::span<const T>(s.begin(), static_cast<std::size_t>(s.length())), out);
         if (d > 10) out.push_back(U')');
     }
+};
+
+// The run-time type representation: package "containers", module "Data.Sequence"; the tag stands
+// for the bare constructor.
+namespace qz::Data::Sequence::detail {
+inline const Typeable::TyCon& seqTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"containers", U"Data.Sequence", U"Seq", 0, Typeable::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace qz::Data::Sequence::detail
+template <qz::Data::Typeable::Typeable T>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Sequence::Seq<T>> {
+    static SomeTypeRep typeRep() { return applyTyCon<T>(qz::Data::Sequence::detail::seqTyCon()); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Sequence::SeqF> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Sequence::detail::seqTyCon(), {}); }
 };
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its

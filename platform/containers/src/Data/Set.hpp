@@ -1,6 +1,7 @@
 #pragma once
 // Ordered sets: immutable and persistent, the elements kept in one sorted array behind a
 // shared pointer (see Data/Map.hpp for the trade-offs).
+#include "Data/Typeable.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
@@ -194,6 +195,24 @@ Set<T> union_(const Set<T>& a, const Set<T>& b) {
 }
 
 } // namespace qz::Data::Set
+
+// The run-time type representation: package "containers", module "Data.Set"; the tag stands
+// for the bare constructor.
+namespace qz::Data::Set::detail {
+inline const Typeable::TyCon& setTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"containers", U"Data.Set", U"Set", 0, Typeable::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace qz::Data::Set::detail
+template <qz::Data::Typeable::Typeable T>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Set::Set<T>> {
+    static SomeTypeRep typeRep() { return applyTyCon<T>(qz::Data::Set::detail::setTyCon()); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Set::SetF> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Set::detail::setTyCon(), {}); }
+};
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its
 // tables.

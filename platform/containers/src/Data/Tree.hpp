@@ -3,6 +3,7 @@
 // and `subForest`). Nodes are immutable and shared, so copies are cheap. Destroying,
 // comparing, rendering and flattening walk with explicit stacks, so a tree of any depth is
 // handled without deep recursion.
+#include "Data/Typeable.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
@@ -185,6 +186,24 @@ struct qz::ShowInstance<qz::Data::Tree::Tree<T>> : qz::ShowDefaults<qz::Data::Tr
         }
         if (d >= 11) out.push_back(U')');
     }
+};
+
+// The run-time type representation: package "containers", module "Data.Tree"; the tag stands
+// for the bare constructor.
+namespace qz::Data::Tree::detail {
+inline const Typeable::TyCon& treeTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"containers", U"Data.Tree", U"Tree", 0, Typeable::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace qz::Data::Tree::detail
+template <qz::Data::Typeable::Typeable T>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Tree::Tree<T>> {
+    static SomeTypeRep typeRep() { return applyTyCon<T>(qz::Data::Tree::detail::treeTyCon()); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Tree::TreeF> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Tree::detail::treeTyCon(), {}); }
 };
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its

@@ -1,6 +1,7 @@
 #pragma once
 // Boxed vectors: any element type, held in a shared array with an offset and a length. The
 // mutable form freezes in place.
+#include "Data/Typeable.hpp"
 #include "Data/Vector/Generic.hpp"
 #include "qz/Tag.hpp"
 
@@ -95,6 +96,24 @@ struct VectorF {
 template <class T>
 struct qz::TagOfTrait<qz::Data::Vector::Vector<T>> {
     using type = qz::Data::Vector::VectorF;
+};
+
+// The run-time type representation: package "vector", module "Data.Vector"; the tag stands for
+// the bare constructor (types that carry a vector constructor as a parameter name it).
+namespace qz::Data::Vector::detail {
+inline const Typeable::TyCon& boxedVectorTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"vector", U"Data.Vector", U"Vector", 0, Typeable::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace qz::Data::Vector::detail
+template <qz::Data::Typeable::Typeable T>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Vector::Vector<T>> {
+    static SomeTypeRep typeRep() { return applyTyCon<T>(qz::Data::Vector::detail::boxedVectorTyCon()); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Vector::VectorF> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Vector::detail::boxedVectorTyCon(), {}); }
 };
 
 // The generic maps, folds and traversals and the rendering of vectors: wherever a vector can be

@@ -27,7 +27,7 @@ KindRep constraint() { return con(Ty::TyCons::Constraint()); }
 // The runtime's type equality and the state type of a primitive monad, which the dictionary
 // constructors' kinds name.
 const TyCon& equalityTyCon() {
-    static const TyCon c = Ty::mkTyCon(U"lomen-prim", U"Lomen.Types", U"~", 0, arrows({KindRep(), KindRep()}, constraint()));
+    static const TyCon c = Ty::mkTyCon(U"orvik-prim", U"Orvik.Types", U"~", 0, arrows({KindRep(), KindRep()}, constraint()));
     return c;
 }
 const TyCon& primStateTyCon() {

@@ -84,7 +84,7 @@ inline const Typeable::TyCon& mutVarTyCon() {
 }
 inline const Typeable::TyCon& mutVarConTyCon() {
     namespace Ty = Typeable;
-    static const Ty::TyCon prim = Ty::mkTyCon(U"lomen-prim", U"Lomen.Prim", U"MutVar#", 0,
+    static const Ty::TyCon prim = Ty::mkTyCon(U"orvik-prim", U"Orvik.Prim", U"MutVar#", 0,
                                               Ty::KindRepFun{Ty::KindRep(), Ty::KindRepFun{Ty::KindRep(), Ty::KindRepTYPE{Ty::RuntimeRep::BoxedRep(Ty::Levity::Unlifted)}}});
     // forall s a. MutVar# s a -> MutVar s a
     static const Ty::TyCon c = Ty::mkTyCon(

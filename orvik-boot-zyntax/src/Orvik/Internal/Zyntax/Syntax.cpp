@@ -107,18 +107,18 @@ Name mk_tup_name(Int n, NameSpace space, bool boxed) {
         for (Int i = 1; i < n; ++i) occ += U',';
         occ += boxed ? U")" : U"#)";
     }
-    return mkNameG(space, U"lomen-prim", boxed ? U"Lomen.Tuple" : U"Lomen.Prim", std::move(occ));
+    return mkNameG(space, U"orvik-prim", boxed ? U"Orvik.Tuple" : U"Orvik.Prim", std::move(occ));
 }
 Name tupleTypeName(Int n) { return mk_tup_name(n, NameSpace::TcClsName, true); }
 Name tupleDataName(Int n) { return mk_tup_name(n, NameSpace::DataName, true); }
 Name unboxedTupleTypeName(Int n) { return mk_tup_name(n, NameSpace::TcClsName, false); }
 Name unboxedTupleDataName(Int n) { return mk_tup_name(n, NameSpace::DataName, false); }
 const Name& oneName() {
-    static const Name n = mkNameG_d(U"lomen-prim", U"Lomen.Types", U"One");
+    static const Name n = mkNameG_d(U"orvik-prim", U"Orvik.Types", U"One");
     return n;
 }
 const Name& manyName() {
-    static const Name n = mkNameG_d(U"lomen-prim", U"Lomen.Types", U"Many");
+    static const Name n = mkNameG_d(U"orvik-prim", U"Orvik.Types", U"Many");
     return n;
 }
 

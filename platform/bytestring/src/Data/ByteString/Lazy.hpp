@@ -129,3 +129,6 @@ struct ShowInstance<Data::ByteString::Lazy::ByteString> : ShowDefaults<Data::Byt
     static void showsPrec(Int d, const Data::ByteString::Lazy::ByteString& x, String& out);
 };
 } // namespace qz
+
+// Named where its constructors, Empty and Chunk, are defined.
+QZ_TYPEABLE(qz::Data::ByteString::Lazy::ByteString, "bytestring", "Data.ByteString.Lazy.Internal", "ByteString")

@@ -135,3 +135,5 @@ struct ShowInstance<Data::ByteString::Short::ShortByteString> : ShowDefaults<Dat
     static void showsPrec(Int d, const Data::ByteString::Short::ShortByteString& x, String& out);
 };
 } // namespace qz
+
+QZ_TYPEABLE(qz::Data::ByteString::Short::ShortByteString, "bytestring", "Data.ByteString.Short", "ShortByteString")

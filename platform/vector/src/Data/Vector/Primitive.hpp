@@ -2,6 +2,7 @@
 // Vectors of primitive elements: a byte array, an offset and a length, counted in elements.
 // Slices share the array. The mutable form freezes in place.
 #include "Data/Primitive/ByteArray.hpp"
+#include "Data/Typeable.hpp"
 #include "Data/Vector/Generic.hpp"
 #include "primitive_memops.h"
 
@@ -110,6 +111,21 @@ private:
 };
 
 } // namespace qz::Data::Vector::Primitive
+
+// The run-time type representation: package "vector", module "Data.Vector.Primitive". An unboxed
+// vector of a primitive element is this same type here (see Data/Vector/Unboxed.hpp), so it
+// carries this representation too.
+namespace qz::Data::Vector::Primitive::detail {
+inline const Typeable::TyCon& primitiveVectorTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"vector", U"Data.Vector.Primitive", U"Vector", 0, Typeable::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace qz::Data::Vector::Primitive::detail
+template <qz::Data::Typeable::Typeable T>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Vector::Primitive::Vector<T>> {
+    static SomeTypeRep typeRep() { return applyTyCon<T>(qz::Data::Vector::Primitive::detail::primitiveVectorTyCon()); }
+};
 
 // The rendering of primitive vectors: wherever one can be named, so can its table.
 #include "Data/Vector/Show.hpp"

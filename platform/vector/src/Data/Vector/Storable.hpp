@@ -2,6 +2,7 @@
 // Storable vectors: elements stored at raw addresses in one pinned block, aligned to the
 // element's alignment, held by a foreign pointer with an offset and a length in elements.
 // Slices share the block; the mutable form freezes in place.
+#include "Data/Typeable.hpp"
 #include "Data/Vector/Generic.hpp"
 #include "Foreign/ForeignPtr.hpp"
 #include "Foreign/Storable.hpp"
@@ -118,3 +119,17 @@ private:
 };
 
 } // namespace qz::Data::Vector::Storable
+
+// The run-time type representation: package "vector", module "Data.Vector.Storable".
+namespace qz::Data::Vector::Storable::detail {
+inline const Typeable::TyCon& storableVectorTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"vector", U"Data.Vector.Storable", U"Vector", 0, Typeable::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace qz::Data::Vector::Storable::detail
+template <qz::Foreign::Storable::Storable T>
+    requires qz::Data::Typeable::Typeable<T>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Vector::Storable::Vector<T>> {
+    static SomeTypeRep typeRep() { return applyTyCon<T>(qz::Data::Vector::Storable::detail::storableVectorTyCon()); }
+};

@@ -3,6 +3,7 @@
 // of an element type: primitive elements are primitive vectors; pairs and triples are one
 // vector per component (struct of arrays); a user type maps to the representation of a tuple
 // of its fields by specialising the table.
+#include "Data/Typeable.hpp"
 #include "Data/Vector/Primitive.hpp"
 
 #include <tuple>
@@ -168,3 +169,26 @@ void move(const MV& target, const MV& source) {
 }
 
 } // namespace qz::Data::Vector::Unboxed
+
+// The run-time type representation of the unboxed family: package "vector", module
+// "Data.Vector.Unboxed.Base". The tag stands for the bare constructor; a vector of pairs or
+// triples is the family applied to the tuple type. (A vector of a primitive element is a
+// primitive vector here and carries that type's representation.)
+namespace qz::Data::Vector::detail {
+inline const Typeable::TyCon& unboxedVectorTyCon() {
+    static const Typeable::TyCon c =
+        Typeable::mkTyCon(U"vector", U"Data.Vector.Unboxed.Base", U"Vector", 0, Typeable::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace qz::Data::Vector::detail
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Vector::Unboxed::VectorF> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Vector::detail::unboxedVectorTyCon(), {}); }
+};
+template <class... Ts>
+    requires qz::Data::Typeable::Typeable<std::tuple<Ts...>>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Vector::Unboxed::VectorN<Ts...>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<std::tuple<Ts...>>(qz::Data::Vector::detail::unboxedVectorTyCon());
+    }
+};

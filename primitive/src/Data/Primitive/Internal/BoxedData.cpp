@@ -18,7 +18,7 @@ T::KindRep con(const T::TyCon& c, std::vector<T::KindRep> args = {}) { return T:
 T::TyCon runtimeArray(const char32_t* name, int arity) {
     T::KindRep k = T::KindRepTYPE{T::RuntimeRep::BoxedRep(T::Levity::Unlifted)};
     for (int i = 0; i < arity; ++i) k = T::KindRepFun{T::KindRep(), std::move(k)};
-    return T::mkTyCon(U"lomen-prim", U"Lomen.Prim", name, 0, std::move(k));
+    return T::mkTyCon(U"orvik-prim", U"Orvik.Prim", name, 0, std::move(k));
 }
 // The constructor that wraps the runtime array prim in the type of ty: forall a. prim a -> ty a,
 // or forall s a. prim s a -> ty s a.

@@ -227,3 +227,5 @@ LazyByteString toLazyByteStringWith(std::size_t firstSize, std::size_t chunkSize
                                     LazyByteString tail = LazyByteString());
 
 } // namespace qz::Data::ByteString::Builder::Internal
+
+QZ_TYPEABLE(qz::Data::ByteString::Builder::Internal::Builder, "bytestring", "Data.ByteString.Builder.Internal", "Builder")
