@@ -54,16 +54,29 @@ TEST(TextArray, EmptyIsSharedAndDefault) {
 
 TEST(TextArray, RunAndRun2FreezeTheResult) {
     A::ByteArray a = A::run([] { return numbered(3); });
-    EXPECT_EQ(A::toList(a, 0, 3), bytesOf("abc"));
+    EXPECT_EQ(A::toList(a, 0, 3).toVector(), bytesOf("abc"));
     auto [b, v] = A::run2([] { return std::pair<A::MutableByteArray, int>(numbered(2), 42); });
-    EXPECT_EQ(A::toList(b, 0, 2), bytesOf("ab"));
+    EXPECT_EQ(A::toList(b, 0, 2).toVector(), bytesOf("ab"));
     EXPECT_EQ(v, 42);
 }
 
 TEST(TextArray, ToListOfSlices) {
     A::ByteArray a = arrayOf(bytesOf("hello"));
-    EXPECT_EQ(A::toList(a, 1, 3), bytesOf("ell"));
-    EXPECT_TRUE(A::toList(a, 5, 0).empty());
+    EXPECT_EQ(A::toList(a, 1, 3).toVector(), bytesOf("ell"));
+    EXPECT_TRUE(A::toList(a, 5, 0).null());
+}
+
+TEST(TextArray, ToListReadsOnDemand) {
+    // The list keeps the array alive after the last other handle is gone, and a long range costs
+    // nothing until it is walked.
+    A::MutableByteArray m = A::newFilled(1 << 20, 'a');
+    m.data()[1] = 'b';
+    qz::List<Word8> l = A::toList(A::unsafeFreeze(std::move(m)), 0, 1 << 20);
+    const auto& first = l.uncons();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->first, 'a');
+    EXPECT_EQ(first->second.uncons()->first, 'b');
+    EXPECT_EQ(A::toList(arrayOf(bytesOf("xyz")), 2, 1).toVector(), bytesOf("z"));
 }
 
 TEST(TextArray, ResizeKeepsThePrefix) {
@@ -84,7 +97,7 @@ TEST(TextArray, ResizeOfASharedHandleLeavesTheOtherIntact) {
     A::ByteArray frozen = A::unsafeFreeze(m); // a second handle on the storage
     A::MutableByteArray grown = A::resizeM(m, 100000);
     EXPECT_EQ(std::vector<Word8>(grown.data(), grown.data() + 4), bytesOf("abcd"));
-    EXPECT_EQ(A::toList(frozen, 0, 4), bytesOf("abcd"));
+    EXPECT_EQ(A::toList(frozen, 0, 4).toVector(), bytesOf("abcd"));
     EXPECT_EQ(frozen.size(), 4);
 }
 

@@ -99,9 +99,9 @@ MutableByteArray newFilled(Int n, Int fill) {
     return m;
 }
 
-std::vector<Word8> toList(const ByteArray& a, Int off, Int len) {
-    const Word8* p = a.data() + off;
-    return std::vector<Word8>(p, p + len);
+List<Word8> toList(const ByteArray& a, Int off, Int len) {
+    if (len <= 0) return List<Word8>();
+    return List<Word8>::defer([a, off, len] { return List<Word8>::cons(a.data()[off], toList(a, off + 1, len - 1)); });
 }
 
 MutableByteArray resizeM(MutableByteArray m, Int n) {

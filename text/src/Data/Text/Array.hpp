@@ -6,6 +6,7 @@
 //
 // Like the runtime services they stand for, these operations check no index, offset,
 // count or size against the array bounds: callers keep them in range.
+#include "qz/List.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Types.hpp"
 
@@ -184,8 +185,9 @@ auto run2(F&& action) {
 const ByteArray& empty();
 
 inline Word8 unsafeIndex(const ByteArray& a, Int i) noexcept { return a.data()[i]; }
-// The bytes at off .. off+len-1.
-std::vector<Word8> toList(const ByteArray& a, Int off, Int len);
+// The bytes at off .. off+len-1 as a list produced on demand: each cell reads its byte only when
+// it is reached, and holds the array alive until then.
+List<Word8> toList(const ByteArray& a, Int off, Int len);
 
 inline Int getSizeofMArray(const MutableByteArray& m) noexcept { return m.size(); }
 inline void unsafeWrite(MutableByteArray& m, Int i, Word8 b) noexcept { m.data()[i] = b; }
