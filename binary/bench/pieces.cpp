@@ -3,12 +3,15 @@
 // each run reports the peak of heap bytes live during one decoding (`peak_heap`), counted by the
 // allocator below, so that memory growth can be read off the same run.
 #include "Data/Binary.hpp"
+#include "qz/Functor.hpp"
 #include "qz_bench/HeapCount.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <malloc.h>
 #include <new>
 #include <vector>
@@ -104,5 +107,54 @@ void BM_DeepTree4K(benchmark::State& st) {
 }
 BENCHMARK(BM_WideTree4K)->ArgName("moved")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepTree4K)->ArgName("moved")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Chains 10,000 and 100,000 deep (90 KB and 900 KB) in 4 KB pieces, moved: the time per level
+// should not grow with the depth.
+void BM_DeepTreeDepth4K(benchmark::State& st) {
+    static std::vector<std::pair<std::int64_t, SBS>> inputs;
+    const std::int64_t depth = st.range(0);
+    auto it = std::find_if(inputs.begin(), inputs.end(), [depth](const auto& p) { return p.first == depth; });
+    if (it == inputs.end()) {
+        Tree t(0);
+        for (std::int64_t j = 0; j < depth; ++j) t = Tree(static_cast<qz::Word8>(j), {t});
+        it = inputs.insert(inputs.end(), {depth, encoded(t)});
+    }
+    feedBench<Tree>(st, it->second, 4096, true);
+    st.SetItemsProcessed(st.iterations() * depth);
+}
+BENCHMARK(BM_DeepTreeDepth4K)->ArgName("depth")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One byte a level, the levels joined by the generic operations (bind nested to the left and
+// to the right, liftA2 to the left), 10,000 and 100,000 deep, fed in 4 KB pieces: the time per
+// level should not grow with the depth.
+G::Get<qz::Word8> nestedDecoder(int how, std::int64_t depth) {
+    using W = qz::Word8;
+    G::Get<W> m = G::getWord8();
+    for (std::int64_t j = 0; j < depth; ++j) {
+        if (how == 0) m = qz::bind(std::move(m), [](W a) { return qz::fmap([a](W b) { return W(a + b); }, G::getWord8()); });
+        else if (how == 1) m = qz::bind(G::getWord8(), [m](W a) { return qz::fmap([a](W b) { return W(a + b); }, m); });
+        else m = qz::liftA2([](W a, W b) { return W(a + b); }, std::move(m), G::getWord8());
+    }
+    return m;
+}
+void BM_NestedDecoder4K(benchmark::State& st) {
+    const int how = static_cast<int>(st.range(0));
+    const std::int64_t depth = st.range(1);
+    const G::Get<qz::Word8> g = nestedDecoder(how, depth);
+    const SBS in(std::string(static_cast<std::size_t>(depth + 1), '\1'));
+    for (auto _ : st) {
+        G::Decoder<qz::Word8> d = G::runGetIncremental(g);
+        for (std::size_t i = 0; i < in.size() && d.isPartial(); i += 4096)
+            d = G::pushChunk(std::move(d), in.unsafeSlice(i, std::min<std::size_t>(4096, in.size() - i)));
+        d = G::pushEndOfInput(d);
+        if (!d.isDone() || d.done().value != static_cast<qz::Word8>(depth + 1)) st.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(d);
+    }
+    st.SetItemsProcessed(st.iterations() * depth);
+}
+BENCHMARK(BM_NestedDecoder4K)
+    ->ArgNames({"how", "depth"})
+    ->ArgsProduct({{0, 1, 2}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,43 @@ void FromCharsList(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * count);
 }
 
+// Long repetitions, each followed by the end of the input: the parse at every count is tried
+// and fails but the last, so the time per element should not grow with the count.
+qz::String digitsAndCommas(std::int64_t n) {
+    qz::String s;
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (i) s += U',';
+        s += static_cast<char32_t>(U'0' + i % 10);
+    }
+    return s;
+}
+void ReadPManyLong(benchmark::State& st) {
+    const std::int64_t n = st.range(0);
+    const qz::String s(static_cast<std::size_t>(n), U'a');
+    const auto p = RP::before(RP::many(RP::get()), RP::eof());
+    for (auto _ : st) {
+        auto r = RP::readP_to_S(p, s);
+        if (r.size() != 1 || static_cast<std::int64_t>(r[0].first.size()) != n) st.SkipWithError("wrong parse");
+        benchmark::DoNotOptimize(r.data());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+void ReadPSepBy1Long(benchmark::State& st) {
+    const std::int64_t n = st.range(0);
+    const qz::String s = digitsAndCommas(n);
+    const auto p = RP::before(RP::sepBy1(RP::get(), RP::char_(U',')), RP::eof());
+    for (auto _ : st) {
+        auto r = RP::readP_to_S(p, s);
+        if (r.size() != 1 || static_cast<std::int64_t>(r[0].first.size()) != n) st.SkipWithError("wrong parse");
+        benchmark::DoNotOptimize(r.data());
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+
 } // namespace
 
+BENCHMARK(ReadPManyLong)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPSepBy1Long)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadPList);
 BENCHMARK(ReadsList);
 BENCHMARK(FromCharsList);

@@ -178,16 +178,16 @@ void onSmallStack(F f) {
 
 TEST(ReadP, LongRepetitionsKeepTheStackFlat) {
     onSmallStack([] {
-        // many and sepBy1 hand every prefix to their continuation, a quadratic copy: shorter runs.
-        const String as(5000, U'a');
+        const String as(static_cast<std::size_t>(qz_test::deepSize(100'000, 30'000)), U'a');
         auto all = readP_to_S(before(many(char_(U'a')), eof()), as);
         ASSERT_EQ(all.size(), 1u);
-        EXPECT_EQ(all[0].first.size(), 5000u);
+        EXPECT_EQ(all[0].first.size(), as.size());
         String digits;
-        for (int i = 0; i < 5000; ++i) digits += i ? U",7" : U"7";
+        constexpr int listed = static_cast<int>(qz_test::deepSize(50'000, 20'000));
+        for (int i = 0; i < listed; ++i) digits += i ? U",7" : U"7";
         auto list = readP_to_S(before(sepBy1(number(), char_(U',')), eof()), digits);
         ASSERT_EQ(list.size(), 1u);
-        EXPECT_EQ(list[0].first.size(), 5000u);
+        EXPECT_EQ(list[0].first.size(), std::size_t(listed));
 
         // Under a sanitizer 1 MB of stack holds fewer than 10,000 nested calls of even the
         // smallest frame.
@@ -199,13 +199,72 @@ TEST(ReadP, LongRepetitionsKeepTheStackFlat) {
         ASSERT_EQ(till.size(), 1u);
         EXPECT_EQ(till[0].first.size(), longer.size());
         constexpr int terms = static_cast<int>(qz_test::deepSize(50'000, 20'000));
-        for (int i = 5000; i < terms; ++i) digits += U",7";
+        digits.clear();
+        for (int i = 0; i < terms; ++i) digits += i ? U",7" : U"7";
         using Op = std::function<Int(Int, Int)>;
         auto plus = fmap([](Char) { return Op([](Int a, Int b) { return a + b; }); }, char_(U','));
         auto sum = readP_to_S(before(chainl1(number(), plus), eof()), digits);
         ASSERT_EQ(sum.size(), 1u);
         EXPECT_EQ(sum[0].first, 7 * terms);
     });
+}
+
+// An element that counts its copies (moves are free), to see what a repetition does per count.
+struct Counted {
+    static inline std::size_t copies = 0;
+    Char c;
+    explicit Counted(Char x) : c(x) {}
+    Counted(const Counted& o) : c(o.c) { ++copies; }
+    Counted(Counted&& o) noexcept = default;
+    Counted& operator=(const Counted& o) {
+        c = o.c;
+        ++copies;
+        return *this;
+    }
+    Counted& operator=(Counted&&) noexcept = default;
+};
+
+TEST(ReadP, RepetitionsCopyTheirElementsAFewTimesNotOncePerCount) {
+    // Every count of a repetition is a parse handed to what follows; here the end of the input
+    // refuses all but the last, and a prefix copied out for each count would cost n^2 / 2.
+    const std::size_t n = 2000;
+    const auto elem = fmap([](Char c) { return Counted(c); }, get());
+    const auto comma = char_(U',');
+    String plain;
+    for (std::size_t i = 0; i < n; ++i) plain += static_cast<Char>(U'a' + i % 26);
+    String listed;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) listed += U',';
+        listed += static_cast<Char>(U'a' + i % 26);
+    }
+    struct Case {
+        const char* name;
+        ReadP<std::vector<Counted>> p;
+        String input;
+    };
+    const std::vector<Case> cases = {
+        {"many <* eof", before(many(elem), eof()), plain},
+        {"many1 <* eof", before(many1(elem), eof()), plain},
+        {"sepBy1 <* eof", before(sepBy1(elem, comma), eof()), listed},
+        {"sepBy <* eof", before(sepBy(elem, comma), eof()), listed},
+        {"endBy <* eof", before(endBy(elem, comma), eof()), listed + U","},
+        {"many <* eof, then pure", then(pure(Unit{}), before(many(elem), eof())), plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Counted::copies = 0;
+        auto r = readP_to_S(c.p, c.input);
+        ASSERT_EQ(r.size(), 1u);
+        ASSERT_EQ(r[0].first.size(), n);
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(r[0].first[i].c, static_cast<Char>(U'a' + i % 26)) << i;
+        EXPECT_TRUE(r[0].second.empty());
+        EXPECT_LE(Counted::copies, 8 * n);
+    }
+    // The value is still made for a continuation that looks at it at every count.
+    Counted::copies = 0;
+    auto sizes = readP_to_S(fmap([](const std::vector<Counted>& xs) { return xs.size(); }, many(elem)), String(U"abc"));
+    ASSERT_EQ(sizes.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(sizes[i].first, i);
 }
 
 TEST(ReadP, AsAMonadTag) {

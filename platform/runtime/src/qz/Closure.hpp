@@ -56,13 +56,78 @@ struct Ownership {
 
 namespace detail {
 
+// Release of values nested as deep as the input (a closure holding the closure before it, an
+// action holding the actions it runs first, a lazy list holding the list it is computed from):
+// a release that frees the next level from inside its own would take a frame per level. Up to
+// releaseMaxNesting levels are released in place, as plain destructors do; a level below that
+// is put on this thread's list of pending releases instead, and the outermost release goes
+// through the list in a loop once it is done, so that the stack holds at most that many levels
+// whatever the depth. A small value never reaches the list, and touches no memory but the
+// count of nested releases.
+using ReleaseFn = void (*)(void*) noexcept;
+inline constexpr unsigned releaseMaxNesting = 32;
+// The releases running on this thread, and whether its list holds any (read on every release:
+// the fast thread-local model, as Stack's switch point is).
+extern constinit thread_local unsigned releaseNesting __attribute__((tls_model("initial-exec")));
+extern constinit thread_local bool releasePending __attribute__((tls_model("initial-exec")));
+// Puts release(p) on this thread's list; false, and nothing kept, when the list cannot grow.
+bool deferRelease(void* p, ReleaseFn release) noexcept;
+// Runs the releases on this thread's list, and those they put on it, until it is empty.
+void drainReleases() noexcept;
+
+// A release below this many others is deferred: only one already running can go through the
+// list.
+inline bool releaseTooDeep() noexcept { return releaseNesting >= releaseMaxNesting; }
+// Runs release(p) counted as one level of nesting; the outermost drains what the levels under
+// it deferred.
+inline void releaseCounted(void* p, ReleaseFn release) noexcept {
+    ++releaseNesting;
+    release(p);
+    if (--releaseNesting == 0 && releasePending) [[unlikely]]
+        drainReleases();
+}
+// release(p), now or, when releases are already nested too deep, from the outermost one.
+inline void releaseNested(void* p, ReleaseFn release) noexcept {
+    if (releaseTooDeep() && deferRelease(p, release)) [[unlikely]]
+        return;
+    releaseCounted(p, release);
+}
+
+// Empties h (a std::optional, a std::shared_ptr: anything with reset() that moves) as one
+// nested release: in place, or, when releases are nested too deep, by moving what it holds to a
+// node of its own that the outermost release frees from its loop. For a value that holds, through
+// handles of its own type, others like it as deep as the input (an action the actions after it
+// hold, a parser the parsers made from it hold).
+template <class H>
+[[gnu::noinline, gnu::cold]] bool deferReset(H& h) noexcept {
+    struct Node {
+        H h;
+        static void release(void* p) noexcept { delete static_cast<Node*>(p); }
+    };
+    Node* n;
+    try {
+        n = new Node{std::move(h)};
+    } catch (...) {
+        return false; // released in place instead, a frame deeper
+    }
+    h.reset(); // what a move leaves: an empty function, closure or handle
+    if (!deferRelease(n, &Node::release)) releaseCounted(n, &Node::release);
+    return true;
+}
+template <class H>
+void resetNested(H& h) noexcept {
+    if (releaseTooDeep() && deferReset(h)) [[unlikely]]
+        return;
+    releaseCounted(&h, [](void* p) noexcept { static_cast<H*>(p)->reset(); });
+}
+
 struct ClosureBox {
     std::atomic<std::uint32_t> count{1};
 };
 // What a callable type adds: the release of its box (null when kept inside the handle) and,
 // in the Closure<Sig> that made it, its call entries.
 struct ClosureOps {
-    void (*release)(ClosureBox*) noexcept;
+    ReleaseFn release; // given the ClosureBox
 };
 
 // Every table is 32-byte aligned; a boxed callable's starts 8 bytes past the boundary and an
@@ -101,7 +166,7 @@ public:
         if (!boxed()) return;
         ClosureBox* b = box();
         if (b->count.load(std::memory_order_acquire) == 1 || b->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ops_->release(b);
+            releaseNested(b, ops_->release);
     }
     explicit operator bool() const noexcept { return !(bits() & closureEmpty); }
     // No other handle shares this one's callable (a callable kept inside is never shared).
@@ -215,8 +280,8 @@ class Closure<R(A...)> : public detail::ClosureBase {
             if constexpr (pooled) SmallBlocks::release(p, sizeof(Boxed));
             else SmallBlocks::freeSized(p, sizeof(Boxed), std::align_val_t(alignof(Boxed)));
         }
-        static void drop(detail::ClosureBox* b) noexcept {
-            Boxed* p = static_cast<Boxed*>(b);
+        static void drop(void* b) noexcept {
+            Boxed* p = static_cast<Boxed*>(static_cast<detail::ClosureBox*>(b));
             p->f.~F();
             deallocate(p);
         }

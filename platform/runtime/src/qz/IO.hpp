@@ -5,6 +5,7 @@
 //   ST<A>      a strict state-thread action; runST runs one (or any callable) on the spot.
 //   LazyST<A>  a lazy state-thread action. C++ runs effects eagerly, so it differs from ST
 //              only in its type; the conversions between the two rewrap without running.
+#include "qz/Closure.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Stack.hpp"
 #include "qz/Types.hpp"
@@ -59,7 +60,9 @@ LazyST<A> strictToLazyST(ST<A> m) {
 namespace detail {
 // A part of a chain that may be as long as the input (the action a bind runs first, its
 // continuation holding the actions after it): destroying it destroys the chain it heads, one
-// nested destructor per link, so it is destroyed under Stack::deep, as deep runs are.
+// nested destructor per link. Released as Closure's boxes are (qz/Closure.hpp): in place while
+// few releases are nested, else moved to a node of its own that the outermost release frees
+// from its loop, so that no chain's release takes more than a bounded stack.
 template <class T>
 class DeepOwned {
 public:
@@ -69,7 +72,7 @@ public:
     DeepOwned& operator=(const DeepOwned&) = default;
     DeepOwned& operator=(DeepOwned&&) = default;
     ~DeepOwned() {
-        Stack::deep([this] { v_.reset(); });
+        if (v_) resetNested(v_);
     }
     T& operator*() noexcept { return *v_; }
     const T& operator*() const noexcept { return *v_; }

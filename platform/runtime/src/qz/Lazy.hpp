@@ -7,6 +7,7 @@
 // thread's stack runs low (the last of a long chain of values, each forced by the one before)
 // continues on a fresh stack (qz/Stack.hpp), so forcing such a chain to its end needs no more of
 // the caller's stack than one link does.
+#include "qz/Closure.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Stack.hpp"
 
@@ -133,6 +134,15 @@ public:
     template <class F>
         requires(!std::is_same_v<std::decay_t<F>, Lazy> && std::is_invocable_r_v<T, F&>)
     explicit Lazy(F f) : s_(std::make_shared<OnceCell<T>>(std::function<T()>(std::move(f)))) {}
+    Lazy(const Lazy&) = default;
+    Lazy(Lazy&&) noexcept = default;
+    Lazy& operator=(const Lazy&) = default;
+    Lazy& operator=(Lazy&&) noexcept = default;
+    // A pending computation may hold the value before it in a chain as long as the input,
+    // whose release would take a frame per link: released as a nested release (qz/Closure.hpp).
+    ~Lazy() {
+        if (s_) detail::resetNested(s_);
+    }
     // An already computed value.
     static Lazy ready(T v) { return Lazy(std::make_shared<OnceCell<T>>(std::in_place, std::move(v))); }
     // The value computed by a cell that lives inside a block kept alive by owner, so that the

@@ -6,6 +6,7 @@
 // deferred cell that holds its computation inline (defer), or a run of cells carved from one
 // allocation (consAll, fromVector) whose links to the next cell of the same run are borrowed
 // and count nothing. A run is freed once no cell of it is referenced.
+#include "qz/Closure.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Lazy.hpp"
 
@@ -262,13 +263,20 @@ private:
 
     static void retain(Cell* c) noexcept { c->home->rc.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference to c's home; a chain of homes this alone kept alive is freed in a
-    // loop, each taking the link out of its last cell before it goes.
+    // loop, each taking the link out of its last cell before it goes. What a home holds besides
+    // (a pending computation's captured lists, an element that is itself a list) may nest as
+    // deep again: a home is freed as a nested release (qz/Closure.hpp), from the outermost
+    // release's loop when releases are nested too deep.
+    static void freeHome(void* h) noexcept {
+        Home* home = static_cast<Home*>(h);
+        home->ops->free(home);
+    }
     static void release(Cell* c) noexcept {
         for (Home* h = c->home;;) {
             if (!h->drop()) return;
             std::uintptr_t next = 0;
             if (Shape* s = h->last->state.evaluatedOrNull(); s && *s) next = std::exchange((*s)->second.bits_, 0);
-            h->ops->free(h);
+            detail::releaseNested(h, &freeHome);
             if (!next) return;
             h = reinterpret_cast<Cell*>(next)->home; // a run's last link is never borrowed
         }

@@ -26,6 +26,11 @@ ByteString concatChunks(const std::vector<ByteString>& cs) {
     });
 }
 
+MoreTrail*& moreTrail() noexcept {
+    static thread_local MoreTrail* t = nullptr;
+    return t;
+}
+
 Decoder failedAt(const ByteString& i, Cursor& c) {
     std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
     return Fail{i.unsafeSlice(at, i.size() - at), c.takeMessage()};

@@ -121,6 +121,20 @@ using Cont = Fn<Decoder(ByteString, T)>;
 
 enum class Status : std::uint8_t { Ok, Fail, More };
 
+// Which part of a combining node (fmap, bind, liftA2) asked for More when its direct run stopped
+// at the end of a buffer, and where that node had started. A continuation-passing run that
+// follows on the same buffer goes straight to that part, instead of running each part directly
+// once more to find out: in a decoder nested d levels deep, that retry at every level would read
+// the buffer d times over.
+struct MoreHint {
+    const Word8* at;
+    bool second;
+};
+using MoreTrail = std::vector<MoreHint>;
+// The trail of the direct run that the current continuation-passing descent follows, latest
+// (outermost) last; null outside one.
+MoreTrail*& moreTrail() noexcept;
+
 struct Cursor {
     const ByteString* src = nullptr; // the buffer; results that are slices share its storage
     const Word8* p = nullptr;        // next unread byte
@@ -131,6 +145,7 @@ struct Cursor {
     const Word8* failAt = nullptr;   // Fail: where the unconsumed input starts
     std::string msg;                 // Fail: the message, unless fixedMsg holds it
     const char* fixedMsg = nullptr;  // Fail: a message known when compiled (see failWith)
+    MoreTrail* trail = nullptr;      // where combining nodes note the part that asked for More
 
     Cursor() = default;
     Cursor(const ByteString& s, bool fin) : src(&s), p(s.data()), end(s.data() + s.size()), final(fin) {}
@@ -223,9 +238,25 @@ public:
     }
     const GetNode<T>* node() const noexcept { return static_cast<const GetNode<T>*>(n_.get()); }
 
+    // The continuation-passing form straight away, following `trail` (null: none).
+    Decoder slowFollowing(MoreTrail* trail, ByteString i, Cont<T> k) const {
+        return qz::Stack::deep([&] {
+            MoreTrail*& at = moreTrail();
+            MoreTrail* saved = std::exchange(at, trail);
+            struct Back {
+                MoreTrail*& at;
+                MoreTrail* saved;
+                ~Back() { at = saved; }
+            } back{at, saved};
+            return node()->slow(std::move(i), std::move(k));
+        });
+    }
+
 private:
     Decoder runHere(ByteString i, Cont<T> k) const {
+        MoreTrail trail;
         Cursor c(i, false);
+        c.trail = &trail;
         std::optional<T> v;
         switch (node()->fast(c, v)) {
         case Status::Ok:
@@ -235,7 +266,7 @@ private:
         case Status::More:
             break;
         }
-        return node()->slow(std::move(i), std::move(k));
+        return slowFollowing(&trail, std::move(i), std::move(k));
     }
     qz::Rc<const GetNodeAny> n_;
 };
@@ -480,6 +511,20 @@ Decoder readN2(S s, ChunkStep<S> step, Fn<B(std::vector<ByteString>)> onSucc,
 // The nodes of the most used decoders are types of their own rather than makeGet's pair of
 // closures: each decoder then holds its captures once, and compiles to its two forms alone.
 namespace detail {
+// A combining node that stops for More notes which part stopped (outermost last).
+inline void noteMore(Cursor& c, const Word8* start, bool second) {
+    if (c.trail) c.trail->push_back(MoreHint{start, second});
+}
+// In a descent that follows a trail, the hint a combining node starting at `at` left, taken off
+// the trail; nothing outside one, or when the trail does not lead here.
+inline std::optional<bool> takeMoreHint(const Word8* at) {
+    MoreTrail* t = moreTrail();
+    if (!t || t->empty() || t->back().at != at) return std::nullopt;
+    bool second = t->back().second;
+    t->pop_back();
+    return second;
+}
+
 template <class T>
 struct PureNode final : GetNode<T> {
     T x;
@@ -499,11 +544,17 @@ struct MapNode final : GetNode<B> {
     MapNode(Get<A> m_, F f_) : m(std::move(m_)), f(std::move(f_)) {}
     Status fast(Cursor& c, std::optional<B>& out) const override {
         return qz::Stack::deep([&] {
+            const Word8* start = c.p;
             std::optional<A> a;
             Status s = m.fast(c, a);
-            if (s != Status::Ok) return s;
+            if (s != Status::Ok) {
+                if (s == Status::More) noteMore(c, start, false);
+                return s;
+            }
             if constexpr (Bind) {
-                return f(std::move(*a)).fast(c, out);
+                s = f(std::move(*a)).fast(c, out);
+                if (s == Status::More) noteMore(c, start, true);
+                return s;
             } else {
                 out.emplace(f(std::move(*a)));
                 return s;
@@ -511,12 +562,28 @@ struct MapNode final : GetNode<B> {
         });
     }
     Decoder slow(ByteString i, Cont<B> k) const override {
+        std::optional<bool> hint = takeMoreHint(i.data());
+        if (hint && *hint) {
+            if constexpr (Bind) {
+                // m ended inside this buffer and f's decoder asked for More: m again, directly,
+                // then f's decoder straight in its continuation-passing form.
+                Cursor c(i, false);
+                std::optional<A> a;
+                if (m.fast(c, a) == Status::Ok)
+                    return f(std::move(*a)).slowFollowing(moreTrail(), unreadAfter(i, c), std::move(k));
+            }
+            hint.reset();
+        }
         // The continuation heads the chain of those after it, as long as the input: it is
         // dropped on a fresh stack when this one runs low.
-        return m.run(std::move(i), [f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i2, A a) mutable {
+        // A chain of mapped values handed outwards, one level to a call, as long as the nest:
+        // each hand-over checks the room left.
+        auto then = [f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i2, A a) mutable {
             if constexpr (Bind) return f(std::move(a)).run(std::move(i2), o.take(*k));
-            else return o.take(*k).consume(std::move(i2), f(std::move(a)));
-        });
+            else return qz::Stack::deep([&] { return o.take(*k).consume(std::move(i2), f(std::move(a))); });
+        };
+        if (hint) return m.slowFollowing(moreTrail(), std::move(i), std::move(then));
+        return m.run(std::move(i), std::move(then));
     }
 };
 
@@ -528,21 +595,41 @@ struct LiftA2Node final : GetNode<C> {
     LiftA2Node(Get<A> a, Get<B> b, F f_) : ma(std::move(a)), mb(std::move(b)), f(std::move(f_)) {}
     Status fast(Cursor& c, std::optional<C>& out) const override {
         return qz::Stack::deep([&] {
+            const Word8* start = c.p;
             std::optional<A> a;
             Status s = ma.fast(c, a);
-            if (s != Status::Ok) return s;
+            if (s != Status::Ok) {
+                if (s == Status::More) noteMore(c, start, false);
+                return s;
+            }
             std::optional<B> b;
             s = mb.fast(c, b);
             if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
+            else if (s == Status::More) noteMore(c, start, true);
             return s;
         });
     }
     Decoder slow(ByteString i, Cont<C> k) const override {
-        return ma.run(std::move(i), [mb = mb, f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i2, A a) mutable {
+        std::optional<bool> hint = takeMoreHint(i.data());
+        if (hint && *hint) {
+            // ma ended inside this buffer and mb asked for More: ma again, directly, then mb
+            // straight in its continuation-passing form.
+            Cursor c(i, false);
+            std::optional<A> a;
+            if (ma.fast(c, a) == Status::Ok)
+                return mb.slowFollowing(moreTrail(), unreadAfter(i, c),
+                                        [a = std::move(*a), f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i3, B b) mutable {
+                                            return qz::Stack::deep([&] { return o.take(*k).consume(std::move(i3), f(o.take(a), std::move(b))); });
+                                        });
+            hint.reset();
+        }
+        auto then = [mb = mb, f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i2, A a) mutable {
             return mb.run(std::move(i2), [a = std::move(a), f, k = qz::detail::deepOwned(o.take(*k))](Ownership o2, ByteString i3, B b) mutable {
-                return o2.take(*k).consume(std::move(i3), f(o2.take(a), std::move(b)));
+                return qz::Stack::deep([&] { return o2.take(*k).consume(std::move(i3), f(o2.take(a), std::move(b))); });
             });
-        });
+        };
+        if (hint) return ma.slowFollowing(moreTrail(), std::move(i), std::move(then));
+        return ma.run(std::move(i), std::move(then));
     }
 };
 } // namespace detail

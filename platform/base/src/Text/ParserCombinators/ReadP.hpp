@@ -14,6 +14,7 @@
 //
 // Names: `+++` is alt (also `p | q`), `<++` is altLeft (left-biased: q runs only when p yields
 // nothing at all), `char` is char_.
+#include "qz/Closure.hpp"
 #include "qz/List.hpp"
 #include "qz/Read.hpp"
 #include "qz/Tag.hpp"
@@ -76,8 +77,15 @@ const A& unbox(const Box& b) {
 
 } // namespace detail
 
+// A value made only when asked for: what the repetitions hand on, so that a continuation
+// that only passes it along (or drops it) costs nothing per count when that count's parse
+// then fails. Each call makes it anew.
+template <class A>
+using Later = std::function<A()>;
+
 // What a parser does with each value it yields: a shared handle, so the many closures that
-// hold one copy a pointer, not a chain of nested closures.
+// hold one copy a pointer, not a chain of nested closures. A continuation may also take the
+// value unmade (`later`); one that does not is given it made.
 template <class A>
 class K {
   public:
@@ -86,10 +94,17 @@ class K {
              std::is_invocable_r_v<detail::P, const F&, const A&>)
         K(F f) // NOLINT(google-explicit-constructor)
         : f_(std::make_shared<const std::function<detail::P(const A&)>>(std::move(f))) {}
+    // now(a) for a made value, lazy(v) for one still to make: the same parses.
+    template <class F, class G>
+    K(F now, G lazy)
+        : f_(std::make_shared<const std::function<detail::P(const A&)>>(std::move(now))),
+          later_(std::make_shared<const std::function<detail::P(const Later<A>&)>>(std::move(lazy))) {}
     detail::P operator()(const A& a) const { return (*f_)(a); }
+    detail::P later(const Later<A>& v) const { return later_ ? (*later_)(v) : (*f_)(v()); }
 
   private:
     std::shared_ptr<const std::function<detail::P(const A&)>> f_;
+    std::shared_ptr<const std::function<detail::P(const Later<A>&)>> later_;
 };
 
 template <class A>
@@ -98,6 +113,16 @@ class ReadP {
     using value_type = A;
     using Fn = std::function<detail::P(const K<A>&)>;
     explicit ReadP(Fn f) : f_(std::make_shared<const Fn>(std::move(f))) {}
+    ReadP(const ReadP&) = default;
+    ReadP(ReadP&&) noexcept = default;
+    ReadP& operator=(const ReadP&) = default;
+    ReadP& operator=(ReadP&&) noexcept = default;
+    // A parser made by binding or mapping another holds it, and a parser nested as deep as the
+    // input (a million binds) would be freed a frame per level: released as a nested release
+    // (qz/Closure.hpp), in a loop once nested too deep.
+    ~ReadP() {
+        if (f_) qz::detail::resetNested(f_);
+    }
     detail::P run(const K<A>& k) const { return (*f_)(k); }
 
   private:
@@ -140,16 +165,20 @@ auto fmap(F f, ReadP<A> m) -> ReadP<std::decay_t<std::invoke_result_t<const F&, 
         return m.run([f, k](const A& a) { return k((*f)(a)); });
     });
 }
-// m, then n, keeping n's value (`>>`, `*>`).
+// m, then n, keeping n's value (`>>`, `*>`); m's value is never made for it.
 template <class A, class B>
 ReadP<B> then(ReadP<A> m, ReadP<B> n) {
-    return bind(std::move(m), [n = std::move(n)](const A&) { return n; });
+    return ReadP<B>([m = std::move(m), n = std::move(n)](const K<B>& k) {
+        return m.run(K<A>([n, k](const A&) { return n.run(k); }, [n, k](const Later<A>&) { return n.run(k); }));
+    });
 }
-// m, then n, keeping m's value (`<*`).
+// m, then n, keeping m's value (`<*`): a value m hands on unmade is made only if n succeeds.
 template <class A, class B>
 ReadP<A> before(ReadP<A> m, ReadP<B> n) {
-    return bind(std::move(m),
-                [n = std::move(n)](const A& a) { return fmap([a](const B&) { return a; }, n); });
+    return ReadP<A>([m = std::move(m), n = std::move(n)](const K<A>& k) {
+        return m.run(K<A>([n, k](const A& a) { return n.run([k, a](const B&) { return k(a); }); },
+                          [n, k](const Later<A>& v) { return n.run([k, v](const B&) { return k.later(v); }); }));
+    });
 }
 
 // ---- primitives ---------------------------------------------------------------------------------
@@ -322,7 +351,9 @@ struct Prefix {
 // acc, then acc with each further p: the machine of `many` from a given start.
 template <class A>
 P manyFrom(const ReadP<A>& p, const K<std::vector<A>>& k, const Prefix<A>& acc) {
-    P done = k(acc.elements());
+    // The elements so far are copied out only for a continuation that uses them: a count
+    // whose parse fails at once (the end of the input not reached, say) costs nothing.
+    P done = k.later([acc] { return acc.elements(); });
     return altP(std::move(done),
                 p.run([p, k, acc](const A& x) { return manyFrom(p, k, acc.push(x)); }));
 }

@@ -20,6 +20,15 @@ class ReadPrec {
     using value_type = A;
     using Fn = std::function<RP::ReadP<A>(Prec)>;
     explicit ReadPrec(Fn f) : f_(std::make_shared<const Fn>(std::move(f))) {}
+    ReadPrec(const ReadPrec&) = default;
+    ReadPrec(ReadPrec&&) noexcept = default;
+    ReadPrec& operator=(const ReadPrec&) = default;
+    ReadPrec& operator=(ReadPrec&&) noexcept = default;
+    // Released as ReadP is, so that a parser nested as deep as the input is not freed a frame
+    // per level.
+    ~ReadPrec() {
+        if (f_) qz::detail::resetNested(f_);
+    }
     RP::ReadP<A> at(Prec n) const { return (*f_)(n); }
 
   private:

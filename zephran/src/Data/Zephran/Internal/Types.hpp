@@ -991,8 +991,11 @@ struct FunctorInstance<Data::Zephran::Internal::Types::IResultF<I>> : FunctorDef
         switch (r.index()) {
         case 0: return std::get<0>(r);
         case 1: {
-            auto k = std::get<1>(r).continuation;
-            return T::Partial<I, B>{[f, k](const I& c) { return fmap(f, k(c)); }};
+            // Held by a shared handle: a result mapped again and again (each map copies the
+            // continuation it wraps) copies a count, not the chain of maps under it, and the
+            // chain is released without a frame per map (qz/Closure.hpp).
+            Closure<T::IResult<I, R>(const I&)> k(std::get<1>(r).continuation);
+            return T::Partial<I, B>{[f, k = std::move(k)](const I& c) { return fmap(f, k(c)); }};
         }
         default: {
             const auto& d = std::get<2>(r);

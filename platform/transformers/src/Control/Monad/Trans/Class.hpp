@@ -55,8 +55,8 @@ struct ListM {
     template <class A, class K>
     static auto bind(std::vector<A> m, K&& k) -> std::invoke_result_t<K&, A> {
         std::invoke_result_t<K&, A> out;
-        for (A& x : m) {
-            auto ys = k(std::move(x));
+        for (auto&& x : m) { // a proxy, not an A&, for a list of bool
+            auto ys = k(A(std::move(x)));
             out.insert(out.end(), std::make_move_iterator(ys.begin()), std::make_move_iterator(ys.end()));
         }
         return out;
@@ -72,9 +72,11 @@ struct FunctionM {
     static std::function<std::decay_t<A>(R)> pure(A&& x) {
         return [x = std::forward<A>(x)](R) { return x; };
     }
+    // A chain of binds as long as the input holds one function inside the next: each part is
+    // released as a nested release (qz/IO.hpp), not a frame per link.
     template <class A, class K>
     static auto bind(std::function<A(R)> m, K k) -> std::invoke_result_t<K&, A> {
-        return [m = std::move(m), k = std::move(k)](R r) { return k(m(r))(r); };
+        return [m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](R r) { return (*k)((*m)(r))(r); };
     }
 };
 
