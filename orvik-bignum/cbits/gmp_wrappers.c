@@ -512,18 +512,17 @@ uint64_t integer_gmp_next_prime(uint64_t *rp, const uint64_t *sp, int64_t sn)
     return top;
 }
 
-uint64_t integer_gmp_next_prime1(uint64_t w, uint64_t *hi)
+uint64_t integer_gmp_next_prime1(uint64_t w)
 {
-    CHECK(hi != NULL);
-    *hi = 0;
     if (w <= 1) return 2;
     mpz_t v, rop;
     VIEW(v, &w, 1);
     mpz_init(rop);
     mpz_nextprime(rop, v);
     CHECK(rop[0]._mp_size > 0);
+    /* Above the largest prime below 2^64 the next prime needs a second limb, which a
+       one-word result cannot carry: the low limb is what the caller gets. */
     const uint64_t lo = rop[0]._mp_d[0];
-    if (rop[0]._mp_size > 1) *hi = rop[0]._mp_d[1];
     mpz_clear(rop);
     return lo;
 }

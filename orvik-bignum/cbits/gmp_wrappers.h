@@ -78,8 +78,8 @@ int integer_gmp_test_prime(const uint64_t *sp, int64_t sn, int64_t reps);
 int integer_gmp_test_prime1(uint64_t w, int64_t reps);
 /* Next prime above sp (sn limbs) into rp[0 .. sn-1]; returns the limb above those. */
 uint64_t integer_gmp_next_prime(uint64_t *rp, const uint64_t *sp, int64_t sn);
-/* Next prime above w: returns its low limb and stores its high limb (0 or 1) in *hi. */
-uint64_t integer_gmp_next_prime1(uint64_t w, uint64_t *hi);
+/* Next prime above w (2 for w <= 1); only its low limb when it does not fit a word. */
+uint64_t integer_gmp_next_prime1(uint64_t w);
 
 #ifdef __cplusplus
 }

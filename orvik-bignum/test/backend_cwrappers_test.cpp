@@ -398,18 +398,20 @@ TEST(CWrappers, Primes) {
     mpz_nextprime(N.z, B.z);
     EXPECT_EQ(r2, N.limbs());
 
-    struct Case { uint64_t w, lo, hi; };
+}
+
+// A caller that declares the one-word entry point itself, as C code would.
+extern "C" uint64_t integer_gmp_next_prime1(uint64_t w);
+
+TEST(CWrappers, NextPrimeOfAWordTakesTheWordAlone) {
+    struct Case { uint64_t w, want; };
     const Case cases[] = {
-        {0, 2, 0}, {1, 2, 0}, {2, 3, 0}, {13, 17, 0},
-        {kMax - 59, kMax - 58, 0},
-        {kMax - 58, 13, 1}, // the next prime no longer fits one word: it is 2^64 + 13
-        {kMax, 13, 1},
+        {0, 2}, {1, 2}, {2, 3}, {3, 5}, {13, 17}, {96, 97},
+        {kMax - 59, kMax - 58},
+        {kMax - 58, 13}, // the next prime, 2^64 + 13, no longer fits: its low limb
+        {kMax, 13},
     };
-    for (const auto& c : cases) {
-        uint64_t hi = 77;
-        EXPECT_EQ(integer_gmp_next_prime1(c.w, &hi), c.lo) << c.w;
-        EXPECT_EQ(hi, c.hi) << c.w;
-    }
+    for (const auto& c : cases) EXPECT_EQ(integer_gmp_next_prime1(c.w), c.want) << c.w;
 }
 
 TEST_F(CWrappersDeath, ChecksStopTheProcessWithTheirDiagnostic) {
@@ -455,7 +457,6 @@ TEST_F(CWrappersDeath, ChecksStopTheProcessWithTheirDiagnostic) {
                  diag("integer_gmp_mpn_import", "msbf == 0 || msbf == 1"));
     EXPECT_DEATH(integer_gmp_next_prime(r.data(), one.data(), -1),
                  diag("integer_gmp_next_prime", "sn>=0"));
-    EXPECT_DEATH(integer_gmp_next_prime1(5, nullptr), diag("integer_gmp_next_prime1", "hi != NULL"));
     // Operands too long for GMP's 32-bit size field are refused, not truncated.
     EXPECT_DEATH(integer_gmp_test_prime(one.data(), int64_t(1) << 32, 25),
                  diag("integer_gmp_test_prime", "abs(size) <= INT_MAX"));

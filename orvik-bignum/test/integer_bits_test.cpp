@@ -111,10 +111,17 @@ TEST(IntegerBits, Log2AndPowerOfTwo) {
     EXPECT_EQ(integerIsPowerOf2(in({0, 1})), std::nullopt);
 }
 
-TEST(IntegerFloating, EncodeRoundsSmallAndTruncatesBig) {
+// Machine ints convert to nearest; big values as the back end converts them: GMP truncates
+// the whole value, the native back end rounds each limb's term.
+TEST(IntegerFloating, EncodeRoundsSmallAndBigAsTheBackEnd) {
     EXPECT_EQ(integerEncodeDouble(IS((Int(1) << 62) + 513), 0), std::ldexp(1.0, 62) + 1024);
-    EXPECT_EQ(integerEncodeDouble(ip({k2p63 + 1025}), 0), std::ldexp(1.0, 63));
-    EXPECT_EQ(integerEncodeDouble(in({k2p63 + 1025}), 0), -std::ldexp(1.0, 63));
+#if defined(QZ_BIGNUM_BACKEND_NATIVE)
+    const double big = std::ldexp(1.0, 63) + 2048;
+#else
+    const double big = std::ldexp(1.0, 63);
+#endif
+    EXPECT_EQ(integerEncodeDouble(ip({k2p63 + 1025}), 0), big);
+    EXPECT_EQ(integerEncodeDouble(in({k2p63 + 1025}), 0), -big);
     EXPECT_EQ(integerEncodeDouble(IS(1), -1074), std::numeric_limits<double>::denorm_min());
     EXPECT_EQ(integerEncodeDouble(IS(0), 5000), 0.0);
     EXPECT_EQ(integerEncodeDouble(IS(-3), -1), -1.5);

@@ -198,9 +198,14 @@ TEST(NaturalConversion, FloatingPoint) {
     EXPECT_EQ(naturalEncodeDouble(Natural::NS(3), 0), 3.0);
     EXPECT_EQ(naturalEncodeDouble(Natural::NS(3), -1), 1.5);
     EXPECT_EQ(naturalEncodeDouble(nb({0, 1}), 1), std::ldexp(1.0, 65));
-    // A word converts to nearest; a big value is truncated to 53 bits.
+    // A word converts to nearest; a big value as the back end converts it (GMP truncates to
+    // 53 bits, the native back end rounds each limb's term).
     EXPECT_EQ(naturalEncodeDouble(Natural::NS((Word(1) << 62) + 513), 0), std::ldexp(1.0, 62) + 1024);
+#if defined(QZ_BIGNUM_BACKEND_NATIVE)
+    EXPECT_EQ(naturalEncodeDouble(nb({kMaxW, kMaxW}), 0), std::ldexp(1.0, 128));
+#else
     EXPECT_EQ(naturalEncodeDouble(nb({kMaxW, kMaxW}), 0), std::ldexp(1.0, 128) - std::ldexp(1.0, 75));
+#endif
     EXPECT_EQ(naturalEncodeFloat(Natural::NS(3), -1), 1.5f);
     EXPECT_EQ(naturalEncodeFloat(Natural::NS(16777217), 0), 16777216.0f);
 }

@@ -722,12 +722,10 @@ Word bigNatPowModWord(const BigNat_u& b, const BigNat_u& e, Word m) {
     return BE::bignat_powmod_word(b, e, m);
 }
 
-namespace {
-const BigNat_u& bigNatPowMod1() {
+const BigNat_u& bigNatPowMod1() noexcept {
     static const BigNat_u one = oneLimb(1);
     return one;
 }
-} // namespace
 
 BigNat_u bigNatPowMod(const BigNat_u& b, const BigNat_u& e, const BigNat_u& m) {
     if (m.size() <= 1) return bigNatFromWord(bigNatPowModWord(b, e, m.size() == 0 ? 0 : m[0]));

@@ -10,6 +10,7 @@
 // unboxed one ends in `_u` (a truth int or a limb count as Int) and the boxed one returns
 // bool or Word.
 #include "Orvik/Num/WordArray.hpp"
+#include "qz/Exception.hpp"
 #include "qz/Types.hpp"
 
 #include <compare>
@@ -56,6 +57,9 @@ const BigNat_u& bigNatZero_u() noexcept;
 const BigNat_u& bigNatOne_u() noexcept;
 const BigNat& bigNatZero() noexcept;
 const BigNat& bigNatOne() noexcept;
+// The shared one-limb [1] that bigNatPowMod hands back, allocating nothing, when the
+// result is 1 without computation.
+const BigNat_u& bigNatPowMod1() noexcept;
 
 // ---------------------------------------------------------------------------------------
 // Validity, size and small tests

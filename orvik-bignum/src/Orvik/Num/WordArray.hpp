@@ -24,6 +24,7 @@
 // The unboxed array and its boxed one-field record are the same C++ type. Callers in other
 // namespaces should write `using qz::Orvik::Num::WordArray::WordArray;` (a using-declaration)
 // rather than a using-directive, since the class shares its name with this namespace.
+#include "qz/Exception.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Types.hpp"
 

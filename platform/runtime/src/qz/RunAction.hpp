@@ -74,7 +74,7 @@ struct AfterRun<R, true> {
 // when f cannot be called with args.
 template <class F, class... Args>
 using CallAndRunResult =
-    typename detail::AfterRun<std::invoke_result_t<F, Args...>,
+    typename qz::detail::AfterRun<std::invoke_result_t<F, Args...>,
                               !IsValueResult<std::remove_cvref_t<F>>::value && RunByCall<std::invoke_result_t<F, Args...>>>::type;
 
 } // namespace qz

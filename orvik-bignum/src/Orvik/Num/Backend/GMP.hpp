@@ -328,3 +328,10 @@ Natural::Natural integer_powmod(const Integer::Integer& b, const Natural::Natura
 WordArray sbignat_recip_mod(Int sign, const WordArray& x, const WordArray& m);
 
 } // namespace qz::Orvik::Num::Backend::GMP
+
+// The integer operations take and return whole numbers, so a caller of the back end alone
+// gets the complete types. The declarations above need only the forward declarations; the
+// types come last so that a header of the number layers could include the back end without
+// a cycle.
+#include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace qz::Orvik::Num::Backend::Native {
@@ -866,21 +867,19 @@ Word bignat_gcd_word(const WordArray& a, Word w) noexcept {
 Word bignat_gcd_word_word(Word x, Word y) noexcept { return gcdWords(x, y); }
 
 Double bignat_encode_double(const WordArray& a, Int e) noexcept {
-    // The top 53 bits, truncated, scaled by one ldexp: the same result as the GMP back end.
-    const Int n = normSize(a.data(), a.size());
-    if (n == 0) return 0.0;
+    // Each limb is converted (and rounded) on its own and the terms are summed from the
+    // least significant up, so the last bit may differ from GMP's truncating conversion.
     const Word* p = a.data();
-    const unsigned z = static_cast<unsigned>(std::countl_zero(p[n - 1]));
-    Word hi = p[n - 1], lo = n >= 2 ? p[n - 2] : 0;
-    Word top = z == 0 ? hi : (hi << z) | (lo >> (64 - z)); // 64 bits, top bit set
-    Word mant = top >> 11;                                  // 53 bits
-    // value ~ mant * 2^(64 n - z - 53)
-    Int shift = 64 * (n - 1) + 64 - static_cast<Int>(z) - 53;
-    Int total;
-    if (__builtin_add_overflow(shift, e, &total)) total = e < 0 ? INT64_MIN : INT64_MAX;
-    // The mantissa is below 2^53: beyond +-4096 the result is infinity or zero already.
-    total = std::clamp<Int>(total, -4096, 4096);
-    return std::ldexp(static_cast<Double>(mant), static_cast<int>(total));
+    const Int n = a.size();
+    Double d = 0.0;
+    for (Int i = 0; i < n; ++i) {
+        // The term's exponent saturates: beyond the clamp of the word conversion the term is
+        // infinity or zero either way.
+        Int ei;
+        if (__builtin_add_overflow(e, 64 * i, &ei)) ei = std::numeric_limits<Int>::max();
+        d = d + Primitives::wordEncodeDouble(p[i], ei);
+    }
+    return d;
 }
 
 Word bignat_powmod_word(const WordArray& b, const WordArray& e, Word m) {

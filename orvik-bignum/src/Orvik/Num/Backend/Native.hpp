@@ -74,3 +74,10 @@ Natural::Natural integer_powmod(const Integer::Integer& b, const Natural::Natura
                                 const Natural::Natural& m);
 
 } // namespace qz::Orvik::Num::Backend::Native
+
+// The integer operations take and return whole numbers, so a caller of the back end alone
+// gets the complete types. The declarations above need only the forward declarations; the
+// types come last so that a header of the number layers could include the back end without
+// a cycle.
+#include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
