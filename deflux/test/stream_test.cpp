@@ -4,9 +4,13 @@
 #include "Codec/Compression/Zlib/Stream.hpp"
 #include "fixtures.hpp"
 #include "qz_zlib.h"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <memory>
+#include <vector>
 
 namespace stream_test_cpp {
 
@@ -94,6 +98,61 @@ TEST(Stream, ClassTablesRunActionsInOrder) {
     auto failed = raised<qz::IOException>([&] { runStream(qz::fail<StreamM, Int>("boom"), mkState()); });
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->description(), "Codec.Compression.Zlib: boom");
+}
+
+// Loops as long as a long input: a loop that binds its next round, a chain of binds and of
+// maps built step by step before it runs, and the same through the class tables; each runs a
+// million steps (a hundred thousand under a sanitizer) on the one state, in order.
+namespace {
+struct Countdown {
+    std::shared_ptr<Int> steps;
+    Stream<Int> operator()(Int left) const {
+        if (left == 0) return outputBufferSpaceRemaining();
+        Countdown self = *this;
+        return StreamM::bind(unsafeLiftIO<Int>([steps = steps] { return ++*steps; }),
+                             [self, left](Int) { return self(left - 1); });
+    }
+};
+} // namespace
+
+TEST(Stream, LongLoopsRunInConstantStack) {
+    const Int n = qz_test::deepSize(1000000, 100000);
+    auto out = Storage::allocate(16);
+    State s = mkState();
+    pushOutputBuffer(s, out, 0, 16);
+
+    auto steps = std::make_shared<Int>(0);
+    auto [space, after] = runStream(Countdown{steps}(n), s);
+    EXPECT_EQ(space, 16);
+    EXPECT_EQ(*steps, n);
+    EXPECT_EQ(after.outBuffer.get(), out.get());
+
+    // Left-nested: each step is bound onto the chain before it, which runs first.
+    std::vector<Int> order;
+    Stream<Int> chain = StreamM::pure(Int{0});
+    Stream<Int> mapped = StreamM::pure(Int{0});
+    for (Int i = 0; i < n; ++i) {
+        chain = StreamM::bind(std::move(chain), [i, &order](Int acc) {
+            return unsafeLiftIO<Int>([i, acc, &order] {
+                if (order.size() < 3) order.push_back(i);
+                return acc + 1;
+            });
+        });
+        mapped = StreamM::fmap([](Int v) { return v + 2; }, std::move(mapped));
+    }
+    EXPECT_EQ(runStream(chain, s).first, n);
+    EXPECT_EQ(order, (std::vector<Int>{0, 1, 2}));
+    EXPECT_EQ(runStream(mapped, s).first, 2 * n);
+
+    // Through the class tables: bind, then_ and fmap of the tag.
+    *steps = 0;
+    Stream<Int> viaTables = qz::pure<StreamM>(Int{0});
+    for (Int i = 0; i < n; ++i)
+        viaTables = qz::bind(std::move(viaTables), [steps](Int v) {
+            return qz::then_(unsafeLiftIO<Int>([steps] { return ++*steps; }), qz::fmap([v](bool) { return v + 1; }, outputBufferFull()));
+        });
+    EXPECT_EQ(runStream(viaTables, s).first, n);
+    EXPECT_EQ(*steps, n);
 }
 
 // The action forms of the buffer queries and of finalise act on the threaded state as the

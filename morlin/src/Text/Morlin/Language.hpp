@@ -32,10 +32,10 @@ const LanguageDef_<U>& emptyDef() {
     using M = IdentityM;
     static const LanguageDef_<U> def = [] {
         auto op = MChar::oneOf<S, U, M>(detail::opChars);
-        return Token::LanguageDef(String(), String(), String(), true,
+        return Token::LanguageDef(qz::String(), qz::String(), qz::String(), true,
                                   Prim::parserPlus(MChar::letter<S, U, M>(), MChar::char_<S, U, M>(U'_')),
                                   Prim::parserPlus(MChar::alphaNum<S, U, M>(), MChar::oneOf<S, U, M>(U"_'")), op, op,
-                                  std::vector<String>(), std::vector<String>(), true);
+                                  std::vector<qz::String>(), std::vector<qz::String>(), true);
     }();
     return def;
 }

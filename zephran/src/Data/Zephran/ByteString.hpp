@@ -44,16 +44,19 @@ Result<A> firstPiece(const Parser<A>& p, const ByteString& s) {
 
 // Feeds a first outcome, performing refill once for every Partial, until Fail or Done, in the
 // monad M: the text and byte-string parseWith share it. For monads that bind at once or run
-// by call this is a loop; otherwise binds nest once per refill.
+// by call this is a loop (an action of M, which feeds from the first outcome again every time
+// it runs); otherwise binds nest once per refill, through M's Monad table, which keeps a chain
+// as long as the input off the exhausted stack.
 namespace detail {
 template <class M, class I, class A, class Refill>
 auto feedWith(Refill refill, IResult<I, A> first) {
     using R = IResult<I, A>;
     if constexpr (runsByCall<M>) {
-        return [refill, r = std::move(first)]() mutable {
+        return App<M, R>{[refill = std::move(refill), first = std::move(first)]() mutable {
+            R r = first;
             while (r.isPartial()) r = std::get<1>(r).continuation(refill()());
             return r;
-        };
+        }};
     } else if constexpr (BindsAtOnce<M>) {
         R r = std::move(first);
         while (r.isPartial()) {

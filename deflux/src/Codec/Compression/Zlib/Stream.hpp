@@ -24,6 +24,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Enum.hpp"
 #include "qz/Types.hpp"
@@ -153,6 +154,11 @@ struct Stream {
 };
 
 // The monad tag of Stream: actions run in sequence on one state.
+//
+// A loop that binds its next round, or a fold that binds each step onto the chain before it,
+// runs one action inside another, as deep as the loop is long: each run checks the room left on
+// the stack and goes on on a fresh one when it is low, and a chain as long is destroyed the
+// same way (as IO's actions are).
 struct StreamM {
     template <class A>
     using apply = Stream<A>;
@@ -163,12 +169,16 @@ struct StreamM {
     template <class A, class K>
     static auto bind(Stream<A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
-        return R{[m = std::move(m), k = std::move(k)](State& s) mutable { return k(m.unZ(s)).unZ(s); }};
+        return R{[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](State& s) mutable {
+            return qz::Stack::deep([&] { return (*k)(m->unZ(s)).unZ(s); });
+        }};
     }
     template <class F, class A>
     static auto fmap(F f, Stream<A> m) {
         using B = std::invoke_result_t<F&, A>;
-        return Stream<B>{[f = std::move(f), m = std::move(m)](State& s) mutable { return f(m.unZ(s)); }};
+        return Stream<B>{[f = std::move(f), m = qz::detail::deepOwned(std::move(m))](State& s) mutable {
+            return qz::Stack::deep([&] { return f(m->unZ(s)); });
+        }};
     }
     template <class A = Unit>
     static Stream<A> fail(std::string message) {
