@@ -3,6 +3,7 @@
 // traversals whose partial results the applicative holds or copies.
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
+#include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Traversable.hpp"
 #include "qz_test/Support.hpp"
@@ -105,6 +106,20 @@ TEST(AnyMonad, FoldsAndTraversalsOfAMillion) {
     EXPECT_EQ(counted.value.back(), n);
     auto both = mapM<ListF>([](I x) { return std::vector<I>{x}; }, std::vector<I>(xs.begin(), xs.begin() + 3));
     EXPECT_EQ(both, (std::vector<std::vector<I>>{{0, 1, 2}}));
+}
+
+TEST(AnyMonad, ThenRunsItsSecondActionWithoutCopyingIt) {
+    // A million actions sequenced from the right: each run hands on to the rest of the chain.
+    const I n = qz_test::deepSize(1'000'000, 100'000);
+    I ran = 0;
+    IO<I> chain = [&ran] { return ran; };
+    for (I i = 0; i < n; ++i) chain = qz::then_(IO<Unit>([&ran] {
+                                                     ++ran;
+                                                     return Unit{};
+                                                 }),
+                                                std::move(chain));
+    EXPECT_EQ(chain(), n);
+    EXPECT_EQ(chain(), 2 * n); // run again, the work is done again
 }
 
 TEST(AnyMonad, TraverseInTheListMonadKeepsEveryCombinationInOrder) {

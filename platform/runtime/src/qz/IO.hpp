@@ -110,6 +110,17 @@ struct CallableMonad {
         using B = std::invoke_result_t<F&, A>;
         return Act<B>{[f = std::move(f), m = deepOwned(std::move(m))]() mutable { return Stack::deep([&] { return f((*m)()); }); }};
     }
+    // m *> n: the effects of m, then n's result. n is held, not handed out as a copy on every
+    // run (a copy of a chain as long as the input would copy, and nest, every link of it).
+    template <class A, class B>
+    static Act<B> then_(Act<A> m, Act<B> n) {
+        return Act<B>{[m = deepOwned(std::move(m)), n = deepOwned(std::move(n))]() mutable {
+            return Stack::deep([&] {
+                (void)(*m)();
+                return (*n)();
+            });
+        }};
+    }
     // Effects of ma, then of mb.
     template <class F, class A, class B>
     static auto liftA2(F f, Act<A> ma, Act<B> mb) {
