@@ -81,7 +81,7 @@ TEST(IOUArray, EqualityCastAndConversions) {
     EXPECT_FALSE(a == b);
     auto w = castIOUArray<Word32>(a);
     EXPECT_EQ(getBounds(w), (Bounds<Int>{0, 7}));
-    EXPECT_EQ(getNumElements(w), 2);
+    EXPECT_EQ(getNumElements(w), 8);
     EXPECT_EQ(readArray(w, 1), 0x01010101u);
     EXPECT_THROW(readArray(w, 2), ErrorCall);
     EXPECT_TRUE(castIOUArray<Word8>(w) == a);

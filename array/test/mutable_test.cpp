@@ -104,8 +104,9 @@ TEST(Mutable, CastSharesStorageAndStaysInsideIt) {
     auto wide = castSTUArray<Word64>(bytes);
     EXPECT_EQ(unsafeRead(wide, 0), 0x0807060504030201u);
     EXPECT_EQ(getBounds(wide), (Bounds<Int>{0, 7}));
-    // Only one 64-bit element fits in the eight bytes: checked access stops there.
-    EXPECT_EQ(getNumElements(wide), 1);
+    // The count still reads 8, but only one 64-bit element fits in the eight bytes: checked
+    // access stops there.
+    EXPECT_EQ(getNumElements(wide), 8);
     EXPECT_EQ(errorOf([&] { readArray(wide, 1); }), "Error in array index; 1 not in range [0..1)");
     EXPECT_EQ(errorOf([&] { writeArray(wide, 7, Word64{0}); }), "Error in array index; 7 not in range [0..1)");
     writeArray(wide, 0, Word64{0xFF});
@@ -115,7 +116,8 @@ TEST(Mutable, CastSharesStorageAndStaysInsideIt) {
     EXPECT_EQ(getElems(bytes), (std::vector<Word8>{0xFF, 0, 0, 0, 0, 0, 0, 0}));
     // Bool reads whole words: three bytes hold none.
     auto three = newArray_<STUArray<Int, Word8>>({0, 2});
-    EXPECT_EQ(getNumElements(castSTUArray<bool>(three)), 0);
+    EXPECT_EQ(getNumElements(castSTUArray<bool>(three)), 3);
+    EXPECT_TRUE(getElems(castSTUArray<bool>(three)).empty());
     EXPECT_EQ(getNumElements(castSTUArray<bool>(bytes)), 8);
     EXPECT_TRUE(getElems(castSTUArray<Word32>(three)).empty());
 }

@@ -58,7 +58,7 @@ Rc<Bytes> Bytes::allocate(Int size, bool zeroed) {
 
 Rc<Bytes> Bytes::clone() const {
     Rc<Bytes> b = allocate(size_, false);
-    if (size_ > 0) std::memcpy(b->data(), data(), static_cast<std::size_t>(size_));
+    memcpy_thaw(*b, *this, static_cast<std::size_t>(size_));
     return b;
 }
 
@@ -67,6 +67,23 @@ void Bytes::rcDestroy(Bytes* p) noexcept {
     std::free(p);
 }
 
+namespace {
+void* copyPayload(Bytes& dst, const Bytes& src, std::size_t count, const char* name) {
+    if (count > static_cast<std::size_t>(dst.size()) || count > static_cast<std::size_t>(src.size())) [[unlikely]]
+        errorWithoutStackTrace(std::string(name) + ": byte count " + std::to_string(count) + " exceeds the byte arrays (" +
+                               std::to_string(src.size()) + " to " + std::to_string(dst.size()) + ")");
+    return std::memcpy(dst.data(), src.data(), count);
+}
+} // namespace
+
 } // namespace detail
+
+void* memcpy_freeze(detail::Bytes& dst, detail::Bytes& src, std::size_t count) {
+    return detail::copyPayload(dst, src, count, "memcpy_freeze");
+}
+
+void* memcpy_thaw(detail::Bytes& dst, const detail::Bytes& src, std::size_t count) {
+    return detail::copyPayload(dst, src, count, "memcpy_thaw");
+}
 
 } // namespace qz::Data::Array::Base

@@ -194,6 +194,19 @@ struct MonadForT<void, A> {
 template <class M, class A>
 using MonadFor = typename detail::MonadForT<M, A>::type;
 
+namespace detail {
+// How many elements the checked operations may reach: the element count, unless the instance
+// says fewer lie in its storage. An unboxed array cast to a wider element type keeps the count
+// it was made with, and that count would run past its bytes.
+template <class MI, class A>
+Int reachableCount(const A& a) {
+    if constexpr (requires { { MI::reachableElements(a) } -> std::convertible_to<Int>; })
+        return MI::reachableElements(a);
+    else
+        return MI::getNumElements(a);
+}
+} // namespace detail
+
 template <class A, class M, class Self = MArrayInstance<A, M>>
 struct MArrayDefaults {
     using I = IndexOf<A>;
@@ -336,6 +349,13 @@ inline constexpr bool isFixedElem =
 
 } // namespace detail
 
+// The C library's memcpy over the payloads of two byte arrays: `count` bytes from the first
+// payload byte of `src` to the first payload byte of `dst`; answers the destination address
+// memcpy returns. memcpy_freeze copies from a mutable byte array, memcpy_thaw from an
+// immutable one. A count past either array's size raises an error before anything is copied.
+void* memcpy_freeze(detail::Bytes& dst, detail::Bytes& src, std::size_t count);
+void* memcpy_thaw(detail::Bytes& dst, const detail::Bytes& src, std::size_t count);
+
 template <class E>
 concept UnboxedElem = std::is_same_v<E, bool> || detail::isFixedElem<E>;
 
@@ -435,9 +455,10 @@ bool allBitsZero(const E& x) noexcept {
 }
 
 // The record shared by UArray and STUArray: lower bound, upper bound, element count, storage.
-// `count` is the count the array was made with; `n` is the count the operations use: the
-// same, except after a cast to a larger element type, where it is cut down to the elements
-// that fit in the storage, so that checked access never runs past it.
+// `count` is the count the array was made with (madeCount(), what getNumElements answers);
+// `n` is the count checked access reaches (count()): the same, except after a cast to a larger
+// element type, where it is cut down to the elements that fit in the storage, so that checked
+// access never runs past it.
 template <class I>
 struct URecord {
     I l, u;
@@ -522,8 +543,9 @@ struct DefaultMonad<STUArray<I, E>> {
     using type = STm;
 };
 
-// The same array under another element type: same bounds, count and storage. The count that
-// checked operations use is cut down to what fits the storage in the new element size.
+// The same array under another element type: same bounds, count and storage. getNumElements
+// still answers the count it was made with; the checked operations reach only the elements
+// that lie in the storage in the new element size.
 template <UnboxedElem E2, class I, UnboxedElem E>
 STUArray<I, E2> castSTUArray(const STUArray<I, E>& a) {
     return STUArray<I, E2>(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage());
@@ -567,7 +589,8 @@ template <class I, UnboxedElem E>
 struct MArrayInstance<STUArray<I, E>, STm> {
     using A = STUArray<I, E>;
     static Bounds<I> getBounds(const A& a) { return {a.lowerBound(), a.upperBound()}; }
-    static Int getNumElements(const A& a) noexcept { return a.count(); }
+    static Int getNumElements(const A& a) noexcept { return a.madeCount(); }
+    static Int reachableElements(const A& a) noexcept { return a.count(); }
     static A newArray(const Bounds<I>& b, const E& x) { return detail::UnboxedMethods<I, E>::newArray(b, x); }
     static A newArray_(const Bounds<I>& b) { return detail::UnboxedMethods<I, E>::newArray_(b); }
     static A unsafeNewArray_(const Bounds<I>& b) { return detail::UnboxedMethods<I, E>::unsafeNewArray_(b); }
@@ -1223,7 +1246,7 @@ template <class M = void, class A>
 ElemOf<A> readArray(const A& a, const IndexOf<A>& i) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
     Bounds<IndexOf<A>> b = MI::getBounds(a);
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     return MI::unsafeRead(a, safeIndex<IndexOf<A>>(b, n, i));
 }
 
@@ -1232,7 +1255,7 @@ template <class M = void, class A>
 void writeArray(const A& a, const IndexOf<A>& i, const ElemOf<A>& e) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
     Bounds<IndexOf<A>> b = MI::getBounds(a);
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     MI::unsafeWrite(a, safeIndex<IndexOf<A>>(b, n, i), e);
 }
 
@@ -1242,7 +1265,7 @@ template <class M = void, class A, class F>
 void modifyArray(const A& a, const IndexOf<A>& i, F&& f) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
     Bounds<IndexOf<A>> b = MI::getBounds(a);
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     Int k = safeIndex<IndexOf<A>>(b, n, i);
     MI::unsafeWrite(a, k, f(MI::unsafeRead(a, k)));
 }
@@ -1253,7 +1276,7 @@ template <class M = void, class A, class F>
 void modifyArray_(const A& a, const IndexOf<A>& i, F&& f) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
     Bounds<IndexOf<A>> b = MI::getBounds(a);
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     Int k = safeIndex<IndexOf<A>>(b, n, i);
     ElemOf<A> x = f(MI::unsafeRead(a, k));
     MI::unsafeWrite(a, k, x);
@@ -1265,7 +1288,7 @@ template <class M = void, class A>
 std::vector<ElemOf<A>> getElems(const A& a) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
     (void)MI::getBounds(a);
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     std::vector<ElemOf<A>> out;
     if (n > 0) out.reserve(static_cast<std::size_t>(n));
     for (Int k = 0; k < n; ++k) out.push_back(MI::unsafeRead(a, k));
@@ -1278,7 +1301,7 @@ std::vector<std::pair<IndexOf<A>, ElemOf<A>>> getAssocs(const A& a) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
     using I = IndexOf<A>;
     Bounds<I> b = MI::getBounds(a);
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     std::vector<std::pair<I, ElemOf<A>>> out;
     Data::Ix::forEachIndex<I>(b, [&](const I& i) { out.emplace_back(i, MI::unsafeRead(a, safeIndex<I>(b, n, i))); });
     return out;
@@ -1294,7 +1317,7 @@ auto mapArray(F&& f, const A& a) {
     using Out = std::conditional_t<std::is_void_v<B>, typename RebindElem<A, E2>::type, B>;
     using MO = MArrayInstance<Out, Mo>;
     Bounds<IndexOf<A>> b = MI::getBounds(a);
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     Out m = MO::newArray_(b);
     for (Int k = 0; k < n; ++k) MO::unsafeWrite(m, k, f(MI::unsafeRead(a, k)));
     return m;
@@ -1309,7 +1332,7 @@ auto mapIndices(const Bounds<I2>& nb, F&& f, const A& a) {
     using Out = std::conditional_t<std::is_void_v<B>, typename RebindIndex<A, I2>::type, B>;
     using MO = MArrayInstance<Out, Mo>;
     Out m = MO::newArray_(nb);
-    Int n = MO::getNumElements(m);
+    Int n = detail::reachableCount<MO>(m);
     Data::Ix::forEachIndex<I2>(nb, [&](const I2& i) { MO::unsafeWrite(m, safeIndex<I2>(nb, n, i), readArray<Mo>(a, f(i))); });
     return m;
 }
@@ -1319,7 +1342,7 @@ template <class M = void, class A, class F, class Z>
     requires MArray<A, MonadFor<M, A>>
 Z foldlMArrayM_(F&& f, Z z, const A& a) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     for (Int k = 0; k < n; ++k) z = f(std::move(z), MI::unsafeRead(a, k));
     return z;
 }
@@ -1332,7 +1355,7 @@ template <class M = void, class A, class F, class Z>
     requires MArray<A, MonadFor<M, A>>
 Z foldrMArrayM_(F&& f, Z z, const A& a) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
-    for (Int k = MI::getNumElements(a) - 1; k >= 0; --k) z = f(MI::unsafeRead(a, k), std::move(z));
+    for (Int k = detail::reachableCount<MI>(a) - 1; k >= 0; --k) z = f(MI::unsafeRead(a, k), std::move(z));
     return z;
 }
 template <class M = void, class A, class F, class Z>
@@ -1344,7 +1367,7 @@ template <class M = void, class A, class F>
     requires MArray<A, MonadFor<M, A>>
 void mapMArrayM_(F&& f, const A& a) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
-    Int n = MI::getNumElements(a);
+    Int n = detail::reachableCount<MI>(a);
     for (Int k = 0; k < n; ++k) (void)f(MI::unsafeRead(a, k));
 }
 template <class M = void, class A, class F>
@@ -1390,13 +1413,18 @@ A unsafeThaw(const B& arr) {
 }
 
 // Between STUArray and UArray: one copy of the whole storage, or sharing it.
+// The copy is of the byte array's own size (Bool storage rounded up to whole words).
 template <class I, UnboxedElem E>
 UArray<I, E> freezeSTUArray(const STUArray<I, E>& a) {
-    return UArray<I, E>(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage()->clone());
+    Rc<detail::Bytes> s = detail::Bytes::allocate(a.byteSize(), false);
+    memcpy_freeze(*s, *a.storage(), static_cast<std::size_t>(a.byteSize()));
+    return UArray<I, E>(a.lowerBound(), a.upperBound(), a.madeCount(), std::move(s));
 }
 template <class I, UnboxedElem E>
 STUArray<I, E> thawSTUArray(const UArray<I, E>& a) {
-    return STUArray<I, E>(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage()->clone());
+    Rc<detail::Bytes> s = detail::Bytes::allocate(a.byteSize(), false);
+    memcpy_thaw(*s, *a.storage(), static_cast<std::size_t>(a.byteSize()));
+    return STUArray<I, E>(a.lowerBound(), a.upperBound(), a.madeCount(), std::move(s));
 }
 template <class I, UnboxedElem E>
 UArray<I, E> unsafeFreezeSTUArray(const STUArray<I, E>& a) {

@@ -27,7 +27,8 @@ private:
 };
 
 // The same array under another element type: same bounds, count and storage. As for
-// castSTUArray, the checked operations never reach past the storage in the new size.
+// castSTUArray, getNumElements keeps the count and the checked operations never reach past
+// the storage in the new size.
 template <UnboxedElem E2, class I, UnboxedElem E>
 IOUArray<I, E2> castIOUArray(const IOUArray<I, E>& a) {
     return IOUArray<I, E2>(Base::castSTUArray<E2>(a.stuArray()));
@@ -68,7 +69,8 @@ struct MArrayInstance<IO::Internals::IOUArray<I, E>, IOm> {
     using A = IO::Internals::IOUArray<I, E>;
     using U = detail::UnboxedMethods<I, E>;
     static Bounds<I> getBounds(const A& a) { return {a.stuArray().lowerBound(), a.stuArray().upperBound()}; }
-    static Int getNumElements(const A& a) noexcept { return a.stuArray().count(); }
+    static Int getNumElements(const A& a) noexcept { return a.stuArray().madeCount(); }
+    static Int reachableElements(const A& a) noexcept { return a.stuArray().count(); }
     static A newArray(const Bounds<I>& b, const E& x) { return A(U::newArray(b, x)); }
     static A newArray_(const Bounds<I>& b) { return A(U::unsafeNewArray_(b)); }
     static A unsafeNewArray_(const Bounds<I>& b) { return A(U::unsafeNewArray_(b)); }
