@@ -1,4 +1,6 @@
 #include "Control/Sequential/STM.hpp"
+#include "qz/Foldable.hpp"
+#include "qz_test/Support.hpp"
 
 #include "qz/Exception.hpp"
 #include "qz/MVar.hpp"
@@ -8,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace sequential_test_cpp {
 
@@ -150,6 +153,15 @@ TEST(SequentialSTM, MisuseAndTheMonad) {
     STM<int> act = STMm::bind(STMm::pure(20), [&](int x) { return STM<int>([&, x] { writeTVar(v, x + 1); return readTVar(v); }); });
     EXPECT_EQ(atomically(act), 21);
     EXPECT_EQ(readTVarIO(v), 21);
+}
+
+// The generic loops over this monad: a million steps in one transaction, run in turn.
+TEST(SequentialSTM, MillionStepsThroughTheGenericLoops) {
+    const qz::Int n = qz_test::deepSize(1'000'000, 100'000);
+    std::vector<qz::Int> xs(static_cast<std::size_t>(n), 1);
+    auto total = newTVarIO<qz::Int>(0);
+    atomically(qz::mapM_<STMm>([&](qz::Int x) { return STM<qz::Unit>([&total, x] { writeTVar(total, readTVar(total) + x); return qz::Unit{}; }); }, xs));
+    EXPECT_EQ(atomically(STM<qz::Int>([&] { return readTVar(total); })), n);
 }
 
 }  // namespace sequential_test_cpp

@@ -1,5 +1,8 @@
 #include "qz/Exception.hpp"
 #include "qz/STM.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Traversable.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -600,6 +603,24 @@ TEST(STM, FinaliserOfAVariableDyingInsideATransactionRunsAfterIt) {
         writeTVar(counter, readTVar(counter) + 100);
     });
     EXPECT_EQ(readTVarIO(counter), 101);
+}
+
+// The generic loops over the transaction monad: a million steps in one transaction, run in
+// turn, in order.
+TEST(STMLoops, MillionStepsThroughTheGenericLoops) {
+    const Int n = qz_test::deepSize(1'000'000, 100'000);
+    std::vector<Int> xs(static_cast<std::size_t>(n), 1);
+    xs.back() = 5;
+    TVar<Int> total = newTVarIO<Int>(0);
+    atomically(mapM_<STMm>([&](Int x) { return STM<Unit>([&total, x] { writeTVar(total, readTVar(total) + x); return Unit{}; }); }, xs));
+    EXPECT_EQ(readTVarIO(total), n + 4);
+    const Int folded = atomically(foldlM<STMm>([](Int acc, Int x) { return STM<Int>([acc, x] { return acc * 2 % 1000003 + x; }); }, Int{0}, xs));
+    Int want = 0;
+    for (Int x : xs) want = want * 2 % 1000003 + x;
+    EXPECT_EQ(folded, want);
+    const std::vector<Int> doubled = atomically(traverse<STMm>([](Int x) { return STM<Int>([x] { return 2 * x; }); }, xs));
+    ASSERT_EQ(doubled.size(), xs.size());
+    EXPECT_EQ(doubled.back(), 10);
 }
 
 }  // namespace stm_test_cpp

@@ -35,6 +35,7 @@
 #include "qz/Exception.hpp"
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
+#include "qz/Monad.hpp"
 #include "qz/Rc.hpp"
 #include "qz/SmallBlocks.hpp"
 #include "qz/Weak.hpp"
@@ -464,6 +465,10 @@ auto catchSTM(M&& m, H&& h) -> detail::stm::Result<M> {
 template <class A>
 using STM = std::function<A()>;
 struct STMm : detail::CallableMonad<STM> {};
+// A transaction's actions run by being called, inside atomically: a loop over them (mapM_, a
+// fold, a traversal) is one action that runs the steps in turn.
+template <>
+inline constexpr bool runsByCall<STMm> = true;
 
 // A weak pointer to a transactional variable (or a structure built on one) does not keep the
 // variable alive. A finaliser due while the dying thread is inside a transaction runs when that

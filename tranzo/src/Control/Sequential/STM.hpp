@@ -18,6 +18,7 @@
 #include "qz/Exception.hpp"
 #include "qz/IO.hpp"
 #include "qz/IORef.hpp"
+#include "qz/Monad.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -31,6 +32,12 @@ namespace qz::Control::Sequential::STM {
 template <class A>
 using STM = std::function<A()>;
 struct STMm : qz::detail::CallableMonad<STM> {};
+} // namespace qz::Control::Sequential::STM
+// Its actions run by being called, inside atomically: a loop over them (mapM_, a fold, a
+// traversal) is one action that runs the steps in turn.
+template <>
+inline constexpr bool qz::runsByCall<qz::Control::Sequential::STM::STMm> = true;
+namespace qz::Control::Sequential::STM {
 
 namespace detail {
 // The undo log: restorations, newest last; running it undoes the newest write first.
