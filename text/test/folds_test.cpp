@@ -89,14 +89,22 @@ TEST(TextBuild, UnfoldN) {
     calls = 0;
     EXPECT_EQ(T::unfoldrN(50, forever(U'\u20ac', &calls), 0), Text(std::u32string(50, U'\u20ac')));
     EXPECT_EQ(calls, 51);
-    // A huge bound neither overflows nor allocates up front.
+    // The first array holds 2n + 3 bytes: a bound whose size overflows fails before the
+    // generator is called.
     calls = 0;
     auto five = [&](int i) -> std::optional<std::pair<Char, int>> {
         ++calls;
         if (i == 5) return std::nullopt;
         return std::pair<Char, int>(U'z', i + 1);
     };
-    EXPECT_EQ(T::unfoldrN(std::numeric_limits<Int>::max(), five, 0).view(), "zzzzz");
+    try {
+        (void)T::unfoldrN(std::numeric_limits<Int>::max(), five, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const qz::ErrorCall& e) {
+        EXPECT_EQ(e.message(), "Data.Text.Internal.Fusion.Size: size overflow");
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(T::unfoldrN(100, five, 0).view(), "zzzzz");
     EXPECT_EQ(bytesOf(T::unfoldrN(1, forever(Char(0xD900), &calls), 0)), bytes({0xEF, 0xBF, 0xBD}));
 }
 
@@ -138,24 +146,25 @@ TEST(TextFolds, PartialReductions) {
         const char* message;
         std::vector<std::string> frames;
     } cases[] = {
+        // The operation's own entry, then the caller's: the default chain names the call site.
         {[] { T::head(T::empty()); },
          "Data.Text.Internal.Fusion.Common.head: Empty stream",
-         {"error", "streamError", "head_empty", "head"}},
+         {"error", "streamError", "head_empty", "head", "head"}},
         {[&] { T::foldl1(keepFirst, T::empty()); },
          "Data.Text.Internal.Fusion.Common.foldl1: Internal error",
-         {"error", "streamError", "internalError", "emptyError", "foldl1"}},
+         {"error", "streamError", "internalError", "emptyError", "foldl1", "foldl1"}},
         {[&] { T::foldl1_(keepFirst, T::empty()); },
          "Data.Text.Internal.Fusion.Common.foldl1': Internal error",
-         {"error", "streamError", "internalError", "emptyError", "foldl1'"}},
+         {"error", "streamError", "internalError", "emptyError", "foldl1'", "foldl1'"}},
         {[&] { T::foldr1(keepFirst, T::empty()); },
          "Data.Text.Internal.Fusion.Common.foldr1: Internal error",
-         {"error", "streamError", "internalError", "emptyError", "foldr1"}},
+         {"error", "streamError", "internalError", "emptyError", "foldr1", "foldr1"}},
         {[] { T::maximum(T::empty()); },
          "Data.Text.Internal.Fusion.Common.maximum: Internal error",
-         {"error", "streamError", "internalError", "emptyError", "maximum"}},
+         {"error", "streamError", "internalError", "emptyError", "maximum", "maximum"}},
         {[] { T::minimum(T::empty()); },
          "Data.Text.Internal.Fusion.Common.minimum: Internal error",
-         {"error", "streamError", "internalError", "emptyError", "minimum"}},
+         {"error", "streamError", "internalError", "emptyError", "minimum", "minimum"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -6,11 +6,13 @@
 #include "Data/Text/Internal/Stimes.hpp"
 #include "Data/Text/Unsafe.hpp"
 #include "Data/Text/Internal/CharSteps.hpp"
+#include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Control/Vesk.hpp"
 #include "Data/Semigroup.hpp"
 #include "Data/String.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/IsList.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
@@ -31,6 +33,7 @@
 #include <utility>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qz::Data::Text {
@@ -255,8 +258,6 @@ private:
     Array::MutableByteArray m_;
     Int cap_, pos_ = 0;
 };
-// The text of the characters, given last to first.
-Text packReversed(const std::vector<Char>& reversed);
 } // namespace detail
 
 // The characters a generator yields from a seed: f(s) gives std::optional<std::pair<Char, S>>.
@@ -276,10 +277,15 @@ Text unfoldr(F f, S s) {
 template <class F, class S>
 Text unfoldrN(Int n, F f, S s) {
     if (n < 0) return empty();
-    // The bound only sizes the first array within reason; the text grows as it is produced.
-    detail::Writer w(n < 30 ? 2 * n + 3 : 63);
+    // The bound sizes the first array: up to n characters of 1 or 2 bytes need no growth. A
+    // bound whose capacity leaves the Int range is refused before anything is allocated.
+    Int cap;
+    if (__builtin_mul_overflow(n, Int(2), &cap) || __builtin_add_overflow(cap, Int(3), &cap))
+        Internal::Fusion::Size::overflowError();
+    detail::Writer w(cap);
     for (Int z = 0;; ++z) {
-        w.reserve4();
+        // Room is made only for a character the bound still lets in.
+        if (z < n) w.reserve4();
         auto r = f(s);
         if (!r || z >= n) return w.finish();
         w.put(Internal::safe(r->first));
@@ -325,9 +331,63 @@ A foldr_(F f, A z, const Text& t) {
     }
     return z;
 }
+namespace detail {
+// The step of a right fold that takes the folded rest as a qz::Lazy: it decides how far the
+// walk goes, and the rest it forces is one character further on.
+template <class F, class A>
+inline constexpr bool lazyRightStep = std::is_invocable_v<F&, Char, qz::Lazy<A>> && !std::is_invocable_v<F&, Char, A>;
+
+// The lazy right fold from byte index i (relative to the text's offset) on. Each deferred rest
+// holds only the shared step, seed and text and an index, never the rest before it, so a chain
+// of them is released link by link; forcing a long chain continues on a fresh stack when this
+// one runs low (qz/Lazy.hpp).
+template <class F, class A>
+struct FoldrFrom {
+    struct Shared {
+        F f;
+        A z;
+        Text t;
+    };
+    std::shared_ptr<Shared> s;
+    A operator()(Int i) const {
+        Shared& sh = *s;
+        if (i >= sh.t.len) return sh.z;
+        Int w;
+        const Char c = Internal::CharSteps::decodeFwd(sh.t.bytes() + i, w);
+        return sh.f(c, qz::Lazy<A>([self = *this, j = i + w]() -> A { return self(j); }));
+    }
+};
+// The lazy foldr1 with `pending` the character before byte index i: the step meets it once
+// the next character (or the end) has been found.
+template <class F>
+struct Foldr1From {
+    struct Shared {
+        F f;
+        Text t;
+    };
+    std::shared_ptr<Shared> s;
+    Char operator()(Char pending, Int i) const {
+        Shared& sh = *s;
+        if (i >= sh.t.len) return pending;
+        Int w;
+        const Char x = Internal::CharSteps::decodeFwd(sh.t.bytes() + i, w);
+        return sh.f(pending, qz::Lazy<Char>([self = *this, x, j = i + w]() -> Char { return self(x, j); }));
+    }
+};
+} // namespace detail
+
+// The right fold. A step f(c, rest) whose second parameter is a qz::Lazy<A> walks forward from
+// the first character and decodes the next one only when it forces rest (a step that ignores
+// rest decodes one character in all); any other step gets the folded rest as a value and runs
+// from the last character back, in constant stack.
 template <class F, class A>
 A foldr(F f, A z, const Text& t) {
-    return foldr_(std::move(f), std::move(z), t);
+    if constexpr (detail::lazyRightStep<F, A>) {
+        using S = typename detail::FoldrFrom<F, A>::Shared;
+        return detail::FoldrFrom<F, A>{std::make_shared<S>(S{std::move(f), std::move(z), t})}(0);
+    } else {
+        return foldr_(std::move(f), std::move(z), t);
+    }
 }
 // The monadic left fold in the monad with tag M (Data/Text/Monadic.hpp): f(acc, c) gives
 // App<M, B>; one bind per character, in text order, then M::pure of the last accumulator.
@@ -337,6 +397,20 @@ App<M, B> foldlM_(F f, B z, const Text& t);
 Char foldl1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldl1"));
 Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldl1'"));
 Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldr1"));
+namespace detail {
+[[noreturn]] void foldr1Empty(const CallStack& cs);
+} // namespace detail
+// foldr1 with a step f(c, rest) that takes the folded rest as a qz::Lazy<Char>: the step
+// meets a character once the next one is found, and the walk goes only as far as it forces.
+template <class F>
+    requires detail::lazyRightStep<F, Char>
+Char foldr1(F f, const Text& t, CallStack cs = CallStack::at("foldr1")) {
+    if (t.len <= 0) detail::foldr1Empty(cs);
+    Int w;
+    const Char first = Internal::CharSteps::decodeFwd(t.bytes(), w);
+    using S = typename detail::Foldr1From<F>::Shared;
+    return detail::Foldr1From<F>{std::make_shared<S>(S{std::move(f), t})}(first, w);
+}
 bool any(const std::function<bool(Char)>& p, const Text& t);
 bool all(const std::function<bool(Char)>& p, const Text& t);
 Char maximum(const Text& t, CallStack cs = CallStack::at("maximum"));
@@ -368,38 +442,65 @@ Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t);
 
 // ---- Accumulating maps ----
 
-// f(acc, c) gives std::pair<A, Char>; the characters are visited first to last.
+// f(acc, c) gives std::pair<A, Char>; the characters are visited first to last. The array
+// starts at the input's length + 4 bytes; when fewer than 4 are free it grows by the bytes
+// still unread + 4, so an input mapped to characters of its own widths never grows. It is
+// shrunk in place at the end.
 template <class F, class A>
 std::pair<A, Text> mapAccumL(F f, A z, const Text& t) {
-    detail::Writer w(t.len + 4);
-    const Word8* p = t.bytes();
-    const Word8* e = p + t.len;
-    while (p < e) {
-        w.reserve4();
+    Int cap = t.len + 4;
+    Array::MutableByteArray m = Array::new_(cap);
+    const Word8* s = t.bytes();
+    const Int end = t.len;
+    Int p = 0;
+    for (Int i = 0; i < end;) {
+        if (p + 4 > cap) {
+            cap += end - i + 4;
+            m = Array::resizeM(std::move(m), cap);
+        }
         Int n;
-        const Char c = Internal::CharSteps::decodeFwd(p, n);
+        const Char c = Internal::CharSteps::decodeFwd(s + i, n);
         auto r = f(std::move(z), c);
-        w.put(Internal::safe(r.second));
+        p += Internal::CharSteps::encode(m.data() + p, Internal::safe(r.second));
         z = std::move(r.first);
-        p += n;
+        i += n;
     }
-    return {std::move(z), w.finish()};
+    if (p == 0) return {std::move(z), empty()};
+    Array::shrinkM(m, p);
+    return {std::move(z), Text(Array::unsafeFreeze(std::move(m)), 0, p)};
 }
-// As mapAccumL, visiting the characters last to first; the text keeps the input's order.
+// As mapAccumL, visiting the characters last to first; the text keeps the input's order. The
+// characters are written backwards from the end of one array (input length + 4 bytes), each
+// once into its final place; when fewer than 4 bytes are free in front, the written part
+// moves to the end of an array larger by the unread input + 3. The result is the filled slice
+// at the end, not trimmed.
 template <class F, class A>
 std::pair<A, Text> mapAccumR(F f, A z, const Text& t) {
-    std::vector<Char> out;
-    out.reserve(static_cast<std::size_t>(t.len));
+    Int size = t.len + 4;
+    Array::MutableByteArray m = Array::new_(size);
     const Word8* b = t.bytes();
-    for (Int j = t.len - 1; j >= 0;) {
+    Int j = size - 1; // the last free byte
+    for (Int s = t.len - 1; s >= 0;) {
+        if (j < 3) {
+            const Int bigger = size + (s + 1) + 3;
+            Array::MutableByteArray n = Array::new_(bigger);
+            std::memcpy(n.data() + (bigger - size), m.data(), static_cast<std::size_t>(size));
+            j += bigger - size;
+            size = bigger;
+            m = std::move(n);
+        }
         Int n;
-        const Char c = Internal::CharSteps::decodeBack(b + j, n);
+        const Char c = Internal::CharSteps::decodeBack(b + s, n);
         auto r = f(std::move(z), c);
-        out.push_back(Internal::safe(r.second));
+        const Char d = Internal::safe(r.second);
+        const Int w = Internal::CharSteps::utf8Width(d);
+        Internal::CharSteps::encode(m.data() + j - w + 1, d);
+        j -= w;
+        s -= n;
         z = std::move(r.first);
-        j -= n;
     }
-    return {std::move(z), detail::packReversed(out)};
+    if (j == size - 1) return {std::move(z), empty()};
+    return {std::move(z), Text(Array::unsafeFreeze(std::move(m)), j + 1, size - j - 1)};
 }
 
 // ---- Substring search ----

@@ -55,8 +55,9 @@ qz::Char index(const Text& t, Int n, CallStack cs) {
     auto fail = [&cs](const char* msg) {
         // The frames of the stream consumer this operation stands for: index -> indexI ->
         // streamError (which adds "error").
-        CallStack s = Fu::detail::pushFrame(Fu::detail::pushFrame(Fu::detail::pushFrame(cs, "index"), "indexI"),
-                                            "streamError");
+        CallStack s = Fu::detail::pushFrameIn(cs, "index", "Data.Text", "src/Data/Text/CharQueries.cpp");
+        s = Fu::detail::pushFrameIn(s, "indexI", "Data.Text.Internal.Fusion", "src/Data/Text/Internal/Fusion.hpp");
+        s = Fu::detail::pushCommonFrame(s, "streamError");
         Fu::Common::streamError("index", msg, std::move(s));
     };
     if (n < 0) fail("Negative index");

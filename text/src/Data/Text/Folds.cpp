@@ -15,17 +15,18 @@ namespace {
 namespace CS = Internal::CharSteps;
 namespace FC = Internal::Fusion::Common;
 
-SrcLoc at(const char* module, const char* file, std::source_location w = std::source_location::current()) {
-    const int line = static_cast<int>(w.line()), col = static_cast<int>(w.column());
-    return SrcLoc{"text", module, file, line, col, line, col};
-}
-SrcLoc inCommon(std::source_location w = std::source_location::current()) {
-    return at("Data.Text.Internal.Fusion.Common", "src/Data/Text/Internal/Fusion/Common.hpp", w);
+namespace FD = Internal::Fusion::detail;
+
+// The call of the stream routine by the operation of this module: a frame named after the
+// operation, at a site in Data.Text, then one for the routine, at a site in the stream module.
+CallStack viaCommon(const CallStack& cs, const char* op, const char* routine,
+                    std::source_location w = std::source_location::current()) {
+    return FD::pushCommonFrame(FD::pushFrameIn(cs, op, "Data.Text", "src/Data/Text.hpp", w), routine, w);
 }
 
 // The empty-input failure of the reductions built on streams.
 [[noreturn]] void reductionEmpty(const char* name, const CallStack& cs) {
-    FC::emptyError(name, cs.push("emptyError", inCommon()));
+    FC::emptyError(name, viaCommon(cs, name, "emptyError"));
 }
 
 // A size hint's upper bound plus extra, as the stream writers size their first array.
@@ -60,20 +61,7 @@ Text Writer::finish() {
     return Text(Array::unsafeFreeze(std::move(m_)), 0, pos_);
 }
 
-Text packReversed(const std::vector<Char>& reversed) {
-    Int size = 0;
-    for (const Char c : reversed) size += CS::utf8Width(c);
-    if (size == 0) return empty();
-    Array::MutableByteArray m = Array::new_(size);
-    Word8* p = m.data() + size;
-    for (const Char c : reversed) {
-        Word8 enc[4];
-        const Int w = CS::encode(enc, c);
-        p -= w;
-        for (Int k = 0; k < w; ++k) p[k] = enc[k];
-    }
-    return Text(Array::unsafeFreeze(std::move(m)), 0, size);
-}
+[[noreturn]] void foldr1Empty(const CallStack& cs) { reductionEmpty("foldr1", cs); }
 
 } // namespace detail
 
@@ -81,7 +69,7 @@ Text packReversed(const std::vector<Char>& reversed) {
 
 Text cons(Char c, const Text& t) {
     const Char ch = Internal::safe(c);
-    detail::Writer w(hintPlus(t.len, 4) + 3);
+    detail::Writer w(hintPlus(hintPlus(t.len, 4), 3));
     w.put(ch);
     const Word8* p = t.bytes();
     const Word8* e = p + t.len;
@@ -94,7 +82,7 @@ Text cons(Char c, const Text& t) {
 }
 
 Text snoc(const Text& t, Char c) {
-    detail::Writer w(hintPlus(t.len, 4) + 3);
+    detail::Writer w(hintPlus(hintPlus(t.len, 4), 3));
     const Word8* p = t.bytes();
     const Word8* e = p + t.len;
     while (p < e) {
@@ -109,7 +97,7 @@ Text snoc(const Text& t, Char c) {
 // ---- Folds and reductions ----
 
 Char head(const Text& t, CallStack cs) {
-    if (t.len <= 0) FC::head_empty(cs.push("head_empty", inCommon()));
+    if (t.len <= 0) FC::head_empty(viaCommon(cs, "head", "head_empty"));
     Int w;
     return CS::decodeFwd(t.bytes(), w);
 }
@@ -240,7 +228,7 @@ std::optional<Char> find(const std::function<bool(Char)>& p, const Text& t) {
 namespace {
 
 Text scanFrom(const std::function<Char(Char, Char)>& f, Char start, const Word8* p, Int len) {
-    detail::Writer w(hintPlus(len, 1) + 3);
+    detail::Writer w(hintPlus(hintPlus(len, 1), 3));
     Char acc = start;
     w.put(acc);
     const Word8* e = p + len;
@@ -255,20 +243,40 @@ Text scanFrom(const std::function<Char(Char, Char)>& f, Char start, const Word8*
     return w.finish();
 }
 
+// The characters are written back to front, each once into its final place, from the end of
+// one array of max(4, len + 1) bytes; when a character does not fit in front of what is
+// written, the array doubles and the written part moves to its upper half. The result is the
+// filled slice at the end; the bytes in front of it stay allocated.
 Text scanBack(const std::function<Char(Char, Char)>& f, Char z, const Word8* b, Int len) {
+    hintPlus(len >> 2, 1);
     hintPlus(len, 1);
-    std::vector<Char> out;
-    out.reserve(static_cast<std::size_t>(len) + 1);
+    Int cap = len + 1 < 4 ? 4 : len + 1;
+    Array::MutableByteArray m = Array::new_(cap);
+    Int i = cap - 1; // the last free byte
+    const auto emit = [&](Char c) {
+        const Int w = CS::utf8Width(c);
+        if (i < w - 1) {
+            Int doubled;
+            if (__builtin_mul_overflow(cap, Int(2), &doubled)) Internal::mul(cap, 2);
+            Array::MutableByteArray bigger = Array::new_(doubled);
+            std::memcpy(bigger.data() + cap, m.data(), static_cast<std::size_t>(cap));
+            i += cap;
+            cap = doubled;
+            m = std::move(bigger);
+        }
+        CS::encode(m.data() + i - w + 1, c);
+        i -= w;
+    };
     Char acc = Internal::safe(z);
-    out.push_back(acc);
+    emit(acc);
     for (Int j = len - 1; j >= 0;) {
         Int n;
         const Char c = CS::decodeBack(b + j, n);
         acc = Internal::safe(f(c, acc));
-        out.push_back(acc);
+        emit(acc);
         j -= n;
     }
-    return detail::packReversed(out);
+    return Text(Array::unsafeFreeze(std::move(m)), i + 1, cap - i - 1);
 }
 
 } // namespace

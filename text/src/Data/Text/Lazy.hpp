@@ -402,7 +402,31 @@ struct FoldrLazy {
         return (*f)(*ch, qz::Lazy<B>([self, cur]() { return self(cur); }));
     }
 };
+
+// The lazy foldr1 with `pending` the character before the cursor: the step meets it once the
+// next character (or the end) has been found.
+template <class F>
+struct Foldr1Lazy {
+    std::shared_ptr<F> f;
+    Char operator()(Char pending, CharCursor cur) const {
+        const std::optional<Char> x = cur.next();
+        if (!x) return pending;
+        Foldr1Lazy self = *this;
+        return (*f)(pending, qz::Lazy<Char>([self, x = *x, cur]() { return self(x, cur); }));
+    }
+};
 } // namespace detail
+
+// foldr1 with a step f(c, rest) that takes the folded rest as a qz::Lazy<Char>: the text is
+// walked, and later chunks demanded, only as far as the step forces rest.
+template <class F>
+    requires(std::is_invocable_v<F&, Char, qz::Lazy<Char>> && !std::is_invocable_v<F&, Char, Char>)
+Char foldr1(F f, const Text& t, CallStack cs = CallStack::at("foldr1")) {
+    detail::CharCursor cur{t, 0};
+    const std::optional<Char> first = cur.next();
+    if (!first) detail::foldEmpty("foldr1", "foldr1", cs);
+    return detail::Foldr1Lazy<F>{std::make_shared<F>(std::move(f))}(*first, cur);
+}
 
 // The right fold. A step f(c, rest) whose second parameter is a qz::Lazy<B> decides how far
 // the text is walked (it ends the fold by not forcing rest); any other step gets the folded

@@ -738,23 +738,24 @@ Text intersperse(Char c, const Text& t) {
     const Int n = charCount(t);
     const Char sep = Internal::safe(c);
     const Int w = CS::utf8Width(sep);
-    Int size;
-    if (__builtin_add_overflow(t.len, checkedMul(n - 1, w), &size)) sizeOverflow();
-    Array::MutableByteArray m = Array::new_(size);
+    // Every character, the last one too, is followed by the separator in the array, so the copy
+    // loop has no branch; the trailing separator lies outside the text and the array is kept.
+    Int cap;
+    if (__builtin_add_overflow(t.len, checkedMul(n, w), &cap)) sizeOverflow();
+    const Int size = cap - w;
+    Array::MutableByteArray m = Array::new_(cap);
     Word8* d = m.data();
     Word8 enc[4];
     CS::encode(enc, sep);
     const Word8* p = t.bytes();
     const Word8* e = p + t.len;
-    for (bool first = true; p < e; first = false) {
-        if (!first) {
-            std::memcpy(d, enc, static_cast<std::size_t>(w));
-            d += w;
-        }
+    while (p < e) {
         const Int cw = CS::widthOfLead(*p);
         std::memcpy(d, p, static_cast<std::size_t>(cw));
         d += cw;
         p += cw;
+        std::memcpy(d, enc, static_cast<std::size_t>(w));
+        d += w;
     }
     return Text(Array::unsafeFreeze(std::move(m)), 0, size);
 }

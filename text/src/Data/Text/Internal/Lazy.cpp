@@ -126,7 +126,9 @@ String showStructure(const Text& t) {
     Text cur = t;
     while (cur.isChunk()) {
         out.append(U"Chunk ");
-        out.append(qz::show(cur.chunk()));
+        // A chunk of negative length, which only a broken text holds, has no characters to show.
+        const Strict& c = cur.chunk();
+        out.append(c.len < 0 ? String(U"\"\"") : qz::show(c));
         Text next = cur.rest();
         if (next.isEmpty()) {
             out.append(U" Empty");

@@ -226,7 +226,8 @@ Char head(const Text& t, CallStack cs) {
         cur = std::move(next);
     }
     if (cs.isFrozen()) headEmptyError(cs);
-    Internal::Fusion::Common::head_empty(FD::pushFrame(FD::pushFrame(cs, "head"), "head_empty"));
+    Internal::Fusion::Common::head_empty(
+        FD::pushCommonFrame(FD::pushFrameIn(cs, "head", "Data.Text.Lazy", "src/Data/Text/Lazy.hpp"), "head_empty"));
 }
 
 Text take(Int64 n, const Text& t) {

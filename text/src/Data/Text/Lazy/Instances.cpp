@@ -60,7 +60,9 @@ const Data_::Constr& packConstr() {
 
 namespace detail {
 void gunfoldError() {
-    static const CallStack site = CallStack::at("error");
+    constexpr int line = __LINE__;
+    static const CallStack site =
+        CallStack().push("error", SrcLoc{"text", "Data.Text.Lazy", "src/Data/Text/Lazy/Instances.cpp", line, 5, line, 5});
     error("Data.Text.Lazy.Text.gunfold", site);
 }
 } // namespace detail
@@ -81,7 +83,9 @@ const Data_::Constr& packConstr() {
 
 namespace detail {
 void strictGunfoldError() {
-    static const CallStack site = CallStack::at("error");
+    constexpr int line = __LINE__;
+    static const CallStack site =
+        CallStack().push("error", SrcLoc{"text", "Data.Text", "src/Data/Text/Lazy/Instances.cpp", line, 5, line, 5});
     error("gunfold", site);
 }
 } // namespace detail

@@ -57,7 +57,9 @@ std::optional<Char> find(const std::function<bool(Char)>& p, const Text& t) {
 }
 
 Char index(const Text& t, Int64 n, CallStack cs) {
-    return LF::index(LF::stream(t), n, FD::pushFrame(FD::pushFrame(cs, "index"), "indexI"));
+    CallStack s = FD::pushFrameIn(cs, "index", "Data.Text.Lazy", "src/Data/Text/Lazy/Queries.cpp");
+    s = FD::pushFrameIn(s, "indexI", "Data.Text.Internal.Lazy.Fusion", "src/Data/Text/Internal/Lazy/Fusion.hpp");
+    return LF::index(LF::stream(t), n, std::move(s));
 }
 
 Int64 countChar(Char c, const Text& t) {

@@ -118,7 +118,9 @@ namespace detail {
 Char firstChar(const Strict& c, Int& w) noexcept { return CS::decodeFwd(c.bytes(), w); }
 
 void foldEmpty(const char* fold, const char* name, const CallStack& cs, std::source_location w) {
-    FC::emptyError(name, FD::pushFrame(FD::pushFrame(cs, fold, w), "emptyError", w));
+    FC::emptyError(name,
+                   FD::pushCommonFrame(FD::pushFrameIn(cs, fold, "Data.Text.Lazy", "src/Data/Text/Lazy.hpp", w),
+                                       "emptyError", w));
 }
 
 } // namespace detail

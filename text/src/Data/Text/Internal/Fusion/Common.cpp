@@ -8,19 +8,19 @@
 
 namespace qz::Data::Text::Internal::Fusion::Common {
 
-using Fusion::detail::pushFrame;
+using Fusion::detail::pushCommonFrame;
 
 Int countToInt(const qz::Orvik::Num::Integer::Integer& n) noexcept { return qz::Orvik::Num::Integer::integerToInt(n); }
 
 void streamError(const std::string& func, const std::string& msg, CallStack cs) {
-    qz::error("Data.Text.Internal.Fusion.Common." + func + ": " + msg, pushFrame(cs, "error"));
+    qz::error("Data.Text.Internal.Fusion.Common." + func + ": " + msg, pushCommonFrame(cs, "error"));
 }
 
 void emptyError(const std::string& func, CallStack cs) {
-    streamError(func, "Internal error", pushFrame(pushFrame(cs, "internalError"), "streamError"));
+    streamError(func, "Internal error", pushCommonFrame(pushCommonFrame(cs, "internalError"), "streamError"));
 }
 
-void head_empty(CallStack cs) { streamError("head", "Empty stream", pushFrame(cs, "streamError")); }
+void head_empty(CallStack cs) { streamError("head", "Empty stream", pushCommonFrame(cs, "streamError")); }
 
 namespace detail {
 

@@ -196,13 +196,16 @@ const Typeable::TyCon& cTyCon();
 // ---------------------------------------------------------------------------------------
 // Counts of any integral type.
 
-// The machine integers and the big Integer (whose header a caller using it includes).
+// The machine integers and the big Integer and Natural (whose header a caller using one includes).
 template <class T>
 concept Integral = std::integral<T> || std::same_as<T, __int128> || std::same_as<T, unsigned __int128> ||
-                   std::same_as<T, qz::Orvik::Num::Integer::Integer>;
+                   std::same_as<T, qz::Orvik::Num::Integer::Integer> || std::same_as<T, qz::Orvik::Num::Natural::Natural>;
 
 // The count as a machine int, keeping its low 64 bits.
 Int countToInt(const qz::Orvik::Num::Integer::Integer& n) noexcept;
+inline Int countToInt(const qz::Orvik::Num::Natural::Natural& n) noexcept {
+    return static_cast<Int>(qz::Orvik::Num::Natural::naturalToWord(n));
+}
 template <Integral Cnt>
 constexpr Int countToInt(Cnt n) noexcept {
     return static_cast<Int>(n);
@@ -376,7 +379,7 @@ Char head(const Str& s, CallStack cs = CallStack::at("head")) {
     for (;;) {
         auto r = s.next(std::move(st));
         if (r.isYield()) return r.elem();
-        if (r.isDone()) head_empty(Fusion::detail::pushFrame(cs, "head_empty"));
+        if (r.isDone()) head_empty(Fusion::detail::pushCommonFrame(cs, "head_empty"));
         st = std::move(r.state());
     }
 }
@@ -388,7 +391,7 @@ Char last(const Str& s, CallStack cs = CallStack::at("last")) {
     for (;;) {
         auto r = s.next(std::move(st));
         if (r.isDone()) {
-            if (!z) emptyError("last", Fusion::detail::pushFrame(cs, "emptyError"));
+            if (!z) emptyError("last", Fusion::detail::pushCommonFrame(cs, "emptyError"));
             return *z;
         }
         if (r.isYield()) z = r.elem();
@@ -421,7 +424,7 @@ auto tail(Str s, CallStack cs = CallStack::at("tail")) {
             if (auto* c0 = std::get_if<C0<S>>(&st)) {
                 auto r = next0(std::move(c0->s));
                 switch (r.tag()) {
-                case StepTag::Done: emptyError("tail", Fusion::detail::pushFrame(cs, "emptyError"));
+                case StepTag::Done: emptyError("tail", Fusion::detail::pushCommonFrame(cs, "emptyError"));
                 case StepTag::Skip: return Skip(C0<S>{std::move(r.state())});
                 case StepTag::Yield: break;
                 }
@@ -449,7 +452,7 @@ auto init(Str s, CallStack cs = CallStack::at("init")) {
             if (auto* i0 = std::get_if<Init0<S>>(&st)) {
                 auto r = next0(std::move(i0->s));
                 switch (r.tag()) {
-                case StepTag::Done: emptyError("init", Fusion::detail::pushFrame(cs, "emptyError"));
+                case StepTag::Done: emptyError("init", Fusion::detail::pushCommonFrame(cs, "emptyError"));
                 case StepTag::Skip: return Skip(Init0<S>{std::move(r.state())});
                 case StepTag::Yield: break;
                 }
@@ -533,11 +536,11 @@ bool isSingleton(const Str& s) {
 // The character at position n (from 0); errors "Negative index" and "Index too large".
 template <StreamOf<Char> Str, Integral Cnt>
 Char indexI(const Str& s, Cnt n, CallStack cs = CallStack::at("indexI")) {
-    if (n < 0) streamError("index", "Negative index", Fusion::detail::pushFrame(cs, "streamError"));
+    if (n < 0) streamError("index", "Negative index", Fusion::detail::pushCommonFrame(cs, "streamError"));
     auto st = s.s0;
     for (;;) {
         auto r = s.next(std::move(st));
-        if (r.isDone()) streamError("index", "Index too large", Fusion::detail::pushFrame(cs, "streamError"));
+        if (r.isDone()) streamError("index", "Index too large", Fusion::detail::pushCommonFrame(cs, "streamError"));
         if (r.isYield()) {
             if (n == 0) return r.elem();
             n = static_cast<Cnt>(n - 1);
@@ -772,7 +775,7 @@ Char foldl1With(const char* name, F& f, const Str& s, const CallStack& cs) {
     auto st = s.s0;
     for (;;) {
         auto r = s.next(std::move(st));
-        if (r.isDone()) emptyError(name, Fusion::detail::pushFrame(cs, "emptyError"));
+        if (r.isDone()) emptyError(name, Fusion::detail::pushCommonFrame(cs, "emptyError"));
         if (r.isYield()) {
             Char z = r.elem();
             st = std::move(r.state());
@@ -877,7 +880,7 @@ Char foldr1(F f, const Str& s, CallStack cs = CallStack::at("foldr1")) {
     auto st = s.s0;
     for (;;) {
         auto r = s.next(std::move(st));
-        if (r.isDone()) emptyError("foldr1", Fusion::detail::pushFrame(cs, "emptyError"));
+        if (r.isDone()) emptyError("foldr1", Fusion::detail::pushCommonFrame(cs, "emptyError"));
         if (r.isYield()) {
             using G = detail::Foldr1Go<F, std::remove_cvref_t<Str>>;
             G go{std::make_shared<const std::remove_cvref_t<Str>>(s), std::make_shared<const F>(std::move(f))};

@@ -33,6 +33,20 @@ inline CallStack pushFrame(const CallStack& cs, const char* function,
     auto frames = CallStack::at(function, where).getCallStack();
     return cs.push(function, frames.front().second);
 }
+// cs with a frame for `function` called at `where`, recorded as a site in the given module
+// and source file of this package (a frozen stack stays as is).
+inline CallStack pushFrameIn(const CallStack& cs, const char* function, const char* module, const char* file,
+                             std::source_location where = std::source_location::current()) {
+    if (cs.isFrozen()) return cs;
+    const int line = static_cast<int>(where.line()), col = static_cast<int>(where.column());
+    return cs.push(function, SrcLoc{"text", module, file, line, col, line, col});
+}
+// A frame for a call made in the stream combinators' module.
+inline CallStack pushCommonFrame(const CallStack& cs, const char* function,
+                                 std::source_location where = std::source_location::current()) {
+    return pushFrameIn(cs, function, "Data.Text.Internal.Fusion.Common", "src/Data/Text/Internal/Fusion/Common.hpp",
+                       where);
+}
 } // namespace detail
 } // namespace qz::Data::Text::Internal::Fusion
 
