@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -111,6 +113,34 @@ TEST(TextRead, GenericTablesOfTheParser) {
     auto all = qz::traverse<M>([](char32_t c) { return charP(c); }, std::vector<char32_t>{U'a', U'b'});
     EXPECT_EQ(ok(all, U"abc"), (std::pair<std::vector<char32_t>, In>({U'a', U'b'}, U"c")));
     EXPECT_EQ(failure(all, U"ax"), U"expected b");
+}
+
+// Chains as long as the input: a loop that binds its next step from inside the continuation,
+// and a parser grown one step at a time from the one before (each copy shares the steps
+// before it instead of copying them).
+TEST(TextRead, ChainsAsLongAsTheInput) {
+    using Count = std::int64_t; // the input: how many items are left
+    using M = R::IParserM<Count>;
+    auto item = R::P<Count, Int>([](const Count& n) -> R::IParser<Count, Int>::Result {
+        if (n > 0) return qz::Right{std::pair<Int, Count>(1, n - 1)};
+        return qz::Left{In(U"end")};
+    });
+    constexpr Int n = 1000000;
+    std::function<R::IParser<Count, Int>(Int)> loop = [&](Int acc) -> R::IParser<Count, Int> {
+        if (acc == n) return qz::pure<M>(acc);
+        return qz::bind(item, [&loop, acc](Int x) { return loop(acc + x); });
+    };
+    auto r = R::runP(loop(0), Count(n + 3));
+    ASSERT_TRUE(r.isRight());
+    EXPECT_EQ(r.right(), (std::pair<Int, Count>(n, 3)));
+    EXPECT_EQ(R::runP(loop(0), Count(n - 1)).left(), U"end");
+
+    constexpr Int steps = 100000;
+    R::IParser<Count, Int> sum = qz::pure<M>(Int(0));
+    for (Int i = 0; i < steps; ++i) sum = qz::liftA2([](Int a, Int b) { return a + b; }, sum, item);
+    R::IParser<Count, Int> kept = sum; // a copy shares the chain
+    EXPECT_EQ(R::runP(kept, Count(steps)).right(), (std::pair<Int, Count>(steps, 0)));
+    EXPECT_EQ(R::runP(R::perhaps(Int(-1), sum), Count(steps - 1)).right(), (std::pair<Int, Count>(-1, steps - 1)));
 }
 
 TEST(TextRead, DigitValues) {

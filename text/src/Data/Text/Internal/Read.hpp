@@ -1,8 +1,13 @@
 #pragma once
 // A minimal parser over any input: a function from the input to an error message or the
-// result with the remaining input. Failures are values, never exceptions.
+// result with the remaining input. Failures are values, never exceptions. A parser is a shared
+// closure, so that copying one built of many steps costs a count update, and each step runs
+// the parsers it holds under the stack guard, so that a chain as long as the input runs on any
+// stack.
 #include "Orvik/Num/Integer.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
@@ -18,13 +23,13 @@ template <class In, class A>
 struct IParser {
     using value_type = A;
     using Result = Either<std::u32string, std::pair<A, In>>;
-    std::function<Result(const In&)> runP;
+    qz::Closure<Result(const In&)> runP;
 };
 
 // P: the parser of a function.
 template <class In, class A, class F>
 IParser<In, A> P(F&& f) {
-    return IParser<In, A>{std::function<typename IParser<In, A>::Result(const In&)>(std::forward<F>(f))};
+    return IParser<In, A>{qz::Closure<typename IParser<In, A>::Result(const In&)>(std::forward<F>(f))};
 }
 
 template <class In, class A>
@@ -36,7 +41,7 @@ typename IParser<In, A>::Result runP(const IParser<In, A>& p, const In& input) {
 template <class In, class A, class F, class B = std::decay_t<std::invoke_result_t<F&, const A&>>>
 IParser<In, B> fmap(F f, IParser<In, A> p) {
     return P<In, B>([f = std::move(f), p = std::move(p)](const In& in) -> typename IParser<In, B>::Result {
-        auto r = p.runP(in);
+        auto r = Stack::deep([&] { return p.runP(in); });
         if (r.isLeft()) return Left{std::move(r.left())};
         return Right{std::pair<B, In>(f(r.right().first), std::move(r.right().second))};
     });
@@ -59,9 +64,9 @@ auto liftA2(F f, IParser<In, A> pa, IParser<In, B> pb) {
     using C = std::decay_t<std::invoke_result_t<F&, const A&, const B&>>;
     return P<In, C>([f = std::move(f), pa = std::move(pa), pb = std::move(pb)](const In& in) ->
                    typename IParser<In, C>::Result {
-        auto ra = pa.runP(in);
+        auto ra = Stack::deep([&] { return pa.runP(in); });
         if (ra.isLeft()) return Left{std::move(ra.left())};
-        auto rb = pb.runP(ra.right().second);
+        auto rb = Stack::deep([&] { return pb.runP(ra.right().second); });
         if (rb.isLeft()) return Left{std::move(rb.left())};
         return Right{std::pair<C, In>(f(ra.right().first, rb.right().first), std::move(rb.right().second))};
     });
@@ -85,9 +90,9 @@ template <class In, class A, class K, class Q = std::decay_t<std::invoke_result_
 Q bind(IParser<In, A> p, K k) {
     using B = typename Q::value_type;
     return P<In, B>([p = std::move(p), k = std::move(k)](const In& in) -> typename IParser<In, B>::Result {
-        auto r = p.runP(in);
+        auto r = Stack::deep([&] { return p.runP(in); });
         if (r.isLeft()) return Left{std::move(r.left())};
-        return k(r.right().first).runP(r.right().second);
+        return Stack::deep([&] { return k(r.right().first).runP(r.right().second); });
     });
 }
 template <class In, class A, class B>
@@ -99,7 +104,7 @@ IParser<In, B> then_(IParser<In, A> pa, IParser<In, B> pb) {
 template <class In, class A>
 IParser<In, A> perhaps(A def, IParser<In, A> p) {
     return P<In, A>([def = std::move(def), p = std::move(p)](const In& in) -> typename IParser<In, A>::Result {
-        auto r = p.runP(in);
+        auto r = Stack::deep([&] { return p.runP(in); });
         if (r.isLeft()) return Right{std::pair<A, In>(def, in)};
         return r;
     });
