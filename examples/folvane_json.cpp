@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         const F::StrictText out = qz::Folvane::Render::Text::renderStrict(last);
         std::string ruler;
         for (long c = 1; c <= w; ++c) ruler += c % 10 == 0 ? static_cast<char>('0' + c / 10 % 10) : '-';
-        std::printf("width %ld:\n%s|\n%.*s\n\n", w, ruler.c_str(), static_cast<int>(out.len), out.view().data());
+        std::printf("width %ld:\n%s|\n%.*s\n\n", w, ruler.c_str(), static_cast<int>(out.length), out.view().data());
     }
     const T::SimpleDocTree<Role> tree = T::treeForm(last);
     const std::string marked = T::renderSimplyDecorated([](const F::StrictText& t) { return std::string(t.view()); },

@@ -73,7 +73,7 @@ Result run(F&& f) {
     try {
         LText t = f();
         for (const LText* cur = &t; cur->isChunk(); cur = &cur->rest()) {
-            qz_fuzz::require(cur->chunk().len > 0, "empty chunk");
+            qz_fuzz::require(cur->chunk().length > 0, "empty chunk");
             r.text += cur->chunk().view();
             ++r.chunks;
         }

@@ -59,24 +59,24 @@ std::string key(T v) {
 
 // The bytes a strict rest leaves of t: it must be empty or end where t ends, in t's array.
 Int takenStrict(const Strict& t, const Strict& rest, const char* name) {
-    if (rest.len == 0) return t.len;
-    qz_fuzz::require(rest.arr.data() == t.arr.data() && rest.off + rest.len == t.off + t.len && rest.off > t.off,
+    if (rest.length == 0) return t.length;
+    qz_fuzz::require(rest.array.data() == t.array.data() && rest.offset + rest.length == t.offset + t.length && rest.offset > t.offset,
                      std::string(name) + ": the strict rest is not a suffix of the input");
-    return rest.off - t.off;
+    return rest.offset - t.offset;
 }
 
 // The same for a lazy rest over chunks sliced from t: each chunk is the next piece of t's array.
 Int takenLazy(const Strict& t, const LText& rest, const char* name) {
-    if (rest.isEmpty()) return t.len;
-    const Int from = rest.chunk().off - t.off;
-    Int at = rest.chunk().off;
+    if (rest.isEmpty()) return t.length;
+    const Int from = rest.chunk().offset - t.offset;
+    Int at = rest.chunk().offset;
     for (const LText* c = &rest; !c->isEmpty(); c = &c->rest()) {
         const Strict& k = c->chunk();
-        qz_fuzz::require(k.len > 0 && k.arr.data() == t.arr.data() && k.off == at,
+        qz_fuzz::require(k.length > 0 && k.array.data() == t.array.data() && k.offset == at,
                          std::string(name) + ": the lazy rest is not made of the input's own slices");
-        at += k.len;
+        at += k.length;
     }
-    qz_fuzz::require(at == t.off + t.len && from > 0, std::string(name) + ": the lazy rest is not a suffix of the input");
+    qz_fuzz::require(at == t.offset + t.length && from > 0, std::string(name) + ": the lazy rest is not a suffix of the input");
     return from;
 }
 
@@ -95,19 +95,19 @@ LText chunked(const Strict& t, std::uint32_t seed) {
     std::vector<Int> cuts{0};
     const Word8* b = t.bytes();
     Int at = 0;
-    while (at < t.len) {
+    while (at < t.length) {
         Int step = 1;
         if (seed != 0) {
             seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
             step = 1 + Int(seed % (seed & 0x100 ? 4 : 40));
         }
-        at = std::min(t.len, at + step);
-        while (at < t.len && (b[at] & 0xC0) == 0x80) ++at;
+        at = std::min(t.length, at + step);
+        while (at < t.length && (b[at] & 0xC0) == 0x80) ++at;
         cuts.push_back(at);
     }
     LText out;
     for (std::size_t k = cuts.size() - 1; k > 0; --k)
-        out = L::Chunk(t.arr, t.off + cuts[k - 1], cuts[k] - cuts[k - 1], qz::Lazy<LText>::ready(std::move(out)));
+        out = L::Chunk(t.array, t.offset + cuts[k - 1], cuts[k] - cuts[k - 1], qz::Lazy<LText>::ready(std::move(out)));
     return out;
 }
 
@@ -243,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkValue(r.name, want, t.view());
     const std::string prefix = std::string(r.name) + ", chunk seed " + std::to_string(seed) + ": ";
     for (std::uint32_t s : {seed, 0u}) {
-        if (s == 0 && t.len > 512) continue;
+        if (s == 0 && t.length > 512) continue;
         const LText lazy = chunked(t, s);
         qz_fuzz::require(r.lazy(t, lazy, r.name) == want, prefix + "the shared lazy text reads differently");
         qz_fuzz::require(r.lazy(t, chunked(t, s), r.name) == want, prefix + "the lazy text handed over reads differently");

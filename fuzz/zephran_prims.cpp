@@ -63,12 +63,12 @@ BS pieceOf(const BS& whole, Int off, Int n) {
 }
 template <>
 Txt pieceOf(const Txt& whole, Int off, Int n) {
-    return Txt(whole.arr, whole.off + off, n);
+    return Txt(whole.array, whole.offset + off, n);
 }
 template <class I>
 Int lengthOf(const I& c) {
     if constexpr (std::is_same_v<I, BS>) return static_cast<Int>(c.size());
-    else return c.len;
+    else return c.length;
 }
 
 template <class I, class A>
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Txt t = qz::Data::Text::pack(chars);
     static const auto tg = textGrammar();
     std::vector<Int> cuts;
-    for (Int o = 0; o < t.len;) {
+    for (Int o = 0; o < t.length;) {
         Word8 lead = t.bytes()[o];
         Int w = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         cuts.push_back(w);

@@ -41,12 +41,12 @@ const St& plain() {
 
 void renderStrict_styled(benchmark::State& st) {
     const St& s = styled();
-    for (auto _ : st) benchmark::DoNotOptimize(renderStrict(s).len);
+    for (auto _ : st) benchmark::DoNotOptimize(renderStrict(s).length);
     st.SetItemsProcessed(st.iterations() * lines);
 }
 void renderStrict_unannotated(benchmark::State& st) {
     const St& s = plain();
-    for (auto _ : st) benchmark::DoNotOptimize(renderStrict(s).len);
+    for (auto _ : st) benchmark::DoNotOptimize(renderStrict(s).length);
     st.SetItemsProcessed(st.iterations() * lines);
 }
 BENCHMARK(renderStrict_styled)->Unit(benchmark::kMillisecond);

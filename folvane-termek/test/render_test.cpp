@@ -148,9 +148,9 @@ TEST(TerminalRender, LazyFailsAtTheChunkThatReachesTheFailure) {
     for (int i = 0; i < 300; ++i) s = St::SChar('a', s);
     const auto t = renderLazy(s);
     ASSERT_TRUE(t.isChunk());
-    EXPECT_EQ(t.chunk().len, 109);
+    EXPECT_EQ(t.chunk().length, 109);
     const auto t2 = t.rest();
-    EXPECT_EQ(t2.chunk().len, 109);
+    EXPECT_EQ(t2.chunk().length, 109);
     try {
         (void)t2.rest();
         ADD_FAILURE();

@@ -43,7 +43,7 @@ BENCHMARK(BM_RenderShowS)->Unit(benchmark::kMillisecond);
 
 void decodeInto(const StrictText& t, std::u32string& out) {
     const unsigned char* b = t.bytes();
-    const unsigned char* e = b + t.len;
+    const unsigned char* e = b + t.length;
     while (b < e) {
         unsigned char c = *b;
         if (c < 0x80) {
@@ -425,7 +425,7 @@ BENCHMARK(BM_ReadRunBytes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisec
 
 void BM_TextConcatRun(benchmark::State& st) {
     const std::vector<StrictText>& pieces = keptPieces(static_cast<int>(st.range(0)));
-    for (auto _ : st) benchmark::DoNotOptimize(qz::Data::Text::concat(pieces).len);
+    for (auto _ : st) benchmark::DoNotOptimize(qz::Data::Text::concat(pieces).length);
 }
 BENCHMARK(BM_TextConcatRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

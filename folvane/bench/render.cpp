@@ -50,13 +50,13 @@ BENCHMARK(BM_HandLoopBytes)->Unit(benchmark::kMillisecond);
 
 void BM_RenderStrict(benchmark::State& st) {
     const St& s = lines().stream;
-    for (auto _ : st) benchmark::DoNotOptimize(R::renderStrict(s).len);
+    for (auto _ : st) benchmark::DoNotOptimize(R::renderStrict(s).length);
 }
 BENCHMARK(BM_RenderStrict)->Unit(benchmark::kMillisecond);
 
 Int consume(const R::LazyText& t) {
     Int n = 0;
-    for (const R::LazyText* c = &t; !c->isEmpty(); c = &c->rest()) n += c->chunk().len;
+    for (const R::LazyText* c = &t; !c->isEmpty(); c = &c->rest()) n += c->chunk().length;
     return n;
 }
 

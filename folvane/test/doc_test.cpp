@@ -27,7 +27,7 @@ TEST(Leaves, UnsafeTextWithoutNewlines) {
     // The text itself is kept, not copied.
     StrictText t(std::string_view("hello"));
     Dc d = unsafeTextWithoutNewlines<Unit>(t);
-    EXPECT_EQ(d.node().as<Dc::Node::Text>().text.arr.data(), t.arr.data());
+    EXPECT_EQ(d.node().as<Dc::Node::Text>().text.array.data(), t.array.data());
 }
 
 TEST(Monoid, ConcatenationNeverSimplifies) {
@@ -243,7 +243,7 @@ TEST(TextConversion, CutsAtLineFeedsOnly) {
     // Pieces are slices of the input.
     StrictText src(std::string_view("xyz\nuvw"));
     Dc first = pretty<Unit>(src).node().as<Dc::Node::Cat>().x.get();
-    EXPECT_EQ(first.node().as<Dc::Node::Text>().text.arr.data(), src.arr.data());
+    EXPECT_EQ(first.node().as<Dc::Node::Text>().text.array.data(), src.array.data());
     // A flattened conversion shows its line feeds as spaces.
     EXPECT_EQ(render(group(txt("a\nb"))), "a b");
     EXPECT_EQ(render(txt("a\nb")), "a\nb");

@@ -244,7 +244,7 @@ TEST(Fuse, LongRunsBecomeOneText) {
     Dc r = fuse(FusionDepth::Shallow, right);
     ASSERT_EQ(r.con(), Dc::Con::Text);
     EXPECT_EQ(r.node().as<Dc::Node::Text>().len, n + 1);
-    EXPECT_EQ(r.node().as<Dc::Node::Text>().text.len, n / 2 * 3 + 1);
+    EXPECT_EQ(r.node().as<Dc::Node::Text>().text.length, n / 2 * 3 + 1);
     Dc l = fuse(FusionDepth::Shallow, left);
     ASSERT_EQ(l.con(), Dc::Con::Text);
     EXPECT_EQ(l.node().as<Dc::Node::Text>().len, 2 * n + 1);

@@ -332,11 +332,11 @@ TEST(Stream, RenderingAFreshLayoutMatchesItsElements) {
 }
 
 TEST(Stream, TextSpaces) {
-    EXPECT_EQ(textSpaces(0).len, 0);
-    EXPECT_EQ(textSpaces(-5).len, 0);
+    EXPECT_EQ(textSpaces(0).length, 0);
+    EXPECT_EQ(textSpaces(-5).length, 0);
     StrictText t = textSpaces(3);
     EXPECT_EQ(t.view(), "   ");
-    EXPECT_EQ(t.off, 0);
+    EXPECT_EQ(t.offset, 0);
 }
 
 TEST(Stream, ShowEqOrd) {
@@ -736,7 +736,7 @@ TEST(RemoveTrailingWhitespace, Table) {
     // The stripped text shares its storage.
     StrictText t(std::string_view("ab  "));
     St r = removeTrailingWhitespace(St::SText(4, t, end()));
-    EXPECT_EQ(r->text.arr.data(), t.arr.data());
+    EXPECT_EQ(r->text.array.data(), t.array.data());
     EXPECT_EQ(errorOf([] { removeTrailingWhitespace(St::SAnnPop(end())); }),
               "Tried skipping spaces in unannotated data! Please report this as a bug in 'folvane'.");
     // Nested annotations: spaces inside stay until the outermost closes.

@@ -115,7 +115,7 @@ TEST(Util, Words) {
     EXPECT_EQ(shape(words<Unit>(StrictText(std::string_view("\xC3\xA9\xC3\xA9\xC3\xA9")))[0]), "Text 3 \"\xC3\xA9\xC3\xA9\xC3\xA9\"");
     // Pieces share the input's bytes.
     StrictText src(std::string_view("one two"));
-    EXPECT_EQ(words<Unit>(src)[1].node().as<Dc::Node::Text>().text.arr.data(), src.arr.data());
+    EXPECT_EQ(words<Unit>(src)[1].node().as<Dc::Node::Text>().text.array.data(), src.array.data());
 }
 
 TEST(Util, Reflow) {

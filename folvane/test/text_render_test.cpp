@@ -68,7 +68,7 @@ TEST(RenderLazy, ChunkBoundariesAreTheBuilders) {
     // 109; the chunk that meets SFail raises when demanded.
     LazyText t = R::renderLazy(chars(200, 'a', St::SFail()));
     ASSERT_FALSE(t.isEmpty());
-    EXPECT_EQ(t.chunk().len, 109);
+    EXPECT_EQ(t.chunk().length, 109);
     EXPECT_EQ(errorOf([&] { (void)t.rest(); }), uncaughtFail);
     EXPECT_EQ(errorOf([&] { (void)R::renderStrict(chars(200, 'a', St::SFail())); }), uncaughtFail);
 
@@ -110,7 +110,7 @@ TEST(RenderLazy, ReadsTheStreamOnlyAsFarAsDemanded) {
     auto made = std::make_shared<int>(0);
     LazyText t = R::renderLazy(counted(made, 0, 1000));
     // The first chunk needs the elements up to the one that did not fit.
-    EXPECT_EQ(t.chunk().len, 109);
+    EXPECT_EQ(t.chunk().length, 109);
     EXPECT_LE(*made, 111);
     EXPECT_GE(*made, 110);
     const int afterFirst = *made;
@@ -124,7 +124,7 @@ TEST(RenderLazy, ReadsTheStreamOnlyAsFarAsDemanded) {
 TEST(RenderLazy, ErrorsOfTheStreamComeWhereTheirChunkIsDemanded) {
     St s = chars(150, 'b', St::SCharL('c', []() -> St { throw qz::ErrorCall("stream broke"); }));
     LazyText t = R::renderLazy(s);
-    EXPECT_EQ(t.chunk().len, 109);
+    EXPECT_EQ(t.chunk().length, 109);
     EXPECT_EQ(errorOf([&] { (void)t.rest(); }), "stream broke");
 }
 

@@ -138,7 +138,7 @@ TEST(Bytes, NativeStringsHashTheirRawBytes) {
 
 TEST(Bytes, SlicesHashOnlyTheirOwnBytes) {
     const StrictText whole("xxabcyy");
-    const StrictText slice(whole.arr, 2, 3);
+    const StrictText slice(whole.array, 2, 3);
     EXPECT_EQ(hash(slice), hash(StrictText("abc")));
     EXPECT_EQ(hashWithSalt(D, slice), hashWithSalt(D, StrictText("abc")));
     const ByteString bs("xxabcyy");
@@ -147,7 +147,7 @@ TEST(Bytes, SlicesHashOnlyTheirOwnBytes) {
 
 TEST(Bytes, LengthInTheSeedCountsUtf8Bytes) {
     const StrictText e(std::u32string_view(U"\u00e9"));
-    ASSERT_EQ(e.len, 2);
+    ASSERT_EQ(e.length, 2);
     const std::string utf8 = "\xc3\xa9";
     EXPECT_EQ(hashWithSalt(D, e), W(Data::Hashable::XXH3::xxh3_64bit_withSeed_ptr(utf8.data(), 2, static_cast<Word64>(hashInt(D, 2)))));
     EXPECT_EQ(hashWithSalt(D, e), hashWithSalt(D, ByteString(utf8)));
@@ -217,7 +217,7 @@ TEST(Bytes, ByteArrayHelpers) {
     EXPECT_EQ(hashByteArray(ba, 1, 3), W(Data::Hashable::XXH3::xxh3_64bit_withSeed_ptr("abc", 3, static_cast<Word64>(D))));
     EXPECT_EQ(hashPtr("abc", 3), hashByteArray(ba, 1, 3));
     const StrictText t("zabc");
-    EXPECT_EQ(hashByteArray(t.arr, 1, 3), hashByteArray(ba, 1, 3));
+    EXPECT_EQ(hashByteArray(t.array, 1, 3), hashByteArray(ba, 1, 3));
 }
 
 }  // namespace bytes_test_cpp

@@ -44,7 +44,7 @@ TEST(Streams, Uncons) {
     auto first = Prim::StreamInstance<LT::Text, M>::uncons(chunks);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->first, U'x');
-    EXPECT_TRUE(first->second.chunk().len == 2 && first->second.rest().isEmpty());
+    EXPECT_TRUE(first->second.chunk().length == 2 && first->second.rest().isEmpty());
     EXPECT_EQ(drain(chunks), (std::vector<Char>{U'x', U'y', U'z'}));
 }
 

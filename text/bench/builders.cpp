@@ -57,7 +57,7 @@ void strictJoin(const std::vector<Text>& ts) {
     SB::StrictTextBuilder b;
     for (const Text& t : ts) b = std::move(b) + SB::fromText(t);
     Text r = SB::toText(b);
-    benchmark::DoNotOptimize(r.len);
+    benchmark::DoNotOptimize(r.length);
 }
 void stdJoin(const std::vector<std::string>& ps) {
     std::size_t total = 0;
@@ -135,7 +135,7 @@ void StrictBuilderPartsAgainstStdString(benchmark::State& st) {
         });
         run += threadSeconds([&] {
             Text r = SB::toText(b);
-            benchmark::DoNotOptimize(r.len);
+            benchmark::DoNotOptimize(r.length);
         });
         floor += threadSeconds([&] {
             std::uint64_t x = 0;
@@ -153,7 +153,7 @@ void StrictBuilderPartsAgainstStdString(benchmark::State& st) {
         copy += threadSeconds([&] {
             unsigned char* e = tape.data();
             for (const Text& t : ts) {
-                const std::size_t n = std::size_t(t.len);
+                const std::size_t n = std::size_t(t.length);
                 std::uint64_t w;
                 std::memcpy(&w, t.bytes(), 8);
                 w &= ~0ull >> (64 - 8 * n);
@@ -183,7 +183,7 @@ B::Builder lazyCharsBuilder(const Text& shortText) {
 std::size_t consume(const B::Builder& b) {
     std::size_t n = 0, chunks = 0;
     for (auto t = B::toLazyText(b); t.isChunk(); ++chunks) {
-        n += std::size_t(t.chunk().len);
+        n += std::size_t(t.chunk().length);
         auto next = t.rest();
         t = std::move(next);
     }
@@ -248,7 +248,7 @@ void LazyBuilderPartsAgainstFmt(benchmark::State& st) {
                 auto m = qz::Data::Text::Array::new_(qz::Data::Text::Internal::Lazy::smallChunkSize);
                 std::memset(m.data(), 'x', std::size_t(qz::Data::Text::Internal::Lazy::smallChunkSize));
                 Text c(qz::Data::Text::Array::unsafeFreeze(std::move(m)), 0, qz::Data::Text::Internal::Lazy::smallChunkSize);
-                benchmark::DoNotOptimize(c.len);
+                benchmark::DoNotOptimize(c.length);
             }
         });
         theirs += threadSeconds([&] { fmtChars(shortString); });

@@ -51,7 +51,7 @@ void BM_DecodeUtf8(benchmark::State& st) {
     BS bs(s);
     for (auto _ : st) {
         Text t = E::decodeUtf8(bs);
-        benchmark::DoNotOptimize(t.arr.data());
+        benchmark::DoNotOptimize(t.array.data());
     }
     finish(st, s.size(), name(static_cast<int>(st.range(0))));
 }
@@ -116,7 +116,7 @@ void BM_DecodeUtf8OverFloor(benchmark::State& st) {
         st, round,
         [&] {
             Text t = E::decodeUtf8(bs);
-            benchmark::DoNotOptimize(t.arr.data());
+            benchmark::DoNotOptimize(t.array.data());
         },
         [&] {
             std::size_t ok = qz_bytes_utf8_valid_prefix(reinterpret_cast<const unsigned char*>(bs.data()), bs.size());
@@ -147,7 +147,7 @@ void BM_DecodeLenient(benchmark::State& st) {
     BS bs(s);
     for (auto _ : st) {
         Text t = E::decodeUtf8Lenient(bs);
-        benchmark::DoNotOptimize(t.arr.data());
+        benchmark::DoNotOptimize(t.array.data());
     }
     finish(st, s.size(), st.range(0) ? "every 8th byte invalid" : "valid");
 }
@@ -162,7 +162,7 @@ void BM_DecodeLenientOverValid(benchmark::State& st) {
     auto decode = [](const BS& bs) {
         return [&bs] {
             Text t = E::decodeUtf8Lenient(bs);
-            benchmark::DoNotOptimize(t.arr.data());
+            benchmark::DoNotOptimize(t.array.data());
         };
     };
     alternate(st, 2, decode(bad), decode(valid));
@@ -183,7 +183,7 @@ void BM_DecodeUtf16LE(benchmark::State& st) {
     BS bs(reinterpret_cast<const qz::Word8*>(u.data()), u.size() * 2);
     for (auto _ : st) {
         Text t = E::decodeUtf16LE(bs);
-        benchmark::DoNotOptimize(t.arr.data());
+        benchmark::DoNotOptimize(t.array.data());
     }
     finish(st, bs.size(), name(static_cast<int>(st.range(0))));
 }
@@ -211,7 +211,7 @@ void BM_DecodeLatin1(benchmark::State& st) {
     BS bs(s);
     for (auto _ : st) {
         Text t = E::decodeLatin1(bs);
-        benchmark::DoNotOptimize(t.arr.data());
+        benchmark::DoNotOptimize(t.array.data());
     }
     finish(st, s.size(), name(static_cast<int>(st.range(0))));
 }

@@ -40,7 +40,7 @@ void BM_FusedPipeline(benchmark::State& state) {
         Strict r = Fu::unstream(Co::filter(keep, Co::map(upcase, Fu::stream(t))));
         benchmark::DoNotOptimize(r);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * t.len);
+    state.SetBytesProcessed(int64_t(state.iterations()) * t.length);
 }
 
 // Decode, map, filter and encode by hand into a string sized for the input.
@@ -99,11 +99,11 @@ void BM_LazyPipeline(benchmark::State& state) {
     for (auto _ : state) {
         auto r = LF::unstream(Co::filter(keep, Co::map(upcase, LF::stream(lazy))));
         // Demand every chunk.
-        auto n = qz::Data::Text::Internal::Lazy::foldlChunks([](qz::Int z, const Strict& c) { return z + c.len; },
+        auto n = qz::Data::Text::Internal::Lazy::foldlChunks([](qz::Int z, const Strict& c) { return z + c.length; },
                                                              qz::Int(0), r);
         benchmark::DoNotOptimize(n);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * t.len);
+    state.SetBytesProcessed(int64_t(state.iterations()) * t.length);
 }
 
 void inputs(benchmark::internal::Benchmark* b) {

@@ -83,14 +83,14 @@ void finish(benchmark::State& st, std::size_t bytes, const char* label) {
 // Walks every chunk, as a consumer would.
 qz::Int walk(const LText& t) {
     qz::Int n = 0;
-    for (const LText* cur = &t; cur->isChunk(); cur = &cur->rest()) n += cur->chunk().len;
+    for (const LText* cur = &t; cur->isChunk(); cur = &cur->rest()) n += cur->chunk().length;
     return n;
 }
 // Walks every chunk letting go of each once past it, as a consumer in constant memory would.
 qz::Int consume(LText t) {
     qz::Int n = 0;
     while (t.isChunk()) {
-        n += t.chunk().len;
+        n += t.chunk().length;
         LText next = t.rest();
         t = std::move(next);
     }
@@ -126,7 +126,7 @@ void BM_StrictDecodeUtf8Whole(benchmark::State& st) {
     BS in(s);
     for (auto _ : st) {
         auto t = SE::decodeUtf8(in);
-        benchmark::DoNotOptimize(t.arr.data());
+        benchmark::DoNotOptimize(t.array.data());
     }
     finish(st, s.size(), name(int(st.range(0))));
 }
@@ -166,7 +166,7 @@ void BM_StrictDecodeWide(benchmark::State& st) {
     const int w = int(st.range(0));
     for (auto _ : st) {
         auto t = w == 0 ? SE::decodeUtf16LE(wide(w)) : SE::decodeUtf32LE(wide(w));
-        benchmark::DoNotOptimize(t.arr.data());
+        benchmark::DoNotOptimize(t.array.data());
     }
     finish(st, wide(w).size(), wideName(w));
 }

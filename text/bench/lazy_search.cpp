@@ -57,10 +57,10 @@ const Input& input(std::size_t size, Int chunk) {
         while ((static_cast<unsigned char>(r.bytes.back()) & 0xC0) != 0) r.bytes.pop_back();
         r.strict = Strict(std::string_view(r.bytes));
         std::vector<Strict> cs;
-        for (Int off = 0; off < r.strict.len;) {
-            Int n = std::min<Int>(chunk, r.strict.len - off);
-            while (off + n < r.strict.len && (r.strict.bytes()[off + n] & 0xC0) == 0x80) --n;
-            cs.emplace_back(r.strict.arr, r.strict.off + off, n);
+        for (Int off = 0; off < r.strict.length;) {
+            Int n = std::min<Int>(chunk, r.strict.length - off);
+            while (off + n < r.strict.length && (r.strict.bytes()[off + n] & 0xC0) == 0x80) --n;
+            cs.emplace_back(r.strict.array, r.strict.offset + off, n);
             off += n;
         }
         r.lazy = L::fromChunks(cs);
@@ -195,7 +195,7 @@ const Cuts& cutsOf(const Input& in, Finder find, bool dropEmpty = false) {
     Cuts& r = cache[{&in, find}];
     if (r.chunkEnd.empty())
         for (L::Text cur = in.lazy; cur.isChunk(); cur = L::Text(cur.rest())) {
-            std::string_view c(reinterpret_cast<const char*>(cur.chunk().bytes()), std::size_t(cur.chunk().len));
+            std::string_view c(reinterpret_cast<const char*>(cur.chunk().bytes()), std::size_t(cur.chunk().length));
             std::size_t from = 0;
             auto piece = [&](std::size_t end) {
                 if (dropEmpty && end == from) return;
@@ -221,14 +221,14 @@ qz::List<L::Text> floorPieces(std::shared_ptr<const Cuts> cuts, L::Text node, st
         L::detail::SliceBatch<> batch;
         const Strict& c = node.chunk();
         for (; i < cuts->chunkEnd[k] && !batch.full(); i += 2)
-            batch.slice(c.off + cuts->at[i], cellsOnly ? 0 : cuts->at[i + 1]);
+            batch.slice(c.offset + cuts->at[i], cellsOnly ? 0 : cuts->at[i + 1]);
         if (i == cuts->chunkEnd[k]) {
             L::Text next = node.rest();
             auto rest = floorPieces(cuts, std::move(next), k + 1, i, cellsOnly);
-            return batch.prepend(c.arr, std::move(rest));
+            return batch.prepend(c.array, std::move(rest));
         }
         auto rest = floorPieces(cuts, node, k, i, cellsOnly);
-        return batch.prepend(c.arr, std::move(rest));
+        return batch.prepend(c.array, std::move(rest));
     });
 }
 void piecesFloor(benchmark::State& st, const Input& in, Finder find, bool dropEmpty, bool cellsOnly = false) {
@@ -277,17 +277,17 @@ Pairs floorBreaks(std::shared_ptr<const Cuts> cuts, Strict first, L::Text node, 
         std::size_t n = 0;
         for (; i + 2 < cuts->chunkEnd[k] && n < FloorRests::max; i += 2, ++n) {
             const Int at = cuts->at[i] + cuts->at[i + 1];
-            firsts[n] = {first.off, first.len};
-            ends[n] = {c.off + at, c.len - at};
+            firsts[n] = {first.offset, first.length};
+            ends[n] = {c.offset + at, c.length - at};
             lazy.push(block->add(block));
         }
         L::detail::Batch<L::Text, FloorRests::max> before, after;
         I::SliceRests each, shared;
         each.each = lazy.data();
         shared.shared = &node.rest();
-        I::sliceChunks(first.arr, firsts, n, before.room(), each);
+        I::sliceChunks(first.array, firsts, n, before.room(), each);
         before.grown(n);
-        I::sliceChunks(c.arr, ends, n, after.room(), shared);
+        I::sliceChunks(c.array, ends, n, after.room(), shared);
         after.grown(n);
         L::detail::Batch<std::pair<L::Text, L::Text>, FloorRests::max> batch;
         for (std::size_t j = 0; j < n; ++j) batch.push(std::move(before.data()[j]), std::move(after.data()[j]));
@@ -298,7 +298,7 @@ void BreakOnAllFloorWalked(benchmark::State& st) {
     const Input& in = input(sizeOf(st), st.range(1));
     auto cuts = std::make_shared<const Cuts>(cutsOf(in, findNeedle));
     const Strict& c = in.lazy.chunk();
-    const Strict first(c.arr, c.off, cuts->at[1]);
+    const Strict first(c.array, c.offset, cuts->at[1]);
     for (auto _ : st) walkList(floorBreaks(cuts, first, in.lazy, 0, 0));
 }
 BENCHMARK(BreakOnAllFloorWalked)->Apply(args);
@@ -315,7 +315,7 @@ void ReplaceConsumed(benchmark::State& st) {
     for (auto _ : st) {
         Int n = 0;
         for (L::Text cur = L::replace(needleText(), by, in.lazy); cur.isChunk();) {
-            n += cur.chunk().len;
+            n += cur.chunk().length;
             L::Text next = cur.rest();
             cur = std::move(next);
         }
@@ -334,7 +334,7 @@ void ReplaceResultWalked(benchmark::State& st) {
     for (auto _ : st) {
         Int n = 0;
         for (L::Text cur = made; cur.isChunk();) {
-            n += cur.chunk().len;
+            n += cur.chunk().length;
             L::Text next = cur.rest();
             cur = std::move(next);
         }
@@ -352,10 +352,10 @@ L::Text floorReplaced(std::shared_ptr<const Cuts> cuts, Strict by, const L::Text
     s.clear();
     const Strict& c = node.chunk();
     for (; i < cuts->chunkEnd[k]; i += 2) {
-        if (cuts->at[i + 1] > 0) s.push_back({c.off + cuts->at[i], cuts->at[i + 1], 0});
-        if (i + 2 < cuts->chunkEnd[k]) s.push_back({by.off, by.len, 1});
+        if (cuts->at[i + 1] > 0) s.push_back({c.offset + cuts->at[i], cuts->at[i + 1], 0});
+        if (i + 2 < cuts->chunkEnd[k]) s.push_back({by.offset, by.length, 1});
     }
-    const qz::Data::Text::Array::ByteArray arrs[2] = {c.arr, by.arr};
+    const qz::Data::Text::Array::ByteArray arrs[2] = {c.array, by.array};
     const I::ArraySlice last = s.back();
     s.pop_back();
     L::Text rest = L::Chunk(Strict(arrs[last.arr], last.off, last.len),
@@ -369,7 +369,7 @@ void ReplaceFloorConsumed(benchmark::State& st) {
     for (auto _ : st) {
         Int n = 0;
         for (L::Text cur = floorReplaced(cuts, by, in.lazy, 0, 0); cur.isChunk();) {
-            n += cur.chunk().len;
+            n += cur.chunk().length;
             L::Text next = cur.rest();
             cur = std::move(next);
         }
@@ -441,10 +441,10 @@ const Input& otherChunking() {
         r.bytes = src.bytes;
         r.strict = Strict(std::string_view(r.bytes));
         std::vector<Strict> cs;
-        for (Int off = 0; off < r.strict.len;) {
-            Int n = std::min<Int>(10000, r.strict.len - off);
-            while (off + n < r.strict.len && (r.strict.bytes()[off + n] & 0xC0) == 0x80) --n;
-            cs.emplace_back(r.strict.arr, r.strict.off + off, n);
+        for (Int off = 0; off < r.strict.length;) {
+            Int n = std::min<Int>(10000, r.strict.length - off);
+            while (off + n < r.strict.length && (r.strict.bytes()[off + n] & 0xC0) == 0x80) --n;
+            cs.emplace_back(r.strict.array, r.strict.offset + off, n);
             off += n;
         }
         r.lazy = L::fromChunks(cs);
@@ -477,7 +477,7 @@ void WalkSmallChunks(benchmark::State& st) {
     for (auto _ : st) {
         Int n = 0;
         for (L::Text cur = b.lazy; cur.isChunk();) {
-            n += cur.chunk().len;
+            n += cur.chunk().length;
             L::Text next = cur.rest();
             cur = std::move(next);
         }

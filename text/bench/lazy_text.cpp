@@ -46,13 +46,13 @@ struct Inputs {
 const Inputs& inputs(int kind) {
     static Inputs in[2];
     Inputs& r = in[kind];
-    if (r.strict.len == 0) {
+    if (r.strict.length == 0) {
         r.strict = Strict(std::string_view(sample(kind, 10 << 20)));
         std::vector<Strict> cs;
-        for (Int off = 0; off < r.strict.len;) {
-            Int n = std::min<Int>(16384, r.strict.len - off);
-            while (off + n < r.strict.len && (r.strict.bytes()[off + n] & 0xC0) == 0x80) --n;
-            cs.emplace_back(r.strict.arr, r.strict.off + off, n);
+        for (Int off = 0; off < r.strict.length;) {
+            Int n = std::min<Int>(16384, r.strict.length - off);
+            while (off + n < r.strict.length && (r.strict.bytes()[off + n] & 0xC0) == 0x80) --n;
+            cs.emplace_back(r.strict.array, r.strict.offset + off, n);
             off += n;
         }
         r.lazy = L::fromChunks(cs);
@@ -65,14 +65,14 @@ template <class F>
 void lazyVsStrict(benchmark::State& state, F&& op) {
     const Inputs& in = inputs(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(op(in));
-    state.SetBytesProcessed(int64_t(state.iterations()) * in.strict.len);
+    state.SetBytesProcessed(int64_t(state.iterations()) * in.strict.length);
 }
 
 // Walks a lazy result so that every chunk is computed.
 qz::Word64 walk(const L::Text& t) {
     qz::Word64 n = 0;
     for (L::Text cur = t; cur.isChunk();) {
-        n += qz::Word64(cur.chunk().len);
+        n += qz::Word64(cur.chunk().length);
         L::Text next = cur.rest();
         cur = std::move(next);
     }
@@ -83,19 +83,19 @@ void BM_LazyMap(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) { return walk(L::map(upcase, in.lazy)); });
 }
 void BM_StrictMap(benchmark::State& s) {
-    lazyVsStrict(s, [](const Inputs& in) { return T::map(upcase, in.strict).len; });
+    lazyVsStrict(s, [](const Inputs& in) { return T::map(upcase, in.strict).length; });
 }
 void BM_LazyFilter(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) { return walk(L::filter(keep, in.lazy)); });
 }
 void BM_StrictFilter(benchmark::State& s) {
-    lazyVsStrict(s, [](const Inputs& in) { return T::filter(keep, in.strict).len; });
+    lazyVsStrict(s, [](const Inputs& in) { return T::filter(keep, in.strict).length; });
 }
 void BM_LazyToUpper(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) { return walk(L::toUpper(in.lazy)); });
 }
 void BM_StrictToUpper(benchmark::State& s) {
-    lazyVsStrict(s, [](const Inputs& in) { return T::toUpper(in.strict).len; });
+    lazyVsStrict(s, [](const Inputs& in) { return T::toUpper(in.strict).length; });
 }
 void BM_LazyFoldl(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) { return L::foldl_(sum, qz::Word64(0), in.lazy); });
@@ -107,7 +107,7 @@ void BM_LazyPack(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) { return walk(L::pack(in.chars)); });
 }
 void BM_StrictPack(benchmark::State& s) {
-    lazyVsStrict(s, [](const Inputs& in) { return T::pack(in.chars).len; });
+    lazyVsStrict(s, [](const Inputs& in) { return T::pack(in.chars).length; });
 }
 void BM_LazyUnpack(benchmark::State& s) {
     lazyVsStrict(s, [](const Inputs& in) { return L::unpack(in.lazy).size(); });
@@ -148,7 +148,7 @@ void BM_LazyToStrict100MB(benchmark::State& state) {
     Int n = 0;
     for (auto _ : state) {
         Strict s = L::toStrict(t);
-        n = s.len;
+        n = s.length;
         benchmark::DoNotOptimize(s);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * n);

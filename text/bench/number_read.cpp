@@ -76,11 +76,11 @@ void strictLoop(benchmark::State& st, const std::string& input, Read read) {
     for (auto _ : st) {
         Text t = whole;
         A sum{};
-        while (t.len > 0) {
+        while (t.length > 0) {
             auto r = read(t);
             auto& [v, rest] = r.right();
             sum += v;
-            t = Text(std::move(rest.arr), rest.off + 1, rest.len - 1);
+            t = Text(std::move(rest.array), rest.offset + 1, rest.length - 1);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -152,13 +152,13 @@ void RationalUlpsFromFromChars(benchmark::State& st) {
         differ = 0;
         Text t{in};
         const char* p = in.data();
-        while (t.len > 0) {
+        while (t.length > 0) {
             auto r = R::rational<Double>(t);
             Double want = 0;
             p = std::from_chars(p, in.data() + in.size(), want).ptr + 1;
             if (std::memcmp(&want, &r.right().first, sizeof want) != 0) ++differ;
             const Text& rest = r.right().second;
-            t = Text(rest.arr, rest.off + 1, rest.len - 1);
+            t = Text(rest.array, rest.offset + 1, rest.length - 1);
         }
     }
     st.counters["differing"] = double(differ);

@@ -88,7 +88,7 @@ const std::vector<qz::Float>& randomFloats() { return kFloats; }
 qz::Int consume(const LZ::Text& t) {
     qz::Int n = 0;
     for (LZ::Text c = t; c.isChunk();) {
-        n += c.chunk().len;
+        n += c.chunk().length;
         LZ::Text r = c.rest();
         c = std::move(r);
     }

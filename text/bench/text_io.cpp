@@ -114,7 +114,7 @@ void HGetContents(benchmark::State& st) {
     InputFile f;
     for (auto _ : st) {
         Text t = TIO::readFile(f.p);
-        benchmark::DoNotOptimize(t.len);
+        benchmark::DoNotOptimize(t.length);
     }
     st.SetBytesProcessed(int64_t(st.iterations() * kBytes));
 }
@@ -140,7 +140,7 @@ void getLines(const std::string& p, bool crlf) {
     SIO::Handle h = SIO::openFile(p, SIO::IOMode::ReadMode);
     if (crlf) SIO::hSetNewlineMode(h, SIO::universalNewlineMode);
     qz::Int total = 0;
-    for (std::size_t i = 0; i < kLines; ++i) total += TIO::hGetLine(h).len;
+    for (std::size_t i = 0; i < kLines; ++i) total += TIO::hGetLine(h).length;
     SIO::hClose(h);
     benchmark::DoNotOptimize(total);
 }

@@ -87,11 +87,11 @@ TEST(AuditMends, IntersperseKeepsTheTrailingSeparatorInTheArray) {
     for (const Case& c : cases) {
         const Strict r = T::intersperse(c.sep, padded(c.in));
         EXPECT_EQ(bytesStr(r), c.out) << c.out;
-        EXPECT_EQ(r.off, 0) << c.out;
-        EXPECT_EQ(r.arr.size(), c.arraySize) << c.out;
+        EXPECT_EQ(r.offset, 0) << c.out;
+        EXPECT_EQ(r.array.size(), c.arraySize) << c.out;
         // The copy after the last character lies just past the text.
         const std::string sepBytes = bytesStr(T::singleton(c.sep));
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.arr.data()) + r.len, sepBytes.size()), sepBytes)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.array.data()) + r.length, sepBytes.size()), sepBytes)
             << c.out;
     }
     EXPECT_TRUE(isShared(T::intersperse(U',', T::empty())));

@@ -54,7 +54,7 @@ TEST(TextBinary, LengthThenUtf8Bytes) {
 TEST(TextBinary, SlicesLongTextsAndLists) {
     // Only the slice's own bytes are written, not the rest of its array.
     Text whole = txt("xaby");
-    Text slice(whole.arr, whole.off + 1, 2);
+    Text slice(whole.array, whole.offset + 1, 2);
     EXPECT_EQ(enc(slice), cat({count(2), {0x61, 0x62}}));
     // A text longer than one output chunk.
     std::string big;

@@ -35,7 +35,7 @@ std::vector<std::string> chunksOf(const Builder& b, Int first = 112) {
     std::vector<std::string> r;
     for (LZ::Text t = B::toLazyTextWith(first, b); t.isChunk();) {
         const auto& c = t.chunk();
-        r.emplace_back(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        r.emplace_back(reinterpret_cast<const char*>(c.array.data() + c.offset), std::size_t(c.length));
         LZ::Text n = t.rest();
         t = std::move(n);
     }
@@ -348,7 +348,7 @@ TEST(NumberStream, ChunksFollowTheRoomRulesOverManyBuffers) {
                 t = std::move(n);
             }
             std::vector<std::string> got;
-            for (const auto& c : held) got.emplace_back(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+            for (const auto& c : held) got.emplace_back(reinterpret_cast<const char*>(c.array.data() + c.offset), std::size_t(c.length));
             ASSERT_EQ(got, want.chunks) << "first " << first << " kind " << kind;
         }
     }
@@ -426,7 +426,7 @@ TEST(IntegerBuilder, DigitsAreMadeAsTheChunksAreConsumed) {
             std::string got;
             for (; t.isChunk();) {
                 const auto& c = t.chunk();
-                got.append(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+                got.append(reinterpret_cast<const char*>(c.array.data() + c.offset), std::size_t(c.length));
                 LZ::Text n = t.rest();
                 t = std::move(n);
             }

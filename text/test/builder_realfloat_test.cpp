@@ -40,7 +40,7 @@ std::string render(const Builder& b) {
     std::string s;
     for (LZ::Text t = B::toLazyText(b); t.isChunk();) {
         const auto& c = t.chunk();
-        s.append(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        s.append(reinterpret_cast<const char*>(c.array.data() + c.offset), std::size_t(c.length));
         LZ::Text n = t.rest();
         t = std::move(n);
     }
@@ -50,7 +50,7 @@ std::vector<std::string> chunksOf(const Builder& b, Int first) {
     std::vector<std::string> r;
     for (LZ::Text t = B::toLazyTextWith(first, b); t.isChunk();) {
         const auto& c = t.chunk();
-        r.emplace_back(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        r.emplace_back(reinterpret_cast<const char*>(c.array.data() + c.offset), std::size_t(c.length));
         LZ::Text n = t.rest();
         t = std::move(n);
     }
@@ -375,7 +375,7 @@ TEST(Layouts, HugeDecimalCounts) {
     Builder huge = RF::formatRealFloat(FPFormat::Exponent, Int(1) << 50, 1.25);
     LZ::Text first = B::toLazyText(huge);
     ASSERT_TRUE(first.isChunk());
-    EXPECT_EQ(first.chunk().len, 109);
+    EXPECT_EQ(first.chunk().length, 109);
 }
 
 // ---- entry points ----------------------------------------------------------------------------------

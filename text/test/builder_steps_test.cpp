@@ -36,7 +36,7 @@ std::vector<std::string> chunks(const LZ::Text& lt) {
     std::vector<std::string> r;
     for (LZ::Text t = lt; t.isChunk();) {
         const auto& c = t.chunk();
-        r.emplace_back(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        r.emplace_back(reinterpret_cast<const char*>(c.array.data() + c.offset), std::size_t(c.length));
         LZ::Text n = t.rest();
         t = std::move(n);
     }

@@ -28,7 +28,7 @@ namespace SB = qz::Data::Text::Internal::StrictBuilder;
 namespace LZ = qz::Data::Text::Internal::Lazy;
 using B::Builder;
 
-std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
+std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.array.data() + t.offset), std::size_t(t.length)); }
 
 std::vector<Text> chunks(const LZ::Text& lt) {
     std::vector<Text> r;
@@ -41,7 +41,7 @@ std::vector<Text> chunks(const LZ::Text& lt) {
 }
 std::vector<Int> sizes(const Builder& b, Int first = 112) {
     std::vector<Int> r;
-    for (const Text& c : chunks(B::toLazyTextWith(first, b))) r.push_back(c.len);
+    for (const Text& c : chunks(B::toLazyTextWith(first, b))) r.push_back(c.length);
     return r;
 }
 std::string all(const Builder& b) {
@@ -90,18 +90,18 @@ TEST(LazyBuilder, FromTextCopiesShortAndSplicesLong) {
     Text t128 = textOf(std::string(128, 'q')), t129 = textOf(std::string(129, 'r'));
     auto c = chunks(B::toLazyText(B::fromText(t128)));
     ASSERT_EQ(c.size(), 1u);
-    EXPECT_FALSE(c[0].arr.sameArray(t128.arr));
-    EXPECT_EQ(c[0].len, 128);
+    EXPECT_FALSE(c[0].array.sameArray(t128.array));
+    EXPECT_EQ(c[0].length, 128);
 
     Builder b = B::fromString(U"ab") + B::fromText(t129) + B::singleton(U'c');
     c = chunks(B::toLazyText(b));
     ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(bytes(c[0]), "ab");
-    EXPECT_TRUE(c[1].arr.sameArray(t129.arr));
-    EXPECT_EQ(c[1].off, t129.off);
+    EXPECT_TRUE(c[1].array.sameArray(t129.array));
+    EXPECT_EQ(c[1].offset, t129.offset);
     EXPECT_EQ(bytes(c[2]), "c");
-    EXPECT_TRUE(c[0].arr.sameArray(c[2].arr));
-    EXPECT_EQ(c[2].off, 2);
+    EXPECT_TRUE(c[0].array.sameArray(c[2].array));
+    EXPECT_EQ(c[2].offset, 2);
 }
 
 TEST(LazyBuilder, FlushKeepsTheArray) {
@@ -109,7 +109,7 @@ TEST(LazyBuilder, FlushKeepsTheArray) {
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(bytes(c[0]), "a");
     EXPECT_EQ(bytes(c[1]), "b");
-    EXPECT_TRUE(c[0].arr.sameArray(c[1].arr));
+    EXPECT_TRUE(c[0].array.sameArray(c[1].array));
     EXPECT_EQ(sizes(B::flush() + B::singleton(U'a') + B::flush() + B::flush()), (std::vector<Int>{1}));
 }
 
@@ -118,10 +118,10 @@ TEST(LazyBuilder, FromLazyTextSplicesChunks) {
     LZ::Text lt = LZ::Chunk(x, LZ::Chunk(y, LZ::Text()));
     auto c = chunks(B::toLazyText(B::singleton(U'a') + B::fromLazyText(lt) + B::singleton(U'b')));
     ASSERT_EQ(c.size(), 4u);
-    EXPECT_TRUE(c[1].arr.sameArray(x.arr));
-    EXPECT_TRUE(c[2].arr.sameArray(y.arr));
+    EXPECT_TRUE(c[1].array.sameArray(x.array));
+    EXPECT_TRUE(c[2].array.sameArray(y.array));
     EXPECT_EQ(bytes(c[0]) + bytes(c[3]), "ab");
-    EXPECT_TRUE(c[0].arr.sameArray(c[3].arr));
+    EXPECT_TRUE(c[0].array.sameArray(c[3].array));
     // An empty lazy text still hands out what was written.
     EXPECT_EQ(sizes(B::singleton(U'a') + B::fromLazyText(LZ::Text()) + B::singleton(U'b')), (std::vector<Int>{1, 1}));
 }
@@ -154,8 +154,8 @@ TEST(LazyBuilder, RunsAgainAndIsLazy) {
     // An endless string: the first chunks can be taken.
     List<Char> endless = repeat<Char>(U'e');
     LZ::Text t = B::toLazyText(B::fromString(endless));
-    EXPECT_EQ(t.chunk().len, 109);
-    EXPECT_EQ(t.rest().chunk().len, 109);
+    EXPECT_EQ(t.chunk().length, 109);
+    EXPECT_EQ(t.rest().chunk().length, 109);
 }
 
 // The caller's code inside a builder (general writers, lazy lists and texts, a continuation)
@@ -207,7 +207,7 @@ TEST(LazyBuilder, CallersCodeRunsOnlyWhenItsChunkIsDemanded) {
         std::string got;
         for (int i = 0; i < 9; ++i) {
             ASSERT_TRUE(t.isChunk()) << c.name;
-            EXPECT_EQ(t.chunk().len, 109) << c.name << " chunk " << i;
+            EXPECT_EQ(t.chunk().length, 109) << c.name << " chunk " << i;
             got += bytes(t.chunk());
             EXPECT_EQ(calls, 0) << c.name << " before the rest of chunk " << i;
             LZ::Text n = t.rest();
@@ -226,12 +226,12 @@ TEST(LazyBuilder, CallersCodeRunsOnlyWhenItsChunkIsDemanded) {
     };
     LZ::Text t = B::runBuilder(B::fromString(std::u32string(300, U'k')), k, B::Buffer{Data::Text::Array::new_(112), 0, 0, 112});
     EXPECT_EQ(ks, 0);
-    EXPECT_EQ(t.chunk().len, 109);
+    EXPECT_EQ(t.chunk().length, 109);
     LZ::Text t2 = t.rest();
     EXPECT_EQ(ks, 0);
     LZ::Text t3 = t2.rest();
     EXPECT_EQ(ks, 1);
-    EXPECT_EQ(t3.chunk().len, 300 - 218);
+    EXPECT_EQ(t3.chunk().length, 300 - 218);
     // Chunks of steps that run none of the caller's code come with their rests already made.
     LZ::Text pure = B::toLazyText(B::fromString(std::u32string(1000, U'p')));
     EXPECT_TRUE(pure.restIsEvaluated());
@@ -438,15 +438,15 @@ TEST(StrictBuilder, CharactersAndBytes) {
     Text t = textOf("hello");
     Text r = SB::toText(SB::fromText(t));
     EXPECT_EQ(bytes(r), "hello");
-    EXPECT_FALSE(r.arr.sameArray(t.arr));
-    EXPECT_EQ(r.off, 0);
+    EXPECT_FALSE(r.array.sameArray(t.array));
+    EXPECT_EQ(r.offset, 0);
 }
 
 TEST(StrictBuilder, EmptyOperandsVanish) {
     SB::StrictTextBuilder a = SB::fromText(textOf("ab"));
     bool ran = false;
     SB::StrictTextBuilder zero{0, [&](Data::Text::Array::MArray&, Int) { ran = true; }};
-    EXPECT_EQ(SB::toText(zero).len, 0);
+    EXPECT_EQ(SB::toText(zero).length, 0);
     EXPECT_FALSE(ran);
     SB::StrictTextBuilder general{2, [](Data::Text::Array::MArray& m, Int o) {
                                       m.data()[o] = 'g';
@@ -459,7 +459,7 @@ TEST(StrictBuilder, EmptyOperandsVanish) {
     EXPECT_EQ(run(SB::mempty() + a + SB::fromText(textOf(""))), "ab");
     EXPECT_EQ(run(SB::sconcat({a, SB::mempty(), SB::fromText(textOf("cd"))})), "abcd");
     EXPECT_EQ(SB::mconcat({}).sbLength, 0);
-    EXPECT_TRUE(SB::toText(SB::mconcat({})).arr.sameArray(qz::Data::Text::Internal::empty().arr));
+    EXPECT_TRUE(SB::toText(SB::mconcat({})).array.sameArray(qz::Data::Text::Internal::empty().array));
 }
 
 TEST(StrictBuilder, Stimes) {

@@ -18,8 +18,8 @@ std::u32string u(const Text& x) { return T::toList(x); }
 
 // The result is a fresh array holding exactly its bytes, at offset 0.
 void expectTight(const Text& r) {
-    EXPECT_EQ(r.off, 0);
-    EXPECT_EQ(r.arr.size(), r.len);
+    EXPECT_EQ(r.offset, 0);
+    EXPECT_EQ(r.array.size(), r.length);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ TEST(TextCase, FullMappings) {
         EXPECT_EQ(u(fo), c.fold) << T::show(in).view();
         for (const Text* r : {&up, &lo, &fo}) {
             expectTight(*r);
-            EXPECT_FALSE(r->arr.sameArray(in.arr));
+            EXPECT_FALSE(r->array.sameArray(in.array));
         }
     }
 }
@@ -93,17 +93,17 @@ TEST(TextCase, AsciiBlocksAndTheirEdges) {
 TEST(TextCase, EmptyAndSlices) {
     for (auto f : {T::toUpper, T::toLower, T::toCaseFold, T::toTitle}) {
         Text r = f(T::empty());
-        EXPECT_TRUE(r.arr.sameArray(T::empty().arr));
-        EXPECT_EQ(r.len, 0);
-        Text zeroSlice(sliceOf(bytes({'a'})).arr, 1, 0);
-        EXPECT_TRUE(f(zeroSlice).arr.sameArray(T::empty().arr));
+        EXPECT_TRUE(r.array.sameArray(T::empty().array));
+        EXPECT_EQ(r.length, 0);
+        Text zeroSlice(sliceOf(bytes({'a'})).array, 1, 0);
+        EXPECT_TRUE(f(zeroSlice).array.sameArray(T::empty().array));
     }
     // A kernel makes no emptiness test: a zero-length text over an array of its own.
     for (auto k : {Tr::toUpperNonEmpty, Tr::toLowerNonEmpty, Tr::toCaseFoldNonEmpty, Tr::toTitleNonEmpty}) {
         Text r = k(T::empty());
-        EXPECT_EQ(r.len, 0);
-        EXPECT_EQ(r.off, 0);
-        EXPECT_FALSE(r.arr.sameArray(T::empty().arr));
+        EXPECT_EQ(r.length, 0);
+        EXPECT_EQ(r.offset, 0);
+        EXPECT_FALSE(r.array.sameArray(T::empty().array));
     }
     // Only the slice's bytes are converted.
     Text slice = sliceOf(bytesOf(utf8(U"a\u00dfz")), 5, 'q');
@@ -121,7 +121,7 @@ TEST(TextCase, GrowthKeepsEveryByte) {
     std::u32string out;
     for (int i = 0; i < 1000; ++i) out += U"\u0399\u0308\u0301";
     Text r = T::toUpper(t(in));
-    EXPECT_EQ(r.len, 6000);
+    EXPECT_EQ(r.length, 6000);
     EXPECT_EQ(u(r), out);
     expectTight(r);
     // Growth in the middle of a mostly-ASCII text.
@@ -209,7 +209,7 @@ TEST(TextTitle, GrowthKeepsEveryByte) {
         out += U"\u0399\u0308\u0301 ";
     }
     Text r = T::toTitle(t(in));
-    EXPECT_EQ(r.len, 700);
+    EXPECT_EQ(r.length, 700);
     EXPECT_EQ(u(r), out);
     expectTight(r);
 }

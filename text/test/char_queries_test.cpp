@@ -60,15 +60,15 @@ TEST(TextErrors, FrozenStackPassesUnchanged) {
 TEST(TextQueries, NullAndEmptyPattern) {
     EXPECT_TRUE(T::null(T::empty()));
     EXPECT_FALSE(T::null(t(std::u32string(1, U'\0'))));
-    Text zeroSlice(sliceOf(bytes({'a', 'b'})).arr, 1, 0);
+    Text zeroSlice(sliceOf(bytes({'a', 'b'})).array, 1, 0);
     EXPECT_TRUE(T::null(zeroSlice));
     EXPECT_TRUE(zeroSlice == T::Empty);
     EXPECT_TRUE(T::Empty == zeroSlice);
     EXPECT_FALSE(t(U"x") == T::Empty);
     // As a value it is the shared empty text.
     Text e = T::Empty;
-    EXPECT_TRUE(e.arr.sameArray(T::empty().arr));
-    EXPECT_EQ(e.len, 0);
+    EXPECT_TRUE(e.array.sameArray(T::empty().array));
+    EXPECT_EQ(e.length, 0);
 }
 
 TEST(TextQueries, ElemFindsEveryEncodedLength) {
@@ -123,7 +123,7 @@ TEST(TextQueries, ShowRendersAnyValue) {
     EXPECT_EQ(T::show(qz::Int(-7)).view(), "-7");
     // A text renders as a string literal, escapes included, encoded as UTF-8.
     EXPECT_EQ(T::show(t(U"a\"\u00e9")).view(), "\"a\\\"\\233\"");
-    EXPECT_TRUE(T::show(std::u32string()).len == 2);
+    EXPECT_TRUE(T::show(std::u32string()).length == 2);
 }
 
 TEST(TextIndex, CharacterIndices) {

@@ -29,7 +29,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
+std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.array.data() + t.offset), std::size_t(t.length)); }
 std::string bytes(const LText& t) {
     std::string out;
     for (const LText* cur = &t; cur->isChunk(); cur = &cur->rest()) out += bytes(cur->chunk());

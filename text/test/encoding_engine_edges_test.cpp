@@ -75,7 +75,7 @@ TEST(EncodingEngineEdges, StatesLeftByAPieceAndTheBuilderConversions) {
     StrictTextBuilder b = textToStrictBuilder(t);
     EXPECT_EQ(b.sbLength, 3);
     EXPECT_EQ(run(SB::append(b, b)), (std::vector<Word8>{0x61, 0xC3, 0xA9, 0x61, 0xC3, 0xA9}));
-    EXPECT_TRUE(strictBuilderToText(SB::mempty()).arr.sameArray(qz::Data::Text::Internal::empty().arr));
+    EXPECT_TRUE(strictBuilderToText(SB::mempty()).array.sameArray(qz::Data::Text::Internal::empty().array));
 }
 
 // The results of validation do not depend on where the C check is asked to stop: the same
@@ -184,7 +184,7 @@ TEST(EncodingEngineEdges, SkipIncompleteAnswersAndStops) {
     Err::DecodeHandler raising = [](const String&, std::optional<Word8>) -> std::optional<Char> { throw Stop(); };
     EXPECT_EQ(skipIncomplete(raising, D, startUtf8State).sbLength, 0);
     EXPECT_EQ(std::get<0>(decodeUtf8With2(raising, D, startUtf8State, bs({0x61, 0xC3, 0xA9}))).sbLength, 3);
-    EXPECT_EQ(decodeUtf8With1(raising, D, bs({})).len, 0);
+    EXPECT_EQ(decodeUtf8With1(raising, D, bs({})).length, 0);
 }
 
 // The handler of the decoding loop: the caller's description with every call, one call per
@@ -238,7 +238,7 @@ TEST(EncodingEngineEdges, LargeValidPieces) {
     // One invalid byte near the end is found behind the million valid ones.
     big[static_cast<std::size_t>(n - 2)] = 0xFF;
     EXPECT_EQ(validateUtf8Chunk(bsOf(big)), ValidationResult(n - 2, std::nullopt));
-    EXPECT_EQ(decodeUtf8With1(Err::ignore, D, bsOf(big)).len, n - 1);
+    EXPECT_EQ(decodeUtf8With1(Err::ignore, D, bsOf(big)).length, n - 1);
 }
 
 // A state built by hand whose automaton byte does not match its pending bytes (or whose bytes

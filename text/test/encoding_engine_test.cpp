@@ -261,9 +261,9 @@ TEST(EncodingEngine, DecodeWith1) {
         Text t = decodeUtf8With1(r.handler(), D, c.in);
         EXPECT_EQ(bytesOf(t), c.lenient) << testing::PrintToString(bytesOf(c.in));
         EXPECT_EQ(r.bytes(), c.calls);
-        EXPECT_EQ(t.arr.size(), t.len); // one exact allocation
+        EXPECT_EQ(t.array.size(), t.length); // one exact allocation
     }
-    EXPECT_EQ(decodeUtf8With1(Err::lenientDecode, D, bs({})).arr.sameArray(qz::Data::Text::Internal::empty().arr), true);
+    EXPECT_EQ(decodeUtf8With1(Err::lenientDecode, D, bs({})).array.sameArray(qz::Data::Text::Internal::empty().array), true);
     EXPECT_EQ(bytesOf(decodeUtf8With1(Err::ignore, D, bs({0x61, 0xE2, 0x82}))), (std::vector<Word8>{0x61}));
     EXPECT_EQ(bytesOf(decodeUtf8With1(Err::replace(U'?'), D, bs({0x61, 0xFF, 0x62}))), (std::vector<Word8>{0x61, 0x3F, 0x62}));
     EXPECT_EQ(bytesOf(decodeUtf8With1(Err::replace(Char(0xD800)), D, bs({0xFF}))), (std::vector<Word8>{0xEF, 0xBF, 0xBD}));
@@ -320,7 +320,7 @@ TEST(EncodingEngine, LargeInputs) {
     r.answer = std::nullopt;
     Text u = decodeUtf8With1(r.handler(), D, bsOf(bad));
     EXPECT_EQ(r.calls.size(), bad.size() / 8);
-    EXPECT_EQ(u.len, Int(bad.size() - bad.size() / 8));
+    EXPECT_EQ(u.length, Int(bad.size() - bad.size() / 8));
 }
 
 // Every handler on every kind of error: a byte that starts nothing, a broken sequence, an

@@ -28,11 +28,11 @@ TEST(TextForeign, SplitAtWord8) {
         auto [a, b] = splitAtWord8(I8{n}, four);
         EXPECT_EQ(bytesOf(a), u8(U"\U0001F600")) << n;
         EXPECT_EQ(bytesOf(b), u8(U"bc")) << n;
-        EXPECT_TRUE(b.arr.sameArray(four.arr)); // no copy
+        EXPECT_TRUE(b.array.sameArray(four.array)); // no copy
     }
     Text three(std::u32string(U"\u20acx"));
     EXPECT_EQ(bytesOf(takeWord8(I8{2}, three)), u8(U"\u20ac"));
-    EXPECT_EQ(takeWord8(I8{0}, three).len, 0);
+    EXPECT_EQ(takeWord8(I8{0}, three).length, 0);
     EXPECT_EQ(bytesOf(dropWord8(I8{0}, three)), bytesOf(three));
     // A slice of a larger array: nothing before the slice is read.
     Text slice = textcore::sliceOf(u8(U"\u00e9z"), 3, 0xF0);
@@ -42,7 +42,7 @@ TEST(TextForeign, SplitAtWord8) {
 TEST(TextForeign, FromMemory) {
     const char good[] = "h\xc3\xa9llo";
     EXPECT_EQ(bytesOf(fromPtr(reinterpret_cast<const Word8*>(good), I8{6})), u8(U"h\u00e9llo"));
-    EXPECT_EQ(fromPtr(nullptr, I8{0}).len, 0);
+    EXPECT_EQ(fromPtr(nullptr, I8{0}).length, 0);
     EXPECT_EQ(bytesOf(fromPtr0(good)), u8(U"h\u00e9llo"));
     EXPECT_EQ(bytesOf(peekCString(good)), u8(U"h\u00e9llo"));
     const String msg = U"Data.Text.Encoding: Invalid UTF-8 stream";

@@ -20,7 +20,7 @@ UnicodeException decErr(std::optional<Word8> b) { return UnicodeException(Err::D
 
 TEST(EncodingUtf8Front, OneShot) {
     EXPECT_EQ(invalidUtf8Msg(), MSG);
-    EXPECT_EQ(decodeUtf8(bs({})).len, 0);
+    EXPECT_EQ(decodeUtf8(bs({})).length, 0);
     EXPECT_TRUE(decodeUtf8_(bs({})).isRight());
     EXPECT_EQ(bytesOf(decodeUtf8(bsOf(u8(U"h\u00e9llo \u20ac")))), u8(U"h\u00e9llo \u20ac"));
     auto e = decodeUtf8_(bs({0x61, 0xFF}));
@@ -69,7 +69,7 @@ TEST(EncodingUtf8Front, OneShotAtEveryLengthAndStart) {
 
 TEST(EncodingUtf8Front, Streaming) {
     Decoding d = streamDecodeUtf8(bs({0xE2, 0x82}));
-    EXPECT_EQ(d.text.len, 0);
+    EXPECT_EQ(d.text.length, 0);
     EXPECT_EQ(bytesOf(d.undecoded), (std::vector<Word8>{0xE2, 0x82}));
     Decoding d2 = d(bs({0xAC}));
     EXPECT_EQ(bytesOf(d2.text), u8(U"\u20ac"));
@@ -82,11 +82,11 @@ TEST(EncodingUtf8Front, Streaming) {
     EXPECT_EQ(bytesOf(a.text), u8(U"a"));
     EXPECT_EQ(bytesOf(a.undecoded), (std::vector<Word8>{0xF0}));
     Decoding a2 = a(bs({}));
-    EXPECT_EQ(a2.text.len, 0);
+    EXPECT_EQ(a2.text.length, 0);
     EXPECT_EQ(bytesOf(a2.undecoded), (std::vector<Word8>{0xF0}));
     // The end of the input: an open character goes to the handler.
     EXPECT_EQ(thrown([&] { a2.finish(); }), decErr(Word8(0xF0)));
-    EXPECT_EQ(d2.finish().len, 0);
+    EXPECT_EQ(d2.finish().length, 0);
     EXPECT_EQ(bytesOf(streamDecodeUtf8With(Err::lenientDecode, bs({0x61, 0xE2, 0x82})).finish()), u8(U"\ufffd\ufffd"));
 
     Decoding l = streamDecodeUtf8With(Err::lenientDecode, bs({0xE2}));
@@ -171,9 +171,9 @@ TEST(EncodingAsciiLatin1, Ascii) {
     EXPECT_EQ(errorText(bs({0x61, 0x62, 0xC3, 0xA9})), "decodeASCII: detected non-ASCII codepoint 195 at position 2");
     EXPECT_EQ(errorText(bs({0x80})), "decodeASCII: detected non-ASCII codepoint 128 at position 0");
     EXPECT_EQ(bytesOf(decodeASCII(bs({0x61, 0x62}))), u8(U"ab"));
-    EXPECT_EQ(decodeASCII(bs({})).len, 0);
+    EXPECT_EQ(decodeASCII(bs({})).length, 0);
     EXPECT_EQ(decodeASCII_(bs({0x61, 0x62, 0xC3, 0xA9})), std::nullopt);
-    EXPECT_EQ(decodeASCII_(bs({}))->len, 0);
+    EXPECT_EQ(decodeASCII_(bs({}))->length, 0);
     EXPECT_EQ(bytesOf(*decodeASCII_(bs({0x61, 0x62}))), u8(U"ab"));
     // A long input exercises the vector scan on both sides of the first high byte.
     std::vector<Word8> longIn(100, 0x41);
@@ -187,7 +187,7 @@ TEST(EncodingAsciiLatin1, Ascii) {
     EXPECT_EQ(bytesOf(s), (std::vector<Word8>{0xC3, 0x62}));
     BS c3 = bs({0xC3});
     auto [p2, s2] = decodeASCIIPrefix(c3);
-    EXPECT_EQ(p2.len, 0);
+    EXPECT_EQ(p2.length, 0);
     EXPECT_EQ(s2.data(), c3.data());
     auto [p3, s3] = decodeASCIIPrefix(bs({0x61, 0x62}));
     EXPECT_EQ(bytesOf(p3), u8(U"ab"));
@@ -199,7 +199,7 @@ TEST(EncodingAsciiLatin1, Latin1) {
     EXPECT_EQ(bytesOf(t), (std::vector<Word8>{0x41, 0xC3, 0xBF, 0x42}));
     EXPECT_EQ(bytesOf(decodeLatin1(bs({0xE9}))), (std::vector<Word8>{0xC3, 0xA9}));
     EXPECT_EQ(bytesOf(decodeLatin1(bs({0x80}))), (std::vector<Word8>{0xC2, 0x80}));
-    EXPECT_EQ(decodeLatin1(bs({})).len, 0);
+    EXPECT_EQ(decodeLatin1(bs({})).length, 0);
     // Every byte value, in long runs on both sides of the scanner's block size.
     std::vector<Word8> all;
     std::u32string chars;

@@ -82,11 +82,11 @@ TEST(EncodingUtf16, Decoding) {
         Recorder q;
         q.answer = std::nullopt;
         if (c.calls > 0) {
-            EXPECT_LT(c.f->decode(q.handler(), c.in).len, t.len);
+            EXPECT_LT(c.f->decode(q.handler(), c.in).length, t.length);
         }
     }
     EXPECT_EQ(bytesOf(decodeUtf16LEWith(Err::ignore, bs({0x41, 0x00, 0x42}))), u8(U"A"));
-    EXPECT_EQ(decodeUtf16LEWith(Err::ignore, bs({0x00, 0xDC, 0x00, 0xDC})).len, 0);
+    EXPECT_EQ(decodeUtf16LEWith(Err::ignore, bs({0x00, 0xDC, 0x00, 0xDC})).length, 0);
     // A replacement that is a surrogate is stored as U+FFFD: no text holds a surrogate.
     EXPECT_EQ(bytesOf(decodeUtf16LEWith(Err::replace(Char(0xD800)), bs({0x00, 0xDC}))), u8(U"\ufffd"));
     // Replacements longer than what they stand for still fit.
@@ -95,11 +95,11 @@ TEST(EncodingUtf16, Decoding) {
         lone.push_back(0x00);
         lone.push_back(0xDC);
     }
-    EXPECT_EQ(decodeUtf16LEWith(Err::replace(Char(0x1F600)), bsOf(lone)).len, 200);
+    EXPECT_EQ(decodeUtf16LEWith(Err::replace(Char(0x1F600)), bsOf(lone)).length, 200);
     EXPECT_EQ(thrown([] { decodeUtf16LE(bs({0x00, 0xDC})); }),
               UnicodeException(Err::DecodeError{u16le.desc, std::nullopt}));
     EXPECT_EQ(thrown([] { decodeUtf32BE(bs({0x00})); }), UnicodeException(Err::DecodeError{u32be.desc, std::nullopt}));
-    EXPECT_EQ(decodeUtf16BE(bs({})).len, 0);
+    EXPECT_EQ(decodeUtf16BE(bs({})).length, 0);
     EXPECT_EQ(bytesOf(decodeUtf32LE(bs({0x41, 0, 0, 0}))), u8(U"A"));
 }
 

@@ -248,11 +248,11 @@ TEST(TextScansAudit, RightScanLayout) {
         SCOPED_TRACE(c.what);
         const Text r = c.run();
         EXPECT_EQ(std::string(r.view()), c.bytes);
-        EXPECT_EQ(r.arr.size(), c.array);
-        EXPECT_EQ(r.off, c.off);
-        EXPECT_EQ(r.len, static_cast<qz::Int>(c.bytes.size()));
+        EXPECT_EQ(r.array.size(), c.array);
+        EXPECT_EQ(r.offset, c.off);
+        EXPECT_EQ(r.length, static_cast<qz::Int>(c.bytes.size()));
         // The filled slice ends the array.
-        EXPECT_EQ(r.off + r.len, r.arr.size());
+        EXPECT_EQ(r.offset + r.length, r.array.size());
     }
     // One call per input character; a surrogate result is written as U+FFFD and passed on.
     std::u32string accs;
@@ -288,8 +288,8 @@ TEST(TextMapAccumAudit, Layouts) {
         const auto [acc, r] = c.run();
         EXPECT_EQ(acc, c.acc);
         EXPECT_EQ(std::string(r.view()), c.bytes);
-        EXPECT_EQ(r.arr.size(), c.array);
-        EXPECT_EQ(r.off, c.off);
+        EXPECT_EQ(r.array.size(), c.array);
+        EXPECT_EQ(r.offset, c.off);
     }
     // Visited last to first, each character once; the text keeps the input's order.
     std::u32string order;
@@ -304,7 +304,7 @@ TEST(TextMapAccumAudit, Layouts) {
     int calls = 0;
     const auto e = T::mapAccumR([&](int n, Char c) { return ++calls, std::pair<int, Char>(n, c); }, 7, T::empty());
     EXPECT_EQ(e.first, 7);
-    EXPECT_EQ(e.second.len, 0);
+    EXPECT_EQ(e.second.length, 0);
     EXPECT_EQ(calls, 0);
 }
 

@@ -22,9 +22,9 @@ namespace {
 
 // A text array exactly as long as the text, at offset 0: a fresh, trimmed result.
 void expectFresh(const Text& r, const Text& in) {
-    EXPECT_EQ(r.off, 0);
-    EXPECT_EQ(r.arr.size(), r.len);
-    EXPECT_FALSE(r.arr.sameArray(in.arr));
+    EXPECT_EQ(r.offset, 0);
+    EXPECT_EQ(r.array.size(), r.length);
+    EXPECT_FALSE(r.array.sameArray(in.array));
 }
 
 } // namespace
@@ -64,7 +64,7 @@ TEST(TextBuild, Unfold) {
             EXPECT_EQ(r, Text(std::u32string(std::size_t(n), c)));
             EXPECT_EQ(calls, n + 1); // once per step, never again after growth
             if (n == 0) EXPECT_TRUE(isShared(r));
-            else EXPECT_EQ(r.arr.size(), r.len);
+            else EXPECT_EQ(r.array.size(), r.length);
         }
     }
     EXPECT_EQ(bytesOf(T::unfoldr(upTo(1, Char(0xD800)), 0)), bytes({0xEF, 0xBF, 0xBD}));
@@ -205,9 +205,9 @@ TEST(TextSpans, SpanBreakFind) {
     auto [p, s] = T::span(notB, in);
     EXPECT_EQ(p.view(), "a\u20ac");
     EXPECT_EQ(s.view(), "b");
-    EXPECT_EQ(p.off, in.off);
-    EXPECT_EQ(s.off, in.off + 4);
-    EXPECT_TRUE(p.arr.sameArray(in.arr));
+    EXPECT_EQ(p.offset, in.offset);
+    EXPECT_EQ(s.offset, in.offset + 4);
+    EXPECT_TRUE(p.array.sameArray(in.array));
     auto [bp, bs] = T::break_([](Char c) { return c == U'b'; }, in);
     EXPECT_TRUE(same(bp, p));
     EXPECT_TRUE(same(bs, s));
@@ -241,7 +241,7 @@ TEST(TextScans, Left) {
     Text g = T::scanl([&](Char a, Char b) { ++calls; return four(a, b); }, U'a', tx("xyz"));
     EXPECT_EQ(g.view(), want);
     EXPECT_EQ(calls, 3);
-    EXPECT_EQ(g.arr.size(), g.len);
+    EXPECT_EQ(g.array.size(), g.length);
     // Surrogates are replaced, and the replacement is what the function sees next.
     std::u32string accs;
     Text s = T::scanl([&](Char acc, Char) { accs += acc; return Char(0xD800); }, Char(0xDC00), tx("ab"));
@@ -289,7 +289,7 @@ TEST(TextMapAccum, BothDirections) {
     EXPECT_EQ(cr.second.view(), "abc");
     auto e = T::mapAccumL(upper, 7, T::empty());
     EXPECT_EQ(e.first, 7);
-    EXPECT_EQ(e.second.len, 0);
+    EXPECT_EQ(e.second.length, 0);
     EXPECT_EQ(T::mapAccumR(upper, 7, T::empty()).first, 7);
     auto wide = [](int n, Char) { return std::pair<int, Char>(n + 1, Char(0x1F600)); };
     std::string want;

@@ -22,7 +22,7 @@ using iotest::TempFile;
 
 namespace {
 
-std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
+std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.array.data() + t.offset), std::size_t(t.length)); }
 BufferMode bufferingOf(const Handle& h) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
@@ -83,9 +83,9 @@ TEST(FrontEndReads, ReadErrorsNameTheirOperation) {
     }
     f.write("");
     Handle h = openFile(f.path, IOMode::ReadMode);
-    EXPECT_EQ(TIO::hGetChunk(h).len, 0);
-    EXPECT_EQ(TIO::hGetChunk(h).len, 0);
-    EXPECT_EQ(TIO::hGetContents(h).len, 0);
+    EXPECT_EQ(TIO::hGetChunk(h).length, 0);
+    EXPECT_EQ(TIO::hGetChunk(h).length, 0);
+    EXPECT_EQ(TIO::hGetContents(h).length, 0);
 }
 
 } // namespace front_end_reads_test_cpp

@@ -25,7 +25,7 @@ constexpr Int MAXI = INT64_MAX;
 using qz_test::errorOf;
 
 bool isSharedEmpty(const Strict& t) {
-    return t.len == 0 && t.arr.sameArray(qz::Data::Text::Internal::empty().arr);
+    return t.length == 0 && t.array.sameArray(qz::Data::Text::Internal::empty().array);
 }
 
 // Characters of every UTF-8 length.
@@ -35,10 +35,10 @@ TEST(Fusion, StreamDecodesEveryLength) {
     Strict t(mixed);
     auto s = Fu::stream(t);
     EXPECT_EQ(collect(s), mixed);
-    EXPECT_EQ(s.size, Hint(Between{t.len / 4, t.len}));
+    EXPECT_EQ(s.size, Hint(Between{t.length / 4, t.length}));
     std::u32string rev(mixed.rbegin(), mixed.rend());
     EXPECT_EQ(collect(Fu::reverseStream(t)), rev);
-    EXPECT_EQ(Fu::reverseStream(t).size, Hint(Between{t.len / 4, t.len}));
+    EXPECT_EQ(Fu::reverseStream(t).size, Hint(Between{t.length / 4, t.length}));
 }
 
 TEST(Fusion, StreamOfEmptyAndNewline) {
@@ -53,7 +53,7 @@ TEST(Fusion, StreamOfEmptyAndNewline) {
 
 TEST(Fusion, SliceStreamsOnlyItsCharacters) {
     Strict whole(std::u32string_view(U"x\u00E9bc\u20ACy"));
-    Strict slice(whole.arr, 1, whole.len - 2); // drops x and y
+    Strict slice(whole.array, 1, whole.length - 2); // drops x and y
     EXPECT_EQ(collect(Fu::stream(slice)), U"\u00E9bc\u20AC");
     EXPECT_EQ(collect(Fu::reverseStream(slice)), U"\u20ACcb\u00E9");
 }
@@ -69,7 +69,7 @@ TEST(Fusion, UnstreamRoundTrip) {
     Strict t(mixed);
     Strict u = Fu::unstream(Fu::stream(t));
     EXPECT_EQ(bytes(u), bytes(t));
-    EXPECT_EQ(u.off, 0);
+    EXPECT_EQ(u.offset, 0);
     EXPECT_EQ(bytes(Fu::unstream(Fu::reverseStream(t))), qz::toUtf8(std::u32string(mixed.rbegin(), mixed.rend())));
 }
 
@@ -129,12 +129,12 @@ TEST(Fusion, Reverse) {
     EXPECT_EQ(*steps, 0);
     Strict abc = Fu::reverse(Fu::stream(Strict(std::u32string_view(U"abc"))));
     EXPECT_EQ(bytes(abc), "cba");
-    EXPECT_EQ(abc.off, 1); // capacity 4, written from byte 3 down to byte 1
-    EXPECT_EQ(abc.len, 3);
+    EXPECT_EQ(abc.offset, 1); // capacity 4, written from byte 3 down to byte 1
+    EXPECT_EQ(abc.length, 3);
     // Growth moves what is written to the top of the new buffer.
     Strict g = Fu::reverse(chars(U"\U0001F600a", Between{0, 4}));
     EXPECT_EQ(bytes(g), "a\xF0\x9F\x98\x80");
-    EXPECT_EQ(g.off, 3);
+    EXPECT_EQ(g.offset, 3);
     std::u32string many;
     for (int i = 0; i < 1000; ++i) many += mixed[i % mixed.size()];
     EXPECT_EQ(bytes(Fu::reverse(chars(many))), qz::toUtf8(std::u32string(many.rbegin(), many.rend())));

@@ -34,7 +34,7 @@ TEST(TextInstances, Equality) {
     Text s = tx("x\u00e9");
     EXPECT_TRUE(s == s);
     // Same start, different lengths: only the lengths decide.
-    Text a(s.arr, 0, 1), b(s.arr, 0, 3);
+    Text a(s.array, 0, 1), b(s.array, 0, 3);
     EXPECT_FALSE(a == b);
 }
 
@@ -78,7 +78,7 @@ TEST(TextInstances, OrderingByBytes) {
         EXPECT_EQ(a >= b, c.o != Ordering::LT);
     }
     Text s = tx("abc");
-    EXPECT_EQ(T::compare(Text(s.arr, 0, 2), Text(s.arr, 0, 3)), Ordering::LT);
+    EXPECT_EQ(T::compare(Text(s.array, 0, 2), Text(s.array, 0, 3)), Ordering::LT);
     // Equal texts: max gives the second, min the first.
     Text x = tx("same"), y = tx("same");
     EXPECT_TRUE(same(T::max(x, y), y));
@@ -198,15 +198,15 @@ TEST(TextInstances, CopiesAndLiterals) {
     EXPECT_FALSE(isShared(lit));
     Text full = T::unpackCStringLen("h\xc3\xa9", 3);
     EXPECT_EQ(full.view(), "h\u00e9");
-    EXPECT_EQ(full.off, 0);
+    EXPECT_EQ(full.offset, 0);
 
     EXPECT_TRUE(isShared(T::copy(Text(arrayOf(bytesOf("abc")), 1, 0))));
     Text slice = sliceOf(bytesOf("xyz"), 5);
     Text c = T::copy(slice);
     EXPECT_EQ(c.view(), "xyz");
-    EXPECT_EQ(c.off, 0);
-    EXPECT_EQ(c.arr.size(), 3);
-    EXPECT_FALSE(c.arr.sameArray(slice.arr));
+    EXPECT_EQ(c.offset, 0);
+    EXPECT_EQ(c.array.size(), 3);
+    EXPECT_FALSE(c.array.sameArray(slice.array));
 }
 
 TEST(TextInstances, DeepEvaluation) {

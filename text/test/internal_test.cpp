@@ -25,21 +25,21 @@ using qz::List;
 
 namespace {
 
-bool isShared(const Text& t) { return t.arr.sameArray(I::empty().arr) && t.off == 0 && t.len == 0; }
+bool isShared(const Text& t) { return t.array.sameArray(I::empty().array) && t.offset == 0 && t.length == 0; }
 
 using qz_test::errorOf;
 
 } // namespace
 
 TEST(TextInternal, EmptyIsOneSharedValue) {
-    EXPECT_TRUE(I::empty().arr.sameArray(A::empty()));
+    EXPECT_TRUE(I::empty().array.sameArray(A::empty()));
     EXPECT_TRUE(isShared(Text()));
     A::ByteArray a = arrayOf(bytesOf("hello"));
     EXPECT_TRUE(isShared(I::text(a, 5, 0)));
     EXPECT_TRUE(isShared(I::textP(a, 2, 0)));
     Text t = I::text(a, 1, 3);
-    EXPECT_TRUE(t.arr.sameArray(a));
-    EXPECT_EQ(t.off, 1);
+    EXPECT_TRUE(t.array.sameArray(a));
+    EXPECT_EQ(t.offset, 1);
     EXPECT_EQ(t.view(), "ell");
 }
 
@@ -72,16 +72,16 @@ TEST(TextInternal, PackOfAListEndsWithAnArrayOfExactlyTheBytes) {
     // 17 four-byte characters outgrow the first 64 bytes; the array is shrunk to 68.
     std::vector<Char> cs(17, Char(0x1F600));
     Text t = I::pack(List<Char>::fromVector(cs));
-    EXPECT_EQ(t.len, 68);
-    EXPECT_EQ(t.off, 0);
-    EXPECT_EQ(t.arr.size(), 68);
+    EXPECT_EQ(t.length, 68);
+    EXPECT_EQ(t.offset, 0);
+    EXPECT_EQ(t.array.size(), 68);
     for (Int i = 0; i < 68; i += 4) EXPECT_EQ(t.bytes()[i], 0xF0);
     // A long list: growth by doubling keeps every character.
     std::vector<Char> many;
     for (int i = 0; i < 5000; ++i) many.push_back(Char(i % 3 == 0 ? 'a' : i % 3 == 1 ? 0xE9 : 0x4E2D));
     Text u = I::pack(List<Char>::fromVector(many));
     EXPECT_EQ(bytesOf(u), bytesOf(I::pack(std::u32string(many.begin(), many.end()))));
-    EXPECT_EQ(u.arr.size(), u.len);
+    EXPECT_EQ(u.array.size(), u.length);
 }
 
 TEST(TextInternal, FromUtf8ReplacesEachOffendingByte) {
@@ -114,16 +114,16 @@ TEST(TextInternal, AppendCopiesOnceAndSharesEmptyOperands) {
     Text a = sliceOf(bytesOf("ab"), 3);
     Text b = sliceOf(bytesOf("cde"), 1);
     Text ab = I::append(a, I::empty());
-    EXPECT_TRUE(ab.arr.sameArray(a.arr));
-    EXPECT_EQ(ab.off, 3);
-    EXPECT_EQ(ab.len, 2);
+    EXPECT_TRUE(ab.array.sameArray(a.array));
+    EXPECT_EQ(ab.offset, 3);
+    EXPECT_EQ(ab.length, 2);
     Text eb = I::append(I::empty(), b);
-    EXPECT_TRUE(eb.arr.sameArray(b.arr));
-    EXPECT_EQ(eb.off, 1);
+    EXPECT_TRUE(eb.array.sameArray(b.array));
+    EXPECT_EQ(eb.offset, 1);
     Text r = I::append(a, b);
     EXPECT_EQ(r.view(), "abcde");
-    EXPECT_EQ(r.off, 0);
-    EXPECT_EQ(r.arr.size(), 5);
+    EXPECT_EQ(r.offset, 0);
+    EXPECT_EQ(r.array.size(), 5);
     EXPECT_TRUE(isShared(I::append(I::empty(), I::empty())));
 }
 

@@ -24,8 +24,8 @@ std::vector<std::string> chunks(const Builder& b) {
     std::vector<std::string> r;
     const LZ::Text t = B::toLazyText(b);
     for (const LZ::Text* cur = &t; cur->isChunk(); cur = &cur->rest())
-        r.emplace_back(reinterpret_cast<const char*>(cur->chunk().arr.data() + cur->chunk().off),
-                       std::size_t(cur->chunk().len));
+        r.emplace_back(reinterpret_cast<const char*>(cur->chunk().array.data() + cur->chunk().offset),
+                       std::size_t(cur->chunk().length));
     return r;
 }
 std::string all(const Builder& b) {

@@ -419,7 +419,7 @@ TEST(LazyEncodingWide, OutputChunkSizes) {
         for (std::size_t i = 1; i < p.size(); i += 2) p[i] = 0;
     auto src = source(pieces);
     LText t = LE::decodeUtf16LE(from(src, 0));
-    EXPECT_EQ(t.chunk().len, 16365);
+    EXPECT_EQ(t.chunk().length, 16365);
     EXPECT_EQ(src->demanded, 4);
 }
 

@@ -69,8 +69,8 @@ TEST(LazyInstancesAlone, ShowReadAndLiterals) {
     // Literals: pack's chunking and safety.
     const std::u32string s(16366, U'q');
     Text lit = qz::Data::String_::fromString<Text>(s);
-    EXPECT_EQ(lit.chunk().len, 16365);
-    EXPECT_EQ(lit.rest().chunk().len, 1);
+    EXPECT_EQ(lit.chunk().length, 16365);
+    EXPECT_EQ(lit.rest().chunk().length, 1);
     EXPECT_EQ(chunkBytes(qz::Data::String_::fromString<Text>(std::u32string{U'a', Char(0xD800)})),
               (std::vector<std::string>{"a\xEF\xBF\xBD"}));
     EXPECT_EQ(qz::IsListInstance<Text>::toList(chunks({"a", "\xF0\x9F\x98\x80"})), (std::vector<Char>{U'a', U'\U0001F600'}));

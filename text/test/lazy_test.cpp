@@ -84,9 +84,9 @@ TEST(LazyText, ChunkDropsEmptyStrictTexts) {
 
 TEST(LazyText, UnpackedChunkConstructor) {
     Strict whole(std::string_view("hello"));
-    Text t = Lz::Chunk(whole.arr, 1, 3, qz::Lazy<Text>::ready(Text()));
+    Text t = Lz::Chunk(whole.array, 1, 3, qz::Lazy<Text>::ready(Text()));
     EXPECT_EQ(t.chunk().view(), "ell");
-    EXPECT_EQ(t.chunk().off, 1);
+    EXPECT_EQ(t.chunk().offset, 1);
 }
 
 TEST(LazyText, FoldrChunksIsLazy) {
@@ -156,8 +156,8 @@ TEST(LazyText, EqualityStopsAtFirstDifference) {
 
 TEST(LazyText, EqualSlicesOfOneArrayCompareWithoutReading) {
     Strict whole(std::string_view("abcabc"));
-    Text a = Lz::Chunk(Strict(whole.arr, 0, 3), Text());
-    Text b = Lz::Chunk(Strict(whole.arr, 3, 3), Text());
+    Text a = Lz::Chunk(Strict(whole.array, 0, 3), Text());
+    Text b = Lz::Chunk(Strict(whole.array, 3, 3), Text());
     EXPECT_TRUE(Lz::equal(a, b));
     EXPECT_TRUE(Lz::equal(a, a));
 }
@@ -189,7 +189,7 @@ TEST(LazyText, MillionChunksInConstantStack) {
     Text built = builtChunks(n, "x");
     Text checked = Lz::lazyInvariant(built); // every rest deferred
     EXPECT_TRUE(Lz::equal(checked, built));  // forces them all
-    EXPECT_EQ(Lz::foldlChunks([](Int z, const Strict& c) { return z + c.len; }, Int(0), checked), n);
+    EXPECT_EQ(Lz::foldlChunks([](Int z, const Strict& c) { return z + c.length; }, Int(0), checked), n);
     EXPECT_TRUE(Lz::strictInvariant(built));
     // Both are destroyed at the end of the scope, one node at a time.
 }

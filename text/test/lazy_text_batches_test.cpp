@@ -154,9 +154,9 @@ TEST(LazyTextBatches, ResultsAreSlicesThatOutliveTheirListAndInput) {
             }
             ASSERT_TRUE(kept[i].isChunk()) << c.name << i;
             EXPECT_TRUE(kept[i].rest().isEmpty()) << c.name << i;
-            EXPECT_TRUE(kept[i].chunk().arr.sameArray(whole.arr)) << c.name << i;
-            EXPECT_EQ(kept[i].chunk().off, whole.off + off) << c.name << i;
-            EXPECT_EQ(kept[i].chunk().len, len) << c.name << i;
+            EXPECT_TRUE(kept[i].chunk().array.sameArray(whole.array)) << c.name << i;
+            EXPECT_EQ(kept[i].chunk().offset, whole.offset + off) << c.name << i;
+            EXPECT_EQ(kept[i].chunk().length, len) << c.name << i;
         }
         // The array stays while any result, or a chunk copied out of one, is held.
         whole = Strict();
@@ -236,9 +236,9 @@ TEST(LazyTextBatches, ReplacedChunksShareTheInputsAndReplacementsArraysAndOutliv
             for (Text cur = out; cur.isChunk(); ++i) {
                 const auto [off, len] = where[i];
                 const Strict& src = off >= 0 ? input : repArrays[static_cast<std::size_t>(-1 - off)];
-                EXPECT_TRUE(cur.chunk().arr.sameArray(src.arr)) << n << " " << i;
-                EXPECT_EQ(cur.chunk().off, src.off + (off >= 0 ? off : 0)) << n << " " << i;
-                EXPECT_EQ(cur.chunk().len, len) << n << " " << i;
+                EXPECT_TRUE(cur.chunk().array.sameArray(src.array)) << n << " " << i;
+                EXPECT_EQ(cur.chunk().offset, src.offset + (off >= 0 ? off : 0)) << n << " " << i;
+                EXPECT_EQ(cur.chunk().length, len) << n << " " << i;
                 Text next = cur.rest();
                 cur = std::move(next);
             }

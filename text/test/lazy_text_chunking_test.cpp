@@ -61,8 +61,8 @@ TEST(LazyTextChunksOf, PiecesAreViews) {
     Text t = chunks({"abcdef"});
     std::vector<Text> ps = L::chunksOf(4, t).toVector();
     ASSERT_EQ(ps.size(), 2u);
-    for (const Text& p : ps) EXPECT_EQ(p.chunk().arr.data(), t.chunk().arr.data());
-    EXPECT_EQ(ps[1].chunk().off, t.chunk().off + 4);
+    for (const Text& p : ps) EXPECT_EQ(p.chunk().array.data(), t.chunk().array.data());
+    EXPECT_EQ(ps[1].chunk().offset, t.chunk().offset + 4);
 }
 
 } // namespace lazy_text_chunking_test_cpp

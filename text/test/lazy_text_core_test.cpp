@@ -59,7 +59,7 @@ TEST(LazyTextStrings, PackOfLazyStrings) {
     // The cell after the last character of a chunk is evaluated before the chunk is cut.
     EXPECT_THROW(L::pack(charsThenFailure(std::u32string(16365, U'a'))), RestDemanded);
     Text t = L::pack(charsThenFailure(std::u32string(16366, U'a')));
-    EXPECT_EQ(t.chunk().len, 16365);
+    EXPECT_EQ(t.chunk().length, 16365);
     EXPECT_THROW(t.rest(), RestDemanded);
 }
 
@@ -87,7 +87,7 @@ TEST(LazyTextAccess, FromStrictConsNullHead) {
     EXPECT_TRUE(L::fromStrict(Strict()).isEmpty());
     Strict s(std::string_view("hello"));
     Text t = L::fromStrict(s);
-    EXPECT_EQ(t.chunk().arr.data(), s.arr.data());
+    EXPECT_EQ(t.chunk().array.data(), s.array.data());
     EXPECT_TRUE(t.rest().isEmpty());
 
     EXPECT_EQ(chunkBytes(L::cons(Char(0xD800), Text())),
@@ -125,8 +125,8 @@ TEST(LazyTextAccess, Take) {
     Text p = L::take(3, t);
     EXPECT_EQ(chunkBytes(p), (std::vector<std::string>{"ab", "c"}));
     const Strict& second = p.rest().chunk();
-    EXPECT_EQ(second.arr.data(), t.rest().chunk().arr.data());
-    EXPECT_EQ(second.off, t.rest().chunk().off);
+    EXPECT_EQ(second.array.data(), t.rest().chunk().array.data());
+    EXPECT_EQ(second.offset, t.rest().chunk().offset);
     EXPECT_EQ(chunkBytes(L::take(10, t)), (std::vector<std::string>{"ab", "cdef"}));
     EXPECT_EQ(chunkBytes(L::take(Int64(1) << 40, t)), (std::vector<std::string>{"ab", "cdef"}));
     EXPECT_EQ(chunkBytes(L::take(2, chunks({"\xC3\xA9\xF0\x9F\x98\x80x"}))),
@@ -172,7 +172,7 @@ TEST(LazyTextAccess, UnconsAndUnsnoc) {
                   Text(), [](Char, qz::Lazy<Text>) { return 1; }, [] { return 0; }),
               0);
     EXPECT_EQ(L::matchCons(
-                  chunks({"xy"}), [](Char c, qz::Lazy<Text> r) { return int(c) + int(r.force().chunk().len); },
+                  chunks({"xy"}), [](Char c, qz::Lazy<Text> r) { return int(c) + int(r.force().chunk().length); },
                   [] { return 0; }),
               int(U'x') + 1);
 }
@@ -202,11 +202,11 @@ TEST(LazyTextEnds, ChunksAndStrict) {
     EXPECT_EQ(cs.head().view(), "ab");
     EXPECT_THROW(cs.tail().null(), RestDemanded);
 
-    EXPECT_EQ(L::toStrict(Text()).len, 0);
+    EXPECT_EQ(L::toStrict(Text()).length, 0);
     Text one = chunks({"hello"});
     Strict s = L::toStrict(one);
-    EXPECT_EQ(s.arr.data(), one.chunk().arr.data());
-    EXPECT_EQ(s.len, 5);
+    EXPECT_EQ(s.array.data(), one.chunk().array.data());
+    EXPECT_EQ(s.length, 5);
     EXPECT_EQ(L::toStrict(chunks({"a", "\xC3\xA9", "b"})).view(), "a\xC3\xA9"
                                                                   "b");
 }
@@ -246,7 +246,7 @@ TEST(LazyTextEnds, JustifyLeft) {
     EXPECT_EQ(utf8(L::justifyLeft(4, U'-', chunks({"a", "b"}))), "ab--");
     // The full chunks share one array.
     Text pad = L::justifyLeft(40000, U'x', Text());
-    EXPECT_EQ(pad.rest().chunk().arr.data(), pad.rest().rest().chunk().arr.data());
+    EXPECT_EQ(pad.rest().chunk().array.data(), pad.rest().rest().chunk().array.data());
     // An endless pad is produced as it is read.
     Text huge = L::justifyLeft(Int64(1) << 60, U'x', Text());
     EXPECT_EQ(L::take(40000, huge).isChunk(), true);

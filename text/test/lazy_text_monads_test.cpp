@@ -72,7 +72,7 @@ TEST(LazyTextMonads, SpansStoppedByEither) {
     ASSERT_TRUE(cut.isRight());
     EXPECT_EQ(chunkBytes(cut.right().first), (std::vector<std::string>{"ab"}));
     EXPECT_EQ(cut.right().second.chunk().view(), "xc");
-    EXPECT_EQ(cut.right().second.chunk().arr.data(), in.rest().chunk().arr.data());
+    EXPECT_EQ(cut.right().second.chunk().array.data(), in.rest().chunk().array.data());
     EXPECT_THROW(cut.right().second.rest(), RestDemanded);
     EXPECT_EQ(seen, U"abx");
     seen.clear();
@@ -83,7 +83,7 @@ TEST(LazyTextMonads, SpansStoppedByEither) {
     ASSERT_TRUE(end.isRight());
     EXPECT_EQ(chunkBytes(end.right().first), (std::vector<std::string>{"ax"}));
     EXPECT_EQ(chunkBytes(end.right().second), (std::vector<std::string>{"bc"}));
-    EXPECT_EQ(end.right().second.chunk().arr.data(), two.rest().chunk().arr.data());
+    EXPECT_EQ(end.right().second.chunk().array.data(), two.rest().chunk().array.data());
     EXPECT_EQ(seen, U"cbx");
 }
 

@@ -106,7 +106,7 @@ TEST(LazyTextPatterns, Replace) {
     EXPECT_EQ(chunkBytes(L::replace(t1(","), Text(), t1("a,b,c"))), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(L::replace(t1("x"), t1("y"), Text()).isEmpty());
     Text cd = t1("cd");
-    EXPECT_EQ(L::replace(t1("ab"), t1("y"), cd).chunk().arr.data(), cd.chunk().arr.data());
+    EXPECT_EQ(L::replace(t1("ab"), t1("y"), cd).chunk().array.data(), cd.chunk().array.data());
     EXPECT_EQ(utf8(L::replace(t1(":"), t1("--"), t1(":a:"))), "--a--");
     // The result is produced as far as it is consumed.
     Text r = L::replace(t1("xy"), t1("-"), chunks({"abxy", "c"}, failing()));

@@ -82,21 +82,21 @@ TEST(LazyTextBuild, Replicate) {
     EXPECT_EQ(chunkSizes(L::replicate(16368, a)), (std::vector<Int>{16368}));
     Text r = L::replicate(16369, a);
     EXPECT_EQ(chunkSizes(r), (std::vector<Int>{1, 16368}));
-    EXPECT_EQ(r.chunk().arr.data(), a.chunk().arr.data());
+    EXPECT_EQ(r.chunk().array.data(), a.chunk().array.data());
     Text two = L::replicate(32736, a);
     EXPECT_EQ(chunkSizes(two), (std::vector<Int>{16368, 16368}));
-    EXPECT_EQ(two.chunk().arr.data(), two.rest().chunk().arr.data());
+    EXPECT_EQ(two.chunk().array.data(), two.rest().chunk().array.data());
     Text big = chunks({std::string(20000, 'z')});
     Text bigs = L::replicate(2, big);
     EXPECT_EQ(chunkSizes(bigs), (std::vector<Int>{20000, 20000}));
-    EXPECT_EQ(bigs.rest().chunk().arr.data(), big.chunk().arr.data());
+    EXPECT_EQ(bigs.rest().chunk().array.data(), big.chunk().array.data());
     EXPECT_EQ(chunkBytes(L::replicate(2, chunks({"ab", "c"}))),
               (std::vector<std::string>{"ab", "c", "ab", "c"}));
     // A huge count is never materialised.
     Text huge = L::replicate(std::numeric_limits<Int64>::max(), chunks({"ab", "c"}));
     EXPECT_EQ(utf8(L::take(7, huge)), "abcabca");
     Text hugeOne = L::replicate(std::numeric_limits<Int64>::max(), a);
-    EXPECT_EQ(L::take(40000, hugeOne).rest().chunk().len, 16368);
+    EXPECT_EQ(L::take(40000, hugeOne).rest().chunk().length, 16368);
 }
 
 TEST(LazyTextBuild, Padding) {
@@ -107,7 +107,7 @@ TEST(LazyTextBuild, Padding) {
     EXPECT_EQ(chunkSizes(L::justifyRight(16371, U' ', abc)), (std::vector<Int>{16368, 3}));
     Text wide = L::justifyRight(3 + 4092 * 2, U'\U0001F600', abc);
     EXPECT_EQ(chunkSizes(wide), (std::vector<Int>{16368, 16368, 3}));
-    EXPECT_EQ(wide.chunk().arr.data(), wide.rest().chunk().arr.data());
+    EXPECT_EQ(wide.chunk().array.data(), wide.rest().chunk().array.data());
     struct Case {
         Int64 k;
         const char* want;
@@ -128,11 +128,11 @@ TEST(LazyTextCut, DropAndSplitAt) {
     Text one = chunks({"abc"});
     Text c = L::drop(2, one);
     EXPECT_EQ(c.chunk().view(), "c");
-    EXPECT_EQ(c.chunk().arr.data(), one.chunk().arr.data());
+    EXPECT_EQ(c.chunk().array.data(), one.chunk().array.data());
     EXPECT_TRUE(L::drop(3, chunks({"ab", "c"})).isEmpty());
     Text ee = chunks({"\xC3\xA9\xC3\xA9"});
-    EXPECT_EQ(L::drop(1, ee).chunk().off, ee.chunk().off + 2);
-    EXPECT_EQ(L::drop_(2, ee).chunk().off, ee.chunk().off + 2);
+    EXPECT_EQ(L::drop(1, ee).chunk().offset, ee.chunk().offset + 2);
+    EXPECT_EQ(L::drop_(2, ee).chunk().offset, ee.chunk().offset + 2);
 
     struct Case {
         Int64 n;

@@ -52,8 +52,8 @@ TEST(LazyTextEnds, Tail) {
     Text abc = chunks({"abc"}, failing());
     Text r = L::tail(abc);
     EXPECT_EQ(r.chunk().view(), "bc");
-    EXPECT_EQ(r.chunk().arr.data(), abc.chunk().arr.data());
-    EXPECT_EQ(r.chunk().off, abc.chunk().off + 1);
+    EXPECT_EQ(r.chunk().array.data(), abc.chunk().array.data());
+    EXPECT_EQ(r.chunk().offset, abc.chunk().offset + 1);
 }
 
 TEST(LazyTextEnds, InitAndLast) {
@@ -75,7 +75,7 @@ TEST(LazyTextEnds, CycleRepeatsTheChunks) {
     Text cur = c;
     for (int i = 0; i < 7; ++i) {
         seen.emplace_back(cur.chunk().view());
-        EXPECT_EQ(cur.chunk().arr.data(), (i % 2 == 0 ? t : t.rest()).chunk().arr.data());
+        EXPECT_EQ(cur.chunk().array.data(), (i % 2 == 0 ? t : t.rest()).chunk().array.data());
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -150,9 +150,9 @@ TEST(LazyTextQueries, PartitionSides) {
     auto all = L::partition([](Char) { return true; }, in);
     Text out = all.first.force();
     EXPECT_EQ(chunkSizes(out), (std::vector<Int>{100, 2}));
-    EXPECT_NE(out.chunk().arr.data(), in.chunk().arr.data());
-    EXPECT_EQ(out.chunk().off, 0);
-    EXPECT_EQ(out.chunk().arr.size(), 100);
+    EXPECT_NE(out.chunk().array.data(), in.chunk().array.data());
+    EXPECT_EQ(out.chunk().offset, 0);
+    EXPECT_EQ(out.chunk().array.size(), 100);
     EXPECT_TRUE(all.second.force().isEmpty());
     // Neither side reads the input before it is demanded; a side reads only what it needs.
     auto lazy = L::partition([](Char c) { return c == U'a'; }, chunks({"ab"}, failing()));
@@ -164,12 +164,12 @@ TEST(LazyTextQueries, TakeWhile) {
     Text t = chunks({"ab", "cd"});
     Text whole = L::takeWhile([](Char c) { return c < U'c'; }, t);
     EXPECT_EQ(chunkBytes(whole), (std::vector<std::string>{"ab"}));
-    EXPECT_EQ(whole.chunk().arr.data(), t.chunk().arr.data());
+    EXPECT_EQ(whole.chunk().array.data(), t.chunk().array.data());
     EXPECT_TRUE(L::takeWhile([](Char) { return false; }, t).isEmpty());
     Text mixed = chunks({"\xE2\x82\xAC" "ab"});
     Text cut = L::takeWhile([](Char c) { return c != U'b'; }, mixed);
     EXPECT_EQ(chunkSizes(cut), (std::vector<Int>{4}));
-    EXPECT_EQ(cut.chunk().arr.data(), mixed.chunk().arr.data());
+    EXPECT_EQ(cut.chunk().array.data(), mixed.chunk().array.data());
     EXPECT_TRUE(cut.rest().isEmpty());
     // The chunk after a whole one is read only on demand.
     Text lazy = L::takeWhile([](Char) { return true; }, chunks({"ab"}, failing()));

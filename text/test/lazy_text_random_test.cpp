@@ -60,7 +60,7 @@ std::vector<std::u32string> unpacked(qz::List<Text> l) {
 
 bool wellFormed(const Text& t) {
     for (Text cur = t; cur.isChunk();) {
-        if (cur.chunk().len <= 0) return false;
+        if (cur.chunk().length <= 0) return false;
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -218,7 +218,7 @@ TEST(LazyTextDeep, ManyChunksInConstantStack) {
             EXPECT_EQ(L::unpack(L::words(spaces).uncons()->first), U"w");
             EXPECT_EQ(L::splitOn(chunks({"\nz"}), line).uncons()->second.uncons()->first.isEmpty(), true);
             EXPECT_EQ(L::group(repeatedChunks(long_, "a")).uncons()->second.null(), true);
-            EXPECT_EQ(L::takeWhile([](Char) { return true; }, repeatedChunks(long_, "a")).chunk().len, 1);
+            EXPECT_EQ(L::takeWhile([](Char) { return true; }, repeatedChunks(long_, "a")).chunk().length, 1);
         }
     });
 }

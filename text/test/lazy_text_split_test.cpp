@@ -229,7 +229,7 @@ TEST(LazyTextFields, WordsOfRandomChunkingsAreTheStrictWordsCutAtTheChunkEnds) {
         std::vector<std::vector<std::string>> want;
         const Strict whole{std::string_view(bytes)};
         for (const Strict& w : qz::Data::Text::words(whole)) {
-            const std::size_t s = std::size_t(w.off - whole.off), e = s + std::size_t(w.len);
+            const std::size_t s = std::size_t(w.offset - whole.offset), e = s + std::size_t(w.length);
             std::vector<std::string> cut;
             std::size_t at = s;
             for (std::size_t end : ends)

@@ -18,7 +18,7 @@ TEST(LazyTextMap, ChunkByChunk) {
     EXPECT_EQ(chunkBytes(t), (std::vector<std::string>{"bc", "d"}));
     // Results that are surrogates are stored as U+FFFD; the chunk grows to fit.
     Text s = L::map([](Char) { return Char(0xD800); }, chunks({"abcdefgh"}));
-    EXPECT_EQ(s.chunk().len, 24);
+    EXPECT_EQ(s.chunk().length, 24);
     EXPECT_EQ(L::unpack(s), std::u32string(8, U'\uFFFD'));
     // Only demanded chunks are mapped.
     Text lazy = L::map([](Char c) { return c; }, chunks({"x"}, failing()));
@@ -266,10 +266,10 @@ TEST(LazyTextScans, LeftScans) {
             L::scanl([](Char, Char x) { return x; }, U'\U0001F600', repeatedChunks(40000, c.piece));
         if (std::string_view(c.piece).size() < 4) {
             // The seed takes 4 bytes; the rest of the first chunk is the piece's width.
-            EXPECT_GE(t.chunk().len, 16365);
-            EXPECT_EQ(t.rest().chunk().len, c.first) << c.piece;
+            EXPECT_GE(t.chunk().length, 16365);
+            EXPECT_EQ(t.rest().chunk().length, c.first) << c.piece;
         } else {
-            EXPECT_EQ(t.chunk().len, c.first);
+            EXPECT_EQ(t.chunk().length, c.first);
         }
     }
 }
@@ -304,13 +304,13 @@ TEST(LazyTextScans, AccumulatingMaps) {
 
 TEST(LazyTextGeneration, RepeatAndIterate) {
     Text a = L::repeat(U'a');
-    EXPECT_EQ(a.chunk().len, 112);
-    EXPECT_EQ(a.rest().chunk().arr.data(), a.chunk().arr.data());
-    EXPECT_EQ(L::repeat(U'\U0001F600').chunk().len, 448);
+    EXPECT_EQ(a.chunk().length, 112);
+    EXPECT_EQ(a.rest().chunk().array.data(), a.chunk().array.data());
+    EXPECT_EQ(L::repeat(U'\U0001F600').chunk().length, 448);
     EXPECT_EQ(L::unpack(L::take(3, L::repeat(U'\u00e9'))), U"\u00e9\u00e9\u00e9");
     // Every surrogate repeats the one shared U+FFFD array.
-    EXPECT_EQ(L::repeat(Char(0xD800)).chunk().arr.data(),
-              L::repeat(Char(0xDFFF)).chunk().arr.data());
+    EXPECT_EQ(L::repeat(Char(0xD800)).chunk().array.data(),
+              L::repeat(Char(0xDFFF)).chunk().array.data());
     EXPECT_EQ(L::unpack(L::take(2, L::repeat(Char(0xD800)))), U"\uFFFD\uFFFD");
     // Walking far into it keeps memory flat.
     EXPECT_EQ(
@@ -350,7 +350,7 @@ TEST(LazyTextGeneration, Unfolds) {
         return std::pair<Char, Int>(i == 0 ? Char(0xD800) : U'\U0001F600', i + 1);
     };
     Text w = L::unfoldr(wide, Int(0));
-    EXPECT_EQ(w.chunk().len, 16367);
+    EXPECT_EQ(w.chunk().length, 16367);
     EXPECT_EQ(L::unpack(L::take(1, w)), U"\uFFFD");
 
     calls = 0;
@@ -399,8 +399,8 @@ TEST(LazyTextTrim, EndAndBoth) {
     Text four = chunks({"  ", " ab", "c ", "  "});
     Text s = L::strip(four);
     EXPECT_EQ(chunkBytes(s), (std::vector<std::string>{"ab", "c"}));
-    EXPECT_EQ(s.chunk().arr.data(), four.rest().chunk().arr.data());
-    EXPECT_EQ(s.chunk().off, four.rest().chunk().off + 1);
+    EXPECT_EQ(s.chunk().array.data(), four.rest().chunk().array.data());
+    EXPECT_EQ(s.chunk().offset, four.rest().chunk().offset + 1);
     EXPECT_EQ(utf8(L::strip(chunks({" a b \u3000"}))), "a b");
     EXPECT_TRUE(L::strip(chunks({" \t", "\r\n"})).isEmpty());
     EXPECT_EQ(utf8(L::stripEnd(chunks({" a ", " "}))), " a");
@@ -417,7 +417,7 @@ TEST(LazyTextFilter, ChunkByChunk) {
     Text in = chunks({"ab", "c"});
     Text same = L::filter(every, in);
     EXPECT_EQ(chunkBytes(same), (std::vector<std::string>{"ab", "c"}));
-    EXPECT_NE(same.chunk().arr.data(), in.chunk().arr.data());
+    EXPECT_NE(same.chunk().array.data(), in.chunk().array.data());
     EXPECT_EQ(chunkBytes(L::filter([](Char c) { return c != U'a'; },
                                    chunks({"aa", "ab\xF0\x9F\x98\x80", "c"}))),
               (std::vector<std::string>{"b\xF0\x9F\x98\x80", "c"}));
@@ -512,7 +512,7 @@ TEST(LazyTextChunking, OperationsFromTheEndRunInConstantStack) {
     EXPECT_EQ(
         L::mapAccumR([](Int a, Char c) { return std::pair<Int, Char>(a + 1, c); }, Int(0), t).first,
         n);
-    EXPECT_EQ(L::scanr([](Char c, Char) { return c; }, U'z', t).chunk().len, (n + 1) % 16365);
+    EXPECT_EQ(L::scanr([](Char c, Char) { return c; }, U'z', t).chunk().length, (n + 1) % 16365);
     EXPECT_TRUE(L::dropWhileEnd([](Char) { return true; }, t).isEmpty());
     auto acc =
         L::mapAccumL([](Int a, Char c) { return std::pair<Int, Char>(a + 1, c); }, Int(0), t);

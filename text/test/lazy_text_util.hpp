@@ -56,7 +56,7 @@ inline std::vector<std::string> chunkBytes(const Text& t) {
 inline std::vector<Int> chunkSizes(const Text& t) {
     std::vector<Int> out;
     for (Text cur = t; cur.isChunk();) {
-        out.push_back(cur.chunk().len);
+        out.push_back(cur.chunk().length);
         Text next = cur.rest();
         cur = std::move(next);
     }

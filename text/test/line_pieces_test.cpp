@@ -23,7 +23,7 @@ using qz::Data::Text::Internal::Text;
 namespace TI = qz::Data::Text::Internal::IO;
 using Pieces = std::vector<std::string>;
 
-std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
+std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.array.data() + t.offset), std::size_t(t.length)); }
 
 // The pieces of the next line, as their bytes, counting the calls of the caller's function.
 struct Reader {

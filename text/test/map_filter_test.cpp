@@ -17,8 +17,8 @@ namespace {
 Text t(std::u32string_view s) { return Text(s); }
 std::u32string u(const Text& x) { return T::toList(x); }
 void expectTight(const Text& r) {
-    EXPECT_EQ(r.off, 0);
-    EXPECT_EQ(r.arr.size(), r.len);
+    EXPECT_EQ(r.offset, 0);
+    EXPECT_EQ(r.array.size(), r.length);
 }
 } // namespace
 
@@ -42,7 +42,7 @@ TEST(TextMap, SurrogatesAndWidthChanges) {
     // Two ASCII characters to four-byte ones: the buffer grows once and keeps the first.
     Text wide = T::map([](Char c) { return Char(0x10000 + c); }, t(U"ab"));
     EXPECT_EQ(u(wide), U"\U00010061\U00010062");
-    EXPECT_EQ(wide.len, 8);
+    EXPECT_EQ(wide.length, 8);
     expectTight(wide);
     // Narrowing: four-byte characters to ASCII.
     Text narrow = T::map([](Char) { return U'x'; }, t(U"\U0001F600\U0001F600\u20ac"));
@@ -51,7 +51,7 @@ TEST(TextMap, SurrogatesAndWidthChanges) {
     // Long growth.
     std::u32string in(3000, U'q');
     Text big = T::map([](Char) { return Char(0x10FFFF); }, t(in));
-    EXPECT_EQ(big.len, 12000);
+    EXPECT_EQ(big.length, 12000);
     EXPECT_EQ(u(big), std::u32string(3000, Char(0x10FFFF)));
     expectTight(big);
 }
@@ -59,13 +59,13 @@ TEST(TextMap, SurrogatesAndWidthChanges) {
 TEST(TextMap, EmptyAndSlices) {
     auto boom = [](Char) -> Char { throw std::runtime_error("applied"); };
     Text e = T::map(boom, T::empty());
-    EXPECT_TRUE(e.arr.sameArray(T::empty().arr));
-    Text zeroSlice(sliceOf(bytes({'a'})).arr, 1, 0);
-    EXPECT_TRUE(T::map(boom, zeroSlice).arr.sameArray(T::empty().arr));
+    EXPECT_TRUE(e.array.sameArray(T::empty().array));
+    Text zeroSlice(sliceOf(bytes({'a'})).array, 1, 0);
+    EXPECT_TRUE(T::map(boom, zeroSlice).array.sameArray(T::empty().array));
     // The kernel given an empty text: a zero-length text of its own.
     Text k = Tr::mapNonEmpty(boom, T::empty());
-    EXPECT_EQ(k.len, 0);
-    EXPECT_FALSE(k.arr.sameArray(T::empty().arr));
+    EXPECT_EQ(k.length, 0);
+    EXPECT_FALSE(k.array.sameArray(T::empty().array));
     // Only the slice is mapped; the result starts at offset 0.
     Text slice = sliceOf(bytesOf(utf8(U"b\u00e9")), 3, 'a');
     Text r = T::map([](Char c) { return c + 1; }, slice);
@@ -88,16 +88,16 @@ TEST(TextFilter, KeepsSurvivorsAsTheirBytes) {
     expectTight(r);
     // Nothing survives: the shared empty text.
     Text none = T::filter([](Char) { return false; }, t(U"abc\u00e9"));
-    EXPECT_TRUE(none.arr.sameArray(T::empty().arr));
+    EXPECT_TRUE(none.array.sameArray(T::empty().array));
     // Everything survives: equal bytes in a new array.
     Text in = t(U"abc\u00e9");
     Text all = T::filter([](Char) { return true; }, in);
     EXPECT_EQ(all.view(), in.view());
-    EXPECT_FALSE(all.arr.sameArray(in.arr));
+    EXPECT_FALSE(all.array.sameArray(in.array));
     expectTight(all);
     // Empty input: p is never applied.
     Text e = T::filter([](Char) -> bool { throw std::runtime_error("applied"); }, T::empty());
-    EXPECT_TRUE(e.arr.sameArray(T::empty().arr));
+    EXPECT_TRUE(e.array.sameArray(T::empty().array));
     // A slice.
     Text slice = sliceOf(bytes({'x', 'y', 'x'}), 4, 'x');
     EXPECT_EQ(T::filter([](Char c) { return c == U'x'; }, slice).view(), "xx");
@@ -131,11 +131,11 @@ TEST(TextFilter, Partition) {
     EXPECT_EQ(u(no), U"a\u00e9\U0001F600");
     EXPECT_EQ(yes.view(), T::filter(isDigit, in).view());
     auto [e1, e2] = T::partition(isDigit, T::empty());
-    EXPECT_TRUE(e1.arr.sameArray(T::empty().arr));
-    EXPECT_TRUE(e2.arr.sameArray(T::empty().arr));
+    EXPECT_TRUE(e1.array.sameArray(T::empty().array));
+    EXPECT_TRUE(e2.array.sameArray(T::empty().array));
     auto [allYes, allNo] = T::partition([](Char) { return true; }, in);
     EXPECT_EQ(allYes.view(), in.view());
-    EXPECT_TRUE(allNo.arr.sameArray(T::empty().arr));
+    EXPECT_TRUE(allNo.array.sameArray(T::empty().array));
 }
 
 }  // namespace map_filter_test_cpp

@@ -33,7 +33,7 @@ TEST(TextMeasure, CharacterCountsToBytes) {
     };
     for (const Case& c : cases) {
         Text t = sliceOf(c.bytes, 7, 'z');
-        EXPECT_EQ(Me::measure_off(t.arr, Me::CSize(t.off), Me::CSize(t.len), c.n), c.r) << c.n;
+        EXPECT_EQ(Me::measure_off(t.array, Me::CSize(t.offset), Me::CSize(t.length), c.n), c.r) << c.n;
     }
     // Long slices at odd offsets, across the kernel's blocks.
     std::u32string s;
@@ -41,25 +41,25 @@ TEST(TextMeasure, CharacterCountsToBytes) {
     Text t = sliceOf(bytesOf(utf8(s)), 13, 'q');
     qz::Int64 bytesSoFar = 0;
     for (std::size_t n = 0; n <= s.size(); ++n) {
-        ASSERT_EQ(Me::measure_off(t.arr, Me::CSize(t.off), Me::CSize(t.len), n), bytesSoFar) << n;
+        ASSERT_EQ(Me::measure_off(t.array, Me::CSize(t.offset), Me::CSize(t.length), n), bytesSoFar) << n;
         if (n < s.size()) bytesSoFar += s[n] < 0x80 ? 1 : s[n] < 0x800 ? 2 : s[n] < 0x10000 ? 3 : 4;
     }
-    EXPECT_EQ(Me::measure_off(t.arr, Me::CSize(t.off), Me::CSize(t.len), s.size() + 1), -qz::Int64(s.size()));
+    EXPECT_EQ(Me::measure_off(t.array, Me::CSize(t.offset), Me::CSize(t.length), s.size() + 1), -qz::Int64(s.size()));
 }
 
 TEST(TextReverse, ByCharacters) {
     Text r = Re::reverse(sliceOf(bytes({0x61, 0xC3, 0xA9, 0xE2, 0x82, 0xAC}), 3, 'x'));
     EXPECT_EQ(bytesOf(r), bytes({0xE2, 0x82, 0xAC, 0xC3, 0xA9, 0x61}));
-    EXPECT_EQ(r.off, 0);
-    EXPECT_EQ(r.arr.size(), 6);
+    EXPECT_EQ(r.offset, 0);
+    EXPECT_EQ(r.array.size(), 6);
     Text four = sliceOf(bytes({0xF0, 0x9F, 0x98, 0x80, 'b'}));
     EXPECT_EQ(bytesOf(Re::reverse(four)), bytes({'b', 0xF0, 0x9F, 0x98, 0x80}));
     Text twice = Re::reverse(Re::reverse(four));
     EXPECT_EQ(bytesOf(twice), bytesOf(four));
-    EXPECT_TRUE(Re::reverse(empty()).arr.sameArray(empty().arr));
+    EXPECT_TRUE(Re::reverse(empty()).array.sameArray(empty().array));
     Text none = Re::reverseNonEmpty(empty());
-    EXPECT_EQ(none.len, 0);
-    EXPECT_FALSE(none.arr.sameArray(empty().arr));
+    EXPECT_EQ(none.length, 0);
+    EXPECT_FALSE(none.array.sameArray(empty().array));
 }
 
 TEST(TextIsAscii, TextsAndByteStrings) {
@@ -85,8 +85,8 @@ TEST(TextIsAscii, TextsAndByteStrings) {
     longer[33] = char(0xFF);
     EXPECT_EQ(As::asciiPrefixLength(ByteString(std::string_view(longer))), 33);
     Text t = sliceOf(bytes({'a', 'b', 0x80, 'c'}), 2, 0x80);
-    EXPECT_EQ(As::c_is_ascii_offset(t.arr, As::CSize(t.off), As::CSize(t.len)), 2u);
-    EXPECT_EQ(As::c_is_ascii(t.bytes(), t.bytes() + t.len), 2u);
+    EXPECT_EQ(As::c_is_ascii_offset(t.array, As::CSize(t.offset), As::CSize(t.length)), 2u);
+    EXPECT_EQ(As::c_is_ascii(t.bytes(), t.bytes() + t.length), 2u);
 }
 
 TEST(TextIsAscii, SizeConversions) {

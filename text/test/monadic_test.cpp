@@ -134,13 +134,13 @@ TEST(TextMonadic, LongTextsDoNotNest) {
     EXPECT_EQ(io(), sum);
 
     auto [pre, suf] = *T::spanM<MaybeM>([](Char c) { return std::optional<bool>(c != U'b'); }, t);
-    EXPECT_EQ(pre.len, 4 * q);
-    EXPECT_EQ(suf.len, q);
+    EXPECT_EQ(pre.length, 4 * q);
+    EXPECT_EQ(suf.length, q);
     auto [pre2, suf2] = T::spanEndM<IdentityM>([](Char c) { return IdentityM::pure(c != U'a'); }, t).runIdentity;
-    EXPECT_EQ(pre2.len, 2 * q);
-    EXPECT_EQ(suf2.len, 3 * q);
+    EXPECT_EQ(pre2.length, 2 * q);
+    EXPECT_EQ(suf2.length, 3 * q);
     auto [pre3, suf3] = T::spanM<IOm>([](Char c) { return IOm::pure(c == U'a'); }, t)();
-    EXPECT_EQ(pre3.len, 2 * q);
+    EXPECT_EQ(pre3.length, 2 * q);
 }
 
 TEST(TextMonadic, FoldlMIO) {
@@ -199,17 +199,17 @@ TEST(TextMonadic, SpanMSplits) {
         std::optional<Split> r = T::spanM<MaybeM>(p, t);
         ASSERT_TRUE(r);
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(r->first.len, c.at);
-        EXPECT_EQ(r->second.len, t.len - c.at);
-        if (c.at == t.len) {
+        EXPECT_EQ(r->first.length, c.at);
+        EXPECT_EQ(r->second.length, t.length - c.at);
+        if (c.at == t.length) {
             EXPECT_TRUE(same(r->first, t));
             EXPECT_TRUE(isShared(r->second));
         } else if (c.at == 0) {
             EXPECT_TRUE(isShared(r->first));
             EXPECT_TRUE(same(r->second, t));
         } else {
-            EXPECT_TRUE(same(r->first, Text(t.arr, t.off, c.at)));
-            EXPECT_TRUE(same(r->second, Text(t.arr, t.off + c.at, t.len - c.at)));
+            EXPECT_TRUE(same(r->first, Text(t.array, t.offset, c.at)));
+            EXPECT_TRUE(same(r->second, Text(t.array, t.offset + c.at, t.length - c.at)));
         }
     }
     // The empty text: the input itself and the shared empty text, the predicate not called.
@@ -240,8 +240,8 @@ TEST(TextMonadic, SpanEndMSplits) {
     };
     Split r = T::spanEndM<IdentityM>(notA, t).runIdentity;
     EXPECT_EQ(seen, U"\u20acba");
-    EXPECT_TRUE(same(r.first, Text(t.arr, t.off, 1)));
-    EXPECT_TRUE(same(r.second, Text(t.arr, t.off + 1, 4)));
+    EXPECT_TRUE(same(r.first, Text(t.array, t.offset, 1)));
+    EXPECT_TRUE(same(r.second, Text(t.array, t.offset + 1, 4)));
     // The last character fails: the whole text as a slice, and the shared empty text.
     int calls = 0;
     r = T::spanEndM<IdentityM>([&](Char) { return ++calls, IdentityM::pure(false); }, t).runIdentity;
@@ -335,18 +335,18 @@ TEST(TextMonadic, LongSpansInTransformers) {
     const Text t(std::string(static_cast<std::size_t>(n), 'a') + "b" + std::string(static_cast<std::size_t>(n), 'a'));
     {
         auto out = St::runStateT(T::spanM<St::StateTm<qz::Int, IdentityM>>(countedInState<IdentityM>, t), qz::Int{0}).runIdentity;
-        EXPECT_EQ(out.first.force().first.len, n);
+        EXPECT_EQ(out.first.force().first.length, n);
         EXPECT_EQ(out.second.force(), n + 1);
         auto end = St::runStateT(T::spanEndM<St::StateTm<qz::Int, IOm>>(countedInState<IOm>, t), qz::Int{0})();
-        EXPECT_EQ(end.first.force().second.len, n);
+        EXPECT_EQ(end.first.force().second.length, n);
         EXPECT_EQ(end.second.force(), n + 1);
     }
     {
         auto out = Wr::runWriterT(T::spanM<Wr::WriterTm<Count, IdentityM>>(countedInOutput<IdentityM>, t)).runIdentity;
-        EXPECT_EQ(out.first.force().first.len, n);
+        EXPECT_EQ(out.first.force().first.length, n);
         EXPECT_EQ(out.second.force().getSum, n + 1);
         auto end = Wr::runWriterT(T::spanEndM<Wr::WriterTm<Count, IOm>>(countedInOutput<IOm>, t))();
-        EXPECT_EQ(end.first.force().second.len, n);
+        EXPECT_EQ(end.first.force().second.length, n);
         EXPECT_EQ(end.second.force().getSum, n + 1);
     }
     const L::Text lt = manyChunks(n);

@@ -29,7 +29,7 @@ std::vector<std::size_t> sizes(const LazyT& t) {
 TEST(Monoid, Texts) {
     std::vector<Strict> ts{Strict(std::string_view("ab")), Strict(), Strict(std::string_view("\xC3\xA9"))};
     EXPECT_EQ(qz::mconcat(ts).view(), "ab\xC3\xA9");
-    EXPECT_EQ(qz::mempty<Strict>().len, 0);
+    EXPECT_EQ(qz::mempty<Strict>().length, 0);
     Strict acc = qz::mempty<Strict>();
     for (const auto& t : ts) qz::mappendInto(acc, t);
     EXPECT_EQ(acc.view(), "ab\xC3\xA9");
@@ -67,7 +67,7 @@ TEST(Monoid, SourcesArePulledOnDemand) {
         return s;
     });
     LazyT t = B::toLazyText(b);
-    EXPECT_EQ(t.chunk().len, 109);
+    EXPECT_EQ(t.chunk().length, 109);
     EXPECT_LE(*pulls, 110);
     EXPECT_EQ(all(t), std::string(300, 'z'));
     EXPECT_EQ(*pulls, 300);

@@ -142,8 +142,8 @@ TEST(NumberReadLazy, RestSharesTheInputsChunks) {
     const LText t = qz::Data::Text::Lazy::Chunk(SText("12ab"), later);
     const auto r = LR::decimal<Int>(t);
     const LText& rest = r.right().second;
-    EXPECT_EQ(rest.chunk().arr.data(), t.chunk().arr.data());
-    EXPECT_EQ(rest.chunk().off, t.chunk().off + 2);
+    EXPECT_EQ(rest.chunk().array.data(), t.chunk().array.data());
+    EXPECT_EQ(rest.chunk().offset, t.chunk().offset + 2);
     EXPECT_TRUE(rest.rest().sameNode(later));
     // Stopping at a chunk boundary hands back the next chunk itself.
     const LText u = qz::Data::Text::Lazy::Chunk(SText("12"), later);
@@ -240,7 +240,7 @@ TEST(NumberReadLazy, SpanAsciiSlicesPerChunk) {
     auto [head, rest] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, t);
     EXPECT_EQ(chunkBytes(head), (std::vector<std::string>{"12", "34"}));
     EXPECT_EQ(chunkBytes(rest), (std::vector<std::string>{"x5", "6"}));
-    EXPECT_EQ(head.chunk().arr.data(), t.chunk().arr.data());
+    EXPECT_EQ(head.chunk().array.data(), t.chunk().array.data());
     auto [h2, r2] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, ofPieces({"x1"}));
     EXPECT_TRUE(h2.isEmpty());
     EXPECT_EQ(chunkBytes(r2), (std::vector<std::string>{"x1"}));

@@ -109,20 +109,20 @@ TEST(NumberRead, RestIsASliceOfTheInputOrTheSharedEmpty) {
     const auto r = R::decimal<Int>(t);
     ASSERT_TRUE(r.isRight());
     const Text& rest = r.right().second;
-    EXPECT_EQ(rest.arr.data(), t.arr.data());
-    EXPECT_EQ(rest.off, t.off + 2);
-    EXPECT_EQ(rest.len, 2);
+    EXPECT_EQ(rest.array.data(), t.array.data());
+    EXPECT_EQ(rest.offset, t.offset + 2);
+    EXPECT_EQ(rest.length, 2);
     const Text whole("0012");
     const auto wr = R::decimal<Word8>(whole);
     const Text& none = wr.right().second;
-    EXPECT_EQ(none.arr.data(), qz::Data::Text::Internal::empty().arr.data());
-    EXPECT_EQ(none.len, 0);
+    EXPECT_EQ(none.array.data(), qz::Data::Text::Internal::empty().array.data());
+    EXPECT_EQ(none.length, 0);
     const Text frac("-1.5e3xyz");
     const auto frr = R::double_(frac);
     const Text& fr = frr.right().second;
-    EXPECT_EQ(fr.arr.data(), frac.arr.data());
-    EXPECT_EQ(fr.off, frac.off + 6);
-    EXPECT_EQ(R::rational<Double>(Text("7")).right().second.arr.data(), none.arr.data());
+    EXPECT_EQ(fr.array.data(), frac.array.data());
+    EXPECT_EQ(fr.offset, frac.offset + 6);
+    EXPECT_EQ(R::rational<Double>(Text("7")).right().second.array.data(), none.array.data());
 }
 
 TEST(NumberRead, FixedWidthsWrap) {

@@ -53,11 +53,11 @@ TEST(TextPatterns, MatchBothEnds) {
         Got h = cons(t);
         EXPECT_TRUE(h.matched);
         EXPECT_EQ(h.c, c.first);
-        EXPECT_TRUE(same(h.rest, Text(t.arr, t.off + c.restOff, c.restLen)));
+        EXPECT_TRUE(same(h.rest, Text(t.array, t.offset + c.restOff, c.restLen)));
         Got l = snoc(t);
         EXPECT_TRUE(l.matched);
         EXPECT_EQ(l.c, c.last);
-        EXPECT_TRUE(same(l.rest, Text(t.arr, t.off, c.initLen)));
+        EXPECT_TRUE(same(l.rest, Text(t.array, t.offset, c.initLen)));
     }
     // One character of each width: the rest is the shared empty text.
     for (const char* one : {"a", "\u00e9", "\u20ac", "\U0001F600"}) {

@@ -25,18 +25,18 @@ TEST(TextPrivate, SpanSplitsIntoSlicesOfTheInput) {
     auto [digits, rest] = P::span_(isDigit, t);
     EXPECT_EQ(digits.view(), "12");
     EXPECT_EQ(rest.view(), "ab");
-    EXPECT_TRUE(digits.arr.sameArray(t.arr));
-    EXPECT_TRUE(rest.arr.sameArray(t.arr));
-    EXPECT_EQ(digits.off, 3);
-    EXPECT_EQ(rest.off, 5);
+    EXPECT_TRUE(digits.array.sameArray(t.array));
+    EXPECT_TRUE(rest.array.sameArray(t.array));
+    EXPECT_EQ(digits.offset, 3);
+    EXPECT_EQ(rest.offset, 5);
 
     auto [allOf, none] = P::span_(isDigit, sliceOf(bytesOf("123"), 1));
     EXPECT_EQ(allOf.view(), "123");
     EXPECT_TRUE(isShared(none));
     auto [n2, w2] = P::span_([](Char c) { return c == U'x'; }, t);
     EXPECT_TRUE(isShared(n2));
-    EXPECT_EQ(w2.off, t.off);
-    EXPECT_EQ(w2.len, t.len);
+    EXPECT_EQ(w2.offset, t.offset);
+    EXPECT_EQ(w2.length, t.length);
 }
 
 TEST(TextPrivate, SpanDecodesWholeCharactersUpToTheFirstFailure) {
@@ -47,7 +47,7 @@ TEST(TextPrivate, SpanDecodesWholeCharactersUpToTheFirstFailure) {
     };
     Text t(U"\u00e9\u4e2d\U0001F6001xyz");
     auto [p, r] = P::span_(letters, t);
-    EXPECT_EQ(p.len, 2 + 3 + 4);
+    EXPECT_EQ(p.length, 2 + 3 + 4);
     EXPECT_EQ(r.view(), "1xyz");
     EXPECT_EQ(seen, (std::vector<Char>{0xE9, 0x4E2D, 0x1F600, U'1'}));
 }
@@ -60,7 +60,7 @@ TEST(TextPrivate, SpanAsciiTestsBytes) {
     EXPECT_EQ(r.view(), utf8(U"\u00e9c"));
     EXPECT_EQ(seen, bytes({'a', 'b', 0xC3}));
     auto [all, none] = P::spanAscii_([](Word8) { return true; }, t);
-    EXPECT_EQ(all.len, t.len);
+    EXPECT_EQ(all.length, t.length);
     EXPECT_TRUE(isShared(none));
 }
 
@@ -71,8 +71,8 @@ TEST(TextPrivate, RunTextFinishesTheArray) {
         return done(m, 5);
     });
     EXPECT_EQ(t.view(), "hello");
-    EXPECT_EQ(t.off, 0);
-    EXPECT_EQ(t.arr.size(), 5);
+    EXPECT_EQ(t.offset, 0);
+    EXPECT_EQ(t.array.size(), 5);
     Text e = P::runText([](auto done) { return done(A::new_(8), 0); });
     EXPECT_TRUE(isShared(e));
 }

@@ -21,7 +21,7 @@ std::string rendered(const B::Builder& b) {
     std::string s;
     for (LZ::Text t = B::toLazyText(b); t.isChunk();) {
         const auto& c = t.chunk();
-        s.append(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        s.append(reinterpret_cast<const char*>(c.array.data() + c.offset), std::size_t(c.length));
         LZ::Text n = t.rest();
         t = std::move(n);
     }

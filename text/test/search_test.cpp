@@ -19,7 +19,7 @@ std::vector<Int> all(const qz::List<Int>& l) { return l.toVector(); }
 // Greedy, non-overlapping, leftmost occurrences found the plain way.
 std::vector<Int> naive(const Text& needle, const Text& hay) {
     std::vector<Int> out;
-    if (needle.len == 0) return out;
+    if (needle.length == 0) return out;
     std::string_view h = hay.view(), n = needle.view();
     for (size_t i = 0; i + n.size() <= h.size();) {
         if (h.compare(i, n.size(), n) == 0) {

@@ -86,21 +86,21 @@ TEST(TextShow, SingletonEncodesOneCharacter) {
     for (const Case& c : cases) {
         Text s = Sh::singleton(c.c);
         EXPECT_EQ(bytesOf(s), c.out) << std::hex << unsigned(c.c);
-        EXPECT_EQ(s.off, 0);
-        EXPECT_EQ(s.arr.size(), s.len);
+        EXPECT_EQ(s.offset, 0);
+        EXPECT_EQ(s.array.size(), s.length);
     }
-    EXPECT_FALSE(Sh::singleton(U'a').arr.sameArray(Sh::singleton(U'a').arr)); // a fresh array each time
+    EXPECT_FALSE(Sh::singleton(U'a').array.sameArray(Sh::singleton(U'a').array)); // a fresh array each time
 }
 
 TEST(TextShow, AsciiLiterals) {
     EXPECT_EQ(Sh::addrLen(""), 0);
     EXPECT_EQ(Sh::addrLen("hello"), 5);
     Text e = Sh::unpackCStringAscii("");
-    EXPECT_EQ(e.len, 0);
+    EXPECT_EQ(e.length, 0);
     Text h = Sh::unpackCStringAscii("hello, world");
     EXPECT_EQ(h.view(), "hello, world");
-    EXPECT_EQ(h.off, 0);
-    EXPECT_EQ(h.arr.size(), 12);
+    EXPECT_EQ(h.offset, 0);
+    EXPECT_EQ(h.array.size(), 12);
     // Bytes outside ASCII never make an ill-formed text: well-formed ones pass, others become U+FFFD.
     EXPECT_EQ(Sh::unpackCStringAscii("caf\xC3\xA9").view(), "caf\xC3\xA9");
     EXPECT_EQ(Sh::unpackCStringAscii("a\xFF" "b").view(), "a\xEF\xBF\xBD" "b");
@@ -128,8 +128,8 @@ TEST(TextShow, GeneralLiterals) {
     for (const Case& c : cases) {
         Text r = Sh::unpackCString(c.in);
         EXPECT_EQ(bytesOf(r), c.out) << c.in;
-        EXPECT_EQ(r.arr.size(), r.len) << c.in;
-        EXPECT_EQ(r.off, 0);
+        EXPECT_EQ(r.array.size(), r.length) << c.in;
+        EXPECT_EQ(r.offset, 0);
     }
 }
 

@@ -18,7 +18,7 @@ using qz::Orvik::Num::Integer::Integer;
 
 namespace {
 
-bool same(const Text& a, const Text& b) { return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len; }
+bool same(const Text& a, const Text& b) { return a.array.sameArray(b.array) && a.offset == b.offset && a.length == b.length; }
 
 // An Integer count that counts the class operations stimes applies to it.
 struct Ops {

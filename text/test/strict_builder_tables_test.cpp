@@ -20,7 +20,7 @@ static_assert(qz::Monoid<StrictTextBuilder> && qz::Semigroup<StrictTextBuilder> 
 
 std::string run(const StrictTextBuilder& b) {
     const qz::Data::Text::Internal::Text t = SB::toText(b);
-    return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len));
+    return std::string(reinterpret_cast<const char*>(t.array.data() + t.offset), std::size_t(t.length));
 }
 StrictTextBuilder str(const std::string& s) {
     StrictTextBuilder b = qz::mempty<StrictTextBuilder>();
@@ -31,7 +31,7 @@ StrictTextBuilder str(const std::string& s) {
 TEST(StrictBuilderTables, GenericAppendsFollowTheModule) {
     const StrictTextBuilder a = str("ab"), c = SB::fromChar(0x20AC);
     EXPECT_EQ(qz::mempty<StrictTextBuilder>().sbLength, 0);
-    EXPECT_TRUE(SB::toText(qz::mempty<StrictTextBuilder>()).arr.sameArray(qz::Data::Text::Internal::empty().arr));
+    EXPECT_TRUE(SB::toText(qz::mempty<StrictTextBuilder>()).array.sameArray(qz::Data::Text::Internal::empty().array));
     EXPECT_EQ(run(qz::mappend(a, c)), "ab\xE2\x82\xAC");
     EXPECT_EQ(run(qz::append(c, a)), "\xE2\x82\xAC" "ab");
     EXPECT_EQ(run(qz::mconcat(std::vector<StrictTextBuilder>{a, qz::mempty<StrictTextBuilder>(), c, a})),

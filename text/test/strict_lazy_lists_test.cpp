@@ -156,10 +156,10 @@ TEST(TextLazyLists, TheFirstElementsOfAVeryLongTextComeFirst) {
     EXPECT_EQ(firstStrs(T::split([](Char c) { return c == U','; }, t), 1), (std::vector<std::string>{"a b\nc"}));
     EXPECT_EQ(firstStrs(T::chunksOf(2, t), 2), (std::vector<std::string>{"a ", "b\n"}));
     EXPECT_EQ(T::unpack(t).take(3), (std::vector<Char>{U'a', U' ', U'b'}));
-    EXPECT_EQ(T::tails(t).tail().head().len, t.len - 1);
+    EXPECT_EQ(T::tails(t).tail().head().length, t.length - 1);
     // inits puts the shared empty text first, without a look at the text.
     const auto [first, rest] = T::initsNE(t);
-    EXPECT_TRUE(first.arr.sameArray(T::empty().arr));
+    EXPECT_TRUE(first.array.sameArray(T::empty().array));
     EXPECT_EQ(rest.head().view(), "a");
 }
 

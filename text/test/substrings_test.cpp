@@ -35,13 +35,13 @@ using SV = std::vector<std::string>;
 // Every piece lies inside the input's own byte range and shares its array (or is empty).
 void expectSlicesOf(const std::vector<Text>& pieces, const Text& in) {
     for (const Text& p : pieces) {
-        if (p.len == 0) {
+        if (p.length == 0) {
             EXPECT_TRUE(isShared(p));
             continue;
         }
-        EXPECT_TRUE(p.arr.sameArray(in.arr));
-        EXPECT_GE(p.off, in.off);
-        EXPECT_LE(p.off + p.len, in.off + in.len);
+        EXPECT_TRUE(p.array.sameArray(in.array));
+        EXPECT_GE(p.offset, in.offset);
+        EXPECT_LE(p.offset + p.length, in.offset + in.length);
     }
 }
 
@@ -73,7 +73,7 @@ TEST(TextSubstringSearch, CountAndOccurrences) {
 
 TEST(TextSubstringSearch, NeedleAtTheSamePlaceAsTheWindow) {
     Text hay = sliceOf(bytesOf("zzabyy"), 0);
-    Text needle(hay.arr, 2, 2);
+    Text needle(hay.array, 2, 2);
     EXPECT_EQ(T::count(needle, hay), 1);
     auto [a, b] = T::breakOn(needle, hay);
     EXPECT_EQ(a.view(), "zz");
@@ -190,8 +190,8 @@ TEST(TextReplace, Cases) {
         SCOPED_TRACE(c.hay);
         Text r = T::replace(tx(c.needle), tx(c.rep), padded(c.hay));
         EXPECT_EQ(r.view(), c.out);
-        EXPECT_EQ(r.off, 0);
-        EXPECT_EQ(r.arr.size(), r.len);
+        EXPECT_EQ(r.offset, 0);
+        EXPECT_EQ(r.array.size(), r.length);
     }
     EXPECT_TRUE(isShared(T::replace(tx("a"), T::empty(), tx("aaa"))));
     EXPECT_TRUE(isShared(T::replace(tx("a"), tx("b"), T::empty())));
@@ -199,7 +199,7 @@ TEST(TextReplace, Cases) {
     EXPECT_TRUE(same(T::replace(tx("q"), tx("z"), hay), hay));
     Text r = T::replace(tx("b"), tx("b"), hay); // same bytes, still a new array
     EXPECT_EQ(r.view(), "abc");
-    EXPECT_FALSE(r.arr.sameArray(hay.arr));
+    EXPECT_FALSE(r.array.sameArray(hay.array));
 }
 
 TEST(TextReplace, SizeOverflowIsReportedBeforeAllocating) {
@@ -209,7 +209,7 @@ TEST(TextReplace, SizeOverflowIsReportedBeforeAllocating) {
     const Int big = std::numeric_limits<Int>::max() / 3;
     // A replacement of length `big` is faked with a slice whose length exceeds its array; the
     // overflow check fires before any byte of it is read.
-    Text fake(hay.arr, 0, big);
+    Text fake(hay.array, 0, big);
     qz::ErrorCall e = caught([&] { T::replace(tx("a"), fake, hay); });
     EXPECT_EQ(e.message(), "overflow");
 }
@@ -401,7 +401,7 @@ TEST(TextTrim, ByPredicate) {
     EXPECT_EQ(T::dropAround(no, in), in);
 
     // Empty input: the take forms return it, the drop forms the shared empty text.
-    Text emptySlice(in.arr, in.off + 1, 0);
+    Text emptySlice(in.array, in.offset + 1, 0);
     EXPECT_TRUE(same(T::takeWhile(yes, emptySlice), emptySlice));
     EXPECT_TRUE(same(T::takeWhileEnd(yes, emptySlice), emptySlice));
     EXPECT_TRUE(isShared(T::dropWhile(no, emptySlice)));
@@ -419,10 +419,10 @@ TEST(TextTrim, ByPredicate) {
         auto notA = [](Char c) { return c != U'a'; };
         Text d = T::dropWhileEnd(notA, s);
         EXPECT_EQ(d.view(), "a");
-        EXPECT_EQ(d.off, s.off);
+        EXPECT_EQ(d.offset, s.offset);
         Text k = T::takeWhileEnd(notA, s);
         EXPECT_EQ(k.view(), last);
-        EXPECT_EQ(k.off, s.off + 1);
+        EXPECT_EQ(k.offset, s.offset + 1);
     }
 }
 
@@ -484,10 +484,10 @@ TEST(TextEnds, FirstAndLast) {
     Text s = padded("a\U0001F600");
     EXPECT_EQ(T::last(s), Char(0x1F600));
     EXPECT_EQ(T::init(s).view(), "a");
-    EXPECT_EQ(T::init(s).off, s.off);
+    EXPECT_EQ(T::init(s).offset, s.offset);
     Text t = T::tail(s);
     EXPECT_EQ(t.view(), "\U0001F600");
-    EXPECT_EQ(t.off, s.off + 1);
+    EXPECT_EQ(t.offset, s.offset + 1);
     auto us = T::unsnoc(s);
     ASSERT_TRUE(us);
     EXPECT_EQ(us->first.view(), "a");
@@ -595,7 +595,7 @@ TEST(TextReplicate, Runs) {
     EXPECT_TRUE(isShared(T::replicateChar(-3, U'x')));
     Text x5 = T::replicateChar(5, U'x');
     EXPECT_EQ(x5.view(), "xxxxx");
-    EXPECT_EQ(x5.arr.size(), 5);
+    EXPECT_EQ(x5.array.size(), 5);
     EXPECT_EQ(T::replicateChar(3, U'\u20ac').view(), "\u20ac\u20ac\u20ac");
     std::string five;
     for (int i = 0; i < 5; ++i) five += "\U0001F600";
@@ -672,7 +672,7 @@ TEST(TextSubstringSearch, LongHaystacksAgreeWithTheDefinition) {
         EXPECT_EQ(T::count(needle, hay), Int(want.size()));
         auto all = T::breakOnAll(needle, hay).toVector();
         ASSERT_EQ(all.size(), want.size());
-        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(all[i].first.len, want[i]);
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(all[i].first.length, want[i]);
         EXPECT_EQ(T::splitOn(needle, hay).toVector().size(), want.size() + 1);
         std::string replaced;
         std::size_t from = 0;
@@ -684,7 +684,7 @@ TEST(TextSubstringSearch, LongHaystacksAgreeWithTheDefinition) {
         replaced.append(*c.hay, from);
         EXPECT_EQ(T::replace(needle, tx("<>"), hay).view(), replaced);
         if (!want.empty()) {
-            EXPECT_EQ(T::breakOn(needle, hay).first.len, want.front());
+            EXPECT_EQ(T::breakOn(needle, hay).first.length, want.front());
         }
     }
 }
@@ -695,7 +695,7 @@ namespace {
 SV wordsByDefinition(const Text& t) {
     SV out;
     for (const Text& p : T::split([](Char c) { return qz::Data::Char::isSpace(c); }, t).toVector())
-        if (p.len > 0) out.emplace_back(p.view());
+        if (p.length > 0) out.emplace_back(p.view());
     return out;
 }
 
@@ -794,12 +794,12 @@ TEST(TextReplace, ShorterReplacementOfALongText) {
         std::string w = want;
         if (!*rep) w.erase(std::remove(w.begin(), w.end(), '-'), w.end());
         EXPECT_EQ(r.view(), w);
-        EXPECT_EQ(r.off, 0);
-        EXPECT_EQ(r.arr.size(), r.len);
+        EXPECT_EQ(r.offset, 0);
+        EXPECT_EQ(r.array.size(), r.length);
     }
     Text r = T::replace(tx("abcdx"), tx("q"), tx("zabcdx"));
     EXPECT_EQ(r.view(), "zq");
-    EXPECT_EQ(r.arr.size(), 2);
+    EXPECT_EQ(r.array.size(), 2);
 }
 
 }  // namespace substrings_test_cpp

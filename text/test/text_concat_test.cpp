@@ -29,11 +29,11 @@ TEST(TextConcat, ConcatSharesWhatItCan) {
     Text ab = t(U"ab");
     Text r = T::concat({T::empty(), ab});
     EXPECT_EQ(r.view(), "ab");
-    EXPECT_FALSE(r.arr.sameArray(ab.arr)); // a new copy
+    EXPECT_FALSE(r.array.sameArray(ab.array)); // a new copy
     Text all = T::concat({t(U"a\u00e9"), T::empty(), slice, t(U"\U0001F600")});
     EXPECT_EQ(all.view(), utf8(U"a\u00e9xyz\U0001F600"));
-    EXPECT_EQ(all.off, 0);
-    EXPECT_EQ(all.arr.size(), all.len);
+    EXPECT_EQ(all.offset, 0);
+    EXPECT_EQ(all.array.size(), all.length);
 }
 
 TEST(TextConcat, ConcatOverflowCarriesItsOwnFrames) {
@@ -73,17 +73,17 @@ TEST(TextConcat, IntercalateUnlinesUnwords) {
     Text x = t(U"x"), y = t(U"y");
     Text xy = T::intercalate(T::empty(), {x, y});
     EXPECT_EQ(xy.view(), "xy");
-    EXPECT_FALSE(xy.arr.sameArray(x.arr));
+    EXPECT_FALSE(xy.array.sameArray(x.array));
     EXPECT_TRUE(same(T::intercalate(t(U"--"), {x}), x));
 
     EXPECT_TRUE(isShared(T::unlines({})));
     Text ls = T::unlines({t(U"a"), t(U"b")});
     EXPECT_EQ(ls.view(), "a\nb\n");
-    EXPECT_EQ(ls.len, 4);
+    EXPECT_EQ(ls.length, 4);
     Text nl1 = T::unlines({T::empty()});
     Text nl2 = T::unlines({T::empty()});
     EXPECT_EQ(nl1.view(), "\n");
-    EXPECT_FALSE(nl1.arr.sameArray(nl2.arr)); // a new text, not the shared newline
+    EXPECT_FALSE(nl1.array.sameArray(nl2.array)); // a new text, not the shared newline
 
     Text w = t(U"w");
     EXPECT_TRUE(same(T::unwords({w}), w));

@@ -42,7 +42,7 @@ inline Text sliceOf(const std::vector<Word8>& v, Int pad = 0, Word8 filler = 0xF
     return Text(arrayOf(all), pad, static_cast<Int>(v.size()));
 }
 
-inline std::vector<Word8> bytesOf(const Text& t) { return std::vector<Word8>(t.bytes(), t.bytes() + t.len); }
+inline std::vector<Word8> bytesOf(const Text& t) { return std::vector<Word8>(t.bytes(), t.bytes() + t.length); }
 
 inline std::string utf8(std::u32string_view s) {
     std::string out;
@@ -69,11 +69,11 @@ inline std::string utf8(std::u32string_view s) {
 inline Text tx(std::string_view s) { return Text(s); }
 // The same slice of the same array.
 inline bool same(const Text& a, const Text& b) {
-    return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len;
+    return a.array.sameArray(b.array) && a.offset == b.offset && a.length == b.length;
 }
 // The one shared empty text.
 inline bool isShared(const Text& x) {
-    return x.arr.sameArray(qz::Data::Text::Internal::empty().arr) && x.off == 0 && x.len == 0;
+    return x.array.sameArray(qz::Data::Text::Internal::empty().array) && x.offset == 0 && x.length == 0;
 }
 // s at offset 3 of a larger array.
 inline Text padded(std::string_view s) { return sliceOf(bytesOf(s), 3, 'x'); }

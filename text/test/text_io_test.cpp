@@ -46,7 +46,7 @@ Text fromBytes(const std::string& b) {
                 }),
                 0, qz::Int(b.size()));
 }
-std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
+std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.array.data() + t.offset), std::size_t(t.length)); }
 
 using iotest::message;
 using iotest::Pipe;
@@ -572,7 +572,7 @@ TEST(TextIO, ClosedAndSemiClosedHandles) {
     // At end of input hGetContents gives the empty text and still closes.
     f.write("");
     h = openFile(f.path, IOMode::ReadMode);
-    EXPECT_EQ(TIO::hGetContents(h).len, 0);
+    EXPECT_EQ(TIO::hGetContents(h).length, 0);
     EXPECT_TRUE(hIsClosed(h));
 }
 
@@ -587,7 +587,7 @@ TEST(TextIO, Utf8Module) {
     hClose(h);
     EXPECT_EQ(f.contents(), "\n\xe2\x82\xac\n");
     h = openFile(f.path, IOMode::ReadMode);
-    EXPECT_EQ(U8::hGetLine(h).len, 0);
+    EXPECT_EQ(U8::hGetLine(h).length, 0);
     EXPECT_TRUE(U8::hGetLine(h) == T(U"\u20ac"));
     EXPECT_THROW(U8::hGetLine(h), IOException);
     hClose(h);

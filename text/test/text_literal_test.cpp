@@ -12,18 +12,18 @@ namespace Lit = qz::Data::Text::literals::detail;
 TEST(TextLiteral, BuildsTheBytesOnce) {
     Text a = u8"caf\u00e9 \U0001F600"_t;
     EXPECT_EQ(a.view(), "caf\xC3\xA9 \xF0\x9F\x98\x80");
-    EXPECT_EQ(a.off, 0);
-    EXPECT_EQ(a.arr.size(), a.len);
+    EXPECT_EQ(a.offset, 0);
+    EXPECT_EQ(a.array.size(), a.length);
     Text plain = "abc"_t;
     EXPECT_EQ(plain.view(), "abc");
     // An embedded NUL stays.
     Text nul = u8"a\0b"_t;
-    EXPECT_EQ(nul.len, 3);
+    EXPECT_EQ(nul.length, 3);
     EXPECT_EQ(bytesOf(nul), bytes({'a', 0, 'b'}));
-    EXPECT_TRUE(u8""_t.arr.sameArray(qz::Data::Text::Internal::empty().arr));
+    EXPECT_TRUE(u8""_t.array.sameArray(qz::Data::Text::Internal::empty().array));
     // One literal is built once and shared.
     auto f = [] { return u8"shared"_t; };
-    EXPECT_TRUE(f().arr.sameArray(f().arr));
+    EXPECT_TRUE(f().array.sameArray(f().array));
 }
 
 TEST(TextLiteral, CompileTimeCheckRejectsIllFormedUtf8) {

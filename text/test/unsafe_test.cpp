@@ -26,11 +26,11 @@ TEST(TextUnsafe, ForwardIterationDecodesEachLength) {
     for (const Case& c : cases) {
         EXPECT_EQ(Un::iter(t, c.i), c.it) << c.i;
         EXPECT_EQ(Un::iter_(t, c.i), c.it.delta) << c.i;
-        EXPECT_EQ(Un::iterArray(t.arr, t.off + c.i), c.it) << c.i;
+        EXPECT_EQ(Un::iterArray(t.array, t.offset + c.i), c.it) << c.i;
     }
     // A whole forward scan visits exactly the four characters.
     std::u32string seen;
-    for (Int i = 0; i < t.len;) {
+    for (Int i = 0; i < t.length;) {
         Iter it = Un::iter(t, i);
         seen.push_back(it.character);
         i += it.delta;
@@ -48,10 +48,10 @@ TEST(TextUnsafe, BackwardIterationDecodesEachLength) {
     for (const Case& c : cases) {
         EXPECT_EQ(Un::reverseIter(t, c.i), c.it) << c.i;
         EXPECT_EQ(Un::reverseIter_(t, c.i), c.it.delta) << c.i;
-        EXPECT_EQ(Un::reverseIterArray(t.arr, t.off + c.i), c.it) << c.i;
+        EXPECT_EQ(Un::reverseIterArray(t.array, t.offset + c.i), c.it) << c.i;
     }
     std::u32string seen;
-    Int i = t.len - 1;
+    Int i = t.length - 1;
     while (i >= 0) {
         Iter it = Un::reverseIter(t, i);
         seen.push_back(it.character);
@@ -79,15 +79,15 @@ TEST(TextUnsafe, HeadAndTailWorkAtTheOffset) {
     Text t = sliceOf(bytes({0xE2, 0x82, 0xAC, 'x'}), 2, 'q');
     EXPECT_EQ(Un::unsafeHead(t), U'\u20ac');
     Text rest = Un::unsafeTail(t);
-    EXPECT_TRUE(rest.arr.sameArray(t.arr));
-    EXPECT_EQ(rest.off, t.off + 3);
-    EXPECT_EQ(rest.len, 1);
+    EXPECT_TRUE(rest.array.sameArray(t.array));
+    EXPECT_EQ(rest.offset, t.offset + 3);
+    EXPECT_EQ(rest.length, 1);
     EXPECT_EQ(Un::unsafeHead(rest), U'x');
     // The tail of a one-character text is a zero-length slice, not the shared empty text.
     Text none = Un::unsafeTail(rest);
-    EXPECT_EQ(none.len, 0);
-    EXPECT_EQ(none.off, t.off + 4);
-    EXPECT_TRUE(none.arr.sameArray(t.arr));
+    EXPECT_EQ(none.length, 0);
+    EXPECT_EQ(none.offset, t.offset + 4);
+    EXPECT_TRUE(none.array.sameArray(t.array));
 }
 
 TEST(TextUnsafe, ByteSlicesShareTheArray) {
@@ -100,12 +100,12 @@ TEST(TextUnsafe, ByteSlicesShareTheArray) {
     };
     for (const Case& c : {Case{0, 0, 1, 5}, Case{1, 1, 2, 4}, Case{4, 4, 5, 1}, Case{5, 5, 6, 0}}) {
         Text a = Un::takeWord8(c.k, t), b = Un::dropWord8(c.k, t);
-        EXPECT_TRUE(a.arr.sameArray(t.arr));
-        EXPECT_TRUE(b.arr.sameArray(t.arr));
-        EXPECT_EQ(a.off, 1);
-        EXPECT_EQ(a.len, c.takeLen);
-        EXPECT_EQ(b.off, c.dropOff);
-        EXPECT_EQ(b.len, c.dropLen);
+        EXPECT_TRUE(a.array.sameArray(t.array));
+        EXPECT_TRUE(b.array.sameArray(t.array));
+        EXPECT_EQ(a.offset, 1);
+        EXPECT_EQ(a.length, c.takeLen);
+        EXPECT_EQ(b.offset, c.dropOff);
+        EXPECT_EQ(b.length, c.dropLen);
     }
 }
 

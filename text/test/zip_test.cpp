@@ -42,8 +42,8 @@ TEST(TextZip, ZipWithAppliesOncePerPair) {
     EXPECT_EQ(u(r), U"b\u00e9\u20ac");
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(seen, (Pairs{{U'a', U'b'}, {0xE9, U'A'}, {U'z', 0x20AC}}));
-    EXPECT_EQ(r.off, 0);
-    EXPECT_EQ(r.arr.size(), r.len);
+    EXPECT_EQ(r.offset, 0);
+    EXPECT_EQ(r.array.size(), r.length);
 }
 
 TEST(TextZip, ZipWithGrowsBeforeTheCall) {
@@ -58,8 +58,8 @@ TEST(TextZip, ZipWithGrowsBeforeTheCall) {
         t(U"ab"), t(U"cd"));
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(u(r), (std::u32string{Char(0x1F000 + 'a' + 'c'), Char(0x1F000 + 'b' + 'd')}));
-    EXPECT_EQ(r.len, 8);
-    EXPECT_EQ(r.arr.size(), 8);
+    EXPECT_EQ(r.length, 8);
+    EXPECT_EQ(r.array.size(), 8);
     // Many growths.
     std::u32string x(2000, U'x');
     calls = 0;
@@ -71,20 +71,20 @@ TEST(TextZip, ZipWithGrowsBeforeTheCall) {
         t(x), t(x));
     EXPECT_EQ(calls, 2000);
     EXPECT_EQ(u(big), std::u32string(2000, Char(0x10FFFF)));
-    EXPECT_EQ(big.arr.size(), big.len);
+    EXPECT_EQ(big.array.size(), big.length);
 }
 
 TEST(TextZip, ZipWithEdges) {
     auto boom = [](Char, Char) -> Char { throw std::runtime_error("applied"); };
-    EXPECT_TRUE(T::zipWith(boom, T::empty(), t(U"abc")).arr.sameArray(T::empty().arr));
-    EXPECT_TRUE(T::zipWith(boom, t(U"abc"), T::empty()).arr.sameArray(T::empty().arr));
+    EXPECT_TRUE(T::zipWith(boom, T::empty(), t(U"abc")).array.sameArray(T::empty().array));
+    EXPECT_TRUE(T::zipWith(boom, t(U"abc"), T::empty()).array.sameArray(T::empty().array));
     // A surrogate result becomes U+FFFD.
     EXPECT_EQ(T::zipWith([](Char, Char) { return Char(0xD800); }, t(U"ab"), t(U"c")).view(), "\xEF\xBF\xBD");
     EXPECT_EQ(T::zipWith([](Char, Char) { return Char(0xDFFF); }, t(U"\u00e9"), t(U"\u00e9")).view(), "\xEF\xBF\xBD");
     // Capacity follows byte lengths: three two-byte characters against two ASCII ones.
     Text r = T::zipWith([](Char a, Char) { return a; }, t(U"\u00e9\u00e8\u00ea"), t(U"xy"));
     EXPECT_EQ(u(r), U"\u00e9\u00e8");
-    EXPECT_EQ(r.arr.size(), 4);
+    EXPECT_EQ(r.array.size(), 4);
     EXPECT_THROW(T::zipWith(boom, t(U"a"), t(U"b")), std::runtime_error);
 }
 

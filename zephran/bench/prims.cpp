@@ -64,7 +64,7 @@ void BM_TextHandLoopAlpha(benchmark::State& st) {
     for (auto _ : st) {
         const Txt& t = letters();
         const qz::Word8* u = t.bytes();
-        qz::Int i = 0, n = t.len;
+        qz::Int i = 0, n = t.length;
         while (i < n) {
             qz::Word8 c = u[i];
             qz::Int w = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
@@ -73,7 +73,7 @@ void BM_TextHandLoopAlpha(benchmark::State& st) {
             if (!qz::Data::Char::isAlpha(cp)) break;
             i += w;
         }
-        benchmark::DoNotOptimize(Txt(t.arr, t.off, i));
+        benchmark::DoNotOptimize(Txt(t.array, t.offset, i));
     }
 }
 

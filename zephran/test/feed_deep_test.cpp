@@ -65,7 +65,7 @@ auto needN() {
 template <class I>
 Int lengthOf(const I& x) {
     if constexpr (std::is_same_v<I, BS>) return Int(x.size());
-    else return x.len;
+    else return x.length;
 }
 
 // The outcome: Done with all n units taken.

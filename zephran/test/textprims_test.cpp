@@ -134,7 +134,7 @@ TEST(TextPrims, TakesAndDemand) {
         t = std::get<1>(t).continuation(tx("\u00e9"));
     }
     ASSERT_TRUE(t.isDone());
-    EXPECT_EQ(std::get<2>(t).value.len, 200000);
+    EXPECT_EQ(std::get<2>(t).value.length, 200000);
 }
 
 TEST(TextPrims, Literals) {
@@ -215,7 +215,7 @@ TEST(TextPrims, Scanners) {
     });
     auto finish = [](Int n, const TI::PieceList& l) {
         std::string s = std::to_string(n) + ":";
-        for (const TI::Pieces* p = l.get(); p; p = p->tail.get()) s += "[" + std::to_string(p->head.len) + "]";
+        for (const TI::Pieces* p = l.get(); p; p = p->tail.get()) s += "[" + std::to_string(p->head.length) + "]";
         return T::pureP<std::string, Txt>(s);
     };
     NoDirect off;

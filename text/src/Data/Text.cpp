@@ -33,14 +33,14 @@ Text concat(const std::vector<Text>& ts) {
     if (ts.size() == 1) return ts.front();
     Int total = 0;
     for (const Text& t : ts)
-        if (__builtin_add_overflow(total, t.len, &total) || total < 0)
+        if (__builtin_add_overflow(total, t.length, &total) || total < 0)
             overflowError("concat", CallStack().push("overflowError", here()));
     if (total == 0) return empty();
     A::MutableByteArray m = A::new_(total);
     Int at = 0;
     for (const Text& t : ts) {
-        A::copyI(t.len, m, at, t.arr, t.off);
-        at += t.len;
+        A::copyI(t.length, m, at, t.array, t.offset);
+        at += t.length;
     }
     return Text(A::unsafeFreeze(std::move(m)), 0, total);
 }
@@ -49,7 +49,7 @@ Text concatMap(const std::function<Text(Char)>& f, const Text& t) {
     namespace U = Internal::Encoding::Utf8;
     std::vector<Text> pieces;
     const Word8* p = t.bytes();
-    const Word8* end = p + t.len;
+    const Word8* end = p + t.length;
     while (p < end) {
         Word8 b = p[0];
         Char c;

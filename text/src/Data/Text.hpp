@@ -69,13 +69,13 @@ Text unwords(const std::vector<Text>& ws);
 [[noreturn]] void overflowError(const std::string& fun, CallStack cs = CallStack::at("overflowError"));
 
 // Whether the text is empty; only the length is read.
-inline bool null(const Text& t) noexcept { return t.len <= 0; }
+inline bool null(const Text& t) noexcept { return t.length <= 0; }
 
 // The pattern `Empty`: `t == Empty` matches every text of length 0 (a zero-length slice of
 // any array too); used as a value it is the shared empty text.
 struct EmptyPattern {
     operator Text() const { return empty(); }
-    friend bool operator==(const Text& t, EmptyPattern) noexcept { return t.len <= 0; }
+    friend bool operator==(const Text& t, EmptyPattern) noexcept { return t.length <= 0; }
 };
 inline constexpr EmptyPattern Empty{};
 
@@ -95,18 +95,18 @@ Text show(const T& x) {
 
 // Full one-to-many Unicode mappings, each character on its own (a capital sigma lower-cases
 // to U+03C3 at the end of a word too); the length may change (U+00DF upper-cases to "SS").
-inline Text toUpper(const Text& t) { return t.len <= 0 ? empty() : Internal::Transformation::toUpperNonEmpty(t); }
-inline Text toLower(const Text& t) { return t.len <= 0 ? empty() : Internal::Transformation::toLowerNonEmpty(t); }
+inline Text toUpper(const Text& t) { return t.length <= 0 ? empty() : Internal::Transformation::toUpperNonEmpty(t); }
+inline Text toLower(const Text& t) { return t.length <= 0 ? empty() : Internal::Transformation::toLowerNonEmpty(t); }
 // The form for comparing texts without regard to case.
 inline Text toCaseFold(const Text& t) {
-    return t.len <= 0 ? empty() : Internal::Transformation::toCaseFoldNonEmpty(t);
+    return t.length <= 0 ? empty() : Internal::Transformation::toCaseFoldNonEmpty(t);
 }
 
 // ---- Title casing ----
 
 // Every word's first letter in title case and the rest of the word in lower case; a word
 // starts at a letter and ends at white space (digits and punctuation do neither).
-inline Text toTitle(const Text& t) { return t.len <= 0 ? empty() : Internal::Transformation::toTitleNonEmpty(t); }
+inline Text toTitle(const Text& t) { return t.length <= 0 ? empty() : Internal::Transformation::toTitleNonEmpty(t); }
 
 // ---- Mapping and filtering ----
 
@@ -114,7 +114,7 @@ inline Text toTitle(const Text& t) { return t.len <= 0 ? empty() : Internal::Tra
 // to an empty text.
 template <class F>
 Text map(F&& f, const Text& t) {
-    if (t.len <= 0) return empty();
+    if (t.length <= 0) return empty();
     return Internal::Transformation::mapNonEmpty(std::forward<F>(f), t);
 }
 // The characters that satisfy p, in order; the shared empty text when none does.
@@ -140,10 +140,10 @@ qz::Char index(const Text& t, Int n, CallStack cs = CallStack::at("index"));
 template <class P>
 std::optional<Int> findIndex(P&& p, const Text& t) {
     namespace U = Unsafe::detail;
-    const Word8* s = t.arr.data();
-    const Int end = t.off + t.len;
+    const Word8* s = t.array.data();
+    const Int end = t.offset + t.length;
     Int k = 0;
-    for (Int i = t.off; i < end; ++k) {
+    for (Int i = t.offset; i < end; ++k) {
         const Int n = U::leadLength(s[i]);
         if (p(U::decode(s + i, n))) return k;
         i += n;
@@ -162,13 +162,13 @@ List<std::pair<qz::Char, qz::Char>> zip(const Text& a, const Text& b);
 template <class F>
 Text zipWith(F&& f, const Text& a, const Text& b) {
     namespace U = Unsafe::detail;
-    Int cap = std::min(a.len, b.len) + 3;
+    Int cap = std::min(a.length, b.length) + 3;
     Array::MutableByteArray buf = Array::new_(cap);
     Word8* dst = buf.data();
-    const Word8* pa = a.arr.data();
-    const Word8* pb = b.arr.data();
-    const Int ea = a.off + a.len, eb = b.off + b.len;
-    Int i = a.off, j = b.off, d = 0;
+    const Word8* pa = a.array.data();
+    const Word8* pb = b.array.data();
+    const Int ea = a.offset + a.length, eb = b.offset + b.length;
+    Int i = a.offset, j = b.offset, d = 0;
     while (i < ea && j < eb) {
         const Int n1 = U::leadLength(pa[i]);
         const qz::Char c1 = U::decode(pa + i, n1);
@@ -304,7 +304,7 @@ List<Text> transpose(const std::vector<Text>& ts);
 template <class F, class A>
 A foldl_(F f, A z, const Text& t) {
     const Word8* p = t.bytes();
-    const Word8* e = p + t.len;
+    const Word8* e = p + t.length;
     while (p < e) {
         Int w;
         const Char c = Internal::CharSteps::decodeFwd(p, w);
@@ -322,7 +322,7 @@ A foldl(F f, A z, const Text& t) {
 template <class F, class A>
 A foldr_(F f, A z, const Text& t) {
     const Word8* b = t.bytes();
-    Int j = t.len - 1;
+    Int j = t.length - 1;
     while (j >= 0) {
         Int w;
         const Char c = Internal::CharSteps::decodeBack(b + j, w);
@@ -351,7 +351,7 @@ struct FoldrFrom {
     std::shared_ptr<Shared> s;
     A operator()(Int i) const {
         Shared& sh = *s;
-        if (i >= sh.t.len) return sh.z;
+        if (i >= sh.t.length) return sh.z;
         Int w;
         const Char c = Internal::CharSteps::decodeFwd(sh.t.bytes() + i, w);
         return sh.f(c, qz::Lazy<A>([self = *this, j = i + w]() -> A { return self(j); }));
@@ -368,7 +368,7 @@ struct Foldr1From {
     std::shared_ptr<Shared> s;
     Char operator()(Char pending, Int i) const {
         Shared& sh = *s;
-        if (i >= sh.t.len) return pending;
+        if (i >= sh.t.length) return pending;
         Int w;
         const Char x = Internal::CharSteps::decodeFwd(sh.t.bytes() + i, w);
         return sh.f(pending, qz::Lazy<Char>([self = *this, x, j = i + w]() -> Char { return self(x, j); }));
@@ -405,7 +405,7 @@ namespace detail {
 template <class F>
     requires detail::lazyRightStep<F, Char>
 Char foldr1(F f, const Text& t, CallStack cs = CallStack::at("foldr1")) {
-    if (t.len <= 0) detail::foldr1Empty(cs);
+    if (t.length <= 0) detail::foldr1Empty(cs);
     Int w;
     const Char first = Internal::CharSteps::decodeFwd(t.bytes(), w);
     using S = typename detail::Foldr1From<F>::Shared;
@@ -448,10 +448,10 @@ Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t);
 // shrunk in place at the end.
 template <class F, class A>
 std::pair<A, Text> mapAccumL(F f, A z, const Text& t) {
-    Int cap = t.len + 4;
+    Int cap = t.length + 4;
     Array::MutableByteArray m = Array::new_(cap);
     const Word8* s = t.bytes();
-    const Int end = t.len;
+    const Int end = t.length;
     Int p = 0;
     for (Int i = 0; i < end;) {
         if (p + 4 > cap) {
@@ -476,11 +476,11 @@ std::pair<A, Text> mapAccumL(F f, A z, const Text& t) {
 // at the end, not trimmed.
 template <class F, class A>
 std::pair<A, Text> mapAccumR(F f, A z, const Text& t) {
-    Int size = t.len + 4;
+    Int size = t.length + 4;
     Array::MutableByteArray m = Array::new_(size);
     const Word8* b = t.bytes();
     Int j = size - 1; // the last free byte
-    for (Int s = t.len - 1; s >= 0;) {
+    for (Int s = t.length - 1; s >= 0;) {
         if (j < 3) {
             const Int bigger = size + (s + 1) + 3;
             Array::MutableByteArray n = Array::new_(bigger);
@@ -621,9 +621,9 @@ inline bool equalBytes(const Word8* p, const Word8* q, std::size_t n) noexcept {
 // Equality is inline: maps and sets compare short keys by the million, and a call (with
 // memcmp's behind it) costs more than the comparison of a few words.
 inline bool operator==(const Text& a, const Text& b) noexcept {
-    if (a.len != b.len) return false;
-    if (a.len == 0 || a.bytes() == b.bytes()) return true;
-    return equalBytes(a.bytes(), b.bytes(), static_cast<std::size_t>(a.len));
+    if (a.length != b.length) return false;
+    if (a.length == 0 || a.bytes() == b.bytes()) return true;
+    return equalBytes(a.bytes(), b.bytes(), static_cast<std::size_t>(a.length));
 }
 std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept;
 inline Text operator+(const Text& a, const Text& b) { return append(a, b); }

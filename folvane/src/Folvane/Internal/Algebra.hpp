@@ -78,7 +78,7 @@ const Doc<A>& softline_() {
 // Empty, Char or Text of a text the caller guarantees to hold no line feed.
 template <class A>
 Doc<A> unsafeTextWithoutNewlines(const StrictText& t) {
-    if (t.len == 0) return D<A>::Empty();
+    if (t.length == 0) return D<A>::Empty();
     if (detail::isSingleChar(t)) return D<A>::Char(detail::firstChar(t));
     return D<A>::Text(detail::textLength(t), t);
 }
@@ -423,7 +423,7 @@ Doc<A> indent(Int i, const Doc<A>& d) {
 // The conversion: cut at line feeds, pieces joined with `line`.
 template <class A>
 Doc<A> prettyText(const StrictText& t) {
-    if (t.len == 0) return D<A>::Empty();
+    if (t.length == 0) return D<A>::Empty();
     auto pieces = detail::splitLines(t);
     std::vector<Doc<A>> ds;
     ds.reserve(pieces.size());

@@ -131,7 +131,7 @@ struct Run {
             const auto& t = p->template as<typename N::Text>();
             len += static_cast<Word>(t.len);
             bytesAhead.at(t.text.bytes());
-            back.putBytes(t.text.bytes(), static_cast<std::size_t>(t.text.len));
+            back.putBytes(t.text.bytes(), static_cast<std::size_t>(t.text.length));
         }
     }
     void addFront(const N* p) {
@@ -143,8 +143,8 @@ struct Run {
         } else {
             const auto& t = p->template as<typename N::Text>();
             len += static_cast<Word>(t.len);
-            frontBytes += static_cast<Word>(t.text.len);
-            front.push_back({t.text.bytes(), static_cast<Word>(t.text.len)});
+            frontBytes += static_cast<Word>(t.text.length);
+            front.push_back({t.text.bytes(), static_cast<Word>(t.text.length)});
         }
     }
     std::size_t size() const noexcept { return front.size() + backPieces; }

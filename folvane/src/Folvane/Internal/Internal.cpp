@@ -49,7 +49,7 @@ Int textLength(const StrictText& t) noexcept {
     // Characters are the bytes that do not continue a sequence.
     const Word8* b = t.bytes();
     Int n = 0;
-    for (Int i = 0; i < t.len; ++i) n += (b[i] & 0xC0) != 0x80;
+    for (Int i = 0; i < t.length; ++i) n += (b[i] & 0xC0) != 0x80;
     return n;
 }
 
@@ -65,7 +65,7 @@ Char firstChar(const StrictText& t) noexcept {
 bool isSingleChar(const StrictText& t) noexcept {
     Word8 c = t.bytes()[0];
     Int w = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    return w == t.len;
+    return w == t.length;
 }
 
 std::vector<StrictText> splitLines(const StrictText& t) {
@@ -73,9 +73,9 @@ std::vector<StrictText> splitLines(const StrictText& t) {
     const Word8* b = t.bytes();
     Int start = 0;
     for (;;) {
-        const void* hit = std::memchr(b + start, '\n', static_cast<std::size_t>(t.len - start));
-        Int end = hit ? static_cast<const Word8*>(hit) - b : t.len;
-        out.push_back(TI::text(t.arr, t.off + start, end - start));
+        const void* hit = std::memchr(b + start, '\n', static_cast<std::size_t>(t.length - start));
+        Int end = hit ? static_cast<const Word8*>(hit) - b : t.length;
+        out.push_back(TI::text(t.array, t.offset + start, end - start));
         if (!hit) return out;
         start = end + 1;
     }
@@ -114,8 +114,8 @@ Char* decodeUtf8(const Word8* b, const Word8* e, Char* out) noexcept {
 
 void appendDecoded(const StrictText& t, String& out) {
     std::size_t old = out.size();
-    out.resize(old + static_cast<std::size_t>(t.len));
-    Char* end = decodeUtf8(t.bytes(), t.bytes() + t.len, out.data() + old);
+    out.resize(old + static_cast<std::size_t>(t.length));
+    Char* end = decodeUtf8(t.bytes(), t.bytes() + t.length, out.data() + old);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
@@ -188,15 +188,15 @@ void TextSink::flush() {
 
 bool allSpaces(const StrictText& t) noexcept {
     const Word8* b = t.bytes();
-    for (Int i = 0; i < t.len; ++i)
+    for (Int i = 0; i < t.length; ++i)
         if (b[i] != ' ') return false;
     return true;
 }
 
 StrictText stripTrailingSpaces(const StrictText& t) noexcept {
-    Int n = t.len;
+    Int n = t.length;
     while (n > 0 && t.bytes()[n - 1] == ' ') --n;
-    return TI::text(t.arr, t.off, n);
+    return TI::text(t.array, t.offset, n);
 }
 
 } // namespace detail
@@ -224,18 +224,18 @@ StrictText indentSpaces(Int n) {
     if (n <= 0) return TI::empty();
     if (n > sharedSpaces) return textSpaces(n);
     const StrictText& s = newlineThenSpaces();
-    return StrictText(s.arr, s.off + 1, n);
+    return StrictText(s.array, s.offset + 1, n);
 }
 
 StrictText newlineSpaces(Int n) {
     const StrictText& s = newlineThenSpaces();
-    if (n <= 0) return StrictText(s.arr, s.off, 1);
+    if (n <= 0) return StrictText(s.array, s.offset, 1);
     if (n > sharedSpaces) {
         auto m = TA::newFilled(n + 1, ' ');
         m.data()[0] = '\n';
         return StrictText(TA::unsafeFreeze(std::move(m)), 0, n + 1);
     }
-    return StrictText(s.arr, s.off, n + 1);
+    return StrictText(s.array, s.offset, n + 1);
 }
 
 namespace {
@@ -317,7 +317,7 @@ TextWriter::TextWriter(Word bytes) {
     at_ = m_.data();
 }
 
-void TextWriter::put(const StrictText& t) noexcept { put(t.bytes(), static_cast<Word>(t.len)); }
+void TextWriter::put(const StrictText& t) noexcept { put(t.bytes(), static_cast<Word>(t.length)); }
 
 void TextWriter::putLong(const Word8* b, Word n) noexcept {
     std::memcpy(at_, b, n);

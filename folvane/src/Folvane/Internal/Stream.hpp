@@ -17,8 +17,8 @@ namespace qz::Folvane::Internal {
 
 namespace detail {
 inline bool sameText(const StrictText& a, const StrictText& b) noexcept {
-    if (a.len != b.len) return false;
-    if (a.arr.data() == b.arr.data() && a.off == b.off) return true;
+    if (a.length != b.length) return false;
+    if (a.array.data() == b.array.data() && a.offset == b.offset) return true;
     return a.view() == b.view();
 }
 } // namespace detail

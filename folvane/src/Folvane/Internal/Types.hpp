@@ -106,7 +106,7 @@ public:
         }
     }
     void text(const StrictText& t) {
-        std::size_t len = static_cast<std::size_t>(t.len);
+        std::size_t len = static_cast<std::size_t>(t.length);
         const Word8* b = t.bytes();
         std::size_t chars = 0;
         for (std::size_t k = 0; k < len; ++k) chars += (b[k] & 0xC0) != 0x80;

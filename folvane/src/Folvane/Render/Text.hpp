@@ -35,9 +35,9 @@ public:
         n_ = static_cast<Int>(qz::putUtf8(Data::Text::Internal::safe(c), a_.data() + n_) - a_.data());
     }
     void putText(const Internal::StrictText& t) {
-        if (cap_ - n_ < t.len) grow(t.len);
-        std::memcpy(a_.data() + n_, t.bytes(), static_cast<std::size_t>(t.len));
-        n_ += t.len;
+        if (cap_ - n_ < t.length) grow(t.length);
+        std::memcpy(a_.data() + n_, t.bytes(), static_cast<std::size_t>(t.length));
+        n_ += t.length;
     }
     void putLine(Int i) {
         const Int k = i > 0 ? i : 0;

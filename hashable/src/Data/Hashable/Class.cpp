@@ -70,7 +70,7 @@ Int HashableInstance<Orvik::Num::BigNat::BigNat>::hash(const Orvik::Num::BigNat:
 using StrictText = Data::Text::Internal::Text;
 
 Int HashableInstance<StrictText>::hashWithSalt(Int salt, const StrictText& t) noexcept {
-    return static_cast<Int>(FFI::unsafe_xxh3_64bit_withSeed_ba(t.arr, t.off, t.len, mixHash(seedOf(salt), static_cast<Word>(t.len))));
+    return static_cast<Int>(FFI::unsafe_xxh3_64bit_withSeed_ba(t.array, t.offset, t.length, mixHash(seedOf(salt), static_cast<Word>(t.length))));
 }
 
 Int HashableInstance<Data::ByteString::ByteString>::hashWithSalt(Int salt, const Data::ByteString::ByteString& bs) noexcept {
@@ -108,8 +108,8 @@ Int HashableInstance<LazyText>::hashWithSalt(Int salt, const LazyText& t) {
     LazyText cur = t;
     while (cur.isChunk()) {
         const StrictText& c = cur.chunk();
-        FFI::unsafe_xxh3_64bit_update_ba(st.address(), c.arr, c.off, c.len);
-        total += static_cast<Word64>(c.len);
+        FFI::unsafe_xxh3_64bit_update_ba(st.address(), c.array, c.offset, c.length);
+        total += static_cast<Word64>(c.length);
         LazyText next = cur.rest();
         cur = std::move(next);
     }

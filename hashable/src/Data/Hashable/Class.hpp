@@ -450,8 +450,8 @@ struct HashableInstance<Data::Text::Internal::Text> {
     static Int hashWithSalt(Int salt, const Data::Text::Internal::Text& t) noexcept;
     // Inline: a map's lookup starts from this hash, and a call less shortens every lookup.
     static Int hash(const Data::Text::Internal::Text& t) noexcept {
-        return static_cast<Int>(qz_XXH3_64bits_withSeed_offset(t.arr.data(), static_cast<std::size_t>(t.off),
-                                                                static_cast<std::size_t>(t.len), 0));
+        return static_cast<Int>(qz_XXH3_64bits_withSeed_offset(t.array.data(), static_cast<std::size_t>(t.offset),
+                                                                static_cast<std::size_t>(t.length), 0));
     }
 };
 template <>

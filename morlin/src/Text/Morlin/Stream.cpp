@@ -16,7 +16,7 @@ std::optional<std::pair<Char, Data::ByteString::Lazy::ByteString>> unconsLazyByt
 
 Data::Text::Lazy::Text afterFrontLazyText(const Data::Text::Lazy::Text& s) {
     Data::Text::Text after = Data::Text::Unsafe::unsafeTail(s.chunk());
-    if (after.len == 0) return s.rest();
+    if (after.length == 0) return s.rest();
     return Data::Text::Lazy::Chunk(std::move(after), s.restLazy());
 }
 

@@ -114,11 +114,11 @@ struct StreamInstance<Data::ByteString::ByteString, M> {
 Data::ByteString::Lazy::ByteString afterFrontLazyBytes(const Data::ByteString::Lazy::ByteString& s);
 std::optional<std::pair<Char, Data::ByteString::Lazy::ByteString>> unconsLazyBytes(const Data::ByteString::Lazy::ByteString& s);
 inline std::optional<Char> frontText(const Data::Text::Text& s) noexcept {
-    if (s.len <= 0) return std::nullopt;
+    if (s.length <= 0) return std::nullopt;
     return Data::Text::Unsafe::unsafeHead(s);
 }
 inline std::optional<std::pair<Char, Data::Text::Text>> unconsText(const Data::Text::Text& s) {
-    if (s.len <= 0) return std::nullopt;
+    if (s.length <= 0) return std::nullopt;
     return std::pair<Char, Data::Text::Text>(Data::Text::Unsafe::unsafeHead(s), Data::Text::Unsafe::unsafeTail(s));
 }
 Data::Text::Lazy::Text afterFrontLazyText(const Data::Text::Lazy::Text& s);
@@ -142,13 +142,13 @@ struct StreamInstance<Data::Text::Text, M> {
     static std::optional<Char> front(const Data::Text::Text& s) noexcept { return frontText(s); }
     static Data::Text::Text afterFront(const Data::Text::Text& s) noexcept { return Data::Text::Unsafe::unsafeTail(s); }
     static void afterFrontInto(const Data::Text::Text& s, Data::Text::Text& dst) noexcept {
-        if (!dst.arr.sameArray(s.arr)) {
+        if (!dst.array.sameArray(s.array)) {
             dst = Data::Text::Unsafe::unsafeTail(s);
             return;
         }
         const Int d = Data::Text::Unsafe::iter_(s, 0);
-        dst.off = s.off + d;
-        dst.len = s.len - d;
+        dst.offset = s.offset + d;
+        dst.length = s.length - d;
     }
     static auto uncons(const Data::Text::Text& s) { return unconsText(s); }
 };
@@ -181,12 +181,12 @@ void assignInput(S& dst, const S& src) {
     dst = src;
 }
 inline void assignInput(Data::Text::Text& dst, const Data::Text::Text& src) noexcept {
-    if (!dst.arr.sameArray(src.arr)) {
+    if (!dst.array.sameArray(src.array)) {
         dst = src;
         return;
     }
-    dst.off = src.off;
-    dst.len = src.len;
+    dst.offset = src.offset;
+    dst.length = src.length;
 }
 
 // Whether the instance reads a first token without making the rest.

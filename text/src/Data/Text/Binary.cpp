@@ -24,8 +24,8 @@ std::optional<std::string> decodeBytes(const ByteString& bs, std::optional<Text>
 } // namespace
 
 void BinaryInstance<Text>::putInto(Builder& b, const Text& t) {
-    b += countBuilder(static_cast<std::size_t>(t.len));
-    std::size_t n = static_cast<std::size_t>(t.len);
+    b += countBuilder(static_cast<std::size_t>(t.length));
+    std::size_t n = static_cast<std::size_t>(t.length);
     if (n == 0) return;
     // A long text is copied once into a chunk of its own; a short one into the running output.
     if (n > BB::Internal::maximalCopySize)

@@ -33,9 +33,9 @@ void overflowError(const std::string& fun, CallStack cs) {
 }
 
 bool elem(qz::Char c, const Text& t) noexcept {
-    const Word8* s = t.arr.data();
-    const Int end = t.off + t.len;
-    for (Int i = t.off; i < end;) {
+    const Word8* s = t.array.data();
+    const Int end = t.offset + t.length;
+    for (Int i = t.offset; i < end;) {
         const Int n = U::leadLength(s[i]);
         if (U::decode(s + i, n) == c) return true;
         i += n;
@@ -45,9 +45,9 @@ bool elem(qz::Char c, const Text& t) noexcept {
 
 bool isPrefixOf(const Text& prefix, const Text& t) noexcept {
     // Both are well-formed UTF-8, so comparing characters is comparing bytes.
-    if (prefix.len > t.len) return false;
-    if (prefix.len <= 0) return true;
-    return std::memcmp(prefix.bytes(), t.bytes(), static_cast<std::size_t>(prefix.len)) == 0;
+    if (prefix.length > t.length) return false;
+    if (prefix.length <= 0) return true;
+    return std::memcmp(prefix.bytes(), t.bytes(), static_cast<std::size_t>(prefix.length)) == 0;
 }
 
 qz::Char index(const Text& t, Int n, CallStack cs) {
@@ -62,15 +62,15 @@ qz::Char index(const Text& t, Int n, CallStack cs) {
     };
     if (n < 0) fail("Negative index");
     // Bytes taken by the first n characters: the target starts there when the text is longer.
-    const Int64 r = Internal::Measure::measure_off(t.arr, Word64(t.off), Word64(t.len), Word64(n));
-    if (r < 0 || r >= t.len) fail("Index too large");
-    const Word8* p = t.arr.data() + t.off + r;
+    const Int64 r = Internal::Measure::measure_off(t.array, Word64(t.offset), Word64(t.length), Word64(n));
+    if (r < 0 || r >= t.length) fail("Index too large");
+    const Word8* p = t.array.data() + t.offset + r;
     return U::decode(p, U::leadLength(p[0]));
 }
 
 Int countChar(qz::Char c, const Text& t) noexcept {
-    const Word8* s = t.arr.data() + t.off;
-    const Int len = t.len;
+    const Word8* s = t.array.data() + t.offset;
+    const Int len = t.length;
     Int tally = 0;
     if (c < 0x80) {
         // A byte below 0x80 is a whole character in UTF-8, never part of a longer one.
@@ -97,10 +97,10 @@ Int countChar(qz::Char c, const Text& t) noexcept {
 List<std::pair<qz::Char, qz::Char>> zip(const Text& a, const Text& b) {
     using P = std::pair<qz::Char, qz::Char>;
     return Internal::Scanned::scanned<P>(
-        [a, b, i = a.off, j = b.off](Internal::Scanned::Batch<P>& out, std::size_t k) mutable {
-            const Word8* pa = a.arr.data();
-            const Word8* pb = b.arr.data();
-            const Int ea = a.off + a.len, eb = b.off + b.len;
+        [a, b, i = a.offset, j = b.offset](Internal::Scanned::Batch<P>& out, std::size_t k) mutable {
+            const Word8* pa = a.array.data();
+            const Word8* pb = b.array.data();
+            const Int ea = a.offset + a.length, eb = b.offset + b.length;
             for (std::size_t n = 0; n < k && i < ea && j < eb; ++n) {
                 const Int n1 = U::leadLength(pa[i]);
                 const Int n2 = U::leadLength(pb[j]);

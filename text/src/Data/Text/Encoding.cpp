@@ -160,28 +160,28 @@ Text decodeLatin1(const ByteString& bs) {
 // ---- UTF-8 encoding --------------------------------------------------------------------------
 
 ByteString encodeUtf8(const Text& t) {
-    if (t.len == 0) return ByteString();
-    return qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(t.len), [&t](Word8* p) {
-        std::memcpy(p, t.bytes(), static_cast<std::size_t>(t.len));
+    if (t.length == 0) return ByteString();
+    return qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(t.length), [&t](Word8* p) {
+        std::memcpy(p, t.bytes(), static_cast<std::size_t>(t.length));
     });
 }
 
 BI::BuildSignal textCopyStep(const Text& t, const BI::BuildStep& k, BI::BufferRange r) {
     Int room = r.ope - r.op;
-    if (room < t.len) {
+    if (room < t.length) {
         if (room > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(room));
-        Text rest(t.arr, t.off + room, t.len - room);
+        Text rest(t.array, t.offset + room, t.length - room);
         return BI::bufferFull(1, r.ope, [rest, k](BI::BufferRange r2) { return textCopyStep(rest, k, r2); });
     }
-    if (t.len > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(t.len));
-    return k(BI::BufferRange{r.op + t.len, r.ope});
+    if (t.length > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(t.length));
+    return k(BI::BufferRange{r.op + t.length, r.ope});
 }
 
 BI::Builder encodeUtf8Builder(const Text& t) {
     return BI::Builder::builder([t](const BI::BuildStep& k, BI::BufferRange r) {
-        if (r.op + t.len <= r.ope) {
-            if (t.len > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(t.len));
-            return k(BI::BufferRange{r.op + t.len, r.ope});
+        if (r.op + t.length <= r.ope) {
+            if (t.length > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(t.length));
+            return k(BI::BufferRange{r.op + t.length, r.ope});
         }
         return textCopyStep(t, k, r);
     });
@@ -221,8 +221,8 @@ namespace {
 BI::BuildSignal escapedLoop(const std::shared_ptr<const EscapePrim>& be, const Text& t, Int i, Int bound,
                             const BI::BuildStep& k, BI::BufferRange r) {
     Word8* op = r.op;
-    i = detail::escapeRun(*be, t.arr.data(), i, t.off + t.len, bound, op, r.ope);
-    if (i < t.off + t.len)
+    i = detail::escapeRun(*be, t.array.data(), i, t.offset + t.length, bound, op, r.ope);
+    if (i < t.offset + t.length)
         return BI::bufferFull(bound, op, [be, t, i, bound, k](BI::BufferRange r2) {
             return escapedLoop(be, t, i, bound, k, r2);
         });
@@ -234,9 +234,9 @@ BI::BuildSignal escapedLoop(const std::shared_ptr<const EscapePrim>& be, const T
 BI::Builder encodeUtf8BuilderEscaped(const EscapePrim& be, const Text& t) {
     auto shared = std::make_shared<const EscapePrim>(be);
     return BI::Builder::builder([shared, t](const BI::BuildStep& k, BI::BufferRange r) {
-        if (t.len == 0) return k(r);
+        if (t.length == 0) return k(r);
         Int bound = std::max<Int>(4, shared->sizeBound);
-        return escapedLoop(shared, t, t.off, bound, k, r);
+        return escapedLoop(shared, t, t.offset, bound, k, r);
     });
 }
 
@@ -345,7 +345,7 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
 template <class Put>
 void eachChar(const Text& t, Put&& put) {
     const Word8* p = t.bytes();
-    Int n = t.len, i = 0;
+    Int n = t.length, i = 0;
     while (i < n) {
         Word8 b = p[i];
         if (b < 0x80) {
@@ -366,13 +366,13 @@ void eachChar(const Text& t, Put&& put) {
 
 template <bool BE>
 ByteString encode16(const Text& t) {
-    if (t.len == 0) return ByteString();
+    if (t.length == 0) return ByteString();
     // Never more than two bytes per byte of UTF-8, plus the slack of the widening loop's
     // vector stores.
     const Internal::Encoding::Widen::Kernels& k = Internal::Encoding::Widen::chosen();
-    return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.len, 2)) + 16, [&t, &k](Word8* out) {
+    return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.length, 2)) + 16, [&t, &k](Word8* out) {
         const Word8* p = t.bytes();
-        const Int n = t.len;
+        const Int n = t.length;
         Int i = 0;
         Word8* q = out;
         while (i < n) {
@@ -394,11 +394,11 @@ ByteString encode16(const Text& t) {
 
 template <bool BE>
 ByteString encode32(const Text& t) {
-    if (t.len == 0) return ByteString();
+    if (t.length == 0) return ByteString();
     // Exactly four bytes per character: count the characters (bytes that are no continuation).
     const Word8* p = t.bytes();
     Int chars = 0;
-    for (Int i = 0; i < t.len; ++i) chars += (p[i] & 0xC0) != 0x80;
+    for (Int i = 0; i < t.length; ++i) chars += (p[i] & 0xC0) != 0x80;
     return qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(Internal::mul(chars, 4)), [&t](Word8* q) {
         eachChar(t, [&q](Char c) {
             Word32 v = c;

@@ -69,10 +69,10 @@ Text Writer::finish() {
 
 Text cons(Char c, const Text& t) {
     const Char ch = Internal::safe(c);
-    detail::Writer w(hintPlus(hintPlus(t.len, 4), 3));
+    detail::Writer w(hintPlus(hintPlus(t.length, 4), 3));
     w.put(ch);
     const Word8* p = t.bytes();
-    const Word8* e = p + t.len;
+    const Word8* e = p + t.length;
     while (p < e) {
         Int n;
         w.put(CS::decodeFwd(p, n));
@@ -82,9 +82,9 @@ Text cons(Char c, const Text& t) {
 }
 
 Text snoc(const Text& t, Char c) {
-    detail::Writer w(hintPlus(hintPlus(t.len, 4), 3));
+    detail::Writer w(hintPlus(hintPlus(t.length, 4), 3));
     const Word8* p = t.bytes();
-    const Word8* e = p + t.len;
+    const Word8* e = p + t.length;
     while (p < e) {
         Int n;
         w.put(CS::decodeFwd(p, n));
@@ -97,7 +97,7 @@ Text snoc(const Text& t, Char c) {
 // ---- Folds and reductions ----
 
 Char head(const Text& t, CallStack cs) {
-    if (t.len <= 0) FC::head_empty(viaCommon(cs, "head", "head_empty"));
+    if (t.length <= 0) FC::head_empty(viaCommon(cs, "head", "head_empty"));
     Int w;
     return CS::decodeFwd(t.bytes(), w);
 }
@@ -110,7 +110,7 @@ List<Text> transpose(const std::vector<Text>& ts) {
             for (std::size_t n = 0; n < k; ++n) {
                 row.clear();
                 for (std::size_t i = 0; i < ts.size(); ++i) {
-                    if (pos[i] >= ts[i].len) continue;
+                    if (pos[i] >= ts[i].length) continue;
                     Int w;
                     row.push_back(CS::decodeFwd(ts[i].bytes() + pos[i], w));
                     pos[i] += w;
@@ -125,9 +125,9 @@ List<Text> transpose(const std::vector<Text>& ts) {
 namespace {
 
 Char foldl1With(const char* name, const std::function<Char(Char, Char)>& f, const Text& t, const CallStack& cs) {
-    if (t.len <= 0) reductionEmpty(name, cs);
+    if (t.length <= 0) reductionEmpty(name, cs);
     const Word8* p = t.bytes();
-    const Word8* e = p + t.len;
+    const Word8* e = p + t.length;
     Int w;
     Char acc = CS::decodeFwd(p, w);
     for (p += w; p < e; p += w) acc = f(acc, CS::decodeFwd(p, w));
@@ -136,9 +136,9 @@ Char foldl1With(const char* name, const std::function<Char(Char, Char)>& f, cons
 
 template <class Better>
 Char extreme(const char* name, const Text& t, const CallStack& cs, Better better) {
-    if (t.len <= 0) reductionEmpty(name, cs);
+    if (t.length <= 0) reductionEmpty(name, cs);
     const Word8* p = t.bytes();
-    const Word8* e = p + t.len;
+    const Word8* e = p + t.length;
     Int w;
     Char best = CS::decodeFwd(p, w);
     for (p += w; p < e; p += w) {
@@ -158,10 +158,10 @@ Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t, CallStack 
 }
 
 Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs) {
-    if (t.len <= 0) reductionEmpty("foldr1", cs);
+    if (t.length <= 0) reductionEmpty("foldr1", cs);
     const Word8* b = t.bytes();
     Int w;
-    Int j = t.len - 1;
+    Int j = t.length - 1;
     Char acc = CS::decodeBack(b + j, w);
     for (j -= w; j >= 0; j -= w) acc = f(CS::decodeBack(b + j, w), acc);
     return acc;
@@ -169,7 +169,7 @@ Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack c
 
 bool any(const std::function<bool(Char)>& p, const Text& t) {
     const Word8* s = t.bytes();
-    const Word8* e = s + t.len;
+    const Word8* e = s + t.length;
     Int w;
     for (; s < e; s += w)
         if (p(CS::decodeFwd(s, w))) return true;
@@ -178,7 +178,7 @@ bool any(const std::function<bool(Char)>& p, const Text& t) {
 
 bool all(const std::function<bool(Char)>& p, const Text& t) {
     const Word8* s = t.bytes();
-    const Word8* e = s + t.len;
+    const Word8* e = s + t.length;
     Int w;
     for (; s < e; s += w)
         if (!p(CS::decodeFwd(s, w))) return false;
@@ -199,12 +199,12 @@ namespace {
 std::pair<Text, Text> cutWhile(const std::function<bool(Char)>& p, bool keep, const Text& t) {
     const Word8* b = t.bytes();
     Int i = 0;
-    while (i < t.len) {
+    while (i < t.length) {
         Int w;
         if (p(CS::decodeFwd(b + i, w)) != keep) break;
         i += w;
     }
-    return {Internal::text(t.arr, t.off, i), Internal::text(t.arr, t.off + i, t.len - i)};
+    return {Internal::text(t.array, t.offset, i), Internal::text(t.array, t.offset + i, t.length - i)};
 }
 
 } // namespace
@@ -214,7 +214,7 @@ std::pair<Text, Text> break_(const std::function<bool(Char)>& p, const Text& t) 
 
 std::optional<Char> find(const std::function<bool(Char)>& p, const Text& t) {
     const Word8* s = t.bytes();
-    const Word8* e = s + t.len;
+    const Word8* e = s + t.length;
     Int w;
     for (; s < e; s += w) {
         const Char c = CS::decodeFwd(s, w);
@@ -282,25 +282,25 @@ Text scanBack(const std::function<Char(Char, Char)>& f, Char z, const Word8* b, 
 } // namespace
 
 Text scanl(const std::function<Char(Char, Char)>& f, Char z, const Text& t) {
-    return scanFrom(f, Internal::safe(z), t.bytes(), t.len);
+    return scanFrom(f, Internal::safe(z), t.bytes(), t.length);
 }
 
 Text scanl1(const std::function<Char(Char, Char)>& f, const Text& t) {
-    if (t.len <= 0) return empty();
+    if (t.length <= 0) return empty();
     Int w;
     const Char c = CS::decodeFwd(t.bytes(), w);
-    return scanFrom(f, c, t.bytes() + w, t.len - w);
+    return scanFrom(f, c, t.bytes() + w, t.length - w);
 }
 
 Text scanr(const std::function<Char(Char, Char)>& f, Char z, const Text& t) {
-    return scanBack(f, z, t.bytes(), t.len);
+    return scanBack(f, z, t.bytes(), t.length);
 }
 
 Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t) {
-    if (t.len <= 0) return empty();
+    if (t.length <= 0) return empty();
     Int w;
-    const Char c = CS::decodeBack(t.bytes() + t.len - 1, w);
-    return scanBack(f, c, t.bytes(), t.len - w);
+    const Char c = CS::decodeBack(t.bytes() + t.length - 1, w);
+    return scanBack(f, c, t.bytes(), t.length - w);
 }
 
 } // namespace qz::Data::Text

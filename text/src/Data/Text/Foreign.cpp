@@ -33,13 +33,13 @@ Text peekCStringLen(const char* p, Int n) {
 Text peekCString(const char* p) { return peekCStringLen(p, Int(std::strlen(p))); }
 
 std::pair<std::shared_ptr<Word8[]>, I8> asForeignPtr(const Text& t) {
-    std::shared_ptr<Word8[]> p(new Word8[static_cast<std::size_t>(t.len) + 1]);
-    if (t.len) std::memcpy(p.get(), t.bytes(), static_cast<std::size_t>(t.len));
-    return {std::move(p), I8{t.len}};
+    std::shared_ptr<Word8[]> p(new Word8[static_cast<std::size_t>(t.length) + 1]);
+    if (t.length) std::memcpy(p.get(), t.bytes(), static_cast<std::size_t>(t.length));
+    return {std::move(p), I8{t.length}};
 }
 
 std::pair<Text, Text> splitAtWord8(I8 n8, const Text& t) {
-    Int n = n8.value, len = t.len;
+    Int n = n8.value, len = t.length;
     if (n <= 0) return {Internal::empty(), t};
     if (n >= len) return {t, Internal::empty()};
     const Word8* b = t.bytes();
@@ -59,7 +59,7 @@ std::pair<Text, Text> splitAtWord8(I8 n8, const Text& t) {
         else m = at(n - 3) >= 0xF0 ? n + 1 : n;
     }
     if (m >= len) return {t, Internal::empty()};
-    return {Text(t.arr, t.off, m), Text(t.arr, t.off + m, len - m)};
+    return {Text(t.array, t.offset, m), Text(t.array, t.offset + m, len - m)};
 }
 
 void showsPrec(Int d, I8 x, String& out) {

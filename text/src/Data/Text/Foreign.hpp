@@ -47,31 +47,31 @@ Text peekCString(const char* p);
 // and its length; the pointer must not be kept after act returns.
 template <class F>
 decltype(auto) useAsPtr(const Text& t, F&& act) {
-    std::unique_ptr<Word8[]> buf(new Word8[static_cast<std::size_t>(t.len) + 1]);
-    if (t.len) std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
-    return qz::callAndRun(std::forward<F>(act), buf.get(), I8{t.len});
+    std::unique_ptr<Word8[]> buf(new Word8[static_cast<std::size_t>(t.length) + 1]);
+    if (t.length) std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.length));
+    return qz::callAndRun(std::forward<F>(act), buf.get(), I8{t.length});
 }
 // Runs act on a temporary NUL-terminated copy (a NUL inside the text is copied as it is).
 template <class F>
 decltype(auto) withCString(const Text& t, F&& act) {
-    std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.len) + 1]);
-    if (t.len) std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
-    buf[static_cast<std::size_t>(t.len)] = '\0';
+    std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.length) + 1]);
+    if (t.length) std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.length));
+    buf[static_cast<std::size_t>(t.length)] = '\0';
     return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(buf.get()));
 }
 // Runs act on a temporary copy and its length; the empty text passes a null pointer and 0.
 template <class F>
 decltype(auto) withCStringLen(const Text& t, F&& act) {
-    if (t.len == 0) return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(nullptr), Int(0));
-    std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.len)]);
-    std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
-    return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(buf.get()), t.len);
+    if (t.length == 0) return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(nullptr), Int(0));
+    std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.length)]);
+    std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.length));
+    return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(buf.get()), t.length);
 }
 // A permanent copy owned by the returned pointer, and its length.
 std::pair<std::shared_ptr<Word8[]>, I8> asForeignPtr(const Text& t);
 // Copies the text's bytes to p, which must have room for them; no NUL is written.
 inline void unsafeCopyToPtr(const Text& t, void* p) noexcept {
-    if (t.len) std::memcpy(p, t.bytes(), static_cast<std::size_t>(t.len));
+    if (t.length) std::memcpy(p, t.bytes(), static_cast<std::size_t>(t.length));
 }
 
 // Cuts t after n bytes, moved forward to the next character boundary (a character that n

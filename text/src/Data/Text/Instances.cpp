@@ -14,7 +14,7 @@ namespace {
 // The sign of the byte comparison of the common prefix: skipped when both texts start at
 // the same address, since their common prefix is then the same memory.
 int commonPrefixOrder(const Text& a, const Text& b) noexcept {
-    const Int m = a.len < b.len ? a.len : b.len;
+    const Int m = a.length < b.length ? a.length : b.length;
     if (m <= 0 || a.bytes() == b.bytes()) return 0;
     return std::memcmp(a.bytes(), b.bytes(), static_cast<std::size_t>(m));
 }
@@ -41,24 +41,24 @@ Text unpackCStringLen(const char* addr, Int n) {
 }
 
 Text copy(const Text& t) {
-    if (t.len <= 0) return empty();
-    Array::MutableByteArray m = Array::new_(t.len);
-    Array::copyI(t.len, m, 0, t.arr, t.off);
-    return Text(Array::unsafeFreeze(std::move(m)), 0, t.len);
+    if (t.length <= 0) return empty();
+    Array::MutableByteArray m = Array::new_(t.length);
+    Array::copyI(t.length, m, 0, t.array, t.offset);
+    return Text(Array::unsafeFreeze(std::move(m)), 0, t.length);
 }
 
 Ordering compare(const Text& a, const Text& b) {
     const int d = commonPrefixOrder(a, b);
     if (d < 0) return Ordering::LT;
     if (d > 0) return Ordering::GT;
-    return a.len < b.len ? Ordering::LT : a.len > b.len ? Ordering::GT : Ordering::EQ;
+    return a.length < b.length ? Ordering::LT : a.length > b.length ? Ordering::GT : Ordering::EQ;
 }
 
 Text max(const Text& a, const Text& b) { return compare(a, b) == Ordering::GT ? a : b; }
 Text min(const Text& a, const Text& b) { return compare(a, b) != Ordering::GT ? a : b; }
 
 Ordering compareLength(const Text& t, Int n) {
-    const Int c = t.len;
+    const Int c = t.length;
     if (n < 0) return Ordering::GT;
     if (c < n) return Ordering::LT;
     // n <= c here, so 4 * n cannot overflow unless n is above 2^61: then c >> 2 is smaller.
@@ -84,7 +84,7 @@ std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept {
     const int d = commonPrefixOrder(a, b);
     if (d < 0) return std::strong_ordering::less;
     if (d > 0) return std::strong_ordering::greater;
-    return a.len <=> b.len;
+    return a.length <=> b.length;
 }
 
 } // namespace qz::Data::Text::Internal

@@ -116,13 +116,13 @@ namespace {
 } // namespace
 
 Text append(const Text& a, const Text& b, std::source_location where) {
-    if (a.len == 0) return b;
-    if (b.len == 0) return a;
+    if (a.length == 0) return b;
+    if (b.length == 0) return a;
     Int n;
-    if (__builtin_add_overflow(a.len, b.len, &n) || n <= 0) raiseFromCaller("Data.Text.append: size overflow", "append", where);
+    if (__builtin_add_overflow(a.length, b.length, &n) || n <= 0) raiseFromCaller("Data.Text.append: size overflow", "append", where);
     A::MutableByteArray m = A::new_(n);
-    A::copyI(a.len, m, 0, a.arr, a.off);
-    A::copyI(b.len, m, a.len, b.arr, b.off);
+    A::copyI(a.length, m, 0, a.array, a.offset);
+    A::copyI(b.length, m, a.length, b.array, b.offset);
     return Text(A::unsafeFreeze(std::move(m)), 0, n);
 }
 
@@ -143,14 +143,14 @@ void appendDecimal(std::u32string& out, Int v) {
 std::u32string showText(const Text& t) {
     std::u32string out = U"Text [";
     const Word8* p = t.bytes();
-    for (Int i = 0; i < t.len; ++i) {
+    for (Int i = 0; i < t.length; ++i) {
         if (i) out.push_back(U',');
         appendDecimal(out, p[i]);
     }
     out += U"] ";
-    appendDecimal(out, t.off);
+    appendDecimal(out, t.offset);
     out.push_back(U' ');
-    appendDecimal(out, t.len);
+    appendDecimal(out, t.length);
     return out;
 }
 

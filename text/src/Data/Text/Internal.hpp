@@ -17,14 +17,14 @@ namespace qz::Data::Text::Internal {
 using qz::Char;
 
 struct Text {
-    Array::ByteArray arr; // storage, shared between slices
-    Int off = 0;          // byte index of the first byte
-    Int len = 0;          // bytes
+    Array::ByteArray array; // storage, shared between slices
+    Int offset = 0;         // byte index of the first byte
+    Int length = 0;         // bytes
 
     // The shared empty text.
     Text();
     // The constructor itself: no check, no copy.
-    Text(Array::ByteArray a, Int o, Int l) noexcept : arr(std::move(a)), off(o), len(l) {}
+    Text(Array::ByteArray a, Int o, Int l) noexcept : array(std::move(a)), offset(o), length(l) {}
 
     // From UTF-8 bytes: each byte that does not start a well-formed sequence becomes U+FFFD.
     explicit Text(std::string_view utf8);
@@ -33,10 +33,10 @@ struct Text {
 
     // The UTF-8 bytes.
     std::string_view view() const noexcept {
-        return {reinterpret_cast<const char*>(arr.data()) + off, static_cast<std::size_t>(len)};
+        return {reinterpret_cast<const char*>(array.data()) + offset, static_cast<std::size_t>(length)};
     }
     // Address of the first byte.
-    const Word8* bytes() const noexcept { return arr.data() + off; }
+    const Word8* bytes() const noexcept { return array.data() + offset; }
 };
 
 // The shared empty text: the shared empty array, offset 0, length 0.

@@ -378,7 +378,7 @@ struct CharCursor {
     Int i = 0;
     // The next character, or nothing at the end of the text.
     std::optional<Char> next() {
-        while (node.isChunk() && i >= node.chunk().len) {
+        while (node.isChunk() && i >= node.chunk().length) {
             Text r = node.rest();
             node = std::move(r);
             i = 0;
@@ -638,7 +638,7 @@ Text filterGo(const std::shared_ptr<P>& p, Text t) {
         Strict c = Internal::Transformation::filter_(
             [](Array::ByteArray a, Int o, Int l) { return Strict(std::move(a), o, l); }, *p,
             t.chunk());
-        if (c.len > 0) return Chunk(std::move(c), [p, t]() { return filterGo(p, t.rest()); });
+        if (c.length > 0) return Chunk(std::move(c), [p, t]() { return filterGo(p, t.rest()); });
         Text r = t.rest();
         t = std::move(r);
     }
@@ -667,7 +667,7 @@ struct SpanMChunks {
         return qz::MonadInstance<M>::bind(
             Data::Text::spanM<M>(std::ref(*p), node.chunk()),
             [self = std::move(self), node](std::pair<Strict, Strict> r) -> App<M, TextPair> {
-                if (r.second.len == 0) {
+                if (r.second.length == 0) {
                     Strict c = node.chunk();
                     return qz::MonadInstance<M>::bind(self(node.rest()), [c](TextPair q) {
                         return qz::pure<M>(TextPair(Chunk(c, std::move(q.first)), std::move(q.second)));
@@ -690,7 +690,7 @@ struct SpanEndMChunks {
         return qz::MonadInstance<M>::bind(
             Data::Text::spanEndM<M>(std::ref(*p), node.chunk()),
             [self = std::move(self), k](std::pair<Strict, Strict> r) -> App<M, TextPair> {
-                if (r.first.len == 0) return self(k - 1);
+                if (r.first.length == 0) return self(k - 1);
                 return qz::pure<M>(self.split(k - 1, r));
             });
     }
@@ -715,7 +715,7 @@ App<M, std::pair<Text, Text>> spanM(P p, const Text& t) {
             for (Text cur = t; cur.isChunk();) {
                 std::optional<std::pair<Strict, Strict>> r = scan(cur.chunk());
                 if (!r) return std::nullopt;
-                if (r->second.len != 0)
+                if (r->second.length != 0)
                     return R(detail::chainOf(passed, r->first), Chunk(r->second, cur.restLazy()));
                 passed.push_back(cur.chunk());
                 Text next = cur.rest();
@@ -764,7 +764,7 @@ App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
             if (!v)
                 return qz::MonadInstance<M>::bind(std::move(a),
                                [](std::pair<Strict, Strict>) { return qz::pure<M>(R()); });
-            if (v->first.len != 0) return qz::pure<M>(go.split(k - 1, *v));
+            if (v->first.length != 0) return qz::pure<M>(go.split(k - 1, *v));
         }
         return qz::pure<M>(R(Text(), t));
     } else if constexpr (runsByCall<M>) {
@@ -772,7 +772,7 @@ App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
             for (std::size_t k = go.nodes->size(); k > 0; --k) {
                 std::pair<Strict, Strict> v =
                     Data::Text::spanEndM<M>(std::ref(*go.p), (*go.nodes)[k - 1].chunk())();
-                if (v.first.len != 0) return go.split(k - 1, v);
+                if (v.first.length != 0) return go.split(k - 1, v);
             }
             return R(Text(), t);
         }};

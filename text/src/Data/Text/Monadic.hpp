@@ -28,7 +28,7 @@ namespace detail::monadic {
 
 using Internal::Text;
 
-inline Text slice(const Text& t, Int from, Int n) { return Internal::text(t.arr, t.off + from, n); }
+inline Text slice(const Text& t, Int from, Int n) { return Internal::text(t.array, t.offset + from, n); }
 
 // The plain chain of binds for a monad this header knows nothing more about.
 template <class M, class F, class B>
@@ -36,7 +36,7 @@ struct FoldlMChain {
     Text t;
     std::shared_ptr<F> f;
     App<M, B> operator()(B acc, Int i) const {
-        if (i >= t.len) return qz::pure<M>(std::move(acc));
+        if (i >= t.length) return qz::pure<M>(std::move(acc));
         Int w;
         const Char c = Internal::CharSteps::decodeFwd(t.bytes() + i, w);
         FoldlMChain self = *this;
@@ -50,14 +50,14 @@ struct FoldlMChain {
 template <bool Forward>
 struct SpanWalk {
     using R = std::pair<Text, Text>;
-    static Int start(const Text& t) { return Forward ? 0 : t.len - 1; }
-    static bool done(const Text& t, Int i) { return Forward ? i >= t.len : i < 0; }
+    static Int start(const Text& t) { return Forward ? 0 : t.length - 1; }
+    static bool done(const Text& t, Int i) { return Forward ? i >= t.length : i < 0; }
     // The whole text passed the predicate.
     static R all(const Text& t) { return Forward ? R(t, Internal::empty()) : R(Internal::empty(), t); }
     // The character at i failed it.
     static R at(const Text& t, Int i) {
-        if (Forward) return R(slice(t, 0, i), slice(t, i, t.len - i));
-        return R(slice(t, 0, i + 1), slice(t, i + 1, t.len - i - 1));
+        if (Forward) return R(slice(t, 0, i), slice(t, i, t.length - i));
+        return R(slice(t, 0, i + 1), slice(t, i + 1, t.length - i - 1));
     }
     static Char decode(const Text& t, Int i, Int& w) {
         return Forward ? Internal::CharSteps::decodeFwd(t.bytes() + i, w)
@@ -122,7 +122,7 @@ template <class M, class F, class B>
 App<M, B> foldlM_(F f, B z, const Internal::Text& t) {
     if constexpr (BindsAtOnce<M>) {
         const Word8* s = t.bytes();
-        const Word8* e = s + t.len;
+        const Word8* e = s + t.length;
         while (s < e) {
             Int w;
             const Char c = Internal::CharSteps::decodeFwd(s, w);
@@ -140,7 +140,7 @@ App<M, B> foldlM_(F f, B z, const Internal::Text& t) {
         return App<M, B>{[f = std::move(f), z = std::move(z), t]() mutable -> B {
             B acc = z;
             const Word8* s = t.bytes();
-            const Word8* e = s + t.len;
+            const Word8* e = s + t.length;
             while (s < e) {
                 Int w;
                 const Char c = Internal::CharSteps::decodeFwd(s, w);

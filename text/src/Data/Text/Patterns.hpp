@@ -20,20 +20,20 @@ using qz::Char;
 template <class Match, class NoMatch>
 auto matchCons(const Internal::Text& t, Match&& onMatch, NoMatch&& onNoMatch)
     -> std::common_type_t<std::invoke_result_t<Match&, Char, Internal::Text>, std::invoke_result_t<NoMatch&>> {
-    if (t.len <= 0) return onNoMatch();
+    if (t.length <= 0) return onNoMatch();
     Int w;
     const Char c = Internal::CharSteps::decodeFwd(t.bytes(), w);
-    return onMatch(c, Internal::text(t.arr, t.off + w, t.len - w));
+    return onMatch(c, Internal::text(t.array, t.offset + w, t.length - w));
 }
 
 // rest :> c
 template <class Match, class NoMatch>
 auto matchSnoc(const Internal::Text& t, Match&& onMatch, NoMatch&& onNoMatch)
     -> std::common_type_t<std::invoke_result_t<Match&, Internal::Text, Char>, std::invoke_result_t<NoMatch&>> {
-    if (t.len <= 0) return onNoMatch();
+    if (t.length <= 0) return onNoMatch();
     Int w;
-    const Char c = Internal::CharSteps::decodeBack(t.bytes() + t.len - 1, w);
-    return onMatch(Internal::text(t.arr, t.off, t.len - w), c);
+    const Char c = Internal::CharSteps::decodeBack(t.bytes() + t.length - 1, w);
+    return onMatch(Internal::text(t.array, t.offset, t.length - w), c);
 }
 
 } // namespace qz::Data::Text

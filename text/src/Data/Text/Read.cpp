@@ -13,20 +13,20 @@ std::string_view bytesOf(const Text& t, Int from, Int to) {
 } // namespace
 
 ReadResult<Integer> decimalInteger(const Text& t) {
-    const Int n = ReadParts::scanRun(ReadParts::isDigit, t.bytes(), t.len);
+    const Int n = ReadParts::scanRun(ReadParts::isDigit, t.bytes(), t.length);
     if (n == 0) return Left{ReadParts::noDigit()};
     return Right{std::pair<Integer, Text>(ReadParts::integerFromDecimal(bytesOf(t, 0, n)), after(t, n))};
 }
 
 ReadResult<Integer> hexInteger(const Text& t) {
-    const Int n = ReadParts::scanRun(ReadParts::isHexDigit, t.bytes(), t.len);
+    const Int n = ReadParts::scanRun(ReadParts::isHexDigit, t.bytes(), t.length);
     if (n == 0) return Left{ReadParts::noHexDigit()};
     return Right{std::pair<Integer, Text>(ReadParts::integerFromHex(bytesOf(t, 0, n)), after(t, n))};
 }
 
 bool scanNumber(const Text& t, ReadParts::Number& n, Int& end) noexcept {
     const Word8* s = t.bytes();
-    const Int len = t.len;
+    const Int len = t.length;
     Int i = 0;
     if (len > 0 && (s[0] == '+' || s[0] == '-')) {
         n.negative = s[0] == '-';

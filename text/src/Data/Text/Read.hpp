@@ -35,22 +35,22 @@ namespace detail {
 
 // The text after its first n bytes: a slice of the same array, or `empty`.
 inline Text after(const Text& t, Int n) {
-    if (n == t.len) return Internal::empty();
-    return Text(t.arr, t.off + n, t.len - n);
+    if (n == t.length) return Internal::empty();
+    return Text(t.array, t.offset + n, t.length - n);
 }
 
 // The machine types accumulate as they scan: one range test, one multiply and one add a byte.
 template <class A>
 ReadResult<A> decimalMachine(const Text& t) {
     ReadParts::Acc<A> v = 0;
-    const Int i = ReadParts::scanDecimal(v, t.bytes(), t.len);
+    const Int i = ReadParts::scanDecimal(v, t.bytes(), t.length);
     if (i == 0) return Left{ReadParts::noDigit()};
     return Right{std::pair<A, Text>(A(v), after(t, i))};
 }
 template <class A>
 ReadResult<A> hexMachine(const Text& t) {
     ReadParts::Acc<A> v = 0;
-    const Int i = ReadParts::scanHex(v, t.bytes(), t.len);
+    const Int i = ReadParts::scanHex(v, t.bytes(), t.length);
     if (i == 0) return Left{ReadParts::noHexDigit()};
     return Right{std::pair<A, Text>(A(v), after(t, i))};
 }
@@ -66,7 +66,7 @@ A negateValue(const A& v) {
 
 // The text after a "0x" or "0X" prefix, or t itself.
 inline Text afterHexPrefix(const Text& t) {
-    if (t.len >= 2) {
+    if (t.length >= 2) {
         const Word8* s = t.bytes();
         if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return after(t, 2);
     }
@@ -79,7 +79,7 @@ bool scanNumber(const Text& t, ReadParts::Number& n, Int& end) noexcept;
 
 template <class A, class Test>
 ReadResult<A> digitsGeneric(const Text& t, Test test, unsigned base, const String& message) {
-    const Int n = ReadParts::scanRun(test, t.bytes(), t.len);
+    const Int n = ReadParts::scanRun(test, t.bytes(), t.length);
     if (n == 0) return Left{message};
     const std::string_view digits(reinterpret_cast<const char*>(t.bytes()), std::size_t(n));
     return Right{std::pair<A, Text>(ReadParts::integralFromDigits<A>(digits, base), after(t, n))};
@@ -119,7 +119,7 @@ ReadResult<A> hexadecimal(const Text& t) {
 template <class F>
 auto signed_(F f) {
     return [f = std::move(f)](const Text& t) -> decltype(f(t)) {
-        if (t.len == 0) return f(t);
+        if (t.length == 0) return f(t);
         const Word8 b = t.bytes()[0];
         if (b == '+') return f(detail::after(t, 1));
         if (b != '-') return f(t);

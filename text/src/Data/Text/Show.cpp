@@ -16,7 +16,7 @@ namespace U = Internal::Encoding::Utf8;
 List<Char> unpack(const Text& t) {
     return Internal::Scanned::scanned<Char>([t, i = Int(0)](Internal::Scanned::Batch<Char>& out, std::size_t k) mutable {
         const Word8* p = t.bytes();
-        for (std::size_t n = 0; n < k && i < t.len; ++n) {
+        for (std::size_t n = 0; n < k && i < t.length; ++n) {
             const Word8 b = p[i];
             switch (U::utf8LengthByLeader(b)) {
             case 1: out.push(Char(b)); i += 1; break;
@@ -25,15 +25,15 @@ List<Char> unpack(const Text& t) {
             default: out.push(U::chr4(b, p[i + 1], p[i + 2], p[i + 3])); i += 4; break;
             }
         }
-        return i < t.len;
+        return i < t.length;
     });
 }
 
 String detail::unpackString(const Text& t) {
     String out;
     const Word8* p = t.bytes();
-    const Word8* end = p + t.len;
-    out.reserve(static_cast<std::size_t>(t.len));
+    const Word8* end = p + t.length;
+    out.reserve(static_cast<std::size_t>(t.length));
     // The lead byte alone gives a character's length: a text is well-formed by construction.
     while (p < end) {
         Word8 b = p[0];
@@ -69,7 +69,7 @@ namespace {
 // A literal that breaks its encoding must still never make an ill-formed text: each byte
 // that does not start a well-formed sequence then becomes U+FFFD.
 Text wellFormed(Text t) {
-    if (_qz_text_utf8_run(0, t.bytes(), static_cast<size_t>(t.len)) == 0) return t;
+    if (_qz_text_utf8_run(0, t.bytes(), static_cast<size_t>(t.length)) == 0) return t;
     return Text(t.view());
 }
 } // namespace
@@ -79,7 +79,7 @@ Text unpackCStringAscii(const char* addr) {
     A::MutableByteArray m = A::new_(n);
     A::copyFromPointer(m, 0, addr, n);
     Text t(A::unsafeFreeze(std::move(m)), 0, n);
-    if (static_cast<Int>(_qz_text_is_ascii_offset(t.arr.data(), 0, static_cast<size_t>(n))) == n) return t;
+    if (static_cast<Int>(_qz_text_is_ascii_offset(t.array.data(), 0, static_cast<size_t>(n))) == n) return t;
     return wellFormed(std::move(t));
 }
 

@@ -57,25 +57,25 @@ Int checkedMul(Int a, Int b) {
     return r;
 }
 
-Text sliceFrom(const Text& t, Int i) { return text(t.arr, t.off + i, t.len - i); }
-Text sliceTo(const Text& t, Int i) { return text(t.arr, t.off, i); }
+Text sliceFrom(const Text& t, Int i) { return text(t.array, t.offset + i, t.length - i); }
+Text sliceTo(const Text& t, Int i) { return text(t.array, t.offset, i); }
 
 // The measure of n characters (n >= 0): their byte length when t holds n characters, else
 // minus its character count.
 Int measure(Int n, const Text& t) noexcept {
-    if (t.len == 0) return 0;
-    return _qz_text_measure_off(t.arr.data(), static_cast<std::size_t>(t.off), static_cast<std::size_t>(t.len),
+    if (t.length == 0) return 0;
+    return _qz_text_measure_off(t.array.data(), static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length),
                                 static_cast<std::size_t>(n));
 }
 
-Int charCount(const Text& t) noexcept { return t.len == 0 ? 0 : -measure(INT64_MAX, t); }
+Int charCount(const Text& t) noexcept { return t.length == 0 ? 0 : -measure(INT64_MAX, t); }
 
 // A new text of the characters of t in reverse order.
 Text reversed(const Text& t) {
-    if (t.len == 0) return empty();
-    Array::MutableByteArray m = Array::new_(t.len);
-    _qz_text_reverse(m.data(), t.arr.data(), static_cast<std::size_t>(t.off), static_cast<std::size_t>(t.len));
-    return Text(Array::unsafeFreeze(std::move(m)), 0, t.len);
+    if (t.length == 0) return empty();
+    Array::MutableByteArray m = Array::new_(t.length);
+    _qz_text_reverse(m.data(), t.array.data(), static_cast<std::size_t>(t.offset), static_cast<std::size_t>(t.length));
+    return Text(Array::unsafeFreeze(std::move(m)), 0, t.length);
 }
 
 // Calls found(k) for the non-overlapping occurrences of a needle (at least one byte) in a
@@ -86,8 +86,8 @@ Text reversed(const Text& t) {
 template <class Found>
 void eachOccurrence(const Text& needle, const Text& haystack, Found&& found) {
     const Word8* h = haystack.bytes();
-    const Int len = haystack.len;
-    if (len < needle.len) return;
+    const Int len = haystack.length;
+    if (len < needle.length) return;
     namespace S = Internal::Search::detail;
     const S::Needle nd(needle);
     const S::FindKernels& kernel = S::findChosen();
@@ -117,8 +117,8 @@ std::optional<Int> firstOccurrence(const Text& needle, const Text& haystack) {
 // Gives the shared array of t k more holders, for k slices then made with adoptRetained.
 void retainSlices(const Text& t, std::size_t k) noexcept {
     constexpr std::size_t most = std::size_t(1) << 30; // the count is 32 bits wide
-    for (; k > most; k -= most) t.arr.retainMany(static_cast<Word32>(most));
-    if (k) t.arr.retainMany(static_cast<Word32>(k));
+    for (; k > most; k -= most) t.array.retainMany(static_cast<Word32>(most));
+    if (k) t.array.retainMany(static_cast<Word32>(k));
 }
 
 // Slices of one text pushed onto a batch of list elements, counted on the shared array once
@@ -143,7 +143,7 @@ public:
             if (at_[i].len == 0)
                 out_.push(empty());
             else
-                out_.push(t_.arr.adoptRetained(), t_.off + at_[i].start, at_[i].len);
+                out_.push(t_.array.adoptRetained(), t_.offset + at_[i].start, at_[i].len);
         }
         n_ = 0;
     }
@@ -163,8 +163,8 @@ private:
 // a time: the search resumes where the batch before stopped.
 class Occurrences {
 public:
-    Occurrences(const Text& needle, const Text& haystack) : nd_(needle), len_(haystack.len) {
-        if (len_ < needle.len) from_ = len_ + 1;
+    Occurrences(const Text& needle, const Text& haystack) : nd_(needle), len_(haystack.length) {
+        if (len_ < needle.length) from_ = len_ + 1;
     }
     // Up to k (at most 128) offsets into at; fewer only when none are left.
     std::size_t next(const Text& haystack, Int* at, std::size_t k) noexcept {
@@ -186,29 +186,29 @@ private:
 // ---- Substring search ----
 
 Int count(const Text& needle, const Text& haystack, CallStack cs) {
-    if (needle.len <= 0) emptyInput("count", cs);
+    if (needle.length <= 0) emptyInput("count", cs);
     // Byte matches of a whole UTF-8 sequence start on character boundaries, so the byte
     // search counts a one-character needle as decoding would.
-    if (haystack.len < needle.len) return 0;
+    if (haystack.length < needle.length) return 0;
     const Internal::Search::detail::Needle nd(needle);
     Int from = 0;
-    return static_cast<Int>(Internal::Search::detail::findChosen().count(nd, haystack.bytes(), haystack.len, from));
+    return static_cast<Int>(Internal::Search::detail::findChosen().count(nd, haystack.bytes(), haystack.length, from));
 }
 
 bool isInfixOf(const Text& needle, const Text& haystack) {
-    if (needle.len <= 0) return true;
+    if (needle.length <= 0) return true;
     return firstOccurrence(needle, haystack).has_value();
 }
 
 std::pair<Text, Text> breakOn(const Text& needle, const Text& haystack, CallStack cs) {
-    if (needle.len <= 0) emptyInput("breakOn", cs);
+    if (needle.length <= 0) emptyInput("breakOn", cs);
     const std::optional<Int> k = firstOccurrence(needle, haystack);
     if (!k) return {haystack, empty()};
     return {sliceTo(haystack, *k), sliceFrom(haystack, *k)};
 }
 
 std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallStack cs) {
-    if (needle.len <= 0) emptyInput("breakOn", cs.push("breakOn", substringsLoc()));
+    if (needle.length <= 0) emptyInput("breakOn", cs.push("breakOn", substringsLoc()));
     // The first match in the reversed texts is the match whose end lies furthest right.
     const Text rh = reversed(haystack), rn = reversed(needle);
     const std::optional<Int> k = firstOccurrence(rn, rh);
@@ -217,7 +217,7 @@ std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallS
 }
 
 List<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack, CallStack cs) {
-    if (needle.len <= 0) emptyInput("breakOnAll", cs);
+    if (needle.length <= 0) emptyInput("breakOnAll", cs);
     using P = std::pair<Text, Text>;
     return Scanned::scanned<P>([occ = Occurrences(needle, haystack), haystack](Scanned::Batch<P>& out,
                                                                               std::size_t k) mutable {
@@ -231,7 +231,7 @@ List<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack,
 // ---- Replacing and splitting on a substring ----
 
 Text replace(const Text& needle, const Text& replacement, const Text& haystack, CallStack cs) {
-    const Int n = needle.len, r = replacement.len, h = haystack.len;
+    const Int n = needle.length, r = replacement.length, h = haystack.length;
     if (n <= 0) emptyInput("replace", cs);
     const Word8* src = haystack.bytes();
     const Word8* rep = replacement.bytes();
@@ -286,9 +286,9 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
 }
 
 List<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
-    if (needle.len < 1) emptyInput("splitOn", cs);
+    if (needle.length < 1) emptyInput("splitOn", cs);
     // start is the byte offset of the next piece.
-    return Scanned::scanned<Text>([occ = Occurrences(needle, haystack), haystack, n = needle.len,
+    return Scanned::scanned<Text>([occ = Occurrences(needle, haystack), haystack, n = needle.length,
                                    start = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
         Slices cut(haystack, out);
         // One occurrence fewer than the batch holds, to leave room for the last piece.
@@ -300,7 +300,7 @@ List<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
             start = at[i] + n;
         }
         const bool more = got == want;
-        if (!more) cut.add(start, haystack.len - start);
+        if (!more) cut.add(start, haystack.length - start);
         cut.flush();
         return more;
     });
@@ -323,35 +323,35 @@ List<Text> strictFieldsFrom(std::shared_ptr<const Walk<std::function<bool(Char)>
     return List<Text>::defer([w = std::move(w), i]() mutable -> List<Text> {
         const Text& t = w->t;
         const Word8* b = t.bytes();
-        for (Int j = i; j < t.len;) {
+        for (Int j = i; j < t.length;) {
             Int n;
             const Char c = CS::decodeFwd(b + j, n);
             if (w->f(c)) {
-                Text piece = text(t.arr, t.off + i, j - i);
+                Text piece = text(t.array, t.offset + i, j - i);
                 return List<Text>::cons(std::move(piece), strictFieldsFrom(std::move(w), j + n));
             }
             j += n;
         }
-        return List<Text>::cons(text(t.arr, t.off + i, t.len - i), List<Text>());
+        return List<Text>::cons(text(t.array, t.offset + i, t.length - i), List<Text>());
     });
 }
 
 // The groups of the text from byte i on, one per demand.
 List<Text> strictGroupsFrom(std::shared_ptr<const Walk<std::function<bool(Char, Char)>>> w, Int i) {
-    if (i >= w->t.len) return List<Text>();
+    if (i >= w->t.length) return List<Text>();
     return List<Text>::defer([w = std::move(w), i]() mutable -> List<Text> {
         const Text& t = w->t;
         const Word8* b = t.bytes();
         Int g;
         const Char c0 = CS::decodeFwd(b + i, g);
         Int j = i + g;
-        while (j < t.len) {
+        while (j < t.length) {
             Int n;
             const Char c = CS::decodeFwd(b + j, n);
             if (!w->f(c0, c)) break;
             j += n;
         }
-        Text piece(t.arr, t.off + i, j - i);
+        Text piece(t.array, t.offset + i, j - i);
         return List<Text>::cons(std::move(piece), strictGroupsFrom(std::move(w), j));
     });
 }
@@ -359,7 +359,7 @@ List<Text> strictGroupsFrom(std::shared_ptr<const Walk<std::function<bool(Char, 
 } // namespace
 
 List<Text> split(const std::function<bool(Char)>& p, const Text& t) {
-    if (t.len <= 0) return List<Text>::cons(empty(), List<Text>());
+    if (t.length <= 0) return List<Text>::cons(empty(), List<Text>());
     return strictFieldsFrom(std::make_shared<const Walk<std::function<bool(Char)>>>(p, t), 0);
 }
 
@@ -367,11 +367,11 @@ List<Text> lines(const Text& t) {
     return Scanned::scanned<Text>([t, pos = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
         Slices cut(t, out);
         const Word8* b = t.bytes();
-        while (pos < t.len && cut.size() < k) {
-            const void* nl = std::memchr(b + pos, '\n', static_cast<std::size_t>(t.len - pos));
+        while (pos < t.length && cut.size() < k) {
+            const void* nl = std::memchr(b + pos, '\n', static_cast<std::size_t>(t.length - pos));
             if (!nl) {
-                cut.add(pos, t.len - pos);
-                pos = t.len;
+                cut.add(pos, t.length - pos);
+                pos = t.length;
                 break;
             }
             const Int at = static_cast<const Word8*>(nl) - b;
@@ -379,7 +379,7 @@ List<Text> lines(const Text& t) {
             pos = at + 1;
         }
         cut.flush();
-        return pos < t.len;
+        return pos < t.length;
     });
 }
 
@@ -392,8 +392,8 @@ List<Text> words(const Text& t) {
     // which is white space or the end of the text: that batch may find no word at all.
     return Scanned::scanned<Text>([t, pos = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
         Slices cut(t, out);
-        Int next = t.len;
-        eachWord(t.bytes() + pos, t.len - pos, [&](Int s, Int e) {
+        Int next = t.length;
+        eachWord(t.bytes() + pos, t.length - pos, [&](Int s, Int e) {
             cut.add(pos + s, e - s);
             if (cut.size() < k) return true;
             next = pos + e;
@@ -401,7 +401,7 @@ List<Text> words(const Text& t) {
         });
         cut.flush();
         pos = next;
-        return pos < t.len;
+        return pos < t.length;
     });
 }
 
@@ -413,14 +413,14 @@ List<Text> group(const Text& t) {
     // Runs of one repeated character are runs of one repeated byte sequence.
     return Scanned::scanned<Text>([t, i = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
         const Word8* b = t.bytes();
-        for (std::size_t n = 0; i < t.len && n < k; ++n) {
+        for (std::size_t n = 0; i < t.length && n < k; ++n) {
             const Int g = CS::widthOfLead(b[i]);
             Int j = i + g;
-            while (j + g <= t.len && std::memcmp(b + j, b + i, static_cast<std::size_t>(g)) == 0) j += g;
-            out.push(t.arr, t.off + i, j - i);
+            while (j + g <= t.length && std::memcmp(b + j, b + i, static_cast<std::size_t>(g)) == 0) j += g;
+            out.push(t.array, t.offset + i, j - i);
             i = j;
         }
-        return i < t.len;
+        return i < t.length;
     });
 }
 
@@ -432,11 +432,11 @@ namespace {
 List<Text> strictPrefixesAfter(Text t) {
     return Scanned::scanned<Text>([t, i = Int(0)](Scanned::Batch<Text>& out, std::size_t k) mutable {
         const Word8* b = t.bytes();
-        for (std::size_t n = 0; i < t.len && n < k; ++n) {
+        for (std::size_t n = 0; i < t.length && n < k; ++n) {
             i += CS::widthOfLead(b[i]);
-            out.push(t.arr, t.off, i);
+            out.push(t.array, t.offset, i);
         }
-        return i < t.len;
+        return i < t.length;
     });
 }
 
@@ -453,11 +453,11 @@ List<Text> strictSuffixesFrom(Text t, Int i) {
     return Scanned::scanned<Text>([t, i](Scanned::Batch<Text>& out, std::size_t k) mutable {
         const Word8* b = t.bytes();
         for (std::size_t n = 0; n < k; ++n) {
-            if (i >= t.len) {
+            if (i >= t.length) {
                 out.push(empty());
                 return false;
             }
-            out.push(t.arr, t.off + i, t.len - i);
+            out.push(t.array, t.offset + i, t.length - i);
             i += CS::widthOfLead(b[i]);
         }
         return true;
@@ -472,18 +472,18 @@ List<Text> tails(const Text& t) {
 }
 
 std::pair<Text, List<Text>> tailsNE(const Text& t) {
-    if (t.len <= 0) return {empty(), List<Text>()};
+    if (t.length <= 0) return {empty(), List<Text>()};
     return {t, strictSuffixesFrom(t, CS::widthOfLead(t.bytes()[0]))};
 }
 
 std::optional<std::tuple<Text, Text, Text>> commonPrefixes(const Text& a, const Text& b) {
-    if (a.len == 0 || b.len == 0) return std::nullopt;
+    if (a.length == 0 || b.length == 0) return std::nullopt;
     const Word8* pa = a.bytes();
     const Word8* pb = b.bytes();
     Int s = 0;
     for (Int i = 0;; ++i) {
-        if (i == a.len) return std::tuple<Text, Text, Text>(a, empty(), sliceFrom(b, i));
-        if (i == b.len) return std::tuple<Text, Text, Text>(b, sliceFrom(a, i), empty());
+        if (i == a.length) return std::tuple<Text, Text, Text>(a, empty(), sliceFrom(b, i));
+        if (i == b.length) return std::tuple<Text, Text, Text>(b, sliceFrom(a, i), empty());
         const Word8 x = pa[i], y = pb[i];
         const bool continuation = (x & 0xC0) == 0x80;
         if (x == y) {
@@ -564,44 +564,44 @@ Int backwardRun(IsSpace, const Word8* b, Int len) noexcept {
 
 template <class P>
 Text dropWhileWith(const P& p, const Text& t) {
-    const Int i = forwardRun(p, t.bytes(), t.len);
-    if (i == t.len) return empty();
+    const Int i = forwardRun(p, t.bytes(), t.length);
+    if (i == t.length) return empty();
     return i == 0 ? t : sliceFrom(t, i);
 }
 
 template <class P>
 Text dropWhileEndWith(const P& p, const Text& t) {
-    const Int l = backwardRun(p, t.bytes(), t.len);
+    const Int l = backwardRun(p, t.bytes(), t.length);
     if (l == 0) return empty();
-    return l == t.len ? t : sliceTo(t, l);
+    return l == t.length ? t : sliceTo(t, l);
 }
 
 template <class P>
 Text dropAroundWith(const P& p, const Text& t) {
-    const Int l = backwardRun(p, t.bytes(), t.len);
+    const Int l = backwardRun(p, t.bytes(), t.length);
     if (l == 0) return empty();
     const Int i = forwardRun(p, t.bytes(), l);
-    if (i == 0 && l == t.len) return t;
-    return Text(t.arr, t.off + i, l - i);
+    if (i == 0 && l == t.length) return t;
+    return Text(t.array, t.offset + i, l - i);
 }
 
 bool endsWith(const Text& s, const Text& t) noexcept {
-    if (s.len > t.len) return false;
-    const Word8* tail = t.bytes() + (t.len - s.len);
-    return s.len == 0 || tail == s.bytes() || std::memcmp(tail, s.bytes(), static_cast<std::size_t>(s.len)) == 0;
+    if (s.length > t.length) return false;
+    const Word8* tail = t.bytes() + (t.length - s.length);
+    return s.length == 0 || tail == s.bytes() || std::memcmp(tail, s.bytes(), static_cast<std::size_t>(s.length)) == 0;
 }
 
 } // namespace
 
 Text takeWhile(const std::function<bool(Char)>& p, const Text& t) {
-    const Int i = forwardRun(p, t.bytes(), t.len);
-    return i == t.len ? t : sliceTo(t, i);
+    const Int i = forwardRun(p, t.bytes(), t.length);
+    return i == t.length ? t : sliceTo(t, i);
 }
 
 Text dropWhile(const std::function<bool(Char)>& p, const Text& t) { return dropWhileWith(p, t); }
 
 Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
-    const Int l = backwardRun(p, t.bytes(), t.len);
+    const Int l = backwardRun(p, t.bytes(), t.length);
     return l == 0 ? t : sliceFrom(t, l);
 }
 
@@ -615,49 +615,49 @@ bool isSuffixOf(const Text& suffix, const Text& t) { return endsWith(suffix, t);
 
 std::optional<Text> stripPrefix(const Text& prefix, const Text& t) {
     // Equal code points are equal byte sequences, so a byte comparison walks the characters.
-    if (t.len < prefix.len) return std::nullopt;
-    if (prefix.len > 0 && std::memcmp(t.bytes(), prefix.bytes(), static_cast<std::size_t>(prefix.len)) != 0)
+    if (t.length < prefix.length) return std::nullopt;
+    if (prefix.length > 0 && std::memcmp(t.bytes(), prefix.bytes(), static_cast<std::size_t>(prefix.length)) != 0)
         return std::nullopt;
-    return sliceFrom(t, prefix.len);
+    return sliceFrom(t, prefix.length);
 }
 
 std::optional<Text> stripSuffix(const Text& suffix, const Text& t) {
     if (!endsWith(suffix, t)) return std::nullopt;
-    return sliceTo(t, t.len - suffix.len);
+    return sliceTo(t, t.length - suffix.length);
 }
 
 // ---- Ends of a text ----
 
 std::optional<std::pair<Char, Text>> uncons(const Text& t) {
-    if (t.len <= 0) return std::nullopt;
+    if (t.length <= 0) return std::nullopt;
     Int w;
     const Char c = CS::decodeFwd(t.bytes(), w);
     return std::pair<Char, Text>(c, sliceFrom(t, w));
 }
 
 std::optional<std::pair<Text, Char>> unsnoc(const Text& t) {
-    if (t.len <= 0) return std::nullopt;
+    if (t.length <= 0) return std::nullopt;
     Int w;
-    const Char c = CS::decodeBack(t.bytes() + t.len - 1, w);
-    return std::pair<Text, Char>(sliceTo(t, t.len - w), c);
+    const Char c = CS::decodeBack(t.bytes() + t.length - 1, w);
+    return std::pair<Text, Char>(sliceTo(t, t.length - w), c);
 }
 
 Text tail(const Text& t, CallStack cs) {
-    if (t.len <= 0) emptyInput("tail", cs);
+    if (t.length <= 0) emptyInput("tail", cs);
     return sliceFrom(t, CS::widthOfLead(t.bytes()[0]));
 }
 
 Text init(const Text& t, CallStack cs) {
-    if (t.len <= 0) emptyInput("init", cs);
+    if (t.length <= 0) emptyInput("init", cs);
     Int w;
-    CS::decodeBack(t.bytes() + t.len - 1, w);
-    return sliceTo(t, t.len - w);
+    CS::decodeBack(t.bytes() + t.length - 1, w);
+    return sliceTo(t, t.length - w);
 }
 
 Char last(const Text& t, CallStack cs) {
-    if (t.len <= 0) emptyInput("last", cs);
+    if (t.length <= 0) emptyInput("last", cs);
     Int w;
-    return CS::decodeBack(t.bytes() + t.len - 1, w);
+    return CS::decodeBack(t.bytes() + t.length - 1, w);
 }
 
 namespace {
@@ -665,7 +665,7 @@ namespace {
 // Bytes before the last n characters (0 < n < len), 0 when there are no more than n.
 Int countBack(Int n, const Text& t) noexcept {
     const Word8* b = t.bytes();
-    Int i = t.len - 1, m = n;
+    Int i = t.length - 1, m = n;
     for (;;) {
         if (m <= 0) return i + 1;
         if (i <= 0) return 0;
@@ -680,13 +680,13 @@ Int countBack(Int n, const Text& t) noexcept {
 
 Text takeEnd(Int n, const Text& t) {
     if (n <= 0) return empty();
-    if (n >= t.len) return t;
+    if (n >= t.length) return t;
     return sliceFrom(t, countBack(n, t));
 }
 
 Text dropEnd(Int n, const Text& t) {
     if (n <= 0) return t;
-    if (n >= t.len) return empty();
+    if (n >= t.length) return empty();
     return sliceTo(t, countBack(n, t));
 }
 
@@ -701,54 +701,54 @@ Int length(const Text& t) { return charCount(t); }
 
 Text take(Int n, const Text& t) {
     if (n <= 0) return empty();
-    if (n >= t.len) return t;
+    if (n >= t.length) return t;
     const Int m = measure(n, t);
-    return (m >= 0 && m < t.len) ? sliceTo(t, m) : t;
+    return (m >= 0 && m < t.length) ? sliceTo(t, m) : t;
 }
 
 Text drop(Int n, const Text& t) {
     if (n <= 0) return t;
-    if (n >= t.len) return empty();
+    if (n >= t.length) return empty();
     const Int m = measure(n, t);
-    return (m >= 0 && m < t.len) ? sliceFrom(t, m) : empty();
+    return (m >= 0 && m < t.length) ? sliceFrom(t, m) : empty();
 }
 
 std::pair<Text, Text> splitAt(Int n, const Text& t) {
     if (n <= 0) return {empty(), t};
-    if (n >= t.len) return {t, empty()};
+    if (n >= t.length) return {t, empty()};
     const Int m = measure(n, t);
-    if (m >= 0 && m < t.len) return {sliceTo(t, m), sliceFrom(t, m)};
+    if (m >= 0 && m < t.length) return {sliceTo(t, m), sliceFrom(t, m)};
     return {t, empty()};
 }
 
 List<Text> chunksOf(Int k, const Text& t) {
-    if (k <= 0 || t.len <= 0) return List<Text>();
+    if (k <= 0 || t.length <= 0) return List<Text>();
     return Scanned::scanned<Text>([k, rest = t](Scanned::Batch<Text>& out, std::size_t n) mutable {
-        for (std::size_t i = 0; i < n && rest.len > 0; ++i) {
+        for (std::size_t i = 0; i < n && rest.length > 0; ++i) {
             auto [a, b] = splitAt(k, rest);
             out.push(std::move(a));
             rest = std::move(b);
         }
-        return rest.len > 0;
+        return rest.length > 0;
     });
 }
 
 Text intersperse(Char c, const Text& t) {
-    if (t.len <= 0) return empty();
+    if (t.length <= 0) return empty();
     const Int n = charCount(t);
     const Char sep = Internal::safe(c);
     const Int w = CS::utf8Width(sep);
     // Every character, the last one too, is followed by the separator in the array, so the copy
     // loop has no branch; the trailing separator lies outside the text and the array is kept.
     Int cap;
-    if (__builtin_add_overflow(t.len, checkedMul(n, w), &cap)) sizeOverflow();
+    if (__builtin_add_overflow(t.length, checkedMul(n, w), &cap)) sizeOverflow();
     const Int size = cap - w;
     Array::MutableByteArray m = Array::new_(cap);
     Word8* d = m.data();
     Word8 enc[4];
     CS::encode(enc, sep);
     const Word8* p = t.bytes();
-    const Word8* e = p + t.len;
+    const Word8* e = p + t.length;
     while (p < e) {
         const Int cw = CS::widthOfLead(*p);
         std::memcpy(d, p, static_cast<std::size_t>(cw));
@@ -795,15 +795,15 @@ Text charRun(Int n, Char c) {
 Text replicateChar(Int n, Char c) { return charRun(n, c); }
 
 Text replicate(Int n, const Text& t) {
-    if (n <= 0 || t.len <= 0) return empty();
+    if (n <= 0 || t.length <= 0) return empty();
     if (n == 1) return t;
     Int w;
     const Char c = CS::decodeFwd(t.bytes(), w);
-    if (w == t.len) return charRun(n, c);
-    const Int s = Internal::mul(n, t.len);
+    if (w == t.length) return charRun(n, c);
+    const Int s = Internal::mul(n, t.length);
     Array::MutableByteArray m = Array::new_(s);
-    std::memcpy(m.data(), t.bytes(), static_cast<std::size_t>(t.len));
-    fillByDoubling(m.data(), t.len, s);
+    std::memcpy(m.data(), t.bytes(), static_cast<std::size_t>(t.length));
+    fillByDoubling(m.data(), t.length, s);
     return Text(Array::unsafeFreeze(std::move(m)), 0, s);
 }
 

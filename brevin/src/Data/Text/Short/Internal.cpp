@@ -126,7 +126,7 @@ String unpack(const ShortText& t) {
 
 // Text arrays and short byte strings are different storage, so each direction copies once.
 ShortText fromText(const qz::Data::Text::Internal::Text& t) {
-    return detail::copyBytes(t.bytes(), static_cast<std::size_t>(t.len));
+    return detail::copyBytes(t.bytes(), static_cast<std::size_t>(t.length));
 }
 
 qz::Data::Text::Internal::Text toText(const ShortText& t) {

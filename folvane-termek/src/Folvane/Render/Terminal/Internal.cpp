@@ -143,16 +143,16 @@ public:
         free_ -= k;
     }
     void text(const StrictText& t) {
-        if (t.len == 0) return;
-        if (t.len > copyLimit) {
+        if (t.length == 0) return;
+        if (t.length > copyLimit) {
             emit();
             ready.push_back(t);
             return;
         }
-        ensure(t.len);
-        std::memcpy(arr_.data() + off_ + used_, t.view().data(), static_cast<std::size_t>(t.len));
-        used_ += t.len;
-        free_ -= t.len;
+        ensure(t.length);
+        std::memcpy(arr_.data() + off_ + used_, t.view().data(), static_cast<std::size_t>(t.length));
+        used_ += t.length;
+        free_ -= t.length;
     }
     void line(Int n) {
         ch(U'\n');

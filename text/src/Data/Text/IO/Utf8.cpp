@@ -85,11 +85,11 @@ Text getContents() { return hGetContents(System::IO::stdin()); }
 Text getLine() { return hGetLine(System::IO::stdin()); }
 
 void hPutStr(const Handle& h, const Text& t) {
-    if (t.len == 0) return;
-    putBytes(h, t.arr.data() + t.off, std::size_t(t.len), false);
+    if (t.length == 0) return;
+    putBytes(h, t.array.data() + t.offset, std::size_t(t.length), false);
 }
 
-void hPutStrLn(const Handle& h, const Text& t) { putBytes(h, t.arr.data() + t.off, std::size_t(t.len), true); }
+void hPutStrLn(const Handle& h, const Text& t) { putBytes(h, t.array.data() + t.offset, std::size_t(t.length), true); }
 
 void putStr(const Text& t) { hPutStr(System::IO::stdout(), t); }
 void putStrLn(const Text& t) { hPutStrLn(System::IO::stdout(), t); }

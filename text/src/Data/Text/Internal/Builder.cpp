@@ -614,10 +614,10 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             break;
         case StepKind::Text: {
             const Text& t = s.text;
-            if (t.len <= copyLimit) {
-                if (!reserve(t.len)) return Stretch::Chunk;
-                Array::copyI(t.len, buf.array, buf.offset + buf.used, t.arr, t.off);
-                commit(t.len);
+            if (t.length <= copyLimit) {
+                if (!reserve(t.length)) return Stretch::Chunk;
+                Array::copyI(t.length, buf.array, buf.offset + buf.used, t.array, t.offset);
+                commit(t.length);
                 break;
             }
             advance(c);

@@ -398,16 +398,16 @@ Builder fromString(List<Char> s);
 // shared, not copied.
 inline Builder fromText(const Text& t) {
     using detail::Step;
-    if (std::size_t(t.len) - 1 < 8) {
-        const std::size_t n = std::size_t(t.len);
-        return Builder(Step::WordsTag{}, Step::headOf(detail::StepKind::Copy, 0) | n << 8, Bytes::loadPartial(t.arr.data() + t.off, n));
+    if (std::size_t(t.length) - 1 < 8) {
+        const std::size_t n = std::size_t(t.length);
+        return Builder(Step::WordsTag{}, Step::headOf(detail::StepKind::Copy, 0) | n << 8, Bytes::loadPartial(t.array.data() + t.offset, n));
     }
     Builder r;
     detail::Step& s = r.step();
-    if (t.len > 0 && t.len <= detail::inlineBytes) {
-        s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(t.len), 0);
-        Bytes::storeWords(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
-    } else if (t.len > 0) {
+    if (t.length > 0 && t.length <= detail::inlineBytes) {
+        s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(t.length), 0);
+        Bytes::storeWords(s.bytes, t.array.data() + t.offset, static_cast<std::size_t>(t.length));
+    } else if (t.length > 0) {
         detail::setLongText(s, t);
     }
     return r;

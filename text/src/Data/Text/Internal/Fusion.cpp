@@ -27,14 +27,14 @@ Text freezeText(Array::MutableByteArray& m, Int n) {
 } // namespace detail
 
 StreamT stream_(bool newline, const Text& t) {
-    Int end = t.off + t.len;
-    return StreamT{detail::StreamNext{t.arr, t.arr.data(), end, newline}, t.off,
-                   Size::Between{t.len / 4, t.len + (newline ? 1 : 0)}};
+    Int end = t.offset + t.length;
+    return StreamT{detail::StreamNext{t.array, t.array.data(), end, newline}, t.offset,
+                   Size::Between{t.length / 4, t.length + (newline ? 1 : 0)}};
 }
 
 ReverseStreamT reverseStream(const Text& t) {
-    return ReverseStreamT{detail::ReverseStreamNext{t.arr, t.arr.data(), t.off}, t.off + t.len - 1,
-                          Size::Between{t.len / 4, t.len}};
+    return ReverseStreamT{detail::ReverseStreamNext{t.array, t.array.data(), t.offset}, t.offset + t.length - 1,
+                          Size::Between{t.length / 4, t.length}};
 }
 
 template Text unstream<StreamT>(StreamT);

@@ -272,7 +272,7 @@ struct TextChars {
     Int i;
     bool newline; // a '\n' follows the text
     bool next(Char& c) {
-        if (i == t.len) {
+        if (i == t.length) {
             if (!newline) return false;
             newline = false;
             c = U'\n';
@@ -349,7 +349,7 @@ void putChars(const Handle& h, const WritePlan& p, Src& src) {
 // The CRLF byte path, when the handle's plan allows it.
 bool putCrlfDirect(const Handle& h, const WritePlan& p, const Text& t, bool newline) {
     if (p.nl != Newline::CRLF || p.mode != BufferMode::BlockBuffering || !p.utf8Bytes) return false;
-    Internals::wantWritableHandle("hPutStr", h, [&](HandleState& s) { putCrlfBlocks(s, t.arr.data() + t.off, t.len, newline); });
+    Internals::wantWritableHandle("hPutStr", h, [&](HandleState& s) { putCrlfBlocks(s, t.array.data() + t.offset, t.length, newline); });
     return true;
 }
 
@@ -359,9 +359,9 @@ void hPutStr(const Handle& h, const Text& t) {
     WritePlan p = plan(h);
     if (putCrlfDirect(h, p, t, false)) return;
     if (p.nl == Newline::LF && p.utf8) {
-        if (t.len == 0) return;
+        if (t.length == 0) return;
         Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
-            s.putBytes("hPutBuf", t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+            s.putBytes("hPutBuf", t.array.data() + t.offset, static_cast<std::size_t>(t.length));
         });
         return;
     }
@@ -378,7 +378,7 @@ void hPutStrLn(const Handle& h, const Text& t) {
             const BufferMode mode = s.bufferMode;
             s.bufferMode = System::IO::BlockBuffering();
             try {
-                s.putBytes("hPutBuf", t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+                s.putBytes("hPutBuf", t.array.data() + t.offset, static_cast<std::size_t>(t.length));
             } catch (...) {
                 s.bufferMode = mode;
                 throw;
@@ -645,7 +645,7 @@ std::vector<Text> lineFromChars(HandleState& s, bool whole) {
     }
     s.cr = s.cw = 0;
     if (at < n) ts.push_back(Internal::pack(U"\r"));
-    std::erase_if(ts, [](const Text& t) { return t.len == 0; });
+    std::erase_if(ts, [](const Text& t) { return t.length == 0; });
     return ts;
 }
 

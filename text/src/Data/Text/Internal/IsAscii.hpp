@@ -24,7 +24,7 @@ inline CSize c_is_ascii(const Word8* start, const Word8* end) noexcept { return 
 
 // Whether every byte of the text is below 0x80.
 inline bool isAscii(const Text& t) noexcept {
-    return cSizeToInt(c_is_ascii_offset(t.arr, intToCSize(t.off), intToCSize(t.len))) == t.len;
+    return cSizeToInt(c_is_ascii_offset(t.array, intToCSize(t.offset), intToCSize(t.length))) == t.length;
 }
 
 // The number of leading bytes below 0x80.

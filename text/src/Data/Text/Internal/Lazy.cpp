@@ -111,12 +111,12 @@ Text chainOfSlices(const Array::ByteArray* arrs, const ArraySlice* slices, std::
 }
 
 Text chunk(const Strict& t, qz::Lazy<Text> ts) {
-    if (t.len <= 0) return ts.force();
+    if (t.length <= 0) return ts.force();
     return Chunk(t, std::move(ts));
 }
 
 Text chunk(const Strict& t, Text ts) {
-    if (t.len <= 0) return ts;
+    if (t.length <= 0) return ts;
     return Chunk(t, std::move(ts));
 }
 
@@ -128,7 +128,7 @@ String showStructure(const Text& t) {
         out.append(U"Chunk ");
         // A chunk of negative length, which only a broken text holds, has no characters to show.
         const Strict& c = cur.chunk();
-        out.append(c.len < 0 ? String(U"\"\"") : qz::show(c));
+        out.append(c.length < 0 ? String(U"\"\"") : qz::show(c));
         Text next = cur.rest();
         if (next.isEmpty()) {
             out.append(U" Empty");
@@ -165,17 +165,17 @@ bool equal(const Text& a0, const Text& b0) {
     bool hb = b.at(b0);
     for (;;) {
         if (!ha || !hb) return ha == hb;
-        Int la = a.c.len, lb = b.c.len;
+        Int la = a.c.length, lb = b.c.length;
         Int n = std::min(la, lb);
-        if (!Array::equal(a.c.arr, a.c.off, b.c.arr, b.c.off, n)) return false;
+        if (!Array::equal(a.c.array, a.c.offset, b.c.array, b.c.offset, n)) return false;
         if (la < lb) {
-            b.c = Strict(b.c.arr, b.c.off + la, lb - la);
+            b.c = Strict(b.c.array, b.c.offset + la, lb - la);
             ha = a.advance();
         } else if (la == lb) {
             ha = a.advance();
             hb = b.advance();
         } else {
-            a.c = Strict(a.c.arr, a.c.off + lb, la - lb);
+            a.c = Strict(a.c.array, a.c.offset + lb, la - lb);
             hb = b.advance();
         }
     }
@@ -189,14 +189,14 @@ namespace {
 
 Text lazyInvariant(const Text& t) {
     if (t.isEmpty()) return t;
-    if (t.chunk().len <= 0) invariantViolation(t);
+    if (t.chunk().length <= 0) invariantViolation(t);
     return Chunk(t.chunk(), [t]() { return lazyInvariant(t.rest()); });
 }
 
 bool strictInvariant(const Text& t) {
     Text cur = t;
     while (cur.isChunk()) {
-        if (cur.chunk().len <= 0) invariantViolation(cur);
+        if (cur.chunk().length <= 0) invariantViolation(cur);
         Text next = cur.rest();
         cur = std::move(next);
     }

@@ -135,14 +135,14 @@ struct TextNode : RcObject {
         if (p->borrowsArray) {
             // The handle's count is the run's: it is moved out and left undestroyed.
             alignas(Array::ByteArray) unsigned char sink[sizeof(Array::ByteArray)];
-            ::new (static_cast<void*>(sink)) Array::ByteArray(std::move(p->chunk.arr));
+            ::new (static_cast<void*>(sink)) Array::ByteArray(std::move(p->chunk.array));
         }
         p->~TextNode();
         if (r->live.load(std::memory_order_acquire) == 1 || r->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
             r->free();
     }
     const bool isDeferred;
-    bool borrowsArray = false; // chunk.arr is counted by the run
+    bool borrowsArray = false; // chunk.array is counted by the run
     std::uint16_t slot = 0; // 1 + the index in its run; 0 for a node allocated alone
     Strict chunk;
     union {
@@ -194,8 +194,8 @@ inline Text& Text::operator=(Text&& o) noexcept {
 inline const Strict& Text::chunk() const noexcept { return node_->chunk; }
 inline bool Text::unique() const noexcept { return node_.unique(); }
 inline void Text::dropInPlace(Int k) noexcept {
-    node_->chunk.off += k;
-    node_->chunk.len -= k;
+    node_->chunk.offset += k;
+    node_->chunk.length -= k;
 }
 inline const Text& Text::rest() const { return node_->isDeferred ? node_->deferred.force() : node_->ready; }
 inline bool Text::restIsEvaluated() const noexcept { return !node_->isDeferred || node_->deferred.isEvaluated(); }

@@ -12,8 +12,8 @@ using qz::Char;
 
 namespace detail {
 inline std::pair<Text, Text> splitAt(const Text& t, Int k) {
-    Text prefix = k == 0 ? empty() : Text(t.arr, t.off, k);
-    Text rest = t.len - k == 0 ? empty() : Text(t.arr, t.off + k, t.len - k);
+    Text prefix = k == 0 ? empty() : Text(t.array, t.offset, k);
+    Text rest = t.length - k == 0 ? empty() : Text(t.array, t.offset + k, t.length - k);
     return {std::move(prefix), std::move(rest)};
 }
 } // namespace detail
@@ -25,7 +25,7 @@ std::pair<Text, Text> span_(P&& p, const Text& t) {
     namespace U = Encoding::Utf8;
     const Word8* s = t.bytes();
     Int i = 0;
-    while (i < t.len) {
+    while (i < t.length) {
         const Word8 b = s[i];
         const Int n = U::utf8LengthByLeader(b);
         Char c;
@@ -44,7 +44,7 @@ template <class P>
 std::pair<Text, Text> spanAscii_(P&& p, const Text& t) {
     const Word8* s = t.bytes();
     Int i = 0;
-    while (i < t.len && p(s[i])) ++i;
+    while (i < t.length && p(s[i])) ++i;
     return detail::splitAt(t, i);
 }
 

@@ -15,9 +15,9 @@ namespace qz::Data::Text::Internal::Search {
 namespace detail {
 
 Needle::Needle(Text t) : text(std::move(t)) {
-    const Int k = std::min<Int>(text.len, sizeof head);
+    const Int k = std::min<Int>(text.length, sizeof head);
     std::memcpy(head, text.bytes(), static_cast<std::size_t>(k));
-    std::memcpy(tail + sizeof tail - k, text.bytes() + text.len - k, static_cast<std::size_t>(k));
+    std::memcpy(tail + sizeof tail - k, text.bytes() + text.length - k, static_cast<std::size_t>(k));
 }
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 // The first window at or after i (ending by len) holding the needle, found by its first byte.
 Int findScalar(const Needle& nd, const Word8* h, Int len, Int i) noexcept {
     const Word8* n = nd.text.bytes();
-    const Int m = nd.text.len;
+    const Int m = nd.text.length;
     for (const Int last = len - m; i <= last;) {
         const void* r = std::memchr(h + i, n[0], static_cast<std::size_t>(last - i + 1));
         if (!r) return -1;
@@ -45,13 +45,13 @@ Int findPortableImpl(const Needle& nd, const Word8* h, Int len, Int from) noexce
 std::size_t findAllPortableImpl(const Needle& nd, const Word8* h, Int len, Int& from, Int* out,
                                 std::size_t max) noexcept {
     std::size_t k = 0;
-    for (Int p; k < max && from >= 0 && (p = findScalar(nd, h, len, from)) >= 0; from = p + nd.text.len) out[k++] = p;
+    for (Int p; k < max && from >= 0 && (p = findScalar(nd, h, len, from)) >= 0; from = p + nd.text.length) out[k++] = p;
     return k;
 }
 
 Int64 countPortableImpl(const Needle& nd, const Word8* h, Int len, Int& from) noexcept {
     Int64 k = 0;
-    for (Int p; from >= 0 && (p = findScalar(nd, h, len, from)) >= 0; ++k) from = p + nd.text.len;
+    for (Int p; from >= 0 && (p = findScalar(nd, h, len, from)) >= 0; ++k) from = p + nd.text.length;
     return k;
 }
 
@@ -67,7 +67,7 @@ struct Avx2Finder {
     std::uint32_t keep, keepTail;
 
     [[gnu::target("avx2")]] Avx2Finder(const Needle& nd, const Word8* hay, Int l) noexcept
-        : h(hay), len(l), n(nd.text.bytes()), m(nd.text.len), first(_mm256_set1_epi8(static_cast<char>(n[0]))),
+        : h(hay), len(l), n(nd.text.bytes()), m(nd.text.length), first(_mm256_set1_epi8(static_cast<char>(n[0]))),
           lastb(_mm256_set1_epi8(static_cast<char>(n[m - 1]))),
           head(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(nd.head))),
           tail(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(nd.tail))),
@@ -170,7 +170,7 @@ template <class Take>
 
 [[gnu::target("avx2")]] Int findAvx2Impl(const Needle& nd, const Word8* h, Int len, Int i) noexcept {
     if (i < 0 || i > len) return -1;
-    if (nd.text.len == 1) return findScalar(nd, h, len, i);
+    if (nd.text.length == 1) return findScalar(nd, h, len, i);
     Int at = -1;
     eachAvx2(nd, h, len, i, [&at](Int p) {
         at = p;
@@ -182,7 +182,7 @@ template <class Take>
 [[gnu::target("avx2,popcnt")]] Int64 countAvx2Impl(const Needle& nd, const Word8* h, Int len, Int& from) noexcept {
     if (from < 0 || from > len) return 0;
     Int64 k = 0;
-    if (nd.text.len == 1) {
+    if (nd.text.length == 1) {
         // Every match is one byte: the blocks' matches are counted whole.
         const __m256i b = _mm256_set1_epi8(static_cast<char>(nd.text.bytes()[0]));
         Int i = from, lastBlock = -1;
@@ -209,7 +209,7 @@ template <class Take>
 
 [[gnu::target("avx2")]] std::size_t findAllAvx2Impl(const Needle& nd, const Word8* h, Int len, Int& from, Int* out,
                                                     std::size_t max) noexcept {
-    if (nd.text.len == 1 || from < 0 || from > len || max == 0) return findAllPortableImpl(nd, h, len, from, out, max);
+    if (nd.text.length == 1 || from < 0 || from > len || max == 0) return findAllPortableImpl(nd, h, len, from, out, max);
     std::size_t k = 0;
     Int end = from;
     eachAvx2(nd, h, len, end, [&](Int p) {
@@ -250,7 +250,7 @@ const FindKernels& findChosen() noexcept {
 
 T prepare(const Text& needle) {
     const Word8* n = needle.bytes();
-    const Int m = needle.len;
+    const Int m = needle.length;
     const Word8 z = n[m - 1];
     Word64 mask = 0;
     Int skip = m - 2;
@@ -263,16 +263,16 @@ T prepare(const Text& needle) {
 }
 
 Scanner::Scanner(const Text& needle, const Text& haystack)
-    : needle_(needle), haystack_(haystack), h_(haystack_.bytes()), len_(haystack_.len) {
-    if (needle_.len == 0) {
+    : needle_(needle), haystack_(haystack), h_(haystack_.bytes()), len_(haystack_.length) {
+    if (needle_.length == 0) {
         done_ = true;
         e_ = 0;
-    } else if (needle_.len == 1) {
+    } else if (needle_.length == 1) {
         byte_ = needle_.bytes()[0];
         e_ = 0;
     } else {
         t_ = prepare(needle_);
-        e_ = needle_.len;
+        e_ = needle_.length;
     }
 }
 
@@ -280,7 +280,7 @@ std::optional<Int> Scanner::nextWindow() {
     const Word8* h = h_;
     const Int L = len_;
     const Word8* n = needle_.bytes();
-    const Int m = needle_.len;
+    const Int m = needle_.length;
 
     // Long stretches are searched with the vector filter on the first and last byte, which
     // finds the same leftmost occurrence; the window scan below handles short haystacks.
@@ -343,7 +343,7 @@ List<Int> fromScanner(Scanner s) {
 } // namespace
 
 List<Int> indices(const Text& needle, const Text& haystack) {
-    if (needle.len == 0) return List<Int>();
+    if (needle.length == 0) return List<Int>();
     return fromScanner(Scanner(needle, haystack));
 }
 

@@ -59,7 +59,7 @@ public:
     Scanner(const Text& needle, const Text& haystack);
     std::optional<Int> next() {
         if (done_) return std::nullopt;
-        if (needle_.len != 1) return nextWindow();
+        if (needle_.length != 1) return nextWindow();
         // A one-byte needle: every byte equal to it, found by the C library's search.
         const void* r = e_ < len_ ? std::memchr(h_ + e_, byte_, static_cast<std::size_t>(len_ - e_)) : nullptr;
         if (!r) {

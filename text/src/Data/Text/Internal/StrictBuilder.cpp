@@ -27,7 +27,7 @@ struct Access {
     using Kind = StrictWriter::Kind;
     static Kind kind(const StrictWriter& w) noexcept { return w.kind(); }
     static const Word8* inlineBytes(const StrictWriter& w) noexcept { return w.bytes_; }
-    static const Word8* textBytes(const StrictWriter& w) noexcept { return w.text_.arr.data() + w.text_.off; }
+    static const Word8* textBytes(const StrictWriter& w) noexcept { return w.text_.array.data() + w.text_.offset; }
     // The writer's block, its reference now the caller's; the writer is left empty.
     static Block* detach(StrictWriter& w) noexcept {
         w.clearKind();
@@ -54,7 +54,7 @@ struct Access {
         case Kind::None: return nullptr;
         case Kind::Bytes: std::memcpy(base + o, w.bytes_, w.count()); return nullptr;
         case Kind::Text:
-            std::memcpy(base + o, w.text_.arr.data() + w.text_.off, static_cast<std::size_t>(w.text_.len));
+            std::memcpy(base + o, w.text_.array.data() + w.text_.offset, static_cast<std::size_t>(w.text_.length));
             return nullptr;
         case Kind::Block:
             if (w.block_->kind == Block::Kind::Seq) return static_cast<const SeqBlock*>(w.block_);

@@ -287,16 +287,16 @@ StrictTextBuilder stimes(const N& n, StrictTextBuilder b) {
 Text toText(const StrictTextBuilder& b);
 // Copies the text's bytes.
 [[gnu::always_inline]] inline StrictTextBuilder fromText(const Text& t) {
-    if (std::size_t(t.len) - 1 < 8) {
-        const std::size_t n = std::size_t(t.len);
-        return detail::Inline::wordBuilder(n, Builder::Bytes::loadPartial(t.arr.data() + t.off, n));
+    if (std::size_t(t.length) - 1 < 8) {
+        const std::size_t n = std::size_t(t.length);
+        return detail::Inline::wordBuilder(n, Builder::Bytes::loadPartial(t.array.data() + t.offset, n));
     }
     StrictTextBuilder r;
-    if (t.len > 0 && t.len <= detail::Inline::bytesLimit) {
-        r.sbLength = t.len;
-        detail::Inline::setBytes(r.sbWrite, t.arr.data() + t.off, t.len);
-    } else if (t.len > 0) {
-        r.sbLength = t.len;
+    if (t.length > 0 && t.length <= detail::Inline::bytesLimit) {
+        r.sbLength = t.length;
+        detail::Inline::setBytes(r.sbWrite, t.array.data() + t.offset, t.length);
+    } else if (t.length > 0) {
+        r.sbLength = t.length;
         detail::Inline::setText(r.sbWrite, t);
     }
     return r;

@@ -31,12 +31,12 @@ inline Word64 flipRange(Word64 x, unsigned lo, unsigned hi) noexcept {
 // bytes at a time where they are all ASCII), everything else through the member's table.
 template <unsigned Lo, unsigned Hi, Int64 (*Table)(qz::Char)>
 Text convertCase(const Text& t) {
-    const Int end = t.off + t.len;
-    A::MutableByteArray buf = A::new_(t.len + reserve);
-    Int cap = t.len; // a character is converted only while d + reserve <= cap
+    const Int end = t.offset + t.length;
+    A::MutableByteArray buf = A::new_(t.length + reserve);
+    Int cap = t.length; // a character is converted only while d + reserve <= cap
     Word8* dst = buf.data();
-    const Word8* src = t.arr.data();
-    Int s = t.off, d = 0;
+    const Word8* src = t.array.data();
+    Int s = t.offset, d = 0;
     while (s < end) {
         if (d + reserve > cap) [[unlikely]] {
             cap += std::max<Int>(reserve, end - s);
@@ -107,12 +107,12 @@ Text toTitleNonEmpty(const Text& t) {
 }
 
 Text toTitleNonEmptyIn(const Text& t, bool& inWord) {
-    const Int end = t.off + t.len;
-    A::MutableByteArray buf = A::new_(t.len + reserve);
-    Int cap = t.len;
+    const Int end = t.offset + t.length;
+    A::MutableByteArray buf = A::new_(t.length + reserve);
+    Int cap = t.length;
     Word8* dst = buf.data();
-    const Word8* src = t.arr.data();
-    Int s = t.off, d = 0;
+    const Word8* src = t.array.data();
+    Int s = t.offset, d = 0;
     while (s < end) {
         if (d + reserve > cap) [[unlikely]] {
             cap += std::max<Int>(reserve, end - s);

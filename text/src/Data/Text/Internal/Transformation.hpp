@@ -63,12 +63,12 @@ Text toTitleNonEmptyIn(const Text& t, bool& inWord);
 template <class F>
 Text mapNonEmpty(F&& f, const Text& t) {
     namespace U = qz::Data::Text::Unsafe::detail;
-    const Int end = t.off + t.len;
-    Int cap = t.len + 4;
+    const Int end = t.offset + t.length;
+    Int cap = t.length + 4;
     Array::MutableByteArray buf = Array::new_(cap);
     Word8* dst = buf.data();
-    const Word8* src = t.arr.data();
-    Int i = t.off, d = 0;
+    const Word8* src = t.array.data();
+    Int i = t.offset, d = 0;
     while (i < end) {
         if (d + 4 > cap) [[unlikely]] {
             // Room for the rest of the input at its present width, and one character more.
@@ -104,12 +104,12 @@ Text mapNonEmpty(F&& f, const Text& t) {
 template <class Finish, class P>
 auto filter_(Finish&& finish, P&& p, const Text& t) {
     namespace U = qz::Data::Text::Unsafe::detail;
-    const Int end = t.off + t.len;
-    Int cap = std::min<Int>(t.len, 64);
+    const Int end = t.offset + t.length;
+    Int cap = std::min<Int>(t.length, 64);
     Array::MutableByteArray buf = Array::new_(cap);
     Word8* dst = buf.data();
-    const Word8* src = t.arr.data();
-    Int i = t.off, d = 0;
+    const Word8* src = t.array.data();
+    Int i = t.offset, d = 0;
     while (i < end) {
         if (d + 4 > cap) [[unlikely]] {
             const Int rest = end - i;

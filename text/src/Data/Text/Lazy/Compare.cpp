@@ -12,14 +12,14 @@ struct Piece {
     Text node;
     const Word8* p;
     Int len;
-    explicit Piece(Text n) : node(std::move(n)), p(node.chunk().bytes()), len(node.chunk().len) {}
+    explicit Piece(Text n) : node(std::move(n)), p(node.chunk().bytes()), len(node.chunk().length) {}
     // Moves to the next chunk; false at the end of the text.
     bool advance() {
         Text r = node.rest();
         node = std::move(r);
         if (node.isEmpty()) return false;
         p = node.chunk().bytes();
-        len = node.chunk().len;
+        len = node.chunk().length;
         return true;
     }
 };
@@ -87,7 +87,7 @@ Ordering compareLength(const Text& t, Int64 c) {
     Int64 z = 0;
     for (Text cur = t; cur.isChunk();) {
         const Strict& ch = cur.chunk();
-        for (Int i = 0; i < ch.len; i += Internal::CharSteps::widthOfLead(ch.bytes()[i])) {
+        for (Int i = 0; i < ch.length; i += Internal::CharSteps::widthOfLead(ch.bytes()[i])) {
             if (z > c) return Ordering::GT;
             ++z;
         }

@@ -51,9 +51,9 @@ Text initOf(Text node) {
     const Strict& c = node.chunk();
     if (r.isEmpty()) {
         Int w;
-        CS::decodeBack(c.bytes() + c.len - 1, w);
-        if (c.len - w <= 0) return Text();
-        return Chunk(Strict(c.arr, c.off, c.len - w), Text());
+        CS::decodeBack(c.bytes() + c.length - 1, w);
+        if (c.length - w <= 0) return Text();
+        return Chunk(Strict(c.array, c.offset, c.length - w), Text());
     }
     return Chunk(c, [r]() { return initOf(r); });
 }
@@ -66,7 +66,7 @@ Char lastOf(Text node) {
     }
     const Strict& c = node.chunk();
     Int w;
-    return CS::decodeBack(c.bytes() + c.len - 1, w);
+    return CS::decodeBack(c.bytes() + c.length - 1, w);
 }
 
 // q chunks that all hold `full`, built on first demand.
@@ -170,7 +170,7 @@ std::u32string unpack(const Text& t) {
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
         const Word8* p = c.bytes();
-        const Word8* e = p + c.len;
+        const Word8* e = p + c.length;
         while (p < e) {
             if (*p < 0x80) {
                 *o++ = *p++;
@@ -205,7 +205,7 @@ Text unpackCString(const char* addr) {
 // ---- construction and access ----
 
 Text fromStrict(const Strict& t) {
-    if (t.len <= 0) return Text();
+    if (t.length <= 0) return Text();
     return Chunk(t, Text());
 }
 
@@ -218,7 +218,7 @@ Text cons(Char c, Text t) { return Chunk(Show::singleton(c), std::move(t)); }
 Char head(const Text& t, CallStack cs) {
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
-        if (c.len > 0) {
+        if (c.length > 0) {
             Int w;
             return CS::decodeFwd(c.bytes(), w);
         }
@@ -236,7 +236,7 @@ Text take(Int64 n, const Text& t) {
     const Int64 m = Data::Text::measureOff(n, c);
     if (m < 0)
         return Chunk(c, [k = n + m, rest = t.restLazy()]() { return take(k, rest.force()); });
-    return fromStrict(Strict(c.arr, c.off, m));
+    return fromStrict(Strict(c.array, c.offset, m));
 }
 
 std::optional<std::pair<Char, qz::Lazy<Text>>> uncons(const Text& t) {
@@ -244,9 +244,9 @@ std::optional<std::pair<Char, qz::Lazy<Text>>> uncons(const Text& t) {
     const Strict& c = t.chunk();
     Int w;
     const Char ch = CS::decodeFwd(c.bytes(), w);
-    if (c.len - w <= 0) return std::pair<Char, qz::Lazy<Text>>(ch, t.restLazy());
+    if (c.length - w <= 0) return std::pair<Char, qz::Lazy<Text>>(ch, t.restLazy());
     return std::pair<Char, qz::Lazy<Text>>(
-        ch, qz::Lazy<Text>::ready(Chunk(Strict(c.arr, c.off + w, c.len - w), t.restLazy())));
+        ch, qz::Lazy<Text>::ready(Chunk(Strict(c.array, c.offset + w, c.length - w), t.restLazy())));
 }
 
 std::optional<std::pair<qz::Lazy<Text>, qz::Lazy<Char>>> unsnoc(const Text& t) {
@@ -269,7 +269,7 @@ Text tail(const Text& t, CallStack cs) {
     if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "tail");
     const Strict& c = t.chunk();
     const Int w = CS::widthOfLead(c.bytes()[0]);
-    if (c.len - w > 0) return Chunk(Strict(c.arr, c.off + w, c.len - w), t.restLazy());
+    if (c.length - w > 0) return Chunk(Strict(c.array, c.offset + w, c.length - w), t.restLazy());
     return t.rest();
 }
 
@@ -318,7 +318,7 @@ List<Strict> toChunks(const Text& t) {
 Text fromChunks(const std::vector<Strict>& cs) {
     ChainBuilder b;
     for (const Strict& c : cs)
-        if (c.len > 0) b.add(c);
+        if (c.length > 0) b.add(c);
     return b.finish();
 }
 
@@ -326,7 +326,7 @@ Text fromChunks(List<Strict> cs) {
     for (;;) {
         const auto& cell = cs.uncons();
         if (!cell) return Text();
-        if (cell->first.len > 0)
+        if (cell->first.length > 0)
             return Chunk(cell->first, [rest = cell->second]() { return fromChunks(rest); });
         List<Strict> rest = cell->second;
         cs = std::move(rest);
@@ -338,7 +338,7 @@ Strict toStrict(const Text& t) {
     if (t.rest().isEmpty()) return t.chunk();
     Int total = 0;
     for (Text cur = t; cur.isChunk();) {
-        if (__builtin_add_overflow(total, cur.chunk().len, &total))
+        if (__builtin_add_overflow(total, cur.chunk().length, &total))
             Data::Text::overflowError("concat");
         Text next = cur.rest();
         cur = std::move(next);
@@ -347,8 +347,8 @@ Strict toStrict(const Text& t) {
     Word8* p = m.data();
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
-        std::memcpy(p, c.bytes(), static_cast<std::size_t>(c.len));
-        p += c.len;
+        std::memcpy(p, c.bytes(), static_cast<std::size_t>(c.length));
+        p += c.length;
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -379,7 +379,7 @@ namespace detail {
 
 Text copies(Int64 n, const Strict& s) {
     if (n <= 0) return Text();
-    const Int64 per = defaultChunkSize / s.len;
+    const Int64 per = defaultChunkSize / s.length;
     const Int64 q = n / per, r = n % per;
     // The full chunks are one array, built when the first of them is demanded.
     auto full = std::make_shared<const qz::Lazy<Strict>>(
@@ -426,7 +426,7 @@ Text replicate(Int64 n, const Text& t) {
     if (n <= 0 || t.isEmpty()) return Text();
     if (t.rest().isChunk()) return concat(references(n, t));
     const Strict& s = t.chunk();
-    if (s.len > defaultChunkSize)
+    if (s.length > defaultChunkSize)
         return fullChunks(std::make_shared<const qz::Lazy<Strict>>(qz::Lazy<Strict>::ready(s)), n);
     return detail::copies(n, s);
 }

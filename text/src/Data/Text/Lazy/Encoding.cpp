@@ -81,7 +81,7 @@ Text utf8From(const Handler& h, E::Utf8State s, LazyByteString bs) {
             next = after;
         }
         LazyByteString rest = bs.rest();
-        if (t.len == 0) {
+        if (t.length == 0) {
             s = next;
             bs = std::move(rest);
             continue;
@@ -101,7 +101,7 @@ Text decodeEachChunk(F f, LazyByteString bs, Int64 at) {
         Strict t = f(c, at);
         at += static_cast<Int64>(c.size());
         LazyByteString rest = bs.rest();
-        if (t.len == 0) {
+        if (t.length == 0) {
             bs = std::move(rest);
             continue;
         }
@@ -133,8 +133,8 @@ BI::BuildSignal escapedFrom(const std::shared_ptr<const EscapePrim>& be, Int bou
     Word8* op = r.op;
     for (;;) {
         const Strict& c = cur.chunk();
-        const Int end = c.off + c.len;
-        i = SE::detail::escapeRun(*be, c.arr.data(), i, end, bound, op, r.ope);
+        const Int end = c.offset + c.length;
+        i = SE::detail::escapeRun(*be, c.array.data(), i, end, bound, op, r.ope);
         if (i < end)
             return BI::bufferFull(bound, op, [be, bound, cur, i, k](BI::BufferRange r2) {
                 return escapedFrom(be, bound, cur, i, k, r2);
@@ -142,7 +142,7 @@ BI::BuildSignal escapedFrom(const std::shared_ptr<const EscapePrim>& be, Int bou
         Text next = cur.rest();
         if (next.isEmpty()) return k(BI::BufferRange{op, r.ope});
         cur = std::move(next);
-        i = cur.chunk().off;
+        i = cur.chunk().offset;
     }
 }
 
@@ -172,7 +172,7 @@ Text decodeASCII(const LazyByteString& bs) {
     return decodeEachChunk(
         [](const SE::ByteString& c, Int64 at) {
             auto [t, rest] = SE::decodeASCIIPrefix(c);
-            if (!rest.empty()) SE::detail::nonAsciiError(rest.data()[0], at + t.len);
+            if (!rest.empty()) SE::detail::nonAsciiError(rest.data()[0], at + t.length);
             return t;
         },
         bs, 0);
@@ -196,15 +196,15 @@ LazyByteString encodeUtf32BE(const Text& t) { return encodeWith(SE::encodeUtf32B
 BI::BuildSignal encodeUtf8Builder_go(Word8* p, Word8* e, const BI::BuildStep& k, const Text& t) {
     for (Text cur = t; cur.isChunk();) {
         const Internal::Text& c = cur.chunk();
-        if (c.len > e - p) {
+        if (c.length > e - p) {
             return SE::textCopyStep(
                 c, [k, rest = cur.restLazy()](BI::BufferRange r) {
                     return encodeUtf8Builder_go(r.op, r.ope, k, rest.force());
                 },
                 BI::BufferRange{p, e});
         }
-        std::memcpy(p, c.bytes(), static_cast<std::size_t>(c.len));
-        p += c.len;
+        std::memcpy(p, c.bytes(), static_cast<std::size_t>(c.length));
+        p += c.length;
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -223,7 +223,7 @@ BI::Builder encodeUtf8BuilderEscaped(const EscapePrim& be, const Text& t) {
         if (t.isEmpty()) return k(r);
         // The bound is read once per run, when the first chunk is reached.
         Int bound = std::max<Int>(4, shared->sizeBound);
-        return escapedFrom(shared, bound, t, t.chunk().off, k, r);
+        return escapedFrom(shared, bound, t, t.chunk().offset, k, r);
     });
 }
 

@@ -150,7 +150,7 @@ Text lazyRead(const std::shared_ptr<const Reader>& rd) {
             return fill(s);
         });
         if (end) return Internal::Lazy::chunk(t, Text());
-        if (t.len > 0) return Internal::Lazy::Chunk(std::move(t), [rd] { return lazyRead(rd); });
+        if (t.length > 0) return Internal::Lazy::Chunk(std::move(t), [rd] { return lazyRead(rd); });
     }
 }
 

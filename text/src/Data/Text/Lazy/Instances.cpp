@@ -172,7 +172,7 @@ void BinaryInstance<LText>::putInto(Builder& b, const LText& t) {
     // it is counted once, on the first run with room for it.
     auto total = std::make_shared<const qz::Lazy<Int64>>([t]() {
         Int64 n = 0;
-        for (LText cur = t; cur.isChunk(); cur = LText(cur.rest())) n += cur.chunk().len;
+        for (LText cur = t; cur.isChunk(); cur = LText(cur.rest())) n += cur.chunk().length;
         return n;
     });
     b += BI::Builder::builder([t, total](const BI::BuildStep& k, BI::BufferRange r) {
@@ -226,14 +226,14 @@ Get<LText> BinaryInstance<LText>::get() {
 namespace qz::Language::Lomen::Zyntax::Syntax {
 
 Q<Exp> LiftInstance<qz::Data::Text::Internal::Text>::lift(const qz::Data::Text::Internal::Text& t) {
-    if (t.len == 0) return {Exp(VarE{mkNameG_v(U"text", U"Data.Text.Internal", U"empty")})};
-    const auto* first = t.arr.data() + t.off;
-    auto bytes = std::make_shared<const std::vector<Word8>>(first, first + t.len);
-    const Word len = static_cast<Word>(t.len);
+    if (t.length == 0) return {Exp(VarE{mkNameG_v(U"text", U"Data.Text.Internal", U"empty")})};
+    const auto* first = t.array.data() + t.offset;
+    auto bytes = std::make_shared<const std::vector<Word8>>(first, first + t.length);
+    const Word len = static_cast<Word>(t.length);
     Exp unpackAt{VarE{mkNameG_v(U"text", U"Data.Text", U"unpackCStringLen#")}};
     Exp literal{LitE{BytesPrimL{mkBytes(std::move(bytes), 0, len)}}};
     Exp count{AppE{Exp(ConE{mkNameG_d(U"orvik-prim", U"Orvik.Types", U"I#")}),
-                   Exp(LitE{IntPrimL{Integer(static_cast<Int>(t.len))}})}};
+                   Exp(LitE{IntPrimL{Integer(static_cast<Int>(t.length))}})}};
     return {Exp(AppE{Exp(AppE{std::move(unpackAt), std::move(literal)}), std::move(count)})};
 }
 

@@ -11,7 +11,7 @@ Text prefix(Int64 n, const Text& t) {
     if (t.isEmpty() || n <= 0) return Text();
     const Strict& c = t.chunk();
     const Int64 k = Data::Text::length(c);
-    if (n < k) return Chunk(Strict(c.arr, c.off, Data::Text::measureOff(n, c)), Text());
+    if (n < k) return Chunk(Strict(c.array, c.offset, Data::Text::measureOff(n, c)), Text());
     return Chunk(c, [n = n - k, rest = t.restLazy()]() { return prefix(n, rest.force()); });
 }
 
@@ -45,7 +45,7 @@ Text drop(Int64 n, const Text& t) {
         const Strict& c = cur.chunk();
         const Int64 m = Data::Text::measureOff(n, c);
         if (m >= 0) {
-            if (c.len - m > 0) return Chunk(Strict(c.arr, c.off + m, c.len - m), cur.restLazy());
+            if (c.length - m > 0) return Chunk(Strict(c.array, c.offset + m, c.length - m), cur.restLazy());
             return cur.rest();
         }
         n += m;
@@ -60,8 +60,8 @@ Text drop_(Int64 n, const Text& t) {
         if (n == 0) return cur;
         if (cur.isEmpty()) return Text();
         const Strict& c = cur.chunk();
-        if (n < c.len) return Chunk(Strict(c.arr, c.off + n, c.len - n), cur.restLazy());
-        n -= c.len;
+        if (n < c.length) return Chunk(Strict(c.array, c.offset + n, c.length - n), cur.restLazy());
+        n -= c.length;
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -112,13 +112,13 @@ std::pair<Text, Text> splitAtWord(Int64 n, const Text& t) {
     std::vector<Strict> before;
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
-        if (n < c.len) {
-            const Strict head = n > 0 ? Strict(c.arr, c.off, n) : Internal::empty();
+        if (n < c.length) {
+            const Strict head = n > 0 ? Strict(c.array, c.offset, n) : Internal::empty();
             return {detail::chainOf(before, head),
-                    Chunk(Strict(c.arr, c.off + n, c.len - n), cur.restLazy())};
+                    Chunk(Strict(c.array, c.offset + n, c.length - n), cur.restLazy())};
         }
         before.push_back(c);
-        n -= c.len;
+        n -= c.length;
         Text next = cur.rest();
         cur = std::move(next);
     }

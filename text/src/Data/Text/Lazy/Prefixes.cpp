@@ -9,13 +9,13 @@ namespace {
 
 namespace CS = Internal::CharSteps;
 
-Strict chunkFrom(const Strict& c, Int i) { return Strict(c.arr, c.off + i, c.len - i); }
+Strict chunkFrom(const Strict& c, Int i) { return Strict(c.array, c.offset + i, c.length - i); }
 
 // A piece of node's chunk followed by node's rest: node itself when the piece is the whole
 // chunk.
 Text withRest(const Strict& piece, const Text& node) {
     const Strict& c = node.chunk();
-    if (piece.off == c.off && piece.len == c.len) return node;
+    if (piece.offset == c.offset && piece.length == c.length) return node;
     return Chunk(piece, node.restLazy());
 }
 
@@ -45,10 +45,10 @@ Walk commonWalk(const Text& a, const Text& b) {
     for (;;) {
         Int i = 0, k = 0;
         for (;; ++i) {
-            if (i == x.len) {
+            if (i == x.length) {
                 w.pieces.push_back(x);
                 Text nextA = an.rest();
-                if (i == y.len) {
+                if (i == y.length) {
                     if (nextA.isEmpty()) {
                         w.restB = bn.restLazy();
                         return w;
@@ -72,7 +72,7 @@ Walk commonWalk(const Text& a, const Text& b) {
                 x = an.chunk();
                 break;
             }
-            if (i == y.len) {
+            if (i == y.length) {
                 w.pieces.push_back(y);
                 x = chunkFrom(x, i);
                 Text nextB = bn.rest();
@@ -89,7 +89,7 @@ Walk commonWalk(const Text& a, const Text& b) {
             if (bx != y.bytes()[i]) {
                 const Int cut = isLead(bx) ? i : k;
                 if (cut > 0) {
-                    w.pieces.emplace_back(x.arr, x.off, cut);
+                    w.pieces.emplace_back(x.array, x.offset, cut);
                     x = chunkFrom(x, cut);
                     y = chunkFrom(y, cut);
                 }
@@ -142,8 +142,8 @@ namespace {
 
 // Whether a non-empty slice holds exactly one character; long slices are not read.
 bool oneChar(const Strict& c) {
-    if (c.len >= 20) return false;
-    return CS::widthOfLead(c.bytes()[0]) == c.len;
+    if (c.length >= 20) return false;
+    return CS::widthOfLead(c.bytes()[0]) == c.length;
 }
 
 List<Text> tailsFrom(Text t);
@@ -176,9 +176,9 @@ List<Text> initsFrom(Text t, Int64 n, qz::Lazy<Text> node, Int end) {
         const Text& x = node.force();
         if (x.isEmpty()) return List<Text>();
         const Strict& c = x.chunk();
-        if (end >= c.len) return initsFrom(t, n + 1, x.restLazy(), 0);
+        if (end >= c.length) return initsFrom(t, n + 1, x.restLazy(), 0);
         const Int e = end + CS::widthOfLead(c.bytes()[end]);
-        Text element = takeChunks(n, t, Strict(c.arr, c.off, e));
+        Text element = takeChunks(n, t, Strict(c.array, c.offset, e));
         return List<Text>::cons(std::move(element), initsFrom(t, n, node, e));
     });
 }

@@ -19,7 +19,7 @@ bool anyChar(const Text& t, F&& f) {
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
         const Word8* p = c.bytes();
-        const Word8* e = p + c.len;
+        const Word8* e = p + c.length;
         while (p < e) {
             Int w;
             const Char ch = CS::decodeFwd(p, w);
@@ -67,7 +67,7 @@ Int64 countChar(Char c, const Text& t) {
     for (Text cur = t; cur.isChunk();) {
         const Strict& ch = cur.chunk();
         const Word8* p = ch.bytes();
-        const Word8* e = p + ch.len;
+        const Word8* e = p + ch.length;
         if (c < 0x80) {
             // An ASCII byte never occurs inside a longer sequence.
             for (; p < e; ++p) n += *p == c;

@@ -10,7 +10,7 @@ Text Cursor::rest() const {
     if (atEnd()) return Text();
     if (pos == 0) return *node;
     const Strict& c = node->chunk();
-    Strict tail(c.arr, c.off + pos, c.len - pos);
+    Strict tail(c.array, c.offset + pos, c.length - pos);
     if (node->restIsEvaluated()) return Internal::Lazy::Chunk(std::move(tail), node->rest());
     return Internal::Lazy::Chunk(std::move(tail), node->restLazy());
 }
@@ -47,11 +47,11 @@ FirstChunk scanFirstChunk(const Text& t, ReadParts::Number& n, Int& end) noexcep
     if (!t.isChunk()) return FirstChunk::Open;
     const Strict& c = t.chunk();
     if (Data::Text::Read::detail::scanNumber(c, n, end)) {
-        if (end + 3 <= c.len) return FirstChunk::Decided;
+        if (end + 3 <= c.length) return FirstChunk::Decided;
         n = ReadParts::Number();
         return FirstChunk::Open;
     }
-    return c.len >= 2 ? FirstChunk::None : FirstChunk::Open;
+    return c.length >= 2 ? FirstChunk::None : FirstChunk::Open;
 }
 
 bool scanNumberAcross(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,

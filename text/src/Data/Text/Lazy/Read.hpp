@@ -41,7 +41,7 @@ struct Cursor {
     Word8 peek() const noexcept { return node->chunk().bytes()[pos]; }
     // One byte on, into the next chunk (evaluating it) when this one is used up.
     void advance() {
-        if (++pos == node->chunk().len) {
+        if (++pos == node->chunk().length) {
             node = &node->rest();
             pos = 0;
         }
@@ -54,7 +54,7 @@ struct Cursor {
         Int total = 0;
         while (!atEnd()) {
             const Strict& c = node->chunk();
-            const Int n = c.len - pos;
+            const Int n = c.length - pos;
             const Int k = scan(c.bytes() + pos, n);
             total += k;
             if (k < n) {
@@ -188,7 +188,7 @@ std::pair<Text, Text> spanAscii_(Test test, const Text& t) {
     detail::Cursor c{&t};
     c.walk([&](const Word8* s, Int n) {
         const Int k = ReadParts::scanRun(test, s, n);
-        if (k > 0) head.emplace_back(c.node->chunk().arr, c.node->chunk().off + c.pos, k);
+        if (k > 0) head.emplace_back(c.node->chunk().array, c.node->chunk().offset + c.pos, k);
         return k;
     });
     Text h;

@@ -25,14 +25,14 @@ using TextPair = std::pair<qz::Lazy<Text>, qz::Lazy<Text>>;
 Text from(const Text& node, Int i) {
     if (i == 0) return node;
     const Strict& c = node.chunk();
-    Strict s(c.arr, c.off + i, c.len - i);
+    Strict s(c.array, c.offset + i, c.length - i);
     return node.restIsEvaluated() ? Chunk(std::move(s), node.rest()) : Chunk(std::move(s), node.restLazy());
 }
 
 // The text from byte i of a's chunk on, i possibly at the chunk's end (a Empty: Empty).
 Text restFrom(const Text& a, Int i) {
     if (a.isEmpty()) return Text();
-    if (i < a.chunk().len) return from(a, i);
+    if (i < a.chunk().length) return from(a, i);
     return a.rest();
 }
 
@@ -42,19 +42,19 @@ template <class Out>
 void slicesBetween(Out& out, const Text& a, Int i, const Text& b, Int j) {
     const Strict& c = a.chunk();
     if (a.sameNode(b)) {
-        if (j > i) out.emplace_back(c.arr, c.off + i, j - i);
+        if (j > i) out.emplace_back(c.array, c.offset + i, j - i);
         return;
     }
-    if (i < c.len) out.emplace_back(c.arr, c.off + i, c.len - i);
+    if (i < c.length) out.emplace_back(c.array, c.offset + i, c.length - i);
     for (const Text* t = &a.rest(); !t->sameNode(b); t = &t->rest()) out.push_back(t->chunk());
-    if (j > 0) out.emplace_back(b.chunk().arr, b.chunk().off, j);
+    if (j > 0) out.emplace_back(b.chunk().array, b.chunk().offset, j);
 }
 
 // The same bytes as a text of their own.
 Text between(const Text& a, Int i, const Text& b, Int j) {
     if (a.sameNode(b)) {
         const Strict& c = a.chunk();
-        return j > i ? Chunk(Strict(c.arr, c.off + i, j - i), Text()) : Text();
+        return j > i ? Chunk(Strict(c.array, c.offset + i, j - i), Text()) : Text();
     }
     std::vector<Strict> pieces;
     slicesBetween(pieces, a, i, b, j);
@@ -69,15 +69,15 @@ List<Text> piecesFrom(LS::Matcher m) {
         if (!m.next()) return List<Text>::cons(restFrom(a, i), List<Text>());
         detail::SliceBatch<> batch;
         batch.push(between(a, i, m.startNode(), m.startPos()));
-        if (m.node().isEmpty()) return batch.prepend(Internal::empty().arr, piecesFrom(std::move(m)));
+        if (m.node().isEmpty()) return batch.prepend(Internal::empty().array, piecesFrom(std::move(m)));
         const Strict& c = m.node().chunk();
         Int starts[128];
         Int j = m.pos();
         const std::size_t n = m.nextAllInChunk(starts, 127);
-        for (std::size_t k = 0; k < n; j = starts[k++] + m.needleLength()) batch.slice(c.off + j, starts[k] - j);
+        for (std::size_t k = 0; k < n; j = starts[k++] + m.needleLength()) batch.slice(c.offset + j, starts[k] - j);
         // The node c lies in goes on living in the matcher moved into the rest.
         List<Text> rest = piecesFrom(std::move(m));
-        return batch.prepend(c.arr, std::move(rest));
+        return batch.prepend(c.array, std::move(rest));
     });
 }
 
@@ -101,7 +101,7 @@ struct Segment {
         if (arrays.empty() || !arrays.back().sameArray(a)) arrays.push_back(a);
         slices.push_back({off, len, arrays.size() - 1});
     }
-    void push_back(const Strict& c) { emplace_back(c.arr, c.off, c.len); }
+    void push_back(const Strict& c) { emplace_back(c.array, c.offset, c.length); }
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
     // A chain of a million segments is freed in a loop, not by nested destructors.
@@ -199,7 +199,7 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
         // The occurrence starting at byte p of node's chunk, after the one at (a, i).
         auto take = [&](const Text& node, Int p) {
             slicesBetween(s, a, i, node, p);
-            if (s.base == 0 && first.len == 0 && !s.slices.empty()) first = s.at(0);
+            if (s.base == 0 && first.length == 0 && !s.slices.empty()) first = s.at(0);
             // Handles on one node: no count moves while the search stays in a chunk.
             if (!a.sameNode(node)) a = node;
             i = p;
@@ -207,14 +207,14 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
             if (total > 1) {
                 if (lazyFrom == max) lazyFrom = r;
                 counts[r - lazyFrom] = static_cast<std::uint32_t>(s.slices.size());
-                firsts[r - lazyFrom] = {first.off, first.len};
+                firsts[r - lazyFrom] = {first.offset, first.length};
             } else {
                 before.push(total == 1 ? Chunk(first, Text()) : Text());
             }
             // Every occurrence after a demand's first starts past byte 0 of the node the
             // search has reached.
             if (r == 0) after.push(from(a, i));
-            else ends[r - 1] = {a.chunk().off + i, a.chunk().len - i};
+            else ends[r - 1] = {a.chunk().offset + i, a.chunk().length - i};
             ++r;
         };
         take(m.startNode(), m.startPos());
@@ -243,17 +243,17 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
             for (std::size_t k = 0; k < n; ++k) rests.push(block->add(block, counts[k]));
             Internal::Lazy::SliceRests each;
             each.each = rests.data();
-            Internal::Lazy::sliceChunks(first.arr, firsts, n, before.room(), each);
+            Internal::Lazy::sliceChunks(first.array, firsts, n, before.room(), each);
             before.grown(n);
         }
         if (r > 1) {
             if (a.restIsEvaluated()) {
                 Internal::Lazy::SliceRests shared;
                 shared.shared = &a.rest();
-                Internal::Lazy::sliceChunks(a.chunk().arr, ends, r - 1, after.room(), shared);
+                Internal::Lazy::sliceChunks(a.chunk().array, ends, r - 1, after.room(), shared);
                 after.grown(r - 1);
             } else {
-                const Int base = a.chunk().off;
+                const Int base = a.chunk().offset;
                 for (std::size_t k = 1; k < r; ++k) after.push(from(a, ends[k - 1].off - base));
             }
         }
@@ -284,13 +284,13 @@ Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<St
         std::size_t w = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const Int k = starts[i];
-            if (k > j) made[w++] = {c.off + j, k - j, 0};
-            if (!rep->empty()) made[w++] = {rep->front().off, rep->front().len, 1};
+            if (k > j) made[w++] = {c.offset + j, k - j, 0};
+            if (!rep->empty()) made[w++] = {rep->front().offset, rep->front().length, 1};
             j = k + len;
         }
         inChunk.insert(inChunk.end(), made, made + w);
     }
-    Array::ByteArray arrs[2] = {c.arr, rep->empty() ? Array::ByteArray() : rep->front().arr};
+    Array::ByteArray arrs[2] = {c.array, rep->empty() ? Array::ByteArray() : rep->front().array};
     if (inChunk.size() < 8) {
         for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(arrs[s.arr], s.off, s.len);
         inChunk.clear();
@@ -343,7 +343,7 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
         for (; m.nextInChunk(); j = m.pos()) {
             const Strict& c = m.node().chunk();
             const Int k = m.startPos();
-            if (k > j) out.emplace_back(c.arr, c.off + j, k - j);
+            if (k > j) out.emplace_back(c.array, c.offset + j, k - j);
             out.insert(out.end(), rep->begin(), rep->end());
         }
         if (out.empty()) continue;

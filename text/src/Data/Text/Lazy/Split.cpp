@@ -22,19 +22,19 @@ using Pred = std::function<bool(Char)>;
 template <class P>
 Int scan(const Strict& c, Int i, const P& p) {
     const Word8* b = c.bytes();
-    while (i < c.len) {
+    while (i < c.length) {
         Int w;
         if (p(CS::decodeFwd(b + i, w))) return i;
         i += w;
     }
-    return c.len;
+    return c.length;
 }
 
 // The text from node's chunk on, without the characters before byte i.
 Text fromByte(const Text& node, Int i) {
     const Strict& c = node.chunk();
     if (i == 0) return node;
-    return Chunk(Strict(c.arr, c.off + i, c.len - i), node.restLazy());
+    return Chunk(Strict(c.array, c.offset + i, c.length - i), node.restLazy());
 }
 
 // The prefix of whole chunks before the first character p accepts, one chunk per demand.
@@ -43,9 +43,9 @@ Text prefixFrom(std::shared_ptr<const P> p, const Text& t) {
     if (t.isEmpty()) return Text();
     const Strict& c = t.chunk();
     const Int i = scan(c, 0, *p);
-    if (i == c.len) return Chunk(c, [p, rest = t.restLazy()]() { return prefixFrom(p, rest.force()); });
+    if (i == c.length) return Chunk(c, [p, rest = t.restLazy()]() { return prefixFrom(p, rest.force()); });
     if (i == 0) return Text();
-    return Chunk(Strict(c.arr, c.off, i), Text());
+    return Chunk(Strict(c.array, c.offset, i), Text());
 }
 
 // The text from the first character p accepts on.
@@ -53,7 +53,7 @@ template <class P>
 Text remainderFrom(const P& p, Text t) {
     for (; t.isChunk();) {
         const Int i = scan(t.chunk(), 0, p);
-        if (i < t.chunk().len) return fromByte(t, i);
+        if (i < t.chunk().length) return fromByte(t, i);
         Text next = t.rest();
         t = std::move(next);
     }
@@ -67,9 +67,9 @@ std::pair<qz::Lazy<Text>, qz::Lazy<Text>> breakWith(std::shared_ptr<const P> p, 
     const Strict& c = t.chunk();
     const Int i = scan(c, 0, *p);
     if (i == 0) return {L::ready(Text()), L::ready(t)};
-    if (i < c.len)
-        return {L::ready(Chunk(Strict(c.arr, c.off, i), Text())),
-                L::ready(Chunk(Strict(c.arr, c.off + i, c.len - i), t.restLazy()))};
+    if (i < c.length)
+        return {L::ready(Chunk(Strict(c.array, c.offset, i), Text())),
+                L::ready(Chunk(Strict(c.array, c.offset + i, c.length - i), t.restLazy()))};
     auto rest = t.restLazy();
     return {L::ready(Chunk(c, [p, rest]() { return prefixFrom(p, rest.force()); })),
             L([p, rest]() { return remainderFrom(*p, rest.force()); })};
@@ -93,7 +93,7 @@ List<Text> groupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> eq,
         const Strict& c = t.chunk();
         Int w;
         const Char x = CS::decodeFwd(c.bytes(), w);
-        Text xs = w < c.len ? fromByte(t, w) : t.rest();
+        Text xs = w < c.length ? fromByte(t, w) : t.rest();
         auto [ys, zs] = breakWith(std::make_shared<const Leaves>(Leaves{eq, x}), xs);
         return List<Text>::cons(Chunk(Show::singleton(x), std::move(ys)), List<Text>::defer([eq, zs]() {
                                     return groupsFrom(eq, zs.force());
@@ -125,58 +125,58 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
             for (;;) {
                 const Strict& c = node.chunk();
                 const Int j = scan(c, i, *p);
-                if (j < c.len) {
-                    Text field = detail::chainOf(pieces, Strict(c.arr, c.off + i, j - i));
+                if (j < c.length) {
+                    Text field = detail::chainOf(pieces, Strict(c.array, c.offset + i, j - i));
                     if (!dropEmpty || field.isChunk()) batch.push(std::move(field));
                     i = j + CS::widthOfLead(c.bytes()[j]);
                     break;
                 }
-                Strict last(c.arr, c.off + i, c.len - i);
+                Strict last(c.array, c.offset + i, c.length - i);
                 Text next = node.rest();
                 if (next.isEmpty()) {
                     Text field = detail::chainOf(pieces, last);
                     if (!dropEmpty || field.isChunk()) batch.push(std::move(field));
-                    return batch.prepend(c.arr, List<Text>());
+                    return batch.prepend(c.array, List<Text>());
                 }
-                if (last.len > 0) pieces.push_back(std::move(last));
+                if (last.length > 0) pieces.push_back(std::move(last));
                 node = std::move(next);
                 i = 0;
             }
         }
         const Strict& c = node.chunk();
         if constexpr (std::is_same_v<P, IsSpace> && dropEmpty) {
-            if (batch.full()) return batch.prepend(c.arr, fieldsFrom<P, dropEmpty>(std::move(p), std::move(node), i));
+            if (batch.full()) return batch.prepend(c.array, fieldsFrom<P, dropEmpty>(std::move(p), std::move(node), i));
             // The words that end in the chunk, as the strict words finds them. The next demand
             // starts at a word that may go on past the chunk, or at the space after the last
             // word taken: the empty fields it then finds are dropped.
-            Int resume = c.len;
-            WordScan::eachWord(c.bytes() + i, c.len - i, [&](Int s, Int e) {
-                if (i + e == c.len) {
+            Int resume = c.length;
+            WordScan::eachWord(c.bytes() + i, c.length - i, [&](Int s, Int e) {
+                if (i + e == c.length) {
                     resume = i + s;
                     return false;
                 }
-                batch.slice(c.off + i + s, e - s);
+                batch.slice(c.offset + i + s, e - s);
                 if (!batch.full()) return true;
                 resume = i + e;
                 return false;
             });
             i = resume;
         } else {
-            for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.len; i = j + CS::widthOfLead(c.bytes()[j]))
-                if (!dropEmpty || j > i) batch.slice(c.off + i, j - i);
+            for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.length; i = j + CS::widthOfLead(c.bytes()[j]))
+                if (!dropEmpty || j > i) batch.slice(c.offset + i, j - i);
         }
         // c's node goes on living in the rest.
         List<Text> rest = fieldsFrom<P, dropEmpty>(std::move(p), std::move(node), i);
-        return batch.prepend(c.arr, std::move(rest));
+        return batch.prepend(c.array, std::move(rest));
     });
 }
 
 // The rest of a line from byte i of node's chunk (i < its length) on: one chunk per demand.
 Text lineFrom(const Text& node, Int i) {
     const Strict& c = node.chunk();
-    const Int g = Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A);
-    if (g >= 0) return g == 0 ? Text() : Chunk(Strict(c.arr, c.off + i, g), Text());
-    return Chunk(Strict(c.arr, c.off + i, c.len - i), [rest = node.restLazy()]() {
+    const Int g = Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A);
+    if (g >= 0) return g == 0 ? Text() : Chunk(Strict(c.array, c.offset + i, g), Text());
+    return Chunk(Strict(c.array, c.offset + i, c.length - i), [rest = node.restLazy()]() {
         const Text& r = rest.force();
         return r.isEmpty() ? Text() : lineFrom(r, 0);
     });
@@ -185,24 +185,24 @@ Text lineFrom(const Text& node, Int i) {
 // The lines from byte i of node's chunk on.
 List<Text> linesFrom(Text node, Int i) {
     return List<Text>::defer([node = std::move(node), i]() mutable -> List<Text> {
-        while (node.isChunk() && i >= node.chunk().len) {
+        while (node.isChunk() && i >= node.chunk().length) {
             Text next = node.rest();
             node = std::move(next);
             i = 0;
         }
         if (node.isEmpty()) return List<Text>();
         const Strict& c = node.chunk();
-        const Int g = Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A);
+        const Int g = Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A);
         if (g >= 0) {
             // This line and every further one that ends in the chunk.
             detail::SliceBatch<> batch;
             for (Int k = g; k >= 0;) {
-                batch.slice(c.off + i, k);
+                batch.slice(c.offset + i, k);
                 i += k + 1;
-                k = i < c.len && !batch.full() ? Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A) : -1;
+                k = i < c.length && !batch.full() ? Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A) : -1;
             }
             List<Text> rest = linesFrom(std::move(node), i); // c's node lives on in it
-            return batch.prepend(c.arr, std::move(rest));
+            return batch.prepend(c.array, std::move(rest));
         }
         // The line goes on into later chunks: its text grows per demand, and the list after
         // it starts past the line feed that ends it, found by a loop.
@@ -210,7 +210,7 @@ List<Text> linesFrom(Text node, Int i) {
         return List<Text>::cons(std::move(line), List<Text>::defer([node]() -> List<Text> {
             for (Text cur = node.rest(); cur.isChunk();) {
                 const Strict& d = cur.chunk();
-                const Int h = Internal::ArrayUtils::memchr(d.arr, d.off, d.len, 0x0A);
+                const Int h = Internal::ArrayUtils::memchr(d.array, d.offset, d.length, 0x0A);
                 if (h >= 0) return linesFrom(cur, h + 1);
                 Text next = cur.rest();
                 cur = std::move(next);
@@ -259,7 +259,7 @@ Text fromReversedPieces(const List<Strict>& pieces) {
     for (List<Strict> cur = pieces;;) {
         const auto& cell = cur.uncons();
         if (!cell) return out;
-        if (cell->first.len > 0) out = Chunk(cell->first, std::move(out));
+        if (cell->first.length > 0) out = Chunk(cell->first, std::move(out));
         List<Strict> next = cell->second;
         cur = std::move(next);
     }

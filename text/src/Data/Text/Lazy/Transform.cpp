@@ -36,7 +36,7 @@ Text titleFrom(const Text& t, bool inWord) {
 template <class Better>
 Char extreme(const char* name, const Text& t, const CallStack& cs, Better better) {
     Text cur = t;
-    while (cur.isChunk() && cur.chunk().len <= 0) {
+    while (cur.isChunk() && cur.chunk().length <= 0) {
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -47,7 +47,7 @@ Char extreme(const char* name, const Text& t, const CallStack& cs, Better better
     for (;;) {
         const Strict& c = cur.chunk();
         const Word8* p = c.bytes();
-        for (; i < c.len; i += w) {
+        for (; i < c.length; i += w) {
             const Char x = CS::decodeFwd(p + i, w);
             if (better(x, best)) best = x;
         }
@@ -66,7 +66,7 @@ std::pair<Char, Text> splitFirst(const Text& t) {
 
 // The surviving length of a chunk cut from the end by p.
 Int trimEnd(const std::function<bool(Char)>& p, const Strict& c) {
-    Int l = c.len;
+    Int l = c.length;
     while (l > 0) {
         Int w;
         if (!p(CS::decodeBack(c.bytes() + l - 1, w))) break;
@@ -133,7 +133,7 @@ Char foldl1With(const char* fold, const std::function<Char(Char, Char)>& f, cons
     Int w;
     Char acc = detail::firstChar(t.chunk(), w);
     const Strict& c0 = t.chunk();
-    acc = Data::Text::foldl_(std::ref(f), acc, Strict(c0.arr, c0.off + w, c0.len - w));
+    acc = Data::Text::foldl_(std::ref(f), acc, Strict(c0.array, c0.offset + w, c0.length - w));
     for (Text cur = t.rest(); cur.isChunk();) {
         acc = Data::Text::foldl_(std::ref(f), acc, cur.chunk());
         Text next = cur.rest();
@@ -156,9 +156,9 @@ Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack c
     // The last character starts the fold; f then runs from the one before it back.
     const Strict& lastChunk = nodes.back().chunk();
     Int w;
-    Char acc = CS::decodeBack(lastChunk.bytes() + lastChunk.len - 1, w);
+    Char acc = CS::decodeBack(lastChunk.bytes() + lastChunk.length - 1, w);
     acc = Data::Text::foldr_(std::ref(f), acc,
-                             Strict(lastChunk.arr, lastChunk.off, lastChunk.len - w));
+                             Strict(lastChunk.array, lastChunk.offset, lastChunk.length - w));
     for (std::size_t k = nodes.size() - 1; k > 0; --k)
         acc = Data::Text::foldr_(std::ref(f), acc, nodes[k - 1].chunk());
     return acc;
@@ -231,7 +231,7 @@ Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
     }
     if (k == 0) return Text();
     const Strict& c = nodes[k - 1].chunk();
-    Text out = Chunk(Strict(c.arr, c.off, keep), Text());
+    Text out = Chunk(Strict(c.array, c.offset, keep), Text());
     for (std::size_t i = k - 1; i > 0; --i) out = Chunk(nodes[i - 1].chunk(), std::move(out));
     return out;
 }
@@ -244,8 +244,8 @@ Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
         if (j > 0) {
             // The suffix starts inside this chunk; the chunks after it are shared whole.
             Text after = nodes[k - 1].rest();
-            if (j == c.len) return after;
-            return Chunk(Strict(c.arr, c.off + j, c.len - j), std::move(after));
+            if (j == c.length) return after;
+            return Chunk(Strict(c.array, c.offset + j, c.length - j), std::move(after));
         }
     }
     return t;

@@ -83,7 +83,7 @@ template <class I>
 std::string_view view(const I& s) noexcept {
     if constexpr (std::is_same_v<I, Data::ByteString::ByteString>)
         return {reinterpret_cast<const char*>(s.data()), s.size()};
-    else return {reinterpret_cast<const char*>(s.bytes()), static_cast<std::size_t>(s.len)};
+    else return {reinterpret_cast<const char*>(s.bytes()), static_cast<std::size_t>(s.length)};
 }
 inline std::string_view view(const Word8* u, Int n) noexcept {
     return {reinterpret_cast<const char*>(u), static_cast<std::size_t>(n)};

@@ -44,7 +44,7 @@ template <class I>
 I sliceOf(const Buffer<I>& t, Int p, Int n) {
     if constexpr (std::is_same_v<I, Data::ByteString::ByteString>)
         return t.contents().unsafeSlice(static_cast<std::size_t>(p), static_cast<std::size_t>(n));
-    else return I(t.contents().arr, t.contents().off + p, n);
+    else return I(t.contents().array, t.contents().offset + p, n);
 }
 
 // A primitive's direct form, typed by its function.

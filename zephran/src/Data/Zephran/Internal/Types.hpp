@@ -232,7 +232,7 @@ struct ChunkInstance<Data::Text::Internal::Text> {
     using Buffer = Zephran::Text::Buffer::Buffer;
     using Elem = Char;
     static constexpr bool unitElems = false;
-    static bool nullChunk(const Data::Text::Internal::Text& c) noexcept { return c.len <= 0; }
+    static bool nullChunk(const Data::Text::Internal::Text& c) noexcept { return c.length <= 0; }
     static Buffer pappendChunk(const Buffer& b, const Data::Text::Internal::Text& c) { return b.append(c); }
     static Pos atBufferEnd(const Buffer& b) noexcept { return {b.length()}; }
     static std::optional<std::pair<Elem, Int>> bufferElemAt(Pos p, const Buffer& b) noexcept {

@@ -85,7 +85,7 @@ Parser<std::optional<Char>> peekChar() {
             if (auto e = charAt(t, pos)) return succ(t, pos, more, V(e->first));
             if (more == Complete) return succ(t, pos, more, V());
             return OPartial<Text>{Fn<Out<Text>(const Text&)>([t, pos, succ](const Text& s) {
-                if (s.len <= 0) return succ(t, pos, Complete, V());
+                if (s.length <= 0) return succ(t, pos, Complete, V());
                 Buf t1 = t.append(s);
                 auto e = charAt(t1, pos);
                 return succ(t1, pos, Incomplete, e ? V(e->first) : V());
@@ -105,11 +105,11 @@ ClassTest notInClass(const String& s) { return {std::make_shared<const FastSet::
 Out<Text> stringSuspended(const Text& s0, const Text& r, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) {
     return Zephran::Internal::demand<Text, true>(
         t, pos, more, lose, Succ<Text>([s0, r, lose, succ](const Buf& t1, Pos p1, More m1, const Text& c) -> Out<Text> {
-            Int k = std::min(c.len, r.len);
+            Int k = std::min(c.length, r.length);
             if (k <= 0 || std::memcmp(c.bytes(), r.bytes(), static_cast<std::size_t>(k)) != 0)
                 return lose(t1, p1, m1, {}, Zephran::Internal::stringMessage());
-            if (k == r.len) return succ(t1, Pos{p1.fromPos + s0.len}, m1, slice(t1, p1.fromPos, s0.len));
-            return stringSuspended(s0, Text(r.arr, r.off + k, r.len - k), t1, p1, m1, lose, succ);
+            if (k == r.length) return succ(t1, Pos{p1.fromPos + s0.length}, m1, slice(t1, p1.fromPos, s0.length));
+            return stringSuspended(s0, Text(r.array, r.offset + k, r.length - k), t1, p1, m1, lose, succ);
         }));
 }
 
@@ -170,7 +170,7 @@ struct Folded {
 
 bool foldsTo(const Text& stretch, const Folded& f) {
     Text x = Data::Text::toCaseFold(stretch);
-    return x.len == f.folded.len && (x.len == 0 || std::memcmp(x.bytes(), f.folded.bytes(), static_cast<std::size_t>(x.len)) == 0);
+    return x.length == f.folded.length && (x.length == 0 || std::memcmp(x.bytes(), f.folded.bytes(), static_cast<std::size_t>(x.length)) == 0);
 }
 
 Out<Text> stringCIFrom(const std::shared_ptr<const Folded>& f, Int i, const Buf& t, Pos p, More more, const Lose& lose, const Succ<Text>& succ) {

@@ -255,16 +255,16 @@ struct Literal {
         return m <= 0 || std::memcmp(t.units() + pos.fromPos, s.bytes(), static_cast<std::size_t>(m)) == 0;
     }
     Out<Text> run(const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) const {
-        Int n = s.len, m = t.length() - pos.fromPos;
+        Int n = s.length, m = t.length() - pos.fromPos;
         if (n <= m) {
             if (prefixMatches(t, pos, n)) return succ(t, Pos{pos.fromPos + n}, more, n ? slice(t, pos.fromPos, n) : Data::Text::Internal::empty());
             return lose(t, pos, more, {}, Zephran::Internal::stringMessage());
         }
         if (!prefixMatches(t, pos, m)) return lose(t, pos, more, {}, Zephran::Internal::stringMessage());
-        return stringSuspended(s, Text(s.arr, s.off + m, n - m), t, pos, more, lose, succ);
+        return stringSuspended(s, Text(s.array, s.offset + m, n - m), t, pos, more, lose, succ);
     }
     Step direct(const Buf& t, Pos& pos, More more, DCtx& c, std::optional<Text>& out) const {
-        Int n = s.len, m = t.length() - pos.fromPos;
+        Int n = s.length, m = t.length() - pos.fromPos;
         if (n <= m) {
             if (!prefixMatches(t, pos, n)) return c.fail(pos, Zephran::Internal::stringMessage());
             out = n ? slice(t, pos.fromPos, n) : Data::Text::Internal::empty();

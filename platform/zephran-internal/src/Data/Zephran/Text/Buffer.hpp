@@ -8,11 +8,11 @@ namespace qz::Data::Zephran::Text::Buffer {
 
 struct Units {
     using Chunk = Data::Text::Internal::Text;
-    static Int len(const Chunk& c) noexcept { return c.len; }
+    static Int len(const Chunk& c) noexcept { return c.length; }
     static const Word8* ptr(const Chunk& c) noexcept { return c.bytes(); }
     static Chunk alloc(Int cap, Int len, Word8*& base);
-    static Chunk widen(const Chunk& c, Int n) { return Chunk(c.arr, c.off, n); }
-    static Chunk slice(const Chunk& c, Int off, Int n) { return Chunk(c.arr, c.off + off, n); }
+    static Chunk widen(const Chunk& c, Int n) { return Chunk(c.array, c.offset, n); }
+    static Chunk slice(const Chunk& c, Int off, Int n) { return Chunk(c.array, c.offset + off, n); }
 };
 
 using Buffer = GrowBuffer<Units>;

@@ -45,8 +45,8 @@ struct StreamNext {
             }
             const Strict& c = st.first.chunk();
             Int i = st.second;
-            if (i < c.len) {
-                const Word8* p = c.arr.data() + c.off + i;
+            if (i < c.length) {
+                const Word8* p = c.array.data() + c.offset + i;
                 Word8 b0 = p[0];
                 Char ch;
                 Int n;

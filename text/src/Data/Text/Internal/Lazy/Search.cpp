@@ -23,21 +23,21 @@ void Matcher::found(Int at) {
 bool Matcher::nextInChunk() {
     if (node_.isEmpty()) return false;
     const Strict& c = node_.chunk();
-    if (i_ >= c.len) return false;
+    if (i_ >= c.length) return false;
     static const detail::FindKernels& k = detail::findChosen();
-    const Int at = k.find(*pat_, c.bytes(), c.len, i_);
+    const Int at = k.find(*pat_, c.bytes(), c.length, i_);
     if (at < 0) return false;
     found(at);
-    i_ = at + pat_->text.len;
+    i_ = at + pat_->text.length;
     return true;
 }
 
 std::size_t Matcher::nextAllInChunk(Int* starts, std::size_t max) {
     if (max == 0 || node_.isEmpty()) return 0;
     const Strict& c = node_.chunk();
-    if (i_ >= c.len) return 0;
+    if (i_ >= c.length) return 0;
     static const detail::FindKernels& k = detail::findChosen();
-    const std::size_t n = k.findAll(*pat_, c.bytes(), c.len, i_, starts, max);
+    const std::size_t n = k.findAll(*pat_, c.bytes(), c.length, i_, starts, max);
     if (n > 0) found(starts[n - 1]);
     return n;
 }
@@ -45,11 +45,11 @@ std::size_t Matcher::nextAllInChunk(Int* starts, std::size_t max) {
 bool Matcher::acrossSeam() {
     const Strict& c = node_.chunk();
     const Strict& pat = pat_->text;
-    const Int m = pat.len;
+    const Int m = pat.length;
     // The windows start at s0 or later, within the last m - 1 bytes of the chunk; they need
     // up to m - 1 bytes of the chunks after it, which any later occurrence needs too.
-    const Int s0 = std::max(i_, c.len - (m - 1));
-    const Int k = c.len - s0;
+    const Int s0 = std::max(i_, c.length - (m - 1));
+    const Int k = c.length - s0;
     // Only a window that starts with the needle's first byte can match; there are seldom
     // enough bytes to look at for a call to pay.
     const Word8* tailBytes = c.bytes() + s0;
@@ -69,7 +69,7 @@ bool Matcher::acrossSeam() {
     for (const Text* t = &node_; have < want;) {
         t = &t->rest();
         if (t->isEmpty()) break;
-        const Int take = std::min(want - have, t->chunk().len);
+        const Int take = std::min(want - have, t->chunk().length);
         std::memcpy(buf + have, t->chunk().bytes(), static_cast<std::size_t>(take));
         have += take;
     }
@@ -79,11 +79,11 @@ bool Matcher::acrossSeam() {
     // The search goes on after the occurrence, in the chunk where it ends.
     Int e = q + m - k;
     for (;;) {
-        g_ += node_.chunk().len;
+        g_ += node_.chunk().length;
         Text next = node_.rest();
         node_ = std::move(next);
-        if (e <= node_.chunk().len) break;
-        e -= node_.chunk().len;
+        if (e <= node_.chunk().length) break;
+        e -= node_.chunk().length;
     }
     i_ = e;
     return true;
@@ -93,8 +93,8 @@ bool Matcher::next() {
     for (;;) {
         if (nextInChunk()) return true;
         if (node_.isEmpty()) return false;
-        if (pat_->text.len > 1 && i_ < node_.chunk().len && acrossSeam()) return true;
-        g_ += node_.chunk().len;
+        if (pat_->text.length > 1 && i_ < node_.chunk().length && acrossSeam()) return true;
+        g_ += node_.chunk().length;
         Text next = node_.rest();
         node_ = std::move(next);
         i_ = 0;
@@ -103,17 +103,17 @@ bool Matcher::next() {
 
 Int64 Matcher::countRest() {
     static const detail::FindKernels& k = detail::findChosen();
-    const Int m = pat_->text.len;
+    const Int m = pat_->text.length;
     Int64 n = 0;
     for (;;) {
         if (node_.isEmpty()) return n;
         const Strict& c = node_.chunk();
-        n += k.count(*pat_, c.bytes(), c.len, i_);
-        if (m > 1 && i_ < c.len && acrossSeam()) {
+        n += k.count(*pat_, c.bytes(), c.length, i_);
+        if (m > 1 && i_ < c.length && acrossSeam()) {
             ++n;
             continue;
         }
-        g_ += c.len;
+        g_ += c.length;
         Text next = node_.rest();
         node_ = std::move(next);
         i_ = 0;
@@ -143,7 +143,7 @@ List<Int64> offsetsFrom(Matcher m) {
 Matcher Searcher::matches(const Text& haystack) const { return Matcher(pat_, haystack); }
 
 List<Int64> Searcher::operator()(const Text& haystack) const {
-    if (pat_->text.len <= 0) return List<Int64>();
+    if (pat_->text.length <= 0) return List<Int64>();
     return offsetsFrom(matches(haystack));
 }
 

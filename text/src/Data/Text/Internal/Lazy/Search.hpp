@@ -58,7 +58,7 @@ public:
     // goes on, as that many nextInChunk() would, writing their start positions in the chunk to
     // starts; their number. Demands nothing.
     std::size_t nextAllInChunk(Int* starts, std::size_t max);
-    Int needleLength() const noexcept { return pat_->text.len; }
+    Int needleLength() const noexcept { return pat_->text.length; }
     // The offset of node()'s chunk from the start of the haystack.
     Int64 nodeOffset() const noexcept { return g_; }
     // The number of occurrences still ahead; the matcher is left at the end of the haystack.
