@@ -82,9 +82,43 @@ using Bounds = std::pair<I, I>;
 
 // The value that stands for an element nobody has written. Arrays that can hold it (the boxed
 // arrays) accept it wherever they accept an element; reading such a slot raises
-// "MArray: undefined array element".
-struct ArrEleBottom {};
+// "MArray: undefined array element". Where the elements are deferred values (Lazy<E>) it is
+// one: the deferred value that raises that failure when it is forced, not when it is read.
+struct ArrEleBottom {
+    template <class E>
+    operator Lazy<E>() const;
+};
 inline constexpr ArrEleBottom arrEleBottom{};
+
+template <class E>
+ArrEleBottom::operator Lazy<E>() const {
+    // One shared value per element type; copies share its computation and its failure.
+    static const Lazy<E> bottom([]() -> E { arrEleBottomError(); });
+    return bottom;
+}
+
+// An element slot of a boxed array: an element, or the unwritten one. A mutable array type of
+// the user's that stores ElemSlot<E> and takes newArray's initial element as ElemSlot<E> gets
+// the class defaults of newArray_ and unsafeNewArray_ (newArray with arrEleBottom) for any
+// element type E: an element converts to a written slot, arrEleBottom to the unwritten one.
+template <class E>
+class ElemSlot {
+public:
+    ElemSlot(const E& x) : v_(x) {}
+    ElemSlot(E&& x) : v_(std::move(x)) {}
+    ElemSlot(ArrEleBottom) noexcept {}
+
+    bool isWritten() const noexcept { return v_.has_value(); }
+    // The element; the unwritten one raises "MArray: undefined array element".
+    const E& get() const {
+        if (!v_) [[unlikely]]
+            arrEleBottomError();
+        return *v_;
+    }
+
+private:
+    std::optional<E> v_;
+};
 
 // The count of the bounds; a negative count is refused before anything is allocated.
 template <Ix I>
@@ -219,9 +253,24 @@ struct MArrayDefaults {
         for (Int k = 0; k < n; ++k) Self::unsafeWrite(a, k, x);
         return a;
     }
-    // An instance whose arrays can hold the unwritten element takes newArray (b, arrEleBottom).
-    static A newArray_(const Bounds<I>& b) { return Self::newArray(b, arrEleBottom); }
-    static A unsafeNewArray_(const Bounds<I>& b) { return Self::newArray(b, arrEleBottom); }
+    // Both are newArray (b, arrEleBottom). The unwritten element reaches the instance only where
+    // its newArray can take it: an initial element of type ElemSlot<E>, an overload taking
+    // ArrEleBottom, or Lazy elements. An instance whose newArray takes evaluated elements of a
+    // plain type has no room for it, and defines newArray_ and unsafeNewArray_ itself.
+    static A newArray_(const Bounds<I>& b) { return newBottomArray(b); }
+    static A unsafeNewArray_(const Bounds<I>& b) { return newBottomArray(b); }
+
+private:
+    static A newBottomArray(const Bounds<I>& b) {
+        if constexpr (requires { Self::newArray(b, arrEleBottom); }) {
+            return Self::newArray(b, arrEleBottom);
+        } else {
+            static_assert(sizeof(A) == 0,
+                          "MArrayDefaults: newArray_ and unsafeNewArray_ are newArray (b, arrEleBottom), which "
+                          "this instance's newArray cannot take: take the initial element as ElemSlot<E> (or "
+                          "add an overload taking ArrEleBottom), or define newArray_ and unsafeNewArray_");
+        }
+    }
 };
 
 // ---------------------------------------------------------------------------------------------

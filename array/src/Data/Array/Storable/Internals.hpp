@@ -4,27 +4,29 @@
 // are read and written through the runtime library's Storable class, one after another
 // without padding, element k at address + k * sizeOf.
 //
-// The foreign pointer is a std::shared_ptr: the address, plus whatever keeps the memory alive
-// and releases it (its deleter is the finaliser).
+// The foreign pointer is the runtime library's ForeignPtr (a std::shared_ptr): the address,
+// plus whatever keeps the memory alive and runs its finalisers. Memory the array allocates
+// itself carries an empty finaliser list, as every pointer from mallocForeignPtrBytes does.
+//
+// The MArray instance in IO is defined for every element type with a Storable instance; this
+// header brings the class and the runtime library's instances (numbers, characters, pointers).
 #include "Data/Array/Base.hpp"
+#include "Foreign/ForeignPtr.hpp"
+#include "Foreign/Storable.hpp"
 #include "qz/RunAction.hpp"
 
+#include <bit>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
 
-namespace qz::Foreign::Storable {
-// The runtime library's class (its instances live with the library): sizeOf, alignment,
-// peekElemOff, pokeElemOff.
-template <class T>
-struct StorableInstance;
-} // namespace qz::Foreign::Storable
-
 namespace qz::Data::Array::Storable::Internals {
 
 using Base::Bounds;
+using Foreign::ForeignPtr::ForeignPtr;
 using Foreign::Storable::StorableInstance;
 
 template <class E>
@@ -41,12 +43,12 @@ public:
     using index_type = I;
     using element_type = E;
 
-    StorableArray(I l, I u, Int n, std::shared_ptr<E> fp) : l_(std::move(l)), u_(std::move(u)), n_(n), fp_(std::move(fp)) {}
+    StorableArray(I l, I u, Int n, ForeignPtr<E> fp) : l_(std::move(l)), u_(std::move(u)), n_(n), fp_(std::move(fp)) {}
 
     const I& lowerBound() const noexcept { return l_; }
     const I& upperBound() const noexcept { return u_; }
     Int count() const noexcept { return n_; }
-    const std::shared_ptr<E>& foreignPtr() const noexcept { return fp_; }
+    const ForeignPtr<E>& foreignPtr() const noexcept { return fp_; }
     E* address() const noexcept { return fp_.get(); }
 
     friend bool operator==(const StorableArray& a, const StorableArray& b) noexcept { return a.fp_ == b.fp_; }
@@ -54,31 +56,43 @@ public:
 private:
     I l_, u_;
     Int n_;
-    std::shared_ptr<E> fp_;
+    ForeignPtr<E> fp_;
 };
 
 namespace detail {
-// Fresh, zeroed memory for n elements, aligned for the element type. The byte size is
-// checked: a negative count is refused and a size beyond the machine integer raises the
-// overflow error, both before anything is allocated.
+inline void releaseOverAligned(void* p) { std::free(p); }
+
+// Fresh, zeroed memory for n elements, aligned for the element type, with an empty finaliser
+// list. The byte size is checked: a negative count is refused and a size beyond the machine
+// integer raises the overflow error, both before anything is allocated.
 template <StorableElem E>
-std::shared_ptr<E> allocate(Int n) {
+ForeignPtr<E> allocate(Int n) {
     if (n < 0) Base::negRangeError();
     Int size = StorableInstance<E>::sizeOf();
     Int bytes;
     if (__builtin_mul_overflow(n, size, &bytes)) Base::safeScaleError(size, n);
     std::size_t align = static_cast<std::size_t>(StorableInstance<E>::alignment());
-    if (align < alignof(std::max_align_t)) align = alignof(std::max_align_t);
-    void* mem = ::operator new(static_cast<std::size_t>(bytes), std::align_val_t(align));
-    if (bytes > 0) std::memset(mem, 0, static_cast<std::size_t>(bytes));
-    return std::shared_ptr<E>(static_cast<E*>(mem), [align](E* p) { ::operator delete(static_cast<void*>(p), std::align_val_t(align)); });
+    ForeignPtr<E> fp;
+    if (align <= alignof(std::max_align_t) || !std::has_single_bit(align)) {
+        fp = Foreign::ForeignPtr::mallocForeignPtrBytes<E>(static_cast<std::size_t>(bytes));
+    } else {
+        // Wider than the allocator's default: the same kind of pointer over memory of that
+        // alignment, released (after its finalisers) by free. The list exists before the
+        // memory does, so that nothing is lost if making it fails.
+        Foreign::ForeignPtr::detail::FinalizerList fins(&releaseOverAligned);
+        void* mem = nullptr;
+        if (posix_memalign(&mem, align, bytes > 0 ? static_cast<std::size_t>(bytes) : 1) != 0) throw std::bad_alloc();
+        fp = ForeignPtr<E>(static_cast<E*>(mem), std::move(fins));
+    }
+    if (bytes > 0) std::memset(static_cast<void*>(fp.get()), 0, static_cast<std::size_t>(bytes));
+    return fp;
 }
 } // namespace detail
 
 // Lends the address of element 0 to f for the duration of the call; answers f's result.
 template <class I, class E, class F>
 decltype(auto) withStorableArray(const StorableArray<I, E>& a, F&& f) {
-    std::shared_ptr<E> keep = a.foreignPtr();
+    ForeignPtr<E> keep = a.foreignPtr();
     return qz::callAndRun(std::forward<F>(f), keep.get());
 }
 
@@ -91,7 +105,7 @@ void touchStorableArray(const StorableArray<I, E>& a) noexcept {
 // An array over memory the caller already has; nothing is copied, allocated or checked: the
 // memory must hold at least rangeSize (l, u) elements.
 template <class I, class E>
-StorableArray<I, E> unsafeForeignPtrToStorableArray(std::shared_ptr<E> fp, const Bounds<I>& b) {
+StorableArray<I, E> unsafeForeignPtrToStorableArray(ForeignPtr<E> fp, const Bounds<I>& b) {
     Int n = Base::IxInstance<I>::rangeSize(b);
     return StorableArray<I, E>(b.first, b.second, n, std::move(fp));
 }
