@@ -14,6 +14,11 @@ Unit sconcat(Unit, const List<Unit>& tail) {
     return Unit{};
 }
 
+void detail::emptyValue() {
+    static const std::string message = "Control.Vesk.grnf: a value of a type without constructors";
+    errorWithoutStackTrace(message);
+}
+
 void stimesNotPositive() {
     // One shared message, no call stack.
     static const std::string message = "stimes: positive multiplier expected";

@@ -16,8 +16,9 @@
 // constructor tag F (qz/Tag.hpp), has `template <class R, class A> static void liftRnf(const
 // R& r, const App<F, A>& x)`, where r reduces one element (any callable taking a const A&).
 // NFData2Instance<P> has `liftRnf2(ra, rb, x)` likewise. An instance for a type with a generic
-// description (qz/Generic.hpp) can inherit NFDataGeneric<T> (or NFData1Generic<F>) instead of
-// writing rnf by hand:
+// description can inherit NFDataGeneric<T> (or NFData1Generic<F>) instead of writing rnf by
+// hand, whether the description is the read-only one of qz/Generic.hpp (GenericInstance,
+// Generic1Instance) or the owned node tree of qz/GenericRep.hpp (RepInstance, Rep1Instance):
 //     template <> struct qz::Control::Vesk::NFDataInstance<Point> : NFDataGeneric<Point> {};
 #include "Data/Array/Base.hpp"
 #include "Data/Fixed.hpp"
@@ -35,6 +36,7 @@
 #include "Data/Ratio.hpp"
 #include "Data/Semigroup.hpp"
 #include "Data/Tuple.hpp"
+#include "Data/Type/Equality.hpp"
 #include "Data/Typeable.hpp"
 #include "Data/Version.hpp"
 #include "Data/Void.hpp"
@@ -45,16 +47,21 @@
 #include "qz/Fingerprint.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Generic.hpp"
+#include "qz/GenericRep.hpp"
 #include "qz/IORef.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/MVar.hpp"
+#include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
 #include <complex>
+#include <csetjmp>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -189,6 +196,10 @@ struct WhnfOnly1 {
     template <class R, class X>
     static void liftRnf(const R&, const X&) noexcept {}
 };
+struct WhnfOnly2 {
+    template <class RA, class RB, class X>
+    static void liftRnf2(const RA&, const RB&, const X&) noexcept {}
+};
 
 template <class T>
     requires std::is_scalar_v<T>
@@ -245,6 +256,8 @@ template <class A>
 struct NFDataInstance<Data::Typeable::TypeRep<A>> : WhnfOnly<Data::Typeable::TypeRep<A>> {};
 template <>
 struct NFDataInstance<Data::Typeable::TyCon> : WhnfOnly<Data::Typeable::TyCon> {};
+template <>
+struct NFDataInstance<Data::Typeable::Module> : WhnfOnly<Data::Typeable::Module> {};
 template <class A>
 struct NFDataInstance<Data::Proxy::Proxy<A>> : WhnfOnly<Data::Proxy::Proxy<A>> {};
 template <>
@@ -257,6 +270,27 @@ template <>
 struct NFData1Instance<MVarF> : WhnfOnly1<MVarF> {};
 template <>
 struct NFData1Instance<System::Mem::StableName::StableNameF> : WhnfOnly1<System::Mem::StableName::StableNameF> {};
+// The C library's opaque objects (CFile, CFpos, CJmpBuf of the foreign interface): only ever
+// reached through pointers, never looked into. The other C types are machine scalars.
+template <>
+struct NFDataInstance<std::FILE> : WhnfOnly<std::FILE> {};
+template <>
+struct NFDataInstance<std::fpos_t> : WhnfOnly<std::fpos_t> {};
+template <>
+struct NFDataInstance<std::jmp_buf> : WhnfOnly<std::jmp_buf> {};
+// Type-equality witnesses hold nothing but the proof.
+template <class A, class B>
+struct NFDataInstance<Data::Type::Equality::Refl<A, B>> : WhnfOnly<Data::Type::Equality::Refl<A, B>> {};
+template <class A>
+struct NFData1Instance<Partial<Data::Type::Equality::ReflF, A>> : WhnfOnly1<Partial<Data::Type::Equality::ReflF, A>> {};
+template <>
+struct NFData2Instance<Data::Type::Equality::ReflF> : WhnfOnly2 {};
+template <class A, class B>
+struct NFDataInstance<Data::Type::Equality::HRefl<A, B>> : WhnfOnly<Data::Type::Equality::HRefl<A, B>> {};
+template <class A>
+struct NFData1Instance<Partial<Data::Type::Equality::HReflF, A>> : WhnfOnly1<Partial<Data::Type::Equality::HReflF, A>> {};
+template <>
+struct NFData2Instance<Data::Type::Equality::HReflF> : WhnfOnly2 {};
 
 // ---------------------------------------------------------------------------------------------
 // Deferred values and containers.
@@ -683,7 +717,16 @@ struct NFDataInstance<Data::Array::Base::Array<I, E>> {
 
 // ---------------------------------------------------------------------------------------------
 // Generic deriving: the walk over a type's sum of products. Only the constructor present is
-// visited; its fields are reduced in declaration order.
+// visited; its fields are reduced in declaration order. Two forms of description are walked:
+//   - qz/Generic.hpp's read-only one: a variant of constructors, each a tuple of fields, or V1
+//     for a type without constructors; fields are values (by their rnf), unboxed fields (UChar,
+//     UInt, ...), or at arity one the views Par1, Rec1, Comp1 and K1;
+//   - qz/GenericRep.hpp's owned node tree: M1 passes through, Sum takes the side present,
+//     Product the left part then the right, K1 is its field's rnf, U1 and URec hold nothing to
+//     reduce, and at arity one Par1, Rec1 and Comp1 as in the first form (Comp1's inner walk
+//     is this same walk, so its inner node may be any node of the tree).
+// A type without constructors has no values; should one be reached anyway (a description
+// whose `from` returns V1 for a value that exists), the walk fails instead of going on.
 
 namespace detail {
 template <class T>
@@ -691,16 +734,18 @@ struct IsVariant : std::false_type {};
 template <class... Ts>
 struct IsVariant<std::variant<Ts...>> : std::true_type {};
 
-template <class Field>
-struct FieldOf {
-    using type = std::remove_cvref_t<Field>;
-};
+[[noreturn]] void emptyValue();
+
+// Fields of unboxed kinds: machine values, nothing deferred inside.
+template <class X>
+inline constexpr bool isUnboxedField = std::is_same_v<X, UChar> || std::is_same_v<X, UDouble> || std::is_same_v<X, UFloat> ||
+                                       std::is_same_v<X, UInt> || std::is_same_v<X, UWord> || std::is_same_v<X, UAddr>;
 
 // One field, at arity zero: its type's rnf.
 struct Grnf0 {
     template <class X>
     void operator()(const X& x) const {
-        rnfFn(x);
+        if constexpr (!isUnboxedField<X>) rnfFn(x);
     }
 };
 
@@ -726,6 +771,9 @@ struct Grnf1 {
     void operator()(const K1<C>& x) const {
         rnfFn(x.unK1);
     }
+    template <class X>
+        requires isUnboxedField<X>
+    void operator()(const X&) const noexcept {}
 };
 
 template <class Field, class Tuple>
@@ -735,35 +783,103 @@ void walkProduct(const Field& field, const Tuple& t) {
 
 template <class Field, class Rep>
 void walkSum(const Field& field, const Rep& rep) {
-    if constexpr (IsVariant<std::remove_cvref_t<Rep>>::value)
+    using Plain = std::remove_cvref_t<Rep>;
+    if constexpr (std::is_same_v<Plain, V1>)
+        emptyValue();
+    else if constexpr (IsVariant<Plain>::value)
         std::visit([&](const auto& product) { walkProduct(field, product); }, rep);
     else
         walkProduct(field, rep);
 }
+
+// The walk over an owned node tree. Args is NoArgs at arity zero, the reduction of the
+// abstracted parameter at arity one; the leaves that use the parameter exist only at one.
+struct NoArgs {};
+template <class Args>
+struct GrnfNode {
+    const Args& args;
+    static constexpr bool one = !std::is_same_v<Args, NoArgs>;
+
+    template <class P>
+    [[noreturn]] void operator()(const Generics::V1<P>&) const {
+        emptyValue();
+    }
+    template <class P>
+    void operator()(const Generics::U1<P>&) const noexcept {}
+    template <class I, class Meta, class F, class P>
+    void operator()(const Generics::M1<I, Meta, F, P>& x) const {
+        (*this)(x.unM1);
+    }
+    template <class F, class G, class P>
+    void operator()(const Generics::Sum<F, G, P>& x) const {
+        if (x.isL1()) (*this)(x.l1());
+        else (*this)(x.r1());
+    }
+    template <class F, class G, class P>
+    void operator()(const Generics::Product<F, G, P>& x) const {
+        (*this)(x.first);
+        (*this)(x.second);
+    }
+    template <class I, class C, class P>
+    void operator()(const Generics::K1<I, C, P>& x) const {
+        rnfFn(x.unK1);
+    }
+    template <class U, class P>
+    void operator()(const Generics::URec<U, P>&) const noexcept {}
+    template <class P>
+        requires one
+    void operator()(const Generics::Par1<P>& x) const {
+        args(x.unPar1);
+    }
+    template <class F, class P>
+        requires one
+    void operator()(const Generics::Rec1<F, P>& x) const {
+        NFData1Instance<F>::liftRnf(args, x.unRec1);
+    }
+    template <class F, class G, class P>
+        requires one
+    void operator()(const Generics::Comp1<F, G, P>& x) const {
+        NFData1Instance<F>::liftRnf(*this, x.unComp1);
+    }
+};
+template <class Rep>
+inline constexpr bool isNode = std::is_invocable_v<const GrnfNode<NoArgs>&, const Rep&>;
 } // namespace detail
 
 // grnf at arity zero: reduces every field of the constructor present in a representation.
 template <class Rep>
 void grnf(const Rep& rep) {
-    detail::walkSum(detail::Grnf0{}, rep);
+    if constexpr (detail::isNode<Rep>) {
+        const detail::NoArgs none;
+        detail::GrnfNode<detail::NoArgs>{none}(rep);
+    } else {
+        detail::walkSum(detail::Grnf0{}, rep);
+    }
 }
 // grnf at arity one: as above, with r reducing the fields of the abstracted parameter.
 template <class R, class Rep>
 void grnf1(const R& r, const Rep& rep) {
-    detail::walkSum(detail::Grnf1<R>{r}, rep);
+    if constexpr (std::is_invocable_v<const detail::GrnfNode<R>&, const Rep&>)
+        detail::GrnfNode<R>{r}(rep);
+    else
+        detail::walkSum(detail::Grnf1<R>{r}, rep);
 }
 
 // rnf for a type with a generic description: the walk over `from x`.
 template <class T>
 struct NFDataGeneric {
-    static void rnf(const T& x) { grnf(GenericInstance<T>::from(x)); }
+    static void rnf(const T& x) {
+        if constexpr (qz::Generic<T>) grnf(GenericInstance<T>::from(x));
+        else grnf(Generics::from(x));
+    }
 };
 // liftRnf for a constructor tag with a Generic1 description.
 template <class F>
 struct NFData1Generic {
     template <class R, class X>
     static void liftRnf(const R& r, const X& x) {
-        grnf1(r, Generic1Instance<F>::from1(x));
+        if constexpr (requires { Generic1Instance<F>::from1(x); }) grnf1(r, Generic1Instance<F>::from1(x));
+        else grnf1(r, Generics::Rep1Instance<F>::from1(x));
     }
 };
 
@@ -794,7 +910,7 @@ Unit sconcat(Unit head, const List<Unit>& tail);
 
 // stimes n u: the multiplier must be positive; it is reduced as repeated squaring would, with
 // the multiplier type's own arithmetic.
-template <class N>
+template <IntegralCount N>
 Unit stimes(const N& n, Unit u) {
     const N zero(0), one(1), two(2);
     if (n <= zero) stimesNotPositive();
@@ -842,8 +958,8 @@ struct SemigroupInstance<Control::Vesk::Unit> : SemigroupDefaults<Control::Vesk:
     using U = Control::Vesk::Unit;
     static U append(U, U) noexcept { return U{}; }
     static U sconcat(const NonEmpty<U>&) noexcept { return U{}; }
-    template <std::integral N>
-    static U stimes(N n, U u) {
+    template <IntegralCount N>
+    static U stimes(const N& n, U u) {
         return Control::Vesk::stimes(n, u);
     }
 };

@@ -212,10 +212,20 @@ String typeLitText(const KindRepTypeLitS& s);
 // ordinary type parameters.
 KindRep typeArrowsKindRep(Int arity);
 
+// The module a type constructor is defined in: its package and its name.
+struct Module {
+    String package;
+    String name;
+    friend bool operator==(const Module&, const Module&) = default;
+};
+inline const String& modulePackage(const Module& m) { return m.package; }
+inline const String& moduleName(const Module& m) { return m.name; }
+
 TyCon mkTyCon(String package, String module, String name, Int kindArgs, KindRep kind);
 inline const String& tyConPackage(const TyCon& c) { return c.package(); }
 inline const String& tyConModule(const TyCon& c) { return c.module(); }
 inline const String& tyConName(const TyCon& c) { return c.name(); }
+inline Module tyConModuleOf(const TyCon& c) { return Module{c.package(), c.module()}; }
 inline Int tyConKindArgs(const TyCon& c) { return c.kindArgs(); }
 inline const KindRep& tyConKindRep(const TyCon& c) { return c.kind(); }
 inline const Fingerprint& tyConFingerprint(const TyCon& c) { return c.fingerprint(); }

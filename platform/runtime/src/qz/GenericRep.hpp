@@ -97,7 +97,13 @@ public:
     const App<G, P>& r1() const { return std::get<1>(v_); }
 
     friend bool operator==(const Sum&, const Sum&) = default;
-    friend auto operator<=>(const Sum& a, const Sum& b) { return a.v_ <=> b.v_; }
+    // Constrained, so that a node around a sum of unordered fields is still a type (its own
+    // defaulted ordering is then deleted, not ill-formed).
+    friend auto operator<=>(const Sum& a, const Sum& b)
+        requires std::three_way_comparable<std::variant<App<F, P>, App<G, P>>>
+    {
+        return a.v_ <=> b.v_;
+    }
 
 private:
     template <std::size_t I, class X>
