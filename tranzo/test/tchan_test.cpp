@@ -103,13 +103,23 @@ TEST(TChan, BroadcastChannels) {
         EXPECT_EQ(errorOf([&] { atomically([&] { return readTChan(clone); }); }), k.message);
         EXPECT_EQ(drain(listener), (std::vector<int>{7}));
 
-        // A value pushed back onto the broadcast read end is read back, not lost; after it the
-        // read end is as unusable as before.
-        atomically([&] { unGetTChan(b, 5); });
-        EXPECT_FALSE(atomically([&] { return isEmptyTChan(b); }));
-        EXPECT_EQ(atomically([&] { return peekTChan(b); }), 5);
-        EXPECT_EQ(atomically([&] { return readTChan(b); }), 5);
-        EXPECT_EQ(errorOf([&] { atomically([&] { return readTChan(b); }); }), k.message);
+        // Pushing a value back onto the broadcast read end succeeds, but the pushed cell's next
+        // link is the broadcast error: every reader that inspects the cell raises it, on the
+        // read end itself and on a clone made afterwards; a duplicate made before never sees
+        // the value.
+        auto before = atomically([&] { return dupTChan(b); });
+        EXPECT_NO_THROW(atomically([&] { unGetTChan(b, 5); }));
+        auto cloned = atomically([&] { return cloneTChan(b); });
+        for (const TChan<int>* end : {&b, &cloned}) {
+            EXPECT_EQ(errorOf([&] { atomically([&] { return readTChan(*end); }); }), k.message);
+            EXPECT_EQ(errorOf([&] { atomically([&] { return tryReadTChan(*end); }); }), k.message);
+            EXPECT_EQ(errorOf([&] { atomically([&] { return peekTChan(*end); }); }), k.message);
+            EXPECT_EQ(errorOf([&] { atomically([&] { return tryPeekTChan(*end); }); }), k.message);
+            EXPECT_EQ(errorOf([&] { atomically([&] { return isEmptyTChan(*end); }); }), k.message);
+        }
+        EXPECT_EQ(atomically([&] { return tryReadTChan(before); }), std::nullopt);
+        write(b, {8});
+        EXPECT_EQ(drain(before), (std::vector<int>{8}));
         // The error aborts the transaction: nothing it wrote stays.
         TVar<int> touched = newTVarIO(0);
         EXPECT_THROW(atomically([&] {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -56,6 +57,108 @@ TEST(TVarOps, ModifyStateSwap) {
     w.reset();
     EXPECT_EQ(finalised, 1);
     EXPECT_FALSE(weak.deRefWeak().has_value());
+}
+
+// Over deferred contents the two modify forms differ: modifyTVar stores the application
+// without making it, modifyTVar' makes it and evaluates the result inside the transaction.
+TEST(TVarOps, LazyAndStrictModify) {
+    struct Case {
+        const char* name;
+        bool strict;
+        bool fThrows;        // f itself raises; otherwise f returns a value that fails when forced
+        bool commits;        // the transaction commits
+        int callsAfterCommit; // calls of f once the transaction is over
+    };
+    const Case cases[] = {
+        {"modifyTVar, f raises", false, true, true, 0},
+        {"modifyTVar, result fails", false, false, true, 0},
+        {"modifyTVar', f raises", true, true, false, 1},
+        {"modifyTVar', result fails", true, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TV::TVar<Lazy<int>> v = TV::newTVarIO(Lazy<int>::ready(1));
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        auto f = [calls, fThrows = c.fThrows](const Lazy<int>&) -> Lazy<int> {
+            ++*calls;
+            if (fThrows) throw std::runtime_error("f");
+            return Lazy<int>([]() -> int { throw std::runtime_error("result"); });
+        };
+        auto run = [&] { atomically([&] { c.strict ? TV::modifyTVar_(v, f) : TV::modifyTVar(v, f); }); };
+        if (c.commits) {
+            EXPECT_NO_THROW(run());
+            EXPECT_EQ(calls->load(), c.callsAfterCommit);
+            // The failure surfaces where the stored value is demanded, every time.
+            EXPECT_THROW(readTVarIO(v).force(), std::runtime_error);
+            EXPECT_THROW(readTVarIO(v).force(), std::runtime_error);
+            EXPECT_EQ(calls->load(), 1);
+        } else {
+            EXPECT_THROW(run(), std::runtime_error);
+            EXPECT_EQ(calls->load(), c.callsAfterCommit);
+            EXPECT_EQ(readTVarIO(v).force(), 1); // nothing stored
+        }
+    }
+
+    // A working f: the lazy form calls it once, on demand, with the value it replaced; a chain
+    // of lazy modifications is made in order when the last is demanded.
+    TV::TVar<Lazy<int>> v = TV::newTVarIO(Lazy<int>::ready(3));
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto twice = [calls](const Lazy<int>& x) {
+        ++*calls;
+        return Lazy<int>([x] { return *x * 2; });
+    };
+    atomically([&] { TV::modifyTVar(v, twice); });
+    atomically([&] { TV::modifyTVar(v, [](const Lazy<int>& x) { return Lazy<int>([x] { return *x + 1; }); }); });
+    EXPECT_EQ(calls->load(), 0);
+    Lazy<int> now = readTVarIO(v);
+    EXPECT_FALSE(now.isEvaluated());
+    EXPECT_EQ(*now, 7);
+    EXPECT_EQ(calls->load(), 1);
+    atomically([&] { TV::modifyTVar_(v, twice); });
+    EXPECT_EQ(calls->load(), 2);
+    EXPECT_TRUE(readTVarIO(v).isEvaluated()); // stored in weak head normal form
+    EXPECT_EQ(*readTVarIO(v), 14);
+
+    // Lazy lists: the lazy form defers the whole application, the strict one computes the
+    // first cell (not the rest).
+    TV::TVar<List<int>> l = TV::newTVarIO(List<int>::fromVector({1, 2, 3}));
+    int cells = 0;
+    auto consZero = [&cells](const List<int>& xs) {
+        return List<int>::defer([&cells, xs] {
+            ++cells;
+            return List<int>::cons(0, List<int>::defer([&cells, xs] {
+                ++cells;
+                return xs;
+            }));
+        });
+    };
+    atomically([&] { TV::modifyTVar(l, consZero); });
+    EXPECT_EQ(cells, 0);
+    atomically([&] { TV::modifyTVar_(l, consZero); });
+    EXPECT_EQ(cells, 1); // the strict form's first cell; the lazy one's still waits inside it
+    EXPECT_EQ(readTVarIO(l).toVector(), (std::vector<int>{0, 0, 1, 2, 3}));
+    EXPECT_EQ(cells, 4);
+}
+
+// stateTVar and swapTVar store and hand back deferred values as they are.
+TEST(TVarOps, StateAndSwapEvaluateNothing) {
+    TV::TVar<Lazy<int>> v = TV::newTVarIO(Lazy<int>::ready(5));
+    Lazy<int> failing([]() -> int { throw std::runtime_error("first"); });
+    // A failing first component is returned, not raised; the second is stored unevaluated.
+    bool secondRan = false;
+    Lazy<int> second([&secondRan] {
+        secondRan = true;
+        return 6;
+    });
+    Lazy<int> got = atomically([&] { return TV::stateTVar(v, [&](const Lazy<int>&) { return std::pair{failing, second}; }); });
+    EXPECT_FALSE(secondRan);
+    EXPECT_FALSE(readTVarIO(v).isEvaluated());
+    EXPECT_THROW(got.force(), std::runtime_error);
+    EXPECT_EQ(*readTVarIO(v), 6);
+    // swapTVar stores the new value unevaluated and returns the old one.
+    Lazy<int> old = atomically([&] { return TV::swapTVar(v, failing); });
+    EXPECT_EQ(*old, 6);
+    EXPECT_THROW(readTVarIO(v).force(), std::runtime_error);
 }
 
 TEST(TMVarOps, EmptyAndFullStates) {

@@ -25,6 +25,11 @@
 //     std::vector<Lazy<Result>> jobs = ...;
 //     auto done = using_(jobs, parList(rvesk));   // every job computed by the pool
 //     std::vector<int> ys = parMap(rseq, f, xs);  // f applied to every x in parallel
+// The list combinators take a std::vector or a lazy qz::List; over a qz::List they compute its
+// cells in the order each one states (see Lists below), and parBuffer/evalBuffer consume an
+// endless one with a fixed look-ahead:
+//     List<Lazy<Result>> endless = map(job, iterate(next, seed));
+//     auto ahead = using_(endless, parBuffer(8, rvesk)); // the pool stays 8 jobs ahead
 //
 // A strategy is any callable from a value to an Eval computation returning that value;
 // Strategy<A> is the type-erased form. Failures raised while a strategy evaluates a value
@@ -48,6 +53,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -297,6 +303,121 @@ Eval<A> mfix(F f) {
 
 // ---------------------------------------------------------------------------------------------
 // Lists
+//
+// Every list combinator takes both list forms. A std::vector is already whole: the combinator
+// walks its elements. A qz::List is walked cell by cell, each cell computed when the walk
+// reaches it, in the order each combinator states: evalList and parList force the whole spine
+// (an endless list never ends), evalListN and parListN the first n cells, evalListNth up to the
+// chosen element; evalListSplitAt and parListSplitAt force nothing themselves; parMap and
+// parFmap over a qz::List walk it only when their result is first demanded. The walks are loops:
+// a list of any length takes one frame.
+
+namespace detail {
+// each(element) for every cell of xs, front to back; a cell is computed when the walk reaches
+// it, after each() has run on the element before.
+template <class A, class Each>
+void eachCell(List<A> cur, Each&& each) {
+    for (;;) {
+        const auto& cell = cur.uncons();
+        if (!cell) return;
+        each(cell->first);
+        cur.advance();
+    }
+}
+// The same for the first n cells (none for n <= 0); the list after them, not computed yet.
+template <class A, class Each>
+List<A> eachFirstCells(Int n, List<A> cur, Each&& each) {
+    for (; n > 0; --n) {
+        const auto& cell = cur.uncons();
+        if (!cell) return List<A>();
+        each(cell->first);
+        cur.advance();
+    }
+    return cur;
+}
+// The list after the first n cells (xs itself for n <= 0), computing those cells now.
+template <class A>
+List<A> dropCells(Int n, List<A> ys) {
+    return eachFirstCells(n, std::move(ys), [](const A&) {});
+}
+// take and drop, each cell computed when demanded (the halves of a lazy splitAt).
+template <class A>
+List<A> takeLazy(Int n, List<A> xs) {
+    if (n <= 0) return List<A>();
+    return List<A>::defer([n, xs]() -> List<A> {
+        const auto& cell = xs.uncons();
+        if (!cell) return List<A>();
+        return List<A>::cons(cell->first, takeLazy(n - 1, cell->second));
+    });
+}
+template <class A>
+List<A> dropLazy(Int n, List<A> xs) {
+    if (n <= 0) return xs;
+    return List<A>::defer([n, xs] { return dropCells(n, xs); });
+}
+// xs followed by what `rest` gives, computed only when the consumer reaches it.
+template <class A, class Rest>
+List<A> appendThen(List<A> xs, Rest rest) {
+    return qz::detail::appendLazy(std::move(xs), Lazy<List<A>>(std::move(rest)));
+}
+
+// The box of s on x, sparked.
+template <class S, class A>
+Box<A> sparkOn(const S& s, const A& x) {
+    return sparkBox<A>([s, x] { return runOn(s, x); });
+}
+// The selectors of boxes already sparked, in order. Made only once every box exists: for an
+// ordinary element a selector waits for its box, and no box may wait behind it.
+template <class A>
+std::vector<A> selectAll(const std::vector<Box<A>>& boxes) {
+    std::vector<A> out;
+    out.reserve(boxes.size());
+    for (const Box<A>& b : boxes) out.push_back(select(b));
+    return out;
+}
+
+// Sparks the box of s on xs[i] for i in [from, to), in order, then makes the selectors.
+template <class S, class A>
+std::vector<A> parRange(const S& s, const std::vector<A>& xs, std::size_t from, std::size_t to) {
+    std::vector<Box<A>> boxes;
+    boxes.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) boxes.push_back(sparkOn(s, xs[i]));
+    std::vector<A> out(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(from));
+    out.reserve(xs.size());
+    for (const Box<A>& b : boxes) out.push_back(select(b));
+    out.insert(out.end(), xs.begin() + static_cast<std::ptrdiff_t>(to), xs.end());
+    return out;
+}
+
+// The strategy on the first n cells of a lazy list, the rest kept as it is (strategiseAll: on
+// every cell): s runs on each element as the walk reaches it, or (Par) each element's box is
+// sparked as the walk reaches it and the selectors are made at the end.
+template <bool Par, class S, class A>
+List<A> strategiseCells(Int n, const S& s, const List<A>& xs) {
+    if constexpr (Par) {
+        std::vector<Box<A>> boxes;
+        List<A> rest = eachFirstCells(n, xs, [&](const A& x) { boxes.push_back(sparkOn(s, x)); });
+        std::vector<A> sel = selectAll(boxes);
+        return List<A>::consAll(std::span<A>(sel), std::move(rest));
+    } else {
+        std::vector<A> out;
+        List<A> rest = eachFirstCells(n, xs, [&](const A& x) { out.push_back(runOn(s, x)); });
+        return List<A>::consAll(std::span<A>(out), std::move(rest));
+    }
+}
+template <bool Par, class S, class A>
+List<A> strategiseAll(const S& s, const List<A>& xs) {
+    if constexpr (Par) {
+        std::vector<Box<A>> boxes;
+        eachCell(xs, [&](const A& x) { boxes.push_back(sparkOn(s, x)); });
+        return List<A>::fromVector(selectAll(boxes));
+    } else {
+        std::vector<A> out;
+        eachCell(xs, [&](const A& x) { out.push_back(runOn(s, x)); });
+        return List<A>::fromVector(std::move(out));
+    }
+}
+} // namespace detail
 
 template <class S>
 struct EvalList {
@@ -310,6 +431,12 @@ struct EvalList {
             return out;
         }};
     }
+    // The whole spine, cell by cell, s on each element before the next cell is computed; the
+    // result list is made once the end is reached.
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return Eval<List<A>>{[s = s, xs] { return detail::strategiseAll<false>(s, xs); }};
+    }
 };
 // evalList s, seqList s: s on every element, front to back, each to its end before the next.
 template <class S>
@@ -321,30 +448,18 @@ EvalList<S> seqList(S s) {
     return EvalList<S>{std::move(s)};
 }
 
-namespace detail {
-// Sparks the box of s on xs[i] for i in [from, to), in order, then makes the selectors.
-template <class S, class A>
-std::vector<A> parRange(const S& s, const std::vector<A>& xs, std::size_t from, std::size_t to) {
-    std::vector<Box<A>> boxes;
-    boxes.reserve(to - from);
-    for (std::size_t i = from; i < to; ++i) {
-        const A& x = xs[i];
-        boxes.push_back(sparkBox<A>([s, x] { return runOn(s, x); }));
-    }
-    std::vector<A> out(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(from));
-    out.reserve(xs.size());
-    for (const Box<A>& b : boxes) out.push_back(select(b));
-    out.insert(out.end(), xs.begin() + static_cast<std::ptrdiff_t>(to), xs.end());
-    return out;
-}
-} // namespace detail
-
 template <class S>
 struct ParList {
     S s;
     template <class A>
     Eval<std::vector<A>> operator()(const std::vector<A>& xs) const {
         return Eval<std::vector<A>>{[s = s, xs] { return detail::parRange(s, xs, 0, xs.size()); }};
+    }
+    // The whole spine, one spark per element as the walk reaches it; the selectors are made
+    // once the end is reached.
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return Eval<List<A>>{[s = s, xs] { return detail::strategiseAll<true>(s, xs); }};
     }
 };
 // parList s: one spark per element, head first; the result holds the selectors.
@@ -353,16 +468,33 @@ ParList<S> parList(S s) {
     return ParList<S>{std::move(s)};
 }
 
-// parMap s f xs: f applied to every element inside the sparks, each result run through s.
+namespace detail {
+// The box of s on f(x): the application too is done by the spark, or by whoever demands the
+// selector first.
+template <class B, class S, class F, class A>
+Box<B> sparkMapped(const S& s, const F& f, const A& x) {
+    return sparkBox<B>([s, f, x] { return runOn(s, B(f(x))); });
+}
+} // namespace detail
+
+// parMap s f xs: f applied to every element inside the sparks, each result run through s; no
+// mapped list is built first. Over a qz::List the result is itself deferred: the walk (and
+// every spark) happens when it is first demanded, so s and f are kept in it and must not refer
+// to the caller's frame.
 template <class S, class F, class A, class B = std::invoke_result_t<const F&, const A&>>
 std::vector<B> parMap(const S& s, const F& f, const std::vector<A>& xs) {
     std::vector<detail::Box<B>> boxes;
     boxes.reserve(xs.size());
-    for (const A& x : xs) boxes.push_back(detail::sparkBox<B>([s, f, x] { return detail::runOn(s, B(f(x))); }));
-    std::vector<B> out;
-    out.reserve(xs.size());
-    for (const auto& b : boxes) out.push_back(detail::select(b));
-    return out;
+    for (const A& x : xs) boxes.push_back(detail::sparkMapped<B>(s, f, x));
+    return detail::selectAll(boxes);
+}
+template <class S, class F, class A, class B = std::invoke_result_t<const F&, const A&>>
+List<B> parMap(const S& s, const F& f, const List<A>& xs) {
+    return List<B>::defer([s, f, xs] {
+        std::vector<detail::Box<B>> boxes;
+        detail::eachCell(xs, [&](const A& x) { boxes.push_back(detail::sparkMapped<B>(s, f, x)); });
+        return List<B>::fromVector(detail::selectAll(boxes));
+    });
 }
 
 template <class S, bool Par>
@@ -380,6 +512,15 @@ struct EvalListN {
             for (std::size_t i = 0; i < k; ++i) out.push_back(detail::runOn(s, xs[i]));
             out.insert(out.end(), xs.begin() + static_cast<std::ptrdiff_t>(k), xs.end());
             return out;
+        }};
+    }
+    // The first n cells are computed and their elements strategised in order; the rest of the
+    // list is left as it is. For n <= 0 nothing is touched.
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return Eval<List<A>>{[n = n, s = s, xs] {
+            if (n <= 0) return xs;
+            return detail::strategiseCells<Par>(n, s, xs);
         }};
     }
 };
@@ -408,6 +549,17 @@ struct EvalListNth {
             return out;
         }};
     }
+    // The spine is computed up to the chosen element (all of it when the list is shorter), and
+    // only that element is strategised.
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return Eval<List<A>>{[n = n, s = s, xs] {
+            std::vector<A> before;
+            List<A> at = detail::eachFirstCells(n, xs, [&](const A& x) { before.push_back(x); });
+            if (at.null()) return xs;
+            return List<A>::consAll(std::span<A>(before), detail::strategiseCells<Par>(1, s, at));
+        }};
+    }
 };
 // evalListNth n s: s on the element at index n (index 0 for n <= 0; none beyond the end);
 // parListNth with one spark.
@@ -420,6 +572,20 @@ EvalListNth<S, true> parListNth(Int n, S s) {
     return EvalListNth<S, true>{n, std::move(s)};
 }
 
+namespace detail {
+// Element j of the concatenation of what two boxes hold, the first holding `k` elements. A
+// strategy that handed back a list of another length would leave no element to select.
+template <class A>
+const A& splitElement(const Box<std::vector<A>>& pre, const Box<std::vector<A>>& suf, std::size_t k, std::size_t total,
+                      std::size_t j) {
+    const std::vector<A>& v = j < k ? pre.force().value : suf.force().value;
+    const std::size_t at = j < k ? j : j - k;
+    if (v.size() != (j < k ? k : total - k))
+        qz::error("Control.Parallel.Strategies.parListSplitAt: a strategy changed the length of its list");
+    return v[at];
+}
+} // namespace detail
+
 template <class S1, class S2, bool Par>
 struct EvalListSplitAt {
     Int n;
@@ -431,23 +597,45 @@ struct EvalListSplitAt {
             std::size_t k = n <= 0 ? 0 : std::min(xs.size(), static_cast<std::size_t>(n));
             std::vector<A> pre(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(k));
             std::vector<A> suf(xs.begin() + static_cast<std::ptrdiff_t>(k), xs.end());
-            std::vector<A> a, b;
             if constexpr (Par) {
-                auto bp = detail::sparkBox<std::vector<A>>([s1, pre] { return detail::runOn(s1, pre); });
-                auto bs = detail::sparkBox<std::vector<A>>([s2, suf] { return detail::runOn(s2, suf); });
-                a = bp.force().value;
-                b = bs.force().value;
+                // Both halves go to the pool; each element of the result selects from its half's
+                // box, so over deferred elements the calling thread does no work here.
+                auto bp = detail::sparkOn(s1, pre);
+                auto bs = detail::sparkOn(s2, suf);
+                std::vector<A> out;
+                out.reserve(xs.size());
+                for (std::size_t j = 0, total = xs.size(); j < total; ++j)
+                    out.push_back(delay<A>([bp, bs, k, total, j] { return detail::splitElement(bp, bs, k, total, j); }));
+                return out;
             } else {
-                a = detail::runOn(s1, pre);
-                b = detail::runOn(s2, suf);
+                std::vector<A> a = detail::runOn(s1, pre);
+                std::vector<A> b = detail::runOn(s2, suf);
+                a.insert(a.end(), b.begin(), b.end());
+                return a;
             }
-            a.insert(a.end(), b.begin(), b.end());
-            return a;
+        }};
+    }
+    // The two halves are lazy: the list is split only as far as the strategies (or, with
+    // sparks, the consumer) demand it.
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return Eval<List<A>>{[n = n, s1 = s1, s2 = s2, xs] {
+            List<A> pre = detail::takeLazy(n, xs);
+            List<A> suf = detail::dropLazy(n, xs);
+            if constexpr (Par) {
+                auto bp = detail::sparkOn(s1, pre);
+                auto bs = detail::sparkOn(s2, suf);
+                return List<A>::defer([bp, bs] { return detail::appendThen(bp.force().value, [bs] { return bs.force().value; }); });
+            } else {
+                List<A> a = detail::runOn(s1, pre);
+                List<A> b = detail::runOn(s2, suf);
+                return detail::appendThen(std::move(a), [b] { return b; });
+            }
         }};
     }
 };
 // evalListSplitAt n s1 s2: s1 on the first n elements (as a list), then s2 on the rest;
-// parListSplitAt sparks the two, prefix first.
+// parListSplitAt sparks the two, prefix first, and returns at once.
 template <class S1, class S2>
 EvalListSplitAt<S1, S2, false> evalListSplitAt(Int n, S1 s1, S2 s2) {
     return EvalListSplitAt<S1, S2, false>{n, std::move(s1), std::move(s2)};
@@ -456,6 +644,35 @@ template <class S1, class S2>
 EvalListSplitAt<S1, S2, true> parListSplitAt(Int n, S1 s1, S2 s2) {
     return EvalListSplitAt<S1, S2, true>{n, std::move(s1), std::move(s2)};
 }
+
+namespace detail {
+// parListChunk over a lazy list, n >= 2. The calling thread walks the spine once; for each
+// chunk it builds the chunk's list W (s on the chunk's elements in order, then the result for
+// the rest of the list) and sparks it before going on. W's tail is the next chunk's W, which
+// does not exist when W is sparked: it is read from a slot that the walk fills in afterwards,
+// and W never demands it, so a spark evaluating W never waits for the walk. The slots are
+// filled before the result is handed out; only a consumer of the result reads them.
+template <class S, class A>
+List<A> chunksOf(Int n, const S& s, List<A> cur) {
+    List<A> first;
+    std::shared_ptr<List<A>> pending; // the slot of the chunk before this one
+    while (!cur.null()) {
+        auto slot = std::make_shared<List<A>>(); // stays empty after the last chunk
+        List<A> rest = List<A>::defer([slot] { return *slot; });
+        List<A> w = List<A>::defer([n, s, cur, rest] {
+            std::vector<A> out;
+            eachFirstCells(n, cur, [&](const A& x) { out.push_back(runOn(s, x)); });
+            return List<A>::consAll(std::span<A>(out), rest);
+        });
+        qz::newSpark([w] { (void)w.null(); });
+        if (pending) *pending = w;
+        else first = w;
+        pending = std::move(slot);
+        cur = dropCells(n, std::move(cur));
+    }
+    return first;
+}
+} // namespace detail
 
 template <class S>
 struct ParListChunk {
@@ -486,9 +703,17 @@ struct ParListChunk {
             return out;
         }};
     }
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return Eval<List<A>>{[n = n, s = s, xs] {
+            if (n <= 1) return detail::strategiseAll<true>(s, xs);
+            return detail::chunksOf(n, s, xs);
+        }};
+    }
 };
 // parListChunk n s: one spark per chunk of n elements (the last one shorter), first chunk
-// first; within a chunk s runs on each element in order. A size of 1 or less is parList s.
+// first, all created while the strategy runs; within a chunk s runs on each element in order.
+// A size of 1 or less is parList s.
 template <class S>
 ParListChunk<S> parListChunk(Int n, S s) {
     return ParListChunk<S>{n, std::move(s)};
@@ -505,16 +730,6 @@ List<C> mapCells(const List<A>& xs, Make make) {
         if (!cell) return List<C>();
         return List<C>::cons(make(cell->first), mapCells<C, A, Make>(cell->second, make));
     });
-}
-template <class C>
-List<C> dropCells(Int n, List<C> ys) {
-    for (; n > 0; --n) {
-        const auto& cell = ys.uncons();
-        if (!cell) return List<C>();
-        List<C> next = cell->second;
-        ys = std::move(next);
-    }
-    return ys;
 }
 template <class A, class C, class Finish>
 List<A> mergeAhead(List<C> ys, List<C> ahead, Finish finish) {
@@ -643,8 +858,13 @@ struct EvalTraversable {
             return Eval<C>{[s = s, c] { return Traversal<C>::traverse(c, [&](const auto& x) { return detail::runOn(s, x); }); }};
         }
     }
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return EvalList<S>{s}(xs);
+    }
 };
-// evalTraversable s, seqTraverse s: s on every element in traversal order.
+// evalTraversable s, seqTraverse s: s on every element in traversal order. A lazy list is
+// walked as evalList walks it, when the computation runs.
 template <class S>
 EvalTraversable<S> evalTraversable(S s) {
     return EvalTraversable<S>{std::move(s)};
@@ -671,8 +891,15 @@ struct ParTraversable {
             return detail::sparkAllThenSelect(c, [&]<class A>(const A& x) { return detail::sparkBox<A>([s, x] { return detail::runOn(s, x); }); });
         }};
     }
+    // A lazy list's Functor table maps on demand, which would leave the sparks to the consumer:
+    // the list is walked as parList walks it instead.
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return ParList<S>{s}(xs);
+    }
 };
-// parTraversable s, parTraverse s: one spark per element, in traversal order.
+// parTraversable s, parTraverse s: one spark per element, in traversal order, all created
+// while the strategy runs.
 template <class S>
 ParTraversable<S> parTraversable(S s) {
     return ParTraversable<S>{std::move(s)};
@@ -693,9 +920,13 @@ struct ParFmap {
             return detail::sparkBox<B>([s = s, f = f, x] { return detail::runOn(s, B(f(x))); });
         });
     }
+    template <class A>
+    auto operator()(const List<A>& xs) const {
+        return parMap(s, f, xs);
+    }
 };
 // parFmap s f: a function from a container to the mapped container; each element's mapping
-// and strategy run inside its spark.
+// and strategy run inside its spark. Over a lazy list it is parMap s f.
 template <class S, class F>
 ParFmap<S, F> parFmap(S s, F f) {
     return ParFmap<S, F>{std::move(s), std::move(f)};

@@ -6,8 +6,9 @@
 // writers never block. Readers of a non-empty channel and writers touch different variables.
 //
 // A broadcast channel has no usable read end: reading it raises an error; duplicates made from
-// it (dupTChan) read normally. A value pushed back onto it with unGetTChan is read back first,
-// and the read end is unusable again after it.
+// it (dupTChan) read normally. unGetTChan onto it succeeds, but the pushed-back cell's next link
+// is that error, so the first reader that inspects the cell (read, peek, their try forms,
+// isEmptyTChan, on it or on a clone made afterwards) raises it.
 //
 // All operations but the IO constructors run inside a transaction. Values are stored as given.
 #include "qz/STM.hpp"
@@ -53,6 +54,17 @@ struct TCons {
     A value;
     ReadPos<A> next;
 };
+
+namespace detail {
+// The cell at a read position, completed as a reader sees it: a cell that unGetTChan pushed
+// onto a broadcast read end has the broadcast error for its next link, raised here.
+template <class A>
+TList<A> cellAt(const ReadPos<A>& pos) {
+    TList<A> cell = qz::readTVar(pos.demand());
+    if (cell.cons) (void)cell.cons->next.demand();
+    return cell;
+}
+} // namespace detail
 
 template <class A>
 class TChan {
@@ -106,16 +118,14 @@ void writeTChan(const TChan<A>& c, A x) {
 // readTChan: the next value of this read end, blocking while there is none.
 template <class A>
 A readTChan(const TChan<A>& c) {
-    ReadPos<A> pos = qz::readTVar(c.readEnd());
-    TList<A> cell = qz::readTVar(pos.demand());
+    TList<A> cell = detail::cellAt(qz::readTVar(c.readEnd()));
     if (!cell.cons) qz::retry();
     qz::writeTVar(c.readEnd(), cell.cons->next);
     return cell.cons->value;
 }
 template <class A>
 std::optional<A> tryReadTChan(const TChan<A>& c) {
-    ReadPos<A> pos = qz::readTVar(c.readEnd());
-    TList<A> cell = qz::readTVar(pos.demand());
+    TList<A> cell = detail::cellAt(qz::readTVar(c.readEnd()));
     if (!cell.cons) return std::nullopt;
     qz::writeTVar(c.readEnd(), cell.cons->next);
     return cell.cons->value;
@@ -123,15 +133,13 @@ std::optional<A> tryReadTChan(const TChan<A>& c) {
 // peekTChan: the next value without taking it.
 template <class A>
 A peekTChan(const TChan<A>& c) {
-    ReadPos<A> pos = qz::readTVar(c.readEnd());
-    TList<A> cell = qz::readTVar(pos.demand());
+    TList<A> cell = detail::cellAt(qz::readTVar(c.readEnd()));
     if (!cell.cons) qz::retry();
     return cell.cons->value;
 }
 template <class A>
 std::optional<A> tryPeekTChan(const TChan<A>& c) {
-    ReadPos<A> pos = qz::readTVar(c.readEnd());
-    TList<A> cell = qz::readTVar(pos.demand());
+    TList<A> cell = detail::cellAt(qz::readTVar(c.readEnd()));
     if (!cell.cons) return std::nullopt;
     return cell.cons->value;
 }
@@ -150,7 +158,8 @@ TChan<A> cloneTChan(const TChan<A>& c) {
     return TChan<A>(qz::newTVar(std::move(pos)), c.writeEnd());
 }
 
-// unGetTChan: puts a value back in front of this read end only.
+// unGetTChan: puts a value back in front of this read end only. Onto a broadcast read end it
+// succeeds, and the reader that reaches the value raises the broadcast error instead.
 template <class A>
 void unGetTChan(const TChan<A>& c, A x) {
     ReadPos<A> pos = qz::readTVar(c.readEnd());
@@ -160,8 +169,7 @@ void unGetTChan(const TChan<A>& c, A x) {
 
 template <class A>
 bool isEmptyTChan(const TChan<A>& c) {
-    ReadPos<A> pos = qz::readTVar(c.readEnd());
-    return !qz::readTVar(pos.demand()).cons;
+    return !detail::cellAt(qz::readTVar(c.readEnd())).cons;
 }
 
 // Package "tranzo", module "Control.Concurrent.STM.TChan": the types TChan and TList

@@ -2,12 +2,23 @@
 // Operations over the runtime's transactional variables (qz/STM.hpp), which this module also
 // passes on. All but mkWeakTVar run inside a transaction.
 //
-// C++ applies functions when they are called, so modifyTVar stores f(x) computed inside the
-// transaction, exactly like modifyTVar_; to store a value computed later, keep a qz::Lazy in
-// the variable.
+// Laziness. Ordinary C++ values are computed when they are made, so for a variable of such a
+// type modifyTVar and modifyTVar' both apply f inside the transaction. A variable that holds a
+// deferred value (qz::Lazy, qz::List) keeps the difference between the two:
+//   modifyTVar v f    stores the deferred application of f to the old value: f is not called
+//                     until the stored value is demanded (a failure of f is raised there, the
+//                     transaction having committed). f is copied into the stored value, so it
+//                     must not refer to the caller's frame.
+//   modifyTVar' v f   calls f inside the transaction and evaluates its result to weak head
+//                     normal form (a Lazy forced, a List's first cell computed) before storing
+//                     it: a failure aborts the transaction and nothing is stored.
+// stateTVar and swapTVar store and return what they are given, never evaluating it.
+#include "qz/Lazy.hpp"
+#include "qz/List.hpp"
 #include "qz/STM.hpp"
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace qz::Control::Concurrent::STM::TVar {
@@ -19,15 +30,53 @@ using qz::readTVarIO;
 using qz::TVar;
 using qz::writeTVar;
 
-// modifyTVar v f: stores f of the current value.
+namespace detail {
+// How a value of type A holds work still to do: later(f) is the value f() computes, deferred
+// where A can defer it; whnf(x) does x's outermost step of pending work.
+template <class A>
+struct Deferral {
+    static constexpr bool deferred = false;
+    static void whnf(const A&) noexcept {}
+};
+template <class U>
+struct Deferral<Lazy<U>> {
+    static constexpr bool deferred = true;
+    template <class F>
+    static Lazy<U> later(F f) {
+        return Lazy<U>([f = std::move(f)]() mutable -> U { return f().force(); });
+    }
+    static void whnf(const Lazy<U>& x) { (void)x.force(); }
+};
+template <class U>
+struct Deferral<List<U>> {
+    static constexpr bool deferred = true;
+    template <class F>
+    static List<U> later(F f) {
+        return List<U>::defer(std::move(f));
+    }
+    static void whnf(const List<U>& xs) { (void)xs.null(); }
+};
+} // namespace detail
+
+// modifyTVar v f: stores f of the current value; deferred, f not yet called, when the variable
+// holds a deferred type.
 template <class A, class F>
 void modifyTVar(const qz::TVar<A>& v, F&& f) {
-    qz::writeTVar(v, A(std::forward<F>(f)(qz::readTVar(v))));
+    if constexpr (detail::Deferral<A>::deferred) {
+        qz::writeTVar(v, detail::Deferral<A>::later([f = std::decay_t<F>(std::forward<F>(f)), x = qz::readTVar(v)]() mutable {
+            return A(f(x));
+        }));
+    } else {
+        qz::writeTVar(v, A(std::forward<F>(f)(qz::readTVar(v))));
+    }
 }
-// modifyTVar' v f: the same; an exception from f is raised inside the transaction.
+// modifyTVar' v f: stores f of the current value, evaluated to weak head normal form inside the
+// transaction; an exception from f or from that evaluation is raised inside the transaction.
 template <class A, class F>
 void modifyTVar_(const qz::TVar<A>& v, F&& f) {
-    qz::writeTVar(v, A(std::forward<F>(f)(qz::readTVar(v))));
+    A next(std::forward<F>(f)(qz::readTVar(v)));
+    detail::Deferral<A>::whnf(next);
+    qz::writeTVar(v, std::move(next));
 }
 
 // stateTVar v f: f of the state gives (result, new state); stores the new state, returns the
