@@ -66,6 +66,30 @@ TEST(ExportedHelpers, ReferenceWritesAndModifications) {
     EXPECT_EQ(RR::readIORef(r), 21);
 }
 
+// Over a deferred value, modifyIORef writes the application unmade and modifyIORef' makes it
+// first; so do the atomic forms with the value they install.
+TEST(ExportedHelpers, LazyAndStrictModifications) {
+    int calls = 0;
+    auto r = RR::newIORef<Lazy<int>>(Lazy<int>::ready(1));
+    const auto plusOne = [&](const Lazy<int>& x) { return ++calls, Lazy<int>::ready(x.force() + 1); };
+    RR::modifyIORef(r, plusOne);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(RR::readIORef(r).force(), 2);
+    EXPECT_EQ(calls, 1);
+    RR::modifyIORef_(r, plusOne);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(RR::readIORef(r).force(), 3);
+
+    // A failing function: the lazy form fails where the value is demanded, the strict one at once.
+    const auto boom = [](const Lazy<int>&) { return Lazy<int>([]() -> int { throw std::runtime_error("boom"); }); };
+    RR::modifyIORef(r, boom);
+    EXPECT_THROW(RR::readIORef(r).force(), std::runtime_error);
+    RR::writeIORef(r, Lazy<int>::ready(5));
+    EXPECT_THROW(RR::modifyIORef_(r, boom), std::runtime_error);
+    EXPECT_EQ(RR::readIORef(r).force(), 5);
+    EXPECT_THROW(RR::atomicModifyIORef_(r, [&](const Lazy<int>& x) { return std::pair<Lazy<int>, int>(boom(x), 0); }), std::runtime_error);
+}
+
 TEST(ExportedHelpers, ModifyMVarMaskedRunsMaskedAndRestoresOnException) {
     MVar<int> v(1);
     MaskingState seen = MaskingState::Unmasked;

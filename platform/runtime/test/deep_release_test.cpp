@@ -121,6 +121,17 @@ TEST(DeepRelease, NestedIORunsAndReleases) {
     EXPECT_EQ(m(), runDepth);
 }
 
+// A copy of a chain of binds as long as the input runs, and both it and the original release.
+TEST(DeepRelease, CopiedChainOfBinds) {
+    const int depth = static_cast<int>(qz_test::deepSize(1'000'000, 20'000));
+    IO<std::int64_t> m = IOm::pure(std::int64_t{0});
+    for (int i = 0; i < depth; ++i) m = qz::bind(std::move(m), [](std::int64_t x) { return IOm::pure(x + 1); });
+    IO<std::int64_t> copy = m;
+    EXPECT_EQ(copy(), depth);
+    m = copy; // assigned over: the old chain is released, the new one copied
+    EXPECT_EQ(m(), depth);
+}
+
 // A chain of deferred values, each computed from the one before, never forced.
 TEST(DeepRelease, ChainOfLazyValues) {
     auto live = std::make_shared<int>(0);

@@ -3,8 +3,11 @@
 // and modifications are not atomic; atomicModifyIORef and atomicWriteIORef are. Monadic forms
 // come from lifted<M>.
 #include "Control/Monad/IO/Unlift.hpp"
+#include "qz/Deferral.hpp"
 #include "qz/IORef.hpp"
 
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace qz::Ravelo::IORef {
@@ -23,11 +26,19 @@ void writeIORef(const qz::IORef<A>& r, A x) {
 }
 template <class A, class F>
 void modifyIORef(const qz::IORef<A>& r, F&& f) {
-    r.write(f(r.read()));
+    // The application is written unmade where the value's type can hold it.
+    if constexpr (qz::Deferral<A>::deferred) {
+        r.write(qz::Deferral<A>::make([f = std::decay_t<F>(std::forward<F>(f)), x = r.read()]() mutable { return A(f(x)); }));
+    } else {
+        r.write(A(std::forward<F>(f)(r.read())));
+    }
 }
+// The new value's outermost step is done before it is written.
 template <class A, class F>
 void modifyIORef_(const qz::IORef<A>& r, F&& f) {
-    r.write(f(r.read()));
+    A next(std::forward<F>(f)(r.read()));
+    qz::Deferral<A>::whnf(next);
+    r.write(std::move(next));
 }
 // f(old) gives (new, result); installed atomically, retried on a concurrent change.
 template <class A, class F>
@@ -36,7 +47,16 @@ auto atomicModifyIORef(const qz::IORef<A>& r, F&& f) {
 }
 template <class A, class F>
 auto atomicModifyIORef_(const qz::IORef<A>& r, F&& f) {
-    return r.atomicModify(f);
+    // The value installed is the one of the last try (a concurrent change retries f).
+    std::optional<A> installed;
+    auto result = r.atomicModify([&](const A& old) {
+        auto next = f(old);
+        installed = next.first;
+        return next;
+    });
+    qz::Deferral<A>::whnf(*installed);
+    qz::Deferral<std::decay_t<decltype(result)>>::whnf(result);
+    return result;
 }
 template <class A>
 void atomicWriteIORef(const qz::IORef<A>& r, A x) {

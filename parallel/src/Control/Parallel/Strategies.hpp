@@ -39,6 +39,7 @@
 #include "Control/Parallel.hpp"
 #include "Control/Vesk.hpp"
 #include "Data/Typeable.hpp"
+#include "qz/Deferral.hpp"
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
@@ -120,30 +121,6 @@ IO<A> withStrategyIO(const S& s, const A& x) {
 
 namespace detail {
 
-// Making a value of type A from a computation of one: deferred types defer it, ordinary
-// types compute it at once.
-template <class A>
-struct Defer {
-    template <class F>
-    static A make(F f) {
-        return f();
-    }
-};
-template <class U>
-struct Defer<Lazy<U>> {
-    template <class F>
-    static Lazy<U> make(F f) {
-        return Lazy<U>([f = std::move(f)]() -> U { return f().force(); });
-    }
-};
-template <class U>
-struct Defer<List<U>> {
-    template <class F>
-    static List<U> make(F f) {
-        return List<U>::defer(std::move(f));
-    }
-};
-
 template <class A>
 using Box = Lazy<Lift<A>>;
 
@@ -158,12 +135,12 @@ Box<A> sparkBox(Run run) {
 // The selector of a box.
 template <class A>
 A select(const Box<A>& b) {
-    return Defer<A>::make([b] { return b.force().value; });
+    return qz::Deferral<A>::make([b] { return b.force().value; });
 }
 // The selector of element j of a box holding a vector.
 template <class A>
 A selectAt(const Box<std::vector<A>>& b, std::size_t j) {
-    return Defer<A>::make([b, j] { return b.force().value[j]; });
+    return qz::Deferral<A>::make([b, j] { return b.force().value[j]; });
 }
 
 template <class S, class A>
@@ -176,7 +153,7 @@ A runOn(const S& s, const A& x) {
 // A value of type A computed by f: deferred when A is a deferred type, at once otherwise.
 template <class A, class F>
 A delay(F f) {
-    return detail::Defer<A>::make(std::move(f));
+    return qz::Deferral<A>::make(std::move(f));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -67,10 +67,21 @@ template <class T>
 class DeepOwned {
 public:
     explicit DeepOwned(T v) : v_(std::move(v)) {}
-    DeepOwned(const DeepOwned&) = default;
+    // A copy copies the chain, one nested copy per link: under the stack guard, so that
+    // copying a chain as long as the input goes on on a fresh stack when this one runs low.
+    DeepOwned(const DeepOwned& o) : v_(Stack::deep([&] { return o.v_; })) {}
     DeepOwned(DeepOwned&&) = default;
-    DeepOwned& operator=(const DeepOwned&) = default;
-    DeepOwned& operator=(DeepOwned&&) = default;
+    DeepOwned& operator=(const DeepOwned& o) {
+        if (this != &o) *this = DeepOwned(o);
+        return *this;
+    }
+    DeepOwned& operator=(DeepOwned&& o) noexcept {
+        if (this != &o) {
+            if (v_) resetNested(v_);
+            v_ = std::move(o.v_);
+        }
+        return *this;
+    }
     ~DeepOwned() {
         if (v_) resetNested(v_);
     }

@@ -13,8 +13,7 @@
 //                     normal form (a Lazy forced, a List's first cell computed) before storing
 //                     it: a failure aborts the transaction and nothing is stored.
 // stateTVar and swapTVar store and return what they are given, never evaluating it.
-#include "qz/Lazy.hpp"
-#include "qz/List.hpp"
+#include "qz/Deferral.hpp"
 #include "qz/STM.hpp"
 
 #include <functional>
@@ -30,40 +29,12 @@ using qz::readTVarIO;
 using qz::TVar;
 using qz::writeTVar;
 
-namespace detail {
-// How a value of type A holds work still to do: later(f) is the value f() computes, deferred
-// where A can defer it; whnf(x) does x's outermost step of pending work.
-template <class A>
-struct Deferral {
-    static constexpr bool deferred = false;
-    static void whnf(const A&) noexcept {}
-};
-template <class U>
-struct Deferral<Lazy<U>> {
-    static constexpr bool deferred = true;
-    template <class F>
-    static Lazy<U> later(F f) {
-        return Lazy<U>([f = std::move(f)]() mutable -> U { return f().force(); });
-    }
-    static void whnf(const Lazy<U>& x) { (void)x.force(); }
-};
-template <class U>
-struct Deferral<List<U>> {
-    static constexpr bool deferred = true;
-    template <class F>
-    static List<U> later(F f) {
-        return List<U>::defer(std::move(f));
-    }
-    static void whnf(const List<U>& xs) { (void)xs.null(); }
-};
-} // namespace detail
-
 // modifyTVar v f: stores f of the current value; deferred, f not yet called, when the variable
 // holds a deferred type.
 template <class A, class F>
 void modifyTVar(const qz::TVar<A>& v, F&& f) {
-    if constexpr (detail::Deferral<A>::deferred) {
-        qz::writeTVar(v, detail::Deferral<A>::later([f = std::decay_t<F>(std::forward<F>(f)), x = qz::readTVar(v)]() mutable {
+    if constexpr (qz::Deferral<A>::deferred) {
+        qz::writeTVar(v, qz::Deferral<A>::make([f = std::decay_t<F>(std::forward<F>(f)), x = qz::readTVar(v)]() mutable {
             return A(f(x));
         }));
     } else {
@@ -75,7 +46,7 @@ void modifyTVar(const qz::TVar<A>& v, F&& f) {
 template <class A, class F>
 void modifyTVar_(const qz::TVar<A>& v, F&& f) {
     A next(std::forward<F>(f)(qz::readTVar(v)));
-    detail::Deferral<A>::whnf(next);
+    qz::Deferral<A>::whnf(next);
     qz::writeTVar(v, std::move(next));
 }
 
