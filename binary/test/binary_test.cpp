@@ -1,4 +1,8 @@
 #include "helpers.hpp"
+#include "qz_test/Support.hpp"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -133,6 +137,54 @@ struct TempFile {
     }
     ~TempFile() { std::remove(path.c_str()); }
 };
+
+// A value whose encoding is far larger than what it holds: n copies of one word.
+struct ManyWords {
+    qz::Int n;
+};
+} // namespace
+} // namespace binary_test_cpp
+template <>
+struct qz::Data::Binary::Class::BinaryInstance<binary_test_cpp::ManyWords>
+    : qz::Data::Binary::Class::BinaryDefaults<binary_test_cpp::ManyWords> {
+    static qz::Data::Binary::Put::Put put(const binary_test_cpp::ManyWords& m) {
+        return qz::Data::Binary::Put::stimes(m.n, qz::Data::Binary::Put::putWord64be(0x0102030405060708));
+    }
+    static qz::Data::Binary::Get::Get<binary_test_cpp::ManyWords> get() {
+        return qz::Data::Binary::Get::fail<binary_test_cpp::ManyWords>("not read back");
+    }
+};
+namespace binary_test_cpp {
+namespace {
+
+// encodeFile writes the encoding as it is produced: the chunks already written are released, so
+// the peak memory of a child process that writes 96 MB stays far below that.
+TEST(Whole, EncodeFileStreams) {
+    if (QZ_TEST_SANITIZED) GTEST_SKIP() << "the sanitizers keep released memory aside";
+    TempFile t;
+    constexpr qz::Int words = 12'000'000;
+    // This process's resident size now, which the child starts from.
+    long pages = 0, residentPages = 0;
+    {
+        std::ifstream statm("/proc/self/statm");
+        statm >> pages >> residentPages;
+    }
+    const long residentKiB = residentPages * (::sysconf(_SC_PAGESIZE) / 1024);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child's peak starts from what it shares with the parent.
+        B::encodeFile(t.path, ManyWords{words});
+        ::_exit(0);
+    }
+    int status = 0;
+    rusage child{};
+    ASSERT_EQ(::wait4(pid, &status, 0, &child), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::filesystem::file_size(t.path), std::uintmax_t(8 * words));
+    const long grownKiB = child.ru_maxrss - residentKiB;
+    EXPECT_LT(grownKiB, 32 * 1024) << "peak " << child.ru_maxrss << " KiB from " << residentKiB;
+}
 
 TEST(Whole, Files) {
     TempFile t;

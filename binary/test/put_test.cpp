@@ -2,6 +2,8 @@
 
 #include "Data/Binary/Builder.hpp"
 #include "Data/Binary/FloatCast.hpp"
+#include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
 
 #include <cmath>
 #include <limits>
@@ -96,6 +98,21 @@ TEST(Put, Stimes) {
     for (qz::Int n : {qz::Int(0), qz::Int(-1)}) {
         try {
             P::stimes(n, P::putWord8(1));
+            FAIL();
+        } catch (const qz::ErrorCall& e) {
+            EXPECT_EQ(e.message(), "stimes: positive multiplier expected");
+        }
+    }
+    // Through the class, any whole-number multiplier: big numbers, and unsigned words beyond Int.
+    using qz::Orvik::Num::Integer::Integer;
+    using qz::Orvik::Num::Natural::Natural;
+    EXPECT_EQ(run(qz::stimes(Integer(qz::Int(5)), P::putWord8(7))), Bytes(5, 7));
+    EXPECT_EQ(run(qz::stimes(Natural(qz::Word(3)), P::putWord16be(0x0102))), Bytes({1, 2, 1, 2, 1, 2}));
+    EXPECT_EQ(run(qz::stimes(std::uint64_t(3), P::putWord8(9))), Bytes(3, 9));
+    (void)qz::stimes(std::uint64_t(1) << 63, P::putWord8(1)); // built, not run: 2^63 bytes
+    for (const Integer& n : {Integer(qz::Int(0)), Integer(qz::Int(-2))}) {
+        try {
+            (void)qz::stimes(n, P::putWord8(1));
             FAIL();
         } catch (const qz::ErrorCall& e) {
             EXPECT_EQ(e.message(), "stimes: positive multiplier expected");

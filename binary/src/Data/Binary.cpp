@@ -15,13 +15,18 @@ struct Fd {
 };
 } // namespace
 
-void writeFileChunks(const std::string& path, const LazyByteString& l) {
+void writeFileChunks(const std::string& path, LazyByteString l) {
     int fd;
     do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) qz::throwErrno("openBinaryFile", path);
     Fd guard{fd};
-    for (const StrictByteString& c : l.chunkList()) {
+    // Nothing but this walk holds the chunks: each is released once written, so an encoding
+    // larger than memory streams to the file.
+    List<StrictByteString> cs = l.chunkList();
+    l = LazyByteString();
+    for (; !cs.null(); cs.advance()) {
+        const StrictByteString& c = cs.head();
         const Word8* p = c.data();
         std::size_t left = c.size();
         while (left > 0) {

@@ -44,7 +44,7 @@ decodeOrFail(const LazyByteString& l) {
 
 namespace detail {
 // Creates or truncates path and writes the chunks of l as they are produced.
-void writeFileChunks(const std::string& path, const LazyByteString& l);
+void writeFileChunks(const std::string& path, LazyByteString l);
 // A file opened for reading in binary mode, closed when the reader goes away.
 class FileReader {
 public:

@@ -60,10 +60,15 @@ struct SemigroupInstance<Data::Binary::Put::Put> : SemigroupDefaults<Data::Binar
         for (const P& y : xs.tail) appendTo(acc, y);
         return acc;
     }
-    template <std::integral N>
-    static P stimes(N n, const P& x) {
-        if (n <= 0) Data::Semigroup::stimesError();
-        return Data::Binary::Put::stimes(static_cast<Int>(n), x);
+    // Any whole-number multiplier: one beyond Int (a large unsigned word, an Integer, a
+    // Natural) by the class's doubling steps, which build as few appends.
+    template <IntegralCount N>
+    static P stimes(const N& n, const P& x) {
+        if constexpr (std::integral<N>) {
+            if (n <= 0) Data::Semigroup::stimesError();
+            if (std::in_range<Int>(n)) return Data::Binary::Put::stimes(static_cast<Int>(n), x);
+        }
+        return stimesDoubling(n, x, [](const P& a, const P& b) { return SemigroupInstance<P>::append(a, b); });
     }
 };
 } // namespace qz
