@@ -1,6 +1,9 @@
 // The node arrays and the bucket comparison lists.
 #include "fixtures.hpp"
 
+#include "Data/Monoid.hpp"
+
+#include <stdexcept>
 #include <string>
 
 namespace array_test_cpp {
@@ -83,6 +86,48 @@ TEST(Array, PersistentUpdates) {
     EXPECT_TRUE(Arr::unsafeSameArray(a, a));
     EXPECT_FALSE(Arr::unsafeSameArray(a, Arr::update(a, 0, Int{1})));
     EXPECT_FALSE(Arr::unsafeSameArray(a, Arr::map([](Int x) { return x; }, a)));
+}
+
+// The actions traverseIO and traverseST are given run as they come, in slot order; the right
+// fold with a deferred rest and the fold of an absorbing monoid stop where the Part's step does.
+TEST(Array, ActionsRunAndFoldsStopEarly) {
+    Array<Int> a = arr({10, 20, 30});
+    std::string log;
+    Array<Int> r = Arr::traverseIO(
+        [&](Int x) -> IO<Int> {
+            return [&log, x] {
+                log += std::to_string(x) + ";";
+                return x / 10;
+            };
+        },
+        a);
+    EXPECT_EQ(v(r), (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(log, "10;20;30;");
+    Array<Int> s = Arr::traverseST([](Int x) { return ST<Int>{[x] { return x + 1; }}; }, a);
+    EXPECT_EQ(v(s), (std::vector<Int>{11, 21, 31}));
+
+    int calls = 0;
+    const Int first = Arr::foldr(
+        [&](Int x, Lazy<Int> rest) -> Int {
+            ++calls;
+            if (x == 30) throw std::runtime_error("read too far");
+            return x == 10 ? 1 : rest.force();
+        },
+        Int{0}, a);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(calls, 1);
+    const Int sum = Arr::foldr([](Int x, Lazy<Int> rest) { return x + rest.force(); }, Int{5}, a);
+    EXPECT_EQ(sum, 65);
+
+    calls = 0;
+    const auto found = Arr::foldMap<Data::Monoid::Any>(
+        [&](Int x) {
+            ++calls;
+            return Data::Monoid::Any{x == 20};
+        },
+        a);
+    EXPECT_TRUE(found.getAny);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(Array, MutableBuilding) {

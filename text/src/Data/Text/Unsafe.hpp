@@ -70,13 +70,13 @@ inline Iter iterArray(const Array::ByteArray& arr, Int j) noexcept {
 
 // The character starting at byte index i of the text (relative to its offset).
 inline Iter iter(const Text& t, Int i) noexcept {
-    assert(i >= 0 && i < t.len);
+    assert(i >= 0 && i < t.length);
     return iterArray(t.array, t.offset + i);
 }
 
 // The byte count of the character starting at byte index i of the text.
 inline Int iter_(const Text& t, Int i) noexcept {
-    assert(i >= 0 && i < t.len);
+    assert(i >= 0 && i < t.length);
     return detail::leadLength(t.array.data()[t.offset + i]);
 }
 
@@ -88,14 +88,14 @@ inline Iter reverseIterArray(const Array::ByteArray& arr, Int j) noexcept {
 
 // The character whose last byte is at byte index i of the text; a negative delta.
 inline Iter reverseIter(const Text& t, Int i) noexcept {
-    assert(i >= 0 && i < t.len);
+    assert(i >= 0 && i < t.length);
     return detail::decodeBackward(t.array.data() + t.offset + i);
 }
 
 // The negative byte count of the character whose last byte is at byte index i of the text.
 // Never looks at a fourth byte.
 inline Int reverseIter_(const Text& t, Int i) noexcept {
-    assert(i >= 0 && i < t.len);
+    assert(i >= 0 && i < t.length);
     const Word8* p = t.array.data() + t.offset + i;
     if (p[0] < 0x80) return -1;
     if (p[-1] >= 0xC0) return -2;
@@ -105,14 +105,14 @@ inline Int reverseIter_(const Text& t, Int i) noexcept {
 
 // The first character of a non-empty text.
 inline qz::Char unsafeHead(const Text& t) noexcept {
-    assert(t.len > 0);
+    assert(t.length > 0);
     const Word8* p = t.array.data() + t.offset;
     return detail::decode(p, detail::leadLength(p[0]));
 }
 
 // A non-empty text without its first character (a slice of the same array).
 inline Text unsafeTail(const Text& t) noexcept {
-    assert(t.len > 0);
+    assert(t.length > 0);
     const Int d = detail::leadLength(t.array.data()[t.offset]);
     return Text(t.array, t.offset + d, t.length - d);
 }
@@ -122,13 +122,13 @@ inline Int lengthWord8(const Text& t) noexcept { return t.length; }
 
 // The first k bytes (0 <= k <= length, on a character boundary); no copy.
 inline Text takeWord8(Int k, const Text& t) noexcept {
-    assert(k >= 0 && k <= t.len);
+    assert(k >= 0 && k <= t.length);
     return Text(t.array, t.offset, k);
 }
 
 // The bytes after the first k (0 <= k <= length, on a character boundary); no copy.
 inline Text dropWord8(Int k, const Text& t) noexcept {
-    assert(k >= 0 && k <= t.len);
+    assert(k >= 0 && k <= t.length);
     return Text(t.array, t.offset + k, t.length - k);
 }
 

@@ -18,14 +18,17 @@
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/Rc.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -424,14 +427,26 @@ template <class G, class T, class F>
 auto traverse_(F&& f, const Array<T>& a) {
     return traverse<G>(std::forward<F>(f), a);
 }
-// traverseST / traverseIO: the actions run at once, in index order, results stored as given.
-template <class T, class F, class B = std::decay_t<std::invoke_result_t<F&, const T&>>>
-Array<B> traverseST(F&& f, const Array<T>& a) {
-    return map(std::forward<F>(f), a);
+// traverseST / traverseIO: f's actions run at once, each right after f gives it, in index
+// order; the array holds their results. A function that does its effects directly and
+// returns a plain value is taken too.
+namespace detail {
+template <class T, class F>
+auto runEach(F& f, const Array<T>& a) {
+    using B = std::decay_t<qz::CallAndRunResult<F&, const T&>>;
+    Int n = a.size();
+    MArray<B> m(n);
+    for (Int i = 0; i < n; ++i) m.set(i, qz::callAndRun(f, a[i]));
+    return m.freeze();
 }
-template <class T, class F, class B = std::decay_t<std::invoke_result_t<F&, const T&>>>
-Array<B> traverseIO(F&& f, const Array<T>& a) {
-    return map(std::forward<F>(f), a);
+} // namespace detail
+template <class T, class F>
+auto traverseST(F&& f, const Array<T>& a) {
+    return detail::runEach(f, a);
+}
+template <class T, class F>
+auto traverseIO(F&& f, const Array<T>& a) {
+    return detail::runEach(f, a);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,24 +462,52 @@ template <class T, class F, class B>
 B foldl_(F&& f, B z, const Array<T>& a) {
     return foldl(std::forward<F>(f), std::move(z), a);
 }
-// foldr f z ary = f a0 (f a1 (... (f a(n-1) z)))
+namespace detail {
+// The right fold from slot i, the rest after each slot deferred.
+template <class T, class F, class B>
+struct FoldrLazyFrom {
+    Array<T> arr;
+    std::shared_ptr<F> f;
+    std::shared_ptr<const B> z;
+    B operator()(Int i) const {
+        if (i == arr.size()) return *z;
+        FoldrLazyFrom self = *this;
+        return (*f)(arr[i], Lazy<B>([self, i] { return self(i + 1); }));
+    }
+};
+} // namespace detail
+// foldr f z ary = f a0 (f a1 (... (f a(n-1) z))). A step f(x, rest) whose second parameter is
+// a qz::Lazy<B> is called from slot 0 and goes on only as far as it forces rest; any other
+// step gets the folded rest as a value, from the last slot back.
 template <class T, class F, class B>
 B foldr(F&& f, B z, const Array<T>& a) {
-    for (Int i = a.size() - 1; i >= 0; --i) z = f(a[i], std::move(z));
-    return z;
+    if constexpr (std::is_invocable_v<F&, const T&, Lazy<B>> && !std::is_invocable_v<F&, const T&, B>) {
+        return detail::FoldrLazyFrom<T, std::decay_t<F>, B>{a, std::make_shared<std::decay_t<F>>(std::forward<F>(f)),
+                                                            std::make_shared<const B>(std::move(z))}(0);
+    } else {
+        for (Int i = a.size() - 1; i >= 0; --i) z = f(a[i], std::move(z));
+        return z;
+    }
 }
 template <class T, class F, class B>
 B foldr_(F&& f, B z, const Array<T>& a) {
     return foldr(std::forward<F>(f), std::move(z), a);
 }
-// foldMap f ary: mempty for no slot, else f a0 <> (f a1 <> (... <> f a(n-1))).
+// foldMap f ary: mempty for no slot, else f a0 <> (f a1 <> (... <> f a(n-1))). The parts are
+// made from slot 0 on, and one that absorbs what follows it (qz::absorbs) is the last made.
 template <class M, class T, class F>
 M foldMap(F&& f, const Array<T>& a) {
     Int n = a.size();
     if (n == 0) return qz::mempty<M>();
     std::vector<M> parts;
     parts.reserve(static_cast<std::size_t>(n));
-    for (Int i = 0; i < n; ++i) parts.push_back(f(a[i]));
+    for (Int i = 0; i < n; ++i) {
+        parts.push_back(f(a[i]));
+        if (qz::absorbs(parts.back())) {
+            n = i + 1;
+            break;
+        }
+    }
     M acc = std::move(parts.back());
     for (Int i = n - 2; i >= 0; --i) acc = qz::mappend<M>(parts[static_cast<std::size_t>(i)], acc);
     return acc;
