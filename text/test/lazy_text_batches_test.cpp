@@ -106,6 +106,28 @@ TEST(LazyTextBatches, ADemandReadsNoFurtherChunk) {
     EXPECT_THROW(r.rest(), RestDemanded);
 }
 
+// A first occurrence across a seam forces the chunks up to the one where it ends, however far
+// the other windows across that seam reach.
+TEST(LazyTextBatches, AnOccurrenceAcrossASeamForcesNoChunkAfterItsEnd) {
+    namespace Search = qz::Data::Text::Internal::Lazy::Search;
+    struct Case {
+        Strings before; // chunks before the failing rest
+        const char* needle;
+        Int64 at;
+    };
+    const Case cases[] = {
+        {{"zzzzab", "c"}, "abc", 4},
+        {{"xaab", "a", "bc"}, "abab", 2}, // the earlier window "aaba" fails on the second chunk
+        {{"qqa", "b", "c", "d"}, "abcd", 2},
+    };
+    for (const Case& c : cases) {
+        Text t = L::Chunk(Strict(std::string_view(c.before.back())), failing());
+        for (std::size_t i = c.before.size() - 1; i > 0; --i) t = L::Chunk(Strict(std::string_view(c.before[i - 1])), std::move(t));
+        EXPECT_EQ(Search::indices(t1(c.needle), t).take(1), (std::vector<Int64>{c.at})) << c.needle;
+        EXPECT_EQ(utf8(L::breakOn(t1(c.needle), t).first.force()).size(), std::size_t(c.at)) << c.needle;
+    }
+}
+
 TEST(LazyTextBatches, LongNeedleAcrossSmallChunks) {
     // Windows that nearly match straddle every seam; the needle is longer than the buffer kept
     // on the stack for the bytes around a seam.

@@ -66,15 +66,28 @@ bool Matcher::acrossSeam() {
     }
     std::memcpy(buf, c.bytes() + s0, static_cast<std::size_t>(k));
     Int have = k;
-    for (const Text* t = &node_; have < want;) {
-        t = &t->rest();
-        if (t->isEmpty()) break;
-        const Int take = std::min(want - have, t->chunk().length);
-        std::memcpy(buf + have, t->chunk().bytes(), static_cast<std::size_t>(take));
-        have += take;
+    const Text* t = &node_;
+    // The chunks after this one are forced one at a time, only as far as the leftmost window
+    // not yet ruled out reaches: the first occurrence forces no chunk after the one it ends in.
+    const Word8 first = pat.bytes()[0];
+    Int from = 0; // no window starting before it matches
+    Int q = -1;
+    for (;;) {
+        const Word8* cand = std::find(buf + from, buf + k, first);
+        if (cand == buf + k) return false;
+        const Int need = Int(cand - buf) + m;
+        while (have < need) {
+            t = &t->rest();
+            if (t->isEmpty()) return false;
+            const Int take = std::min(want - have, t->chunk().length);
+            std::memcpy(buf + have, t->chunk().bytes(), static_cast<std::size_t>(take));
+            have += take;
+        }
+        q = detail::findChosen().find(*pat_, buf, have, Int(cand - buf));
+        if (q >= 0 && q < k) break;
+        from = have - m + 1;
+        if (from >= k) return false;
     }
-    const Int q = detail::findChosen().find(*pat_, buf, have, 0);
-    if (q < 0 || q >= k) return false;
     found(s0 + q);
     // The search goes on after the occurrence, in the chunk where it ends.
     Int e = q + m - k;
