@@ -114,8 +114,10 @@ TYPED_TEST(BoxedArrays, FromListNChecksTheLengthAndReportsWhere) {
     EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(2, V{1}); }), less);
     EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(-1, V{1}); }), greater);
     EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(-1, V{}); }), less);
-    // A count of 0 rejects a longer list like every other count.
-    EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(0, V{5}); }), greater);
+    // A count of 0 gives the shared empty array without looking at the list, however long.
+    EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(0, V{5}); }), "no error");
+    EXPECT_EQ(M::template fromListNOf<Int>(0, V{5, 6}).rep(), M::template empty<Int>().rep());
+    EXPECT_EQ(M::template fromListNOf<Int>(0, qz::repeat<Int>(1)).rep(), M::template empty<Int>().rep());
     // An endless list fails as soon as it passes the count.
     EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(2, qz::repeat<Int>(1)); }), greater);
     EXPECT_EQ(M::template fromListNOf<Int>(0, V{}).rep(), M::template empty<Int>().rep());
@@ -202,6 +204,68 @@ TYPED_TEST(BoxedArrays, CompareOfDoubleElements) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(compare(cases[i].x, cases[i].y), cases[i].o) << "case " << i;
     EXPECT_FALSE(l({nan}) == l({nan}));
+}
+
+// The ordering operators answer from compare's walk, where an unordered pair is GT: `<=` is
+// not GT, `>` is GT, `>=` is `<=` swapped. A boxed array's `<` is `>` swapped, so a NaN on
+// either side makes it true; a small array's `<` asks for LT, which a NaN never gives.
+TYPED_TEST(BoxedArrays, OrderingOperatorsWithNaNElements) {
+    using M = TypeParam;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto l = [](std::initializer_list<double> xs) { return M::template fromList<double>(xs); };
+    using Arr = decltype(l({}));
+    const bool boxedLess = std::is_same_v<M, BoxedMod>;
+    struct Case {
+        Arr x, y;
+        bool lt, le, gt, ge;
+    } cases[] = {
+        {l({nan}), l({1.0}), boxedLess, false, true, false},
+        {l({1.0}), l({nan}), boxedLess, false, true, false},
+        {l({nan}), l({nan}), boxedLess, false, true, false},
+        {l({1.0, nan}), l({1.0, 2.0}), boxedLess, false, true, false},
+        {l({1.0}), l({2.0}), true, true, false, false},
+        {l({2.0}), l({1.0, 5.0}), false, false, true, true},
+        {l({-0.0}), l({0.0}), false, true, false, true},
+        {l({}), l({nan}), true, true, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(c.x < c.y, c.lt) << "< case " << i;
+        EXPECT_EQ(c.x <= c.y, c.le) << "<= case " << i;
+        EXPECT_EQ(c.x > c.y, c.gt) << "> case " << i;
+        EXPECT_EQ(c.x >= c.y, c.ge) << ">= case " << i;
+    }
+}
+
+namespace {
+// An element whose comparisons record the pair they were given, left operand first.
+std::string* orderLog = nullptr;
+struct Logged {
+    Int v;
+    friend bool operator==(const Logged& a, const Logged& b) { return a.v == b.v; }
+    friend std::strong_ordering operator<=>(const Logged& a, const Logged& b) {
+        *orderLog += std::to_string(a.v) + std::to_string(b.v) + " ";
+        return a.v <=> b.v;
+    }
+};
+} // namespace
+
+// Which side the element comparison gets first: a boxed array's `<` and both arrays' `>=`
+// hand it the right array's element first; `<=`, `>` and a small array's `<` the left one's.
+TYPED_TEST(BoxedArrays, OrderingOperatorsCompareElementsInTheirOrder) {
+    using M = TypeParam;
+    std::string log;
+    orderLog = &log;
+    auto one = M::template fromList<Logged>({Logged{1}});
+    auto two = M::template fromList<Logged>({Logged{2}});
+    EXPECT_TRUE(one < two);
+    EXPECT_EQ(log, (std::is_same_v<M, BoxedMod> ? "21 " : "12 "));
+    log.clear();
+    EXPECT_TRUE(one <= two);
+    EXPECT_FALSE(one > two);
+    EXPECT_FALSE(one >= two);
+    EXPECT_EQ(log, "12 12 21 ");
+    orderLog = nullptr;
 }
 
 TYPED_TEST(BoxedArrays, RenderingIsTheListForm) {

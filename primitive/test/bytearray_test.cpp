@@ -1,5 +1,6 @@
 // Byte arrays: allocation, copies, comparison, list construction and folds.
 #include "Data/Primitive/ByteArray.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz_test/Support.hpp"
 
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,10 @@ TEST(ByteArray, FromListNChecksTheLengthExactly) {
     const std::string less = "Data.Primitive.ByteArray.byteArrayFromListN: list length less than specified size";
     EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(2, std::vector<Word16>{1, 2, 3}); }), greater);
     EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(3, std::vector<Word16>{1, 2}); }), less);
-    // A count of 0 is held to the same rule as every other count.
-    EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(0, std::vector<Word16>{1}); }), greater);
+    // A count of 0 gives the shared empty array without looking at the list, however long.
+    EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(0, std::vector<Word16>{1}); }), "no error");
+    EXPECT_EQ(byteArrayFromListN<Word16>(0, std::vector<Word16>{1, 2}).object(), emptyByteArray().object());
+    EXPECT_EQ(byteArrayFromListN<Word8>(0, qz::repeat<Word8>(7)).object(), emptyByteArray().object());
     EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(-1, std::vector<Word16>{}); }), less);
     EXPECT_EQ(errorOf([] { byteArrayFromListN<Word8>(2, qz::repeat<Word8>(7)); }), greater);
 
@@ -174,6 +179,40 @@ TEST(ByteArray, FoldVisitsWholeElementsOnly) {
     auto list = foldrByteArray<Int>([](Int x, std::vector<Int> acc) { acc.insert(acc.begin(), x); return acc; },
                                    std::vector<Int>{}, a);
     EXPECT_EQ(list, (std::vector<Int>{1, 2, 3}));
+}
+
+// The fold is lazy in the rest: a step that takes the rest as a Lazy and does not force it
+// ends the fold there, whatever follows.
+TEST(ByteArray, RightFoldStopsWhereTheRestIsNotForced) {
+    const ByteArray a = byteArrayFromList<Int32>({1, 2, 3, 4, 5});
+    int calls = 0;
+    auto upToTwo = [&calls](Int32 x, Lazy<int> rest) { return ++calls, x == 2 ? 100 : x + *rest; };
+    EXPECT_EQ(foldrByteArray<Int32>(upToTwo, Lazy<int>::ready(0), a), 101);
+    EXPECT_EQ(calls, 2);
+    calls = 0;
+    EXPECT_EQ(foldrByteArray<Int32>(upToTwo, 0, a), 101);
+    EXPECT_EQ(calls, 2);
+    // A step that never looks at the rest is called once.
+    calls = 0;
+    EXPECT_EQ(foldrByteArray<Int32>([&calls](Int32 x, Lazy<int>) { return ++calls, int(x); }, 0, a), 1);
+    EXPECT_EQ(calls, 1);
+    // Forced throughout: the strict fold's result; trailing bytes are no element; the empty
+    // array gives the seed without a call.
+    EXPECT_EQ(foldrByteArray<Int32>([](Int32 x, Lazy<int> r) { return x - *r; }, 10, a), 3 - 10);
+    EXPECT_EQ(foldrByteArray<Int32>([](Int32 x, int r) { return x - r; }, 10, a), 3 - 10);
+    auto m = newByteArray(10);
+    fillByteArray(m, 0, 10, 1);
+    calls = 0;
+    EXPECT_EQ(foldrByteArray<Int32>([&calls](Int32, Lazy<int> r) { return ++calls, 1 + *r; }, 0, unsafeFreezeByteArray(m)), 2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(foldrByteArray<Int32>([](Int32, Lazy<int>) -> int { throw std::runtime_error("called"); }, 7, emptyByteArray()), 7);
+    // A rest kept past the call still reads the array.
+    std::optional<Lazy<int>> kept;
+    EXPECT_EQ(foldrByteArray<Int32>([&kept](Int32 x, Lazy<int> r) { if (!kept) kept = r; return x == 1 ? 1 : x + *r; }, 0,
+                                    byteArrayFromList<Int32>({1, 20, 300})),
+              1);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(**kept, 320);
 }
 
 TEST(ByteArray, MonoidOfTheRuntimeBoxes) {

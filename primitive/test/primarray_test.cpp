@@ -85,7 +85,10 @@ TEST(PrimArray, FromListNChecksTheLength) {
     EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(2, std::vector<Int>{1}); }), less);
     EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(2, std::vector<Int>{1, 2, 3}); }), greater);
     EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(2, qz::repeat<Int>(4)); }), greater);
-    EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(0, std::vector<Int>{1}); }), greater);
+    // A count of 0 gives the shared empty array without looking at the list, however long.
+    EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(0, std::vector<Int>{1}); }), "no error");
+    EXPECT_EQ(primArrayFromListN<Int>(0, std::vector<Int>{1, 2}).byteArray().object(), emptyPrimArray<Int>().byteArray().object());
+    EXPECT_EQ(primArrayFromListN<Int>(0, qz::repeat<Int>(4)).byteArray().object(), emptyPrimArray<Int>().byteArray().object());
     EXPECT_EQ(errorOf([] { fromListN<Int>(-2, std::vector<Int>{}); }), less);
     auto five = primArrayFromList<Int>(std::vector<Int>{5, 4, 3, 2, 1});
     EXPECT_EQ(primArrayToList(five), (std::vector<Int>{5, 4, 3, 2, 1}));
@@ -419,6 +422,36 @@ TEST(PrimArray, CompareOfDoubleElements) {
     EXPECT_EQ(compare(primArrayFromList<Float>({float(nan)}), primArrayFromList<Float>({1.0f})), GT);
     // The three-way operator keeps its unordered answer.
     EXPECT_EQ(l({nan}) <=> l({1.0}), std::partial_ordering::unordered);
+}
+
+// The ordering operators come from `<=`, whose walk answers false at an element pair that
+// compares GT (an unordered pair, a NaN, included): x < y is not y <= x, x > y is not x <= y,
+// x >= y is y <= x. An array is ordered with itself without a look at its elements.
+TEST(PrimArray, OrderingOperatorsWithNaNElements) {
+    const double nan = std::nan("");
+    auto l = [](std::initializer_list<Double> xs) { return primArrayFromList<Double>(xs); };
+    const PrimArray<Double> self = l({nan});
+    struct Case {
+        PrimArray<Double> x, y;
+        bool lt, le, gt, ge;
+    } cases[] = {
+        {l({nan}), l({1.0}), true, false, true, false},
+        {l({1.0}), l({nan}), true, false, true, false},
+        {l({nan}), l({nan}), true, false, true, false},
+        {self, self, false, true, false, true},
+        {l({1.0, nan}), l({1.0, 2.0}), true, false, true, false},
+        {l({1.0}), l({2.0}), true, true, false, false},
+        {l({2.0}), l({1.0, 5.0}), false, false, true, true},
+        {l({-0.0}), l({0.0}), false, true, false, true},
+        {l({}), l({nan}), true, true, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(c.x < c.y, c.lt) << "< case " << i;
+        EXPECT_EQ(c.x <= c.y, c.le) << "<= case " << i;
+        EXPECT_EQ(c.x > c.y, c.gt) << "> case " << i;
+        EXPECT_EQ(c.x >= c.y, c.ge) << ">= case " << i;
+    }
 }
 
 TEST(PrimArray, OrderingRenderingAndConcatenation) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -111,6 +113,25 @@ TEST(MutVar, AtomicModifyFromManyThreadsLosesNothing) {
         });
     for (auto& t : ts) t.join();
     EXPECT_EQ(readMutVar(v).size(), 2000u);
+}
+
+// Each atomic modification applies its function once, however the threads contend.
+TEST(MutVar, AtomicModifyAppliesItsFunctionOnce) {
+    using namespace qz::Data::Primitive::MutVar;
+    auto v = newMutVar<Int>(0);
+    std::atomic<long> calls{0};
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 4; ++t)
+        ts.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+                atomicModifyMutVar_(v, [&](Int x) {
+                    calls.fetch_add(1, std::memory_order_relaxed);
+                    return std::pair<Int, Int>(x + 1, x);
+                });
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(readMutVar(v), 80000);
+    EXPECT_EQ(calls.load(), 80000);
 }
 
 TEST(MVar, TryFormsAndBlockingHandOver) {

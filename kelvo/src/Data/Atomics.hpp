@@ -105,9 +105,11 @@ inline Int fetchAddByteArrayInt(const MutableByteArray& a, Int i, Int x) noexcep
 // Modify with bounded retries ----------------------------------------------------------------
 
 // f(old) gives (new, result). Up to 30 compare-and-swap attempts, each applying f to the value
-// current at that attempt; then one atomic modify of the reference. f thus runs at most 31
-// times unless the fallback itself meets interference; the update takes effect once. An
-// exception from f leaves the reference unchanged.
+// current at that attempt; then one application of f while the reference's compare-and-swaps
+// wait, so f runs at most 31 times and the update takes effect once. A plain write that lands
+// during that last application counts as later than the update and stays. An exception from f
+// leaves the reference unchanged. In that last application f must not compare-and-swap or
+// atomically modify this reference itself: it would wait for itself.
 template <class A, class F>
 auto atomicModifyIORefCAS(const IORef<A>& r, F&& f) {
     auto t = r.readObject();
@@ -117,7 +119,7 @@ auto atomicModifyIORefCAS(const IORef<A>& r, F&& f) {
         if (ok) return std::move(res.second);
         t = std::move(seen);
     }
-    return r.atomicModify(std::forward<F>(f));
+    return r.atomicModifyOnce(f);
 }
 template <class A, class F>
 void atomicModifyIORefCAS_(const IORef<A>& r, F&& f) {
@@ -127,7 +129,7 @@ void atomicModifyIORefCAS_(const IORef<A>& r, F&& f) {
         if (ok) return;
         t = std::move(seen);
     }
-    r.atomicModify([&](const A& x) { return std::pair<A, Unit>(f(x), unit); });
+    r.atomicModifyOnce([&](const A& x) { return std::pair<A, Unit>(f(x), unit); });
 }
 
 // Memory barriers --------------------------------------------------------------------------------

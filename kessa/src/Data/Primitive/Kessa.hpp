@@ -239,14 +239,14 @@ void copyKessaToPtr(const Kessa<A>& c, A* p) {
     std::memcpy(static_cast<void*>(p), c.contents(), static_cast<std::size_t>(PrimInstance<A>::sizeOfType()));
 }
 // A pinned cell of the Storable size holding x as Storable poke writes it; f gets the cell
-// and its address; gives f's result.
+// and its address; gives f's result. The element type needs only a Storable instance.
 template <class A, class F>
-    requires Prim<A> && qz::Foreign::Storable::Storable<A>
+    requires qz::Foreign::Storable::Storable<A>
 auto withStorableKessa(const A& x, F&& f) {
     return Internal::runWithPokedPtr(rawStorableKessa<A>(), x, std::forward<F>(f));
 }
 template <class A, class F>
-    requires Prim<A> && qz::Foreign::Storable::Storable<A>
+    requires qz::Foreign::Storable::Storable<A>
 auto withAlignedStorableKessa(const A& x, F&& f) {
     return Internal::runWithPokedPtr(rawAlignedStorableKessa<A>(), x, std::forward<F>(f));
 }
@@ -254,13 +254,13 @@ auto withAlignedStorableKessa(const A& x, F&& f) {
 // The same in a primitive monad M named first, f giving an action of M: the allocation, the
 // poke, f's action and the step that holds the cell run in turn when the action runs.
 template <Control::Monad::Primitive::PrimMonad M, class A, class F>
-    requires Prim<A> && qz::Foreign::Storable::Storable<A>
+    requires qz::Foreign::Storable::Storable<A>
 auto withStorableKessa(const A& x, F f) {
     return qz::MonadInstance<M>::bind(Control::Monad::Primitive::primitive<M>([] { return rawStorableKessa<A>(); }),
                                       [x, f = std::move(f)](Kessa<A> c) { return Internal::runWithPokedPtr<M>(c, x, f); });
 }
 template <Control::Monad::Primitive::PrimMonad M, class A, class F>
-    requires Prim<A> && qz::Foreign::Storable::Storable<A>
+    requires qz::Foreign::Storable::Storable<A>
 auto withAlignedStorableKessa(const A& x, F f) {
     return qz::MonadInstance<M>::bind(Control::Monad::Primitive::primitive<M>([] { return rawAlignedStorableKessa<A>(); }),
                                       [x, f = std::move(f)](Kessa<A> c) { return Internal::runWithPokedPtr<M>(c, x, f); });

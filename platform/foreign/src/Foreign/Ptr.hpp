@@ -1,8 +1,14 @@
 #pragma once
-// Function pointers and stable pointers as foreign code sees them.
+// Function pointers and stable pointers as foreign code sees them, and the integer types that
+// hold an address (the C library's intptr_t and uintptr_t, as CIntPtr and CUIntPtr are).
 #include "qz/StablePtr.hpp"
 
+#include <cstdint>
+
 namespace qz::Foreign::Ptr {
+
+using IntPtr = std::intptr_t;
+using WordPtr = std::uintptr_t;
 
 // The address of C code of type F (a function type).
 template <class F>

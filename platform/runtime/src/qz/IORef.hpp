@@ -8,10 +8,16 @@
 // does not match), the bits of the value for scalars. Every operation is atomic on the
 // reference; atomicModify computes the new value first and then swaps it in, retrying on
 // interference, so a function that throws leaves the reference untouched.
+//
+// Each compare-and-swap holds the reference's swap lock for the swap alone; atomicModifyOnce
+// holds it while its function runs, which is how that function runs exactly once however busy
+// the reference is. Reads and plain writes never take it.
 #include "qz/Weak.hpp"
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -19,6 +25,22 @@
 namespace qz {
 
 namespace detail {
+// A one-bit lock that spins, then yields. Held for a few instructions, except for the swap
+// lock while atomicModifyOnce's function runs.
+class SpinLock {
+public:
+    void lock() const noexcept {
+        while (locked_.exchange(true, std::memory_order_acquire)) {
+            for (unsigned spins = 0; locked_.load(std::memory_order_relaxed); ++spins)
+                if (spins >= 64) std::this_thread::yield();
+        }
+    }
+    void unlock() const noexcept { locked_.store(false, std::memory_order_release); }
+
+private:
+    mutable std::atomic<bool> locked_{false};
+};
+
 // A shared box behind a one-bit lock held only to copy or swap the pointer. Every transfer of
 // the box goes through an acquire of the lock and a release of it, an order that thread
 // sanitizers see; std::atomic<std::shared_ptr> in libstdc++ 12 drops its internal lock with a
@@ -58,15 +80,10 @@ public:
     }
 
 private:
-    void lock() const noexcept {
-        while (locked_.exchange(true, std::memory_order_acquire)) {
-            for (unsigned spins = 0; locked_.load(std::memory_order_relaxed); ++spins)
-                if (spins >= 64) std::this_thread::yield();
-        }
-    }
-    void unlock() const noexcept { locked_.store(false, std::memory_order_release); }
+    void lock() const noexcept { lock_.lock(); }
+    void unlock() const noexcept { lock_.unlock(); }
 
-    mutable std::atomic<bool> locked_{false};
+    SpinLock lock_;
     P p_;
 };
 
@@ -114,11 +131,20 @@ public:
     // and the object held afterwards.
     std::pair<bool, Object> casObject(Object expected, Object desired) const {
         if constexpr (unboxedRefObject<A>) {
+            std::lock_guard<detail::SpinLock> held(cell_->swapping);
             if (cell_->v.compare_exchange_strong(expected, desired, std::memory_order_seq_cst))
                 return {true, desired};
             return {false, expected};
         } else {
-            if (cell_->v.compareExchange(expected, desired)) return {true, std::move(desired)};
+            // Whatever box the swap gives up dies after the swap lock is dropped, as it does
+            // after the box lock: `keep` and `expected` still refer to it until then.
+            Object keep = expected;
+            bool swapped;
+            {
+                std::lock_guard<detail::SpinLock> held(cell_->swapping);
+                swapped = cell_->v.compareExchange(expected, desired);
+            }
+            if (swapped) return {true, std::move(desired)};
             return {false, std::move(expected)};
         }
     }
@@ -137,6 +163,28 @@ public:
         }
     }
 
+    // atomicModifyIORef applying f exactly once: f(old) gives (new, result), and every
+    // compare-and-swap of this reference waits while f runs, so new replaces the very object f
+    // was given. A plain write made meanwhile comes after the update and is what the reference
+    // then holds. A function that throws leaves the reference as it was. f must not
+    // compare-and-swap or atomically modify this reference itself: it would wait for itself.
+    template <class F>
+    auto atomicModifyOnce(F&& f) const {
+        std::optional<std::invoke_result_t<F&, const A&>> r;
+        Object seen{}, next{};
+        [[maybe_unused]] Object keep{}; // what the swap gives up is released after the swap lock
+        {
+            std::lock_guard<detail::SpinLock> held(cell_->swapping);
+            seen = readObject();
+            r.emplace(f(unbox(seen)));
+            next = box(std::move(r->first));
+            keep = seen;
+            if constexpr (unboxedRefObject<A>) cell_->v.compare_exchange_strong(seen, next, std::memory_order_seq_cst);
+            else cell_->v.compareExchange(seen, next);
+        }
+        return std::move(r->second);
+    }
+
     friend bool operator==(const IORef& a, const IORef& b) noexcept { return a.cell_ == b.cell_; }
 
     template <class B>
@@ -146,6 +194,7 @@ private:
     struct Cell {
         explicit Cell(Object o) : v(std::move(o)) {}
         std::conditional_t<unboxedRefObject<A>, std::atomic<Object>, detail::LockedBox<Object>> v;
+        detail::SpinLock swapping;
         detail::weak::Hooks hooks;
     };
     explicit IORef(std::shared_ptr<Cell> c) noexcept : cell_(std::move(c)) {}

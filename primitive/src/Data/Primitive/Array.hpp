@@ -7,6 +7,9 @@
 #include "Data/Primitive/Internal/BoxedClasses.hpp"
 #include "Data/Primitive/Internal/BoxedData.hpp"
 #include "Data/Primitive/Internal/BoxedLift.hpp"
+#include "qz/RunAction.hpp"
+
+#include <tuple>
 
 namespace qz::Data::Primitive::Array {
 
@@ -44,6 +47,17 @@ const A& indexArray(const Array<A>& a, Int i) {
 template <class A>
 A indexArrayM(const Array<A>& a, Int i) {
     return a[i];
+}
+// In a monad M named first: the slot is read now, when the action is made, and the action
+// gives that element through pure.
+template <qz::Monad M, class A>
+auto indexArrayM(const Array<A>& a, Int i) {
+    return qz::App<M, A>(qz::pure<M>(a[i]));
+}
+// The element as a one-tuple (the unboxed form).
+template <class A>
+std::tuple<A> indexArray_u(const Array<A>& a, Int i) {
+    return std::tuple<A>(a[i]);
 }
 template <class A>
 Int sizeofArray(const Array<A>& a) noexcept {
@@ -98,17 +112,32 @@ auto runArray(F&& f) {
     auto m = std::forward<F>(f)();
     return unsafeFreezeArray(m);
 }
-// n slots holding x, filled further by f; n = 0 gives the shared empty array without f.
+// n slots holding x, filled further by f; n = 0 gives the shared empty array without f. f
+// may fill the array itself or give the state-thread action that does, which runs then.
 template <class A, class F>
 Array<A> createArray(Int n, const A& x, F&& f) {
     if (n == 0) return Array<A>();
     MutableArray<A> m = newArray<A>(n, x);
-    std::forward<F>(f)(m);
+    (void)qz::callAndRun(std::forward<F>(f), m);
     return unsafeFreezeArray(m);
 }
 template <class A>
 Array<A> emptyArray() {
     return Array<A>();
+}
+// The runtime array inside the shared empty array (the unboxed form).
+template <class A>
+Rc<B::BoxedRep<A>> emptyArray_u() {
+    return Array<A>().rep();
+}
+// The record fields of the two types: the runtime array each one holds.
+template <class A>
+const Rc<B::BoxedRep<A>>& array(const Array<A>& a) noexcept {
+    return a.rep();
+}
+template <class A>
+const Rc<B::BoxedRep<A>>& marray(const MutableArray<A>& m) noexcept {
+    return m.rep();
 }
 
 template <class A, std::ranges::input_range R>

@@ -5,8 +5,11 @@
 // obligation. A negative length or count makes a copy, fill or comparison do nothing, and a
 // negative size makes an allocation throw std::bad_array_new_length.
 #include "Data/Array/Byte.hpp"
+#include "Data/Primitive/Internal/Contents.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/RunAction.hpp"
 
 #include <cstring>
@@ -55,8 +58,9 @@ MutableByteArray cloneMutableByteArray(const MutableByteArray& a, Int off, Int l
 // A length of 0 gives the shared empty array.
 ByteArray cloneByteArray(const ByteArray& a, Int off, Int len);
 
-// The shared empty byte array.
+// The shared empty byte array, and the runtime array inside it (the unboxed form).
 inline ByteArray emptyByteArray() noexcept { return ByteArray(); }
+inline Rc<ByteArrayRep> emptyByteArray_u() noexcept { return ByteArray().rep(); }
 
 // Element access -----------------------------------------------------------------------------
 
@@ -142,12 +146,13 @@ inline Ordering compareByteArrays(const ByteArray& a, Int aoff, const ByteArray&
 }
 
 // A new unpinned array of n bytes filled by f; n = 0 gives the shared empty array without
-// calling f.
+// calling f. f may fill the array itself or give the state-thread action that does, which
+// runs then.
 template <class F>
 ByteArray createByteArray(Int n, F&& f) {
     if (n == 0) return emptyByteArray();
     MutableByteArray ma(Rc<ByteArrayRep>::adopt(ByteArrayRep::allocate(n, false)));
-    std::forward<F>(f)(ma);
+    (void)qz::callAndRun(std::forward<F>(f), ma);
     return unsafeFreezeByteArray(ma);
 }
 // Runs f, which gives a mutable array, and freezes that array without copying.
@@ -162,16 +167,17 @@ namespace detail {
 
 // An array of exactly n elements, the list's elements in order; a list of another length
 // raises "Data.Primitive.ByteArray.byteArrayFromListN: list length greater than specified
-// size" (as soon as element n + 1 is reached) or "... less than specified size".
+// size" (as soon as element n + 1 is reached) or "... less than specified size". A count of 0
+// gives the shared empty array without looking at the list, so a longer list is accepted there.
 template <Prim T, std::ranges::input_range R>
 ByteArray byteArrayFromListN(Int n, R&& xs) {
     constexpr Int S = PrimInstance<T>::sizeOfType();
+    if (n == 0) return emptyByteArray();
     auto it = std::ranges::begin(xs);
     auto end = std::ranges::end(xs);
-    if (n <= 0) {
+    if (n < 0) {
         if (it != end) detail::dieByteArray("byteArrayFromListN", "list length greater than specified size");
-        if (n < 0) detail::dieByteArray("byteArrayFromListN", "list length less than specified size");
-        return emptyByteArray();
+        detail::dieByteArray("byteArrayFromListN", "list length less than specified size");
     }
     Int bytes;
     if (__builtin_mul_overflow(n, S, &bytes)) throw std::bad_array_new_length();
@@ -196,12 +202,24 @@ ByteArray byteArrayFromList(std::initializer_list<T> xs) {
 }
 
 // The right fold over the whole elements of type T (trailing bytes that do not fill an
-// element are not visited): f(x0, f(x1, ... f(x(n-1), z))), computed from the last element.
+// element are not visited): f(x0, f(x1, ... f(x(n-1), z))). Lazy in the rest when z is a Lazy
+// or f takes its second argument as a Lazy<B>: a step that does not force the rest ends the
+// fold there. An f that takes the accumulator's value needs it first: computed from the last
+// element.
+template <Prim T, class F, class B>
+B foldrByteArray(F&& f, Lazy<B> z, const ByteArray& a) {
+    const Int n = a.size() / PrimInstance<T>::sizeOfType();
+    return lazyFoldrAt<B>([a](Int i) { return PrimInstance<T>::indexByteArray(a, i); }, n, std::forward<F>(f), std::move(z));
+}
 template <Prim T, class F, class B>
 B foldrByteArray(F&& f, B z, const ByteArray& a) {
-    Int n = a.size() / PrimInstance<T>::sizeOfType();
-    for (Int i = n - 1; i >= 0; --i) z = f(PrimInstance<T>::indexByteArray(a, i), std::move(z));
-    return z;
+    if constexpr (std::is_invocable_v<F&, T, B>) {
+        Int n = a.size() / PrimInstance<T>::sizeOfType();
+        for (Int i = n - 1; i >= 0; --i) z = f(PrimInstance<T>::indexByteArray(a, i), std::move(z));
+        return z;
+    } else {
+        return foldrByteArray<T>(std::forward<F>(f), Lazy<B>::ready(std::move(z)), a);
+    }
 }
 
 // Contents and foreign pointers ---------------------------------------------------------------
@@ -209,16 +227,27 @@ B foldrByteArray(F&& f, B z, const ByteArray& a) {
 inline const std::byte* byteArrayContents(const ByteArray& a) noexcept { return a.contents(); }
 inline std::byte* mutableByteArrayContents(const MutableByteArray& a) noexcept { return a.contents(); }
 
-// Runs f on the contents address while the array is held.
+// Runs f on the contents address while the array is held. When f gives an action of IO or
+// a state thread, that action runs here and its result is given; when it gives an action of
+// another primitive monad (IdentityT over IO, ...), the action comes back holding the array
+// until it has run.
 template <class F>
 auto withByteArrayContents(const ByteArray& a, F&& f) {
-    ByteArray held = a;
-    return qz::callAndRun(std::forward<F>(f), held.contents());
+    return Internal::withHeld(a, std::forward<F>(f), a.contents());
 }
 template <class F>
 auto withMutableByteArrayContents(const MutableByteArray& a, F&& f) {
-    MutableByteArray held = a;
-    return qz::callAndRun(std::forward<F>(f), held.contents());
+    return Internal::withHeld(a, std::forward<F>(f), a.contents());
+}
+// The same in a primitive monad M named first, f giving an action of M: the action of M that
+// runs f's action while the array is held (keepAlive).
+template <Control::Monad::Primitive::PrimBase M, class F>
+auto withByteArrayContents(const ByteArray& a, F f) {
+    return Internal::withHeldIn<M>(a, f(a.contents()));
+}
+template <Control::Monad::Primitive::PrimBase M, class F>
+auto withMutableByteArrayContents(const MutableByteArray& a, F f) {
+    return Internal::withHeldIn<M>(a, f(a.contents()));
 }
 
 // A foreign pointer to the contents that owns the array, which lives as long as the pointer.

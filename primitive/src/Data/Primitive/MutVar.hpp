@@ -34,15 +34,16 @@ void writeMutVar(const MutVar<A>& v, A x) {
 }
 
 // f(old) gives (new, result); the new value replaces the old one in one atomic step, and
-// only after f has produced it: a function that throws leaves the variable as it was. If
-// another thread changes the variable while f runs, f runs again on the newer value.
+// only after f has produced it: a function that throws leaves the variable as it was. f is
+// applied once: other atomic modifications of the variable wait while it runs (so f must not
+// modify this variable atomically itself).
 template <class A, class F>
 auto atomicModifyMutVar(const MutVar<A>& v, F&& f) {
-    return v.ref().atomicModify(std::forward<F>(f));
+    return v.ref().atomicModifyOnce(std::forward<F>(f));
 }
 template <class A, class F>
 auto atomicModifyMutVar_(const MutVar<A>& v, F&& f) {
-    return v.ref().atomicModify(std::forward<F>(f));
+    return v.ref().atomicModifyOnce(std::forward<F>(f));
 }
 
 // Not atomic: a write by another thread between the read and the write is lost.

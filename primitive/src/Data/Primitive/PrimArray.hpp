@@ -5,6 +5,8 @@
 // memory is allocated.
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/ByteArray.hpp"
+#include "Data/Primitive/Internal/Contents.hpp"
+#include "Data/Primitive/Internal/Count.hpp"
 #include "Data/Primitive/Internal/Steps.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "Data/Typeable.hpp"
@@ -208,12 +210,13 @@ auto runPrimArray(F&& f) {
     auto m = std::forward<F>(f)();
     return unsafeFreezePrimArray(m);
 }
-// n elements filled by f; n = 0 gives the shared empty array without calling f.
+// n elements filled by f; n = 0 gives the shared empty array without calling f. f may fill
+// the array itself or give the state-thread action that does, which runs then.
 template <Prim A, class F>
 PrimArray<A> createPrimArray(Int n, F&& f) {
     if (n == 0) return PrimArray<A>();
     MutablePrimArray<A> m = newPrimArray<A>(n);
-    std::forward<F>(f)(m);
+    (void)qz::callAndRun(std::forward<F>(f), m);
     return unsafeFreezePrimArray(m);
 }
 
@@ -239,16 +242,27 @@ template <class A>
 A* mutablePrimArrayContents(const MutablePrimArray<A>& m) noexcept {
     return reinterpret_cast<A*>(m.byteArray().contents());
 }
-// Runs f on the address of element 0 while the array is held.
+// Runs f on the address of element 0 while the array is held. When f gives an action of IO
+// or a state thread, that action runs here and its result is given; when it gives an action
+// of another primitive monad (IdentityT over IO, ...), the action comes back holding the
+// array until it has run.
 template <class A, class F>
 auto withPrimArrayContents(const PrimArray<A>& a, F&& f) {
-    PrimArray<A> held = a;
-    return qz::callAndRun(std::forward<F>(f), primArrayContents(held));
+    return Internal::withHeld(a, std::forward<F>(f), primArrayContents(a));
 }
 template <class A, class F>
 auto withMutablePrimArrayContents(const MutablePrimArray<A>& m, F&& f) {
-    MutablePrimArray<A> held = m;
-    return qz::callAndRun(std::forward<F>(f), mutablePrimArrayContents(held));
+    return Internal::withHeld(m, std::forward<F>(f), mutablePrimArrayContents(m));
+}
+// The same in a primitive monad M named first, f giving an action of M: the action of M that
+// runs f's action while the array is held (keepAlive).
+template <Control::Monad::Primitive::PrimBase M, class A, class F>
+auto withPrimArrayContents(const PrimArray<A>& a, F f) {
+    return Internal::withHeldIn<M>(a, f(primArrayContents(a)));
+}
+template <Control::Monad::Primitive::PrimBase M, class A, class F>
+auto withMutablePrimArrayContents(const MutablePrimArray<A>& m, F f) {
+    return Internal::withHeldIn<M>(m, f(mutablePrimArrayContents(m)));
 }
 
 // Conversions --------------------------------------------------------------------------------
@@ -265,18 +279,23 @@ template <class A>
 PrimArray<A> emptyPrimArray() noexcept {
     return PrimArray<A>();
 }
+// The runtime byte array inside the shared empty array (the unboxed form).
+inline Rc<ByteArrayRep> emptyPrimArray_u() noexcept {
+    return ByteArray().rep();
+}
 
 // Exactly n elements; a list of another length raises "Data.Primitive.PrimArray.fromListN:
 // list length greater than specified size" (as soon as element n + 1 is reached) or "...
-// less than specified size".
+// less than specified size". A count of 0 gives the shared empty array without looking at the
+// list, so a longer list is accepted there.
 template <Prim A, std::ranges::input_range R>
 PrimArray<A> primArrayFromListN(Int n, R&& xs) {
+    if (n == 0) return PrimArray<A>();
     auto it = std::ranges::begin(xs);
     auto end = std::ranges::end(xs);
-    if (n <= 0) {
+    if (n < 0) {
         if (it != end) detail::diePrimArray("fromListN", "list length greater than specified size");
-        if (n < 0) detail::diePrimArray("fromListN", "list length less than specified size");
-        return PrimArray<A>();
+        detail::diePrimArray("fromListN", "list length less than specified size");
     }
     MutablePrimArray<A> m = newPrimArray<A>(n);
     std::byte* p = m.byteArray().contents();
@@ -756,6 +775,40 @@ Ordering compare(const PrimArray<A>& x, const PrimArray<A>& y) {
     // An unordered answer (a NaN element decides) is GT, as the element type's compare says.
     return qz::toOrdering(x <=> y);
 }
+// x <= y: the same array is; otherwise the common prefix from index 0, where an element pair
+// that compares LT answers true and one that compares GT (an unordered pair, a NaN, included)
+// false; then whether x's byte size is at most y's. The other operators answer from it:
+// x < y is not y <= x, x > y is not x <= y, x >= y is y <= x.
+template <Prim A>
+    requires std::three_way_comparable<A>
+bool operator<=(const PrimArray<A>& x, const PrimArray<A>& y) {
+    const ByteArray& bx = x.byteArray();
+    const ByteArray& by = y.byteArray();
+    if (bx.object() == by.object()) return true;
+    Int k = std::min(bx.size(), by.size()) / PrimInstance<A>::sizeOfType();
+    const std::byte* p = bx.contents();
+    const std::byte* q = by.contents();
+    for (Int i = 0; i < k; ++i) {
+        Ordering o = qz::toOrdering(PrimInstance<A>::indexOffAddr(p, i) <=> PrimInstance<A>::indexOffAddr(q, i));
+        if (o != EQ) return o == LT;
+    }
+    return bx.size() <= by.size();
+}
+template <Prim A>
+    requires std::three_way_comparable<A>
+bool operator<(const PrimArray<A>& x, const PrimArray<A>& y) {
+    return !(y <= x);
+}
+template <Prim A>
+    requires std::three_way_comparable<A>
+bool operator>(const PrimArray<A>& x, const PrimArray<A>& y) {
+    return !(x <= y);
+}
+template <Prim A>
+    requires std::three_way_comparable<A>
+bool operator>=(const PrimArray<A>& x, const PrimArray<A>& y) {
+    return y <= x;
+}
 
 // x <> y: the bytes of x, then those of y.
 template <class A>
@@ -778,9 +831,14 @@ template <class A>
 PrimArray<A> sconcat(const std::vector<PrimArray<A>>& xs) {
     return mconcat(xs);
 }
-template <class A>
-PrimArray<A> stimes(Int n, const PrimArray<A>& x) {
-    return PrimArray<A>(qz::Data::Array::Byte::stimes(n, x.byteArray()));
+// n copies of x's bytes, n of any whole-number type (a machine integer, Integer, Natural): 0
+// gives the empty array, a negative n raises "Data.Array.Byte.stimes: negative multiplier". A
+// count beyond a machine integer repeats as often as the largest one, which no non-empty array
+// survives.
+template <IntegralCount N, class A>
+PrimArray<A> stimes(const N& n, const PrimArray<A>& x) {
+    const Int c = Internal::countIsNegative(n) ? Int{-1} : Internal::countAsInt(n).value_or(std::numeric_limits<Int>::max());
+    return PrimArray<A>(qz::Data::Array::Byte::stimes(c, x.byteArray()));
 }
 template <class A>
 PrimArray<A> mempty() noexcept {
@@ -827,12 +885,9 @@ struct SemigroupInstance<Data::Primitive::PrimArray::PrimArray<A>> : SemigroupDe
     using Arr = Data::Primitive::PrimArray::PrimArray<A>;
     static Arr append(const Arr& x, const Arr& y) { return Data::Primitive::PrimArray::append(x, y); }
     static Arr sconcat(const NonEmpty<Arr>& xs) { return Data::Primitive::PrimArray::sconcat(xs.toList()); }
-    // A count beyond a machine integer repeats as often as the largest one, which no non-empty
-    // array survives.
-    template <std::integral N>
-    static Arr stimes(N n, const Arr& x) {
-        const Int c = std::in_range<Int>(n) ? static_cast<Int>(n) : n < N(0) ? Int{-1} : std::numeric_limits<Int>::max();
-        return Data::Primitive::PrimArray::stimes(c, x);
+    template <IntegralCount N>
+    static Arr stimes(const N& n, const Arr& x) {
+        return Data::Primitive::PrimArray::stimes(n, x);
     }
 };
 template <class A>

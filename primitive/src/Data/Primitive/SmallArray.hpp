@@ -6,6 +6,9 @@
 #include "Data/Primitive/Internal/BoxedClasses.hpp"
 #include "Data/Primitive/Internal/BoxedData.hpp"
 #include "Data/Primitive/Internal/BoxedLift.hpp"
+#include "qz/RunAction.hpp"
+
+#include <tuple>
 
 namespace qz::Data::Primitive::SmallArray {
 
@@ -43,6 +46,17 @@ const A& indexSmallArray(const SmallArray<A>& a, Int i) {
 template <class A>
 A indexSmallArrayM(const SmallArray<A>& a, Int i) {
     return a[i];
+}
+// In a monad M named first: the slot is read now, when the action is made, and the action
+// gives that element through pure.
+template <qz::Monad M, class A>
+auto indexSmallArrayM(const SmallArray<A>& a, Int i) {
+    return qz::App<M, A>(qz::pure<M>(a[i]));
+}
+// The element as a one-tuple (the unboxed form).
+template <class A>
+std::tuple<A> indexSmallArray_u(const SmallArray<A>& a, Int i) {
+    return std::tuple<A>(a[i]);
 }
 template <class A>
 Int sizeofSmallArray(const SmallArray<A>& a) noexcept {
@@ -120,17 +134,23 @@ auto runSmallArray(F&& f) {
     auto m = std::forward<F>(f)();
     return unsafeFreezeSmallArray(m);
 }
-// n slots holding x, filled further by f; n = 0 gives the shared empty array without f.
+// n slots holding x, filled further by f; n = 0 gives the shared empty array without f. f
+// may fill the array itself or give the state-thread action that does, which runs then.
 template <class A, class F>
 SmallArray<A> createSmallArray(Int n, const A& x, F&& f) {
     if (n == 0) return SmallArray<A>();
     SmallMutableArray<A> m = newSmallArray<A>(n, x);
-    std::forward<F>(f)(m);
+    (void)qz::callAndRun(std::forward<F>(f), m);
     return unsafeFreezeSmallArray(m);
 }
 template <class A>
 SmallArray<A> emptySmallArray() {
     return SmallArray<A>();
+}
+// The runtime array inside the shared empty array (the unboxed form).
+template <class A>
+Rc<B::BoxedRep<A>> emptySmallArray_u() {
+    return SmallArray<A>().rep();
 }
 
 template <class A, std::ranges::input_range R>

@@ -14,17 +14,28 @@
 //     static T indexOffAddr(const void* p, Int i);   static T readOffAddr(const void* p, Int i);
 //     static void writeOffAddr(void* p, Int i, const T&);
 //     static void setOffAddr(void* p, Int i, Int n, const T&);
-// The type-level size and alignment are required (C++ has no placeholder value to hand the
-// value forms); PrimDefaults supplies the value forms and the two default fill loops.
-// A fill with a count of zero or less writes nothing.
+// An instance that inherits PrimDefaults gives at least one form of each pair (sizeOfType or
+// sizeOf, alignmentOfType or alignment), constexpr: the value forms of the type forms ignore
+// their value, and the type forms of the value forms hand them a placeholder, a value-initialised
+// T, which they must not look at (its value means nothing). PrimDefaults also supplies the two
+// default fill loops. A fill with a count of zero or less writes nothing.
+//
+// Instances here: the machine numbers, characters and bool (C's _Bool: one byte, non-zero reads
+// as true), addresses and stable pointers, and through them every C and POSIX type
+// (Foreign/C/Types.hpp, System/Posix/Types.hpp) and IntPtr and WordPtr (Foreign/Ptr.hpp), which
+// are aliases of those; the two complex number types; the single-value wrappers.
 #include "Data/Array/Byte.hpp"
+#include "Data/Complex.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Identity.hpp"
 #include "Data/Monoid.hpp"
 #include "Data/Ord.hpp"
 #include "Data/Semigroup.hpp"
 #include "Data/Typeable.hpp"
+#include "Foreign/C/Types.hpp"
+#include "Foreign/Ptr.hpp"
 #include "Foreign/Storable.hpp"
+#include "System/Posix/Types.hpp"
 #include "qz/StablePtr.hpp"
 #include "primitive_memops.h"
 
@@ -59,8 +70,33 @@ void defaultSetOffAddr(void* p, Int i, Int n, const T& x) {
     for (Int k = 0; k < n; ++k) I::writeOffAddr(p, i + k, x);
 }
 
+namespace detail {
+// What the type-level size and alignment hand a value form: a value the form must not look at.
+template <class T>
+constexpr T placeholder() noexcept {
+    static_assert(std::is_default_constructible_v<T>,
+                  "a Prim instance whose type has no default value gives sizeOfType and alignmentOfType");
+    return T{};
+}
+// p is not the default method d: the instance gives that form itself.
+template <class P, class D>
+constexpr bool givenApart(P p, D d) noexcept {
+    if constexpr (std::is_same_v<P, D>) return p != d;
+    else return true;
+}
+} // namespace detail
+
 template <class T, class Self = PrimInstance<T>>
 struct PrimDefaults {
+    static constexpr Int sizeOfType() noexcept {
+        static_assert(detail::givenApart(&Self::sizeOf, &PrimDefaults::sizeOf), "a Prim instance gives sizeOfType or sizeOf");
+        return Self::sizeOf(detail::placeholder<T>());
+    }
+    static constexpr Int alignmentOfType() noexcept {
+        static_assert(detail::givenApart(&Self::alignment, &PrimDefaults::alignment),
+                      "a Prim instance gives alignmentOfType or alignment");
+        return Self::alignment(detail::placeholder<T>());
+    }
     static constexpr Int sizeOf(const T&) noexcept { return Self::sizeOfType(); }
     static constexpr Int alignment(const T&) noexcept { return Self::alignmentOfType(); }
     static void setByteArray(const MutableByteArray& a, Int i, Int n, const T& x) {
@@ -164,45 +200,86 @@ QZ_PRIM_SCALAR(double)
 template <class T>
 struct PrimInstance<T*> : detail::ScalarPrim<T*> {};
 
-// A complex number is two elements of its part type, real part first.
-template <Prim A>
-struct PrimInstance<std::complex<A>> {
+// bool (C's _Bool, CBool): one byte, stored as 0 or 1. Any other byte reads as true, never as
+// a bool of another value.
+template <>
+struct PrimInstance<bool> {
+    static constexpr Int sizeOfType() noexcept { return 1; }
+    static constexpr Int alignmentOfType() noexcept { return 1; }
+    static constexpr Int sizeOf(const bool&) noexcept { return 1; }
+    static constexpr Int alignment(const bool&) noexcept { return 1; }
+    static bool indexByteArray(const ByteArray& a, Int i) noexcept { return a.contents()[i] != std::byte{0}; }
+    static bool readByteArray(const MutableByteArray& a, Int i) noexcept { return a.contents()[i] != std::byte{0}; }
+    static void writeByteArray(const MutableByteArray& a, Int i, bool x) noexcept { a.contents()[i] = std::byte{x}; }
+    static void setByteArray(const MutableByteArray& a, Int i, Int n, bool x) noexcept {
+        if (n > 0) std::memset(a.contents() + i, x ? 1 : 0, static_cast<std::size_t>(n));
+    }
+    static bool indexOffAddr(const void* p, Int i) noexcept { return static_cast<const std::byte*>(p)[i] != std::byte{0}; }
+    static bool readOffAddr(const void* p, Int i) noexcept { return static_cast<const std::byte*>(p)[i] != std::byte{0}; }
+    static void writeOffAddr(void* p, Int i, bool x) noexcept { static_cast<std::byte*>(p)[i] = std::byte{x}; }
+    static void setOffAddr(void* p, Int i, Int n, bool x) noexcept {
+        if (n > 0) qzprimitive_memset_Word8(p, i, static_cast<std::size_t>(n), x ? 1 : 0);
+    }
+};
+
+namespace detail {
+// A complex number is two elements of its part type A, real part first: element i of C is the
+// pair of A elements 2i and 2i + 1. Parts says how C is taken apart and put together.
+template <class C, class A, class Parts>
+struct ComplexPrim {
     using I = PrimInstance<A>;
-    using C = std::complex<A>;
     static constexpr Int sizeOfType() noexcept { return 2 * I::sizeOfType(); }
     static constexpr Int alignmentOfType() noexcept { return I::alignmentOfType(); }
     static constexpr Int sizeOf(const C&) noexcept { return sizeOfType(); }
     static constexpr Int alignment(const C&) noexcept { return alignmentOfType(); }
 
     static C indexByteArray(const ByteArray& a, Int i) {
-        return C(I::indexByteArray(a, 2 * i), I::indexByteArray(a, 2 * i + 1));
+        return Parts::make(I::indexByteArray(a, 2 * i), I::indexByteArray(a, 2 * i + 1));
     }
     static C readByteArray(const MutableByteArray& a, Int i) {
         A re = I::readByteArray(a, 2 * i);
         A im = I::readByteArray(a, 2 * i + 1);
-        return C(re, im);
+        return Parts::make(re, im);
     }
     static void writeByteArray(const MutableByteArray& a, Int i, const C& x) {
-        I::writeByteArray(a, 2 * i, x.real());
-        I::writeByteArray(a, 2 * i + 1, x.imag());
+        I::writeByteArray(a, 2 * i, Parts::re(x));
+        I::writeByteArray(a, 2 * i + 1, Parts::im(x));
     }
     static void setByteArray(const MutableByteArray& a, Int i, Int n, const C& x) {
         for (Int k = 0; k < n; ++k) writeByteArray(a, i + k, x);
     }
-    static C indexOffAddr(const void* p, Int i) { return C(I::indexOffAddr(p, 2 * i), I::indexOffAddr(p, 2 * i + 1)); }
+    static C indexOffAddr(const void* p, Int i) { return Parts::make(I::indexOffAddr(p, 2 * i), I::indexOffAddr(p, 2 * i + 1)); }
     static C readOffAddr(const void* p, Int i) {
         A re = I::readOffAddr(p, 2 * i);
         A im = I::readOffAddr(p, 2 * i + 1);
-        return C(re, im);
+        return Parts::make(re, im);
     }
     static void writeOffAddr(void* p, Int i, const C& x) {
-        I::writeOffAddr(p, 2 * i, x.real());
-        I::writeOffAddr(p, 2 * i + 1, x.imag());
+        I::writeOffAddr(p, 2 * i, Parts::re(x));
+        I::writeOffAddr(p, 2 * i + 1, Parts::im(x));
     }
     static void setOffAddr(void* p, Int i, Int n, const C& x) {
         for (Int k = 0; k < n; ++k) writeOffAddr(p, i + k, x);
     }
 };
+template <class A>
+struct StdComplexParts {
+    static std::complex<A> make(const A& re, const A& im) { return std::complex<A>(re, im); }
+    static A re(const std::complex<A>& z) { return z.real(); }
+    static A im(const std::complex<A>& z) { return z.imag(); }
+};
+template <class A>
+struct ComplexParts {
+    static Data::Complex::Complex<A> make(const A& re, const A& im) { return Data::Complex::Complex<A>{re, im}; }
+    static const A& re(const Data::Complex::Complex<A>& z) { return z.realPart; }
+    static const A& im(const Data::Complex::Complex<A>& z) { return z.imagPart; }
+};
+} // namespace detail
+
+template <Prim A>
+struct PrimInstance<std::complex<A>> : detail::ComplexPrim<std::complex<A>, A, detail::StdComplexParts<A>> {};
+template <Prim A>
+struct PrimInstance<Data::Complex::Complex<A>> : detail::ComplexPrim<Data::Complex::Complex<A>, A, detail::ComplexParts<A>> {};
 
 // The instance of a single-value wrapper W around A (Down, Identity, Sum, Min, ...): every
 // method is A's, the wrapper added and removed without cost. A wrapper type opts in with

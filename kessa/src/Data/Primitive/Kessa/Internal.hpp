@@ -27,6 +27,8 @@ namespace St = qz::Foreign::Storable;
 
 namespace detail {
 [[noreturn]] void dieTooSmall(Int size, Int need);
+// Marks the allocators' own byte arrays, which have the size they asked for.
+struct Allocated {};
 inline MutableByteArray allocate(Int size, bool pinned, Int alignment = 16) {
     return MutableByteArray(Rc<ByteArrayRep>::adopt(ByteArrayRep::allocate(size, pinned, alignment)));
 }
@@ -36,13 +38,21 @@ template <class A>
 class Kessa {
 public:
     using value_type = A;
-    // A cell over the given byte array, which must hold at least one element: a smaller one
+    // A cell over the given byte array, which must hold at least one element (of the Prim
+    // size, or for an element type that is only Storable of the Storable size): a smaller one
     // raises "Data.Primitive.Kessa.Internal.Kessa: byte array of <n> bytes is smaller than
     // one element of <size> bytes".
     explicit Kessa(MutableByteArray b) : b_(std::move(b)) {
-        constexpr Int need = PrimInstance<A>::sizeOfType();
-        if (b_.size() < need) detail::dieTooSmall(b_.size(), need);
+        if constexpr (Prim<A>) {
+            constexpr Int need = PrimInstance<A>::sizeOfType();
+            if (b_.size() < need) detail::dieTooSmall(b_.size(), need);
+        } else if constexpr (St::Storable<A>) {
+            const Int need = St::sizeOf<A>();
+            if (b_.size() < need) detail::dieTooSmall(b_.size(), need);
+        }
     }
+    // A cell over a byte array that an allocator of this module made for it.
+    Kessa(detail::Allocated, MutableByteArray b) noexcept : b_(std::move(b)) {}
     const MutableByteArray& byteArray() const noexcept { return b_; }
     std::byte* contents() const noexcept { return b_.contents(); }
 
@@ -53,29 +63,29 @@ private:
 // Allocation: the raw forms leave the contents as allocated.
 template <Prim A>
 Kessa<A> rawKessa() {
-    return Kessa<A>(detail::allocate(PrimInstance<A>::sizeOfType(), false));
+    return Kessa<A>(detail::Allocated{}, detail::allocate(PrimInstance<A>::sizeOfType(), false));
 }
 template <Prim A>
 Kessa<A> rawPinnedKessa() {
-    return Kessa<A>(detail::allocate(PrimInstance<A>::sizeOfType(), true));
+    return Kessa<A>(detail::Allocated{}, detail::allocate(PrimInstance<A>::sizeOfType(), true));
 }
 template <Prim A>
 Kessa<A> rawAlignedPinnedKessa() {
     Int align = PrimInstance<A>::alignmentOfType();
-    return Kessa<A>(detail::allocate(PrimInstance<A>::sizeOfType(), true, align));
+    return Kessa<A>(detail::Allocated{}, detail::allocate(PrimInstance<A>::sizeOfType(), true, align));
 }
-// Pinned, of the Storable size of the element (at least one Prim element).
-template <class A>
-    requires Prim<A> && St::Storable<A>
+// Pinned, of exactly the Storable size of the element; the element type needs no Prim
+// instance, and a cell of one that has none serves the scoped Storable forms and the address
+// views. readKessa and writeKessa on such a cell of a Prim type take its Storable size to
+// hold one Prim element, as every type of primitive's does.
+template <St::Storable A>
 Kessa<A> rawStorableKessa() {
-    Int size = std::max(St::sizeOf<A>(), PrimInstance<A>::sizeOfType());
-    return Kessa<A>(detail::allocate(size, true));
+    return Kessa<A>(detail::Allocated{}, detail::allocate(St::sizeOf<A>(), true));
 }
-template <class A>
-    requires Prim<A> && St::Storable<A>
+template <St::Storable A>
 Kessa<A> rawAlignedStorableKessa() {
-    Int size = std::max(St::sizeOf<A>(), PrimInstance<A>::sizeOfType());
-    return Kessa<A>(detail::allocate(size, true, St::alignment<A>()));
+    Int size = St::sizeOf<A>();
+    return Kessa<A>(detail::Allocated{}, detail::allocate(size, true, St::alignment<A>()));
 }
 
 template <Prim A>
@@ -126,6 +136,11 @@ constexpr Int alignmentKessa_u(const Kessa<A>&) noexcept {
 template <class A>
 bool isPinnedKessa(const Kessa<A>& c) noexcept {
     return c.byteArray().pinned();
+}
+
+// A boxed machine integer's unboxed value (the same Int here).
+constexpr Int unI(Int x) noexcept {
+    return x;
 }
 
 // The Storable peek and poke of the element at an address.

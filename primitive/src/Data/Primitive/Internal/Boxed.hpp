@@ -8,6 +8,7 @@
 // counts of zero or less copy nothing; every allocation size is checked, and sizes computed
 // from other sizes (products, sums) raise "<module>.<function>: size overflow" instead of
 // wrapping.
+#include "Data/Primitive/Internal/Count.hpp"
 #include "Data/Primitive/Internal/Read.hpp"
 #include "Data/Primitive/Internal/Steps.hpp"
 #include "qz/Exception.hpp"
@@ -54,11 +55,16 @@ struct FlavorInfo {
 // its function to learn the length.
 [[noreturn]] void mfixStrict(const FlavorInfo& fl);
 
+// The two modules' `a < b` differ where an element pair is unordered (a NaN): a boxed array's
+// is `b > a`, which hands the element comparison b's element first, a small array's asks
+// whether the walk of a against b gives LT.
 struct ArrayFlavor {
     static const FlavorInfo& info() noexcept;
+    static constexpr bool lessIsSwappedGreater = true;
 };
 struct SmallFlavor {
     static const FlavorInfo& info() noexcept;
+    static constexpr bool lessIsSwappedGreater = false;
 };
 
 template <class A>
@@ -215,16 +221,17 @@ void copySlots(A* dst, const A* src, Int n) {
 
 // fromListN n xs: exactly n elements; a list of any other length raises the
 // "list length greater/less than specified size" messages (the first as soon as element
-// n + 1 is reached, so an endless list is fine).
+// n + 1 is reached, so an endless list is fine). A count of 0 gives the shared empty array
+// without looking at the list, so a longer list is accepted there.
 template <class A, class Fl, std::ranges::input_range R>
 Boxed<A, Fl> fromListNImpl(Int n, R&& xs) {
     const FlavorInfo& fl = Fl::info();
+    if (n == 0) return Boxed<A, Fl>();
     auto it = std::ranges::begin(xs);
     auto end = std::ranges::end(xs);
-    if (n <= 0) {
+    if (n < 0) {
         if (it != end) die(fl, fl.fromListN, "list length greater than specified size");
-        if (n < 0) die(fl, fl.fromListN, "list length less than specified size");
-        return Boxed<A, Fl>();
+        die(fl, fl.fromListN, "list length less than specified size");
     }
     Builder<A> b(n);
     Int i = 0;
@@ -293,6 +300,31 @@ template <class A, class Fl>
 Ordering compare(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
     // An unordered answer (a NaN element decides) is GT, as the element type's compare says.
     return qz::toOrdering(a <=> b);
+}
+// The ordering operators answer from compare's walk (an unordered element pair, a NaN, is
+// GT), not from <=>'s unordered result, so a NaN makes an array greater whichever side it is
+// on: `<=` is "not GT" and `>` is "GT" of the walk of a against b, `>=` is `<=` with the
+// operands swapped, and `<` is "LT" of the walk (small arrays) or `>` swapped (boxed arrays).
+template <class A, class Fl>
+    requires std::three_way_comparable<A>
+bool operator<(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
+    if constexpr (Fl::lessIsSwappedGreater) return compare(b, a) == GT;
+    else return compare(a, b) == LT;
+}
+template <class A, class Fl>
+    requires std::three_way_comparable<A>
+bool operator<=(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
+    return compare(a, b) != GT;
+}
+template <class A, class Fl>
+    requires std::three_way_comparable<A>
+bool operator>(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
+    return compare(a, b) == GT;
+}
+template <class A, class Fl>
+    requires std::three_way_comparable<A>
+bool operator>=(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
+    return compare(b, a) != GT;
 }
 
 // The elements rendered by a list renderer sl, which takes them as a span or a std::vector.
@@ -479,14 +511,16 @@ Boxed<A, Fl> sconcat(const std::vector<Boxed<A, Fl>>& xss) {
     return mconcat(xss);
 }
 
-// stimes k xs: xs repeated k times; 0 gives the empty array, a negative k raises
-// "<module>.stimes: negative multiplier".
-template <std::integral K, class A, class Fl>
-Boxed<A, Fl> stimes(K k, const Boxed<A, Fl>& xs) {
-    if (k < K(0)) die(Fl::info(), "stimes", "negative multiplier");
-    if (k == K(0) || xs.size() == 0) return Boxed<A, Fl>();
-    if (!std::in_range<Int>(k)) die(Fl::info(), "stimes", "size overflow");
-    Int c = static_cast<Int>(k);
+// stimes k xs: xs repeated k times, k of any whole-number type (a machine integer, Integer,
+// Natural); 0 gives the empty array, a negative k raises "<module>.stimes: negative
+// multiplier".
+template <IntegralCount K, class A, class Fl>
+Boxed<A, Fl> stimes(const K& k, const Boxed<A, Fl>& xs) {
+    if (countIsNegative(k)) die(Fl::info(), "stimes", "negative multiplier");
+    if (countIsZero(k) || xs.size() == 0) return Boxed<A, Fl>();
+    std::optional<Int> count = countAsInt(k);
+    if (!count) die(Fl::info(), "stimes", "size overflow");
+    Int c = *count;
     Int total = checkedMul<Fl>(c, xs.size(), "stimes");
     if (total == 0) return Boxed<A, Fl>();
     Builder<A> b(total);

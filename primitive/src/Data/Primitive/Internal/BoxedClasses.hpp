@@ -314,8 +314,8 @@ struct SemigroupInstance<Data::Primitive::Internal::Boxed::Boxed<A, Fl>>
     using Arr = Data::Primitive::Internal::Boxed::Boxed<A, Fl>;
     static Arr append(const Arr& x, const Arr& y) { return Data::Primitive::Internal::Boxed::append(x, y); }
     static Arr sconcat(const NonEmpty<Arr>& xs) { return Data::Primitive::Internal::Boxed::sconcat(xs.toList()); }
-    template <std::integral N>
-    static Arr stimes(N n, const Arr& x) {
+    template <IntegralCount N>
+    static Arr stimes(const N& n, const Arr& x) {
         return Data::Primitive::Internal::Boxed::stimes(n, x);
     }
 };
