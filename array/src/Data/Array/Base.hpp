@@ -181,6 +181,24 @@ template <template <class, class> class T, class I, class E, class I2>
 struct RebindIndex<T<I, E>, I2> {
     using type = T<I2, E>;
 };
+// The result array type of a mapping: B when the caller names it (any array type of theirs),
+// else the source's type constructor rebound; only the one used is looked at.
+template <class B, class A, class E2>
+struct MappedElem {
+    using type = B;
+};
+template <class A, class E2>
+struct MappedElem<void, A, E2> {
+    using type = typename RebindElem<A, E2>::type;
+};
+template <class B, class A, class I2>
+struct MappedIndex {
+    using type = B;
+};
+template <class A, class I2>
+struct MappedIndex<void, A, I2> {
+    using type = typename RebindIndex<A, I2>::type;
+};
 
 // IArray: bounds, numElements, unsafeArray, unsafeAt, unsafeReplace, unsafeAccum,
 // unsafeAccumArray (see the file comment for the pair sources).
@@ -1100,7 +1118,7 @@ A accumArray(F&& f, const ElemOf<A>& x, const Bounds<IndexOf<A>>& b, const R& pa
 template <class B = void, IArray A, class G>
 auto amap(G&& g, const A& a) {
     using E2 = std::decay_t<std::invoke_result_t<G&, ElemOf<A>>>;
-    using Out = std::conditional_t<std::is_void_v<B>, typename RebindElem<A, E2>::type, B>;
+    using Out = typename MappedElem<B, A, E2>::type;
     Bounds<IndexOf<A>> b = IArrayInstance<A>::bounds(a);
     return IArrayInstance<Out>::unsafeArray(b, [&](auto&& sink) {
         Int n = IArrayInstance<A>::numElements(a);
@@ -1111,7 +1129,7 @@ auto amap(G&& g, const A& a) {
 // The array over the new bounds whose element at i is a ! h(i).
 template <class B = void, class I2, IArray A, class H>
 auto ixmap(const Bounds<I2>& nb, H&& h, const A& a) {
-    using Out = std::conditional_t<std::is_void_v<B>, typename RebindIndex<A, I2>::type, B>;
+    using Out = typename MappedIndex<B, A, I2>::type;
     using I = IndexOf<A>;
     Bounds<I> ob = IArrayInstance<A>::bounds(a);
     return IArrayInstance<Out>::unsafeArray(nb, [&](auto&& sink) {
@@ -1363,7 +1381,7 @@ auto mapArray(F&& f, const A& a) {
     using Mo = MonadFor<M, A>;
     using MI = MArrayInstance<A, Mo>;
     using E2 = std::decay_t<std::invoke_result_t<F&, ElemOf<A>>>;
-    using Out = std::conditional_t<std::is_void_v<B>, typename RebindElem<A, E2>::type, B>;
+    using Out = typename MappedElem<B, A, E2>::type;
     using MO = MArrayInstance<Out, Mo>;
     Bounds<IndexOf<A>> b = MI::getBounds(a);
     Int n = detail::reachableCount<MI>(a);
@@ -1378,7 +1396,7 @@ template <class B = void, class M = void, class I2, class A, class F>
     requires MArray<A, MonadFor<M, A>>
 auto mapIndices(const Bounds<I2>& nb, F&& f, const A& a) {
     using Mo = MonadFor<M, A>;
-    using Out = std::conditional_t<std::is_void_v<B>, typename RebindIndex<A, I2>::type, B>;
+    using Out = typename MappedIndex<B, A, I2>::type;
     using MO = MArrayInstance<Out, Mo>;
     Out m = MO::newArray_(nb);
     Int n = detail::reachableCount<MO>(m);

@@ -16,6 +16,7 @@
 // on the calling thread and raise an ErrorCall outside one.
 #include "Data/Typeable.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/IORef.hpp"
 #include "qz/Monad.hpp"

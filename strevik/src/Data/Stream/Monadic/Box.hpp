@@ -2,6 +2,7 @@
 // Box, the identity monad of pure streams, and its tag BoxM. Vectors hand out their elements
 // through it. Its bind calls the continuation at once, so a loop over Box streams is a plain
 // loop: a Box stream whose callables perform effects runs them in step order at loop speed.
+#include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 
 #include <type_traits>
