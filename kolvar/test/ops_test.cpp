@@ -96,6 +96,18 @@ TEST(Lookup, BangRaisesWithTheCallersStack) {
         EXPECT_EQ(frames[1].first, "!");
         EXPECT_EQ(frames[1].second.srcLocStartLine, line);
     }
+    // The operator form names its caller's line too.
+    try {
+        line = __LINE__ + 1;
+        (void)m[k(2, 1)];
+        FAIL() << "no exception";
+    } catch (const ErrorCall& e) {
+        auto frames = e.callStack().getCallStack();
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1].first, "!");
+        EXPECT_EQ(frames[1].second.srcLocStartLine, line);
+        EXPECT_NE(frames[1].second.srcLocFile.find("ops_test.cpp"), std::string::npos) << frames[1].second.srcLocFile;
+    }
     // A frozen caller stack is kept as it is.
     try {
         (void)index(m, k(2, 1), CallStack::at("f").freeze());

@@ -172,10 +172,10 @@ const V& index(const HashMap<K, V>& m, const K& k, CallStack cs = CallStack::at(
     detail::keyNotFound(cs);
 }
 template <class K, class V>
-const V& HashMap<K, V>::operator[](const K& k) const
+const V& HashMap<K, V>::operator[](KeyAt k) const
     requires Key<K>
 {
-    return Internal::index(*this, k, CallStack::at("!"));
+    return Internal::index(*this, k.key, CallStack::at("!", k.where));
 }
 
 // lookup' h k m: with the hash supplied.

@@ -5,6 +5,7 @@
 #include "qz/Monoid.hpp"
 
 #include <memory>
+#include <source_location>
 
 namespace qz::Data::HashMap::Internal {
 
@@ -147,8 +148,16 @@ public:
     const_iterator begin() const { return const_iterator(p_); }
     const_iterator end() const noexcept { return const_iterator(); }
 
-    // The value of a key; raises "Data.HashMap.Internal.(!): key not found" when absent.
-    const V& operator[](const K& k) const
+    // The key of m[k] with the place it is written: an operator takes no default argument, so
+    // the call site is taken where the key converts.
+    struct KeyAt {
+        const K& key;
+        std::source_location where;
+        KeyAt(const K& k, std::source_location w = std::source_location::current()) : key(k), where(w) {}
+    };
+    // The value of a key; raises "Data.HashMap.Internal.(!): key not found" when absent, the
+    // caller's line on the stack.
+    const V& operator[](KeyAt k) const
         requires Key<K>;
 
     // Raw access for this library's node code.
