@@ -1,6 +1,10 @@
 // Folds whose answer shows which of several equal values they keep, or which operand of ==
 // the searched value is.
 #include "fixtures.hpp"
+#include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
+
+#include <cmath>
 
 namespace fold_ties_test_cpp {
 
@@ -23,18 +27,51 @@ struct Wild {
 };
 } // namespace
 
-TEST(FoldTies, MaximumKeepsTheLaterMinimumTheEarlier) {
+// The optional-value monoids keep the accumulator while it is >= (maximum) or <= (minimum)
+// the next value: of equal values both keep the earliest in traversal order.
+TEST(FoldTies, MaximumAndMinimumKeepTheEarlier) {
     // Traversal order: hashes 1, 2, 3.
     HashMap<Int, Tie> m;
     for (auto [key, tie] : {std::pair<Int, Tie>{3, {5, 3}}, {1, {5, 1}}, {2, {1, 2}}}) m = insert(key, tie, m);
     ASSERT_EQ(keys(m), (std::vector<Int>{1, 2, 3}));
-    EXPECT_EQ(qz::Data::HashMap::Internal::maximum(m).tag, 3);
+    EXPECT_EQ(qz::Data::HashMap::Internal::maximum(m).tag, 1);
     EXPECT_EQ(qz::Data::HashMap::Internal::minimum(m).tag, 2);
-    EXPECT_EQ(qz::maximum(m).tag, 3); // through the Foldable table
+    EXPECT_EQ(qz::maximum(m).tag, 1); // through the Foldable table
     HashMap<Int, Tie> flat;
     for (Int key : {Int{1}, Int{2}, Int{3}}) flat = insert(key, Tie{7, key}, flat);
-    EXPECT_EQ(qz::maximum(flat).tag, 3);
+    EXPECT_EQ(qz::maximum(flat).tag, 1);
     EXPECT_EQ(qz::minimum(flat).tag, 1);
+    // A NaN is not >= anything, nor anything >= it: it replaces the accumulator it meets, and
+    // the next value replaces it.
+    HashMap<Int, double> nan = insert(Int{2}, std::nan(""), insert(Int{1}, 1.0, HashMap<Int, double>()));
+    EXPECT_TRUE(std::isnan(qz::maximum(nan)));
+    EXPECT_TRUE(std::isnan(qz::minimum(nan)));
+    EXPECT_EQ(qz::maximum(insert(Int{3}, 0.5, nan)), 0.5);
+}
+
+// The order's methods as compare derives them: maps whose values are NaN compare GT both ways.
+TEST(FoldTies, OrderMethodsFromCompare) {
+    const HashMap<Int, double> n = insert(Int{1}, std::nan(""), HashMap<Int, double>());
+    const HashMap<Int, double> o = insert(Int{1}, 1.0, HashMap<Int, double>());
+    ASSERT_EQ(qz::Data::HashMap::Internal::compare(n, o), GT);
+    ASSERT_EQ(qz::Data::HashMap::Internal::compare(o, n), GT);
+    EXPECT_TRUE(n < o);
+    EXPECT_TRUE(o < n);
+    EXPECT_TRUE(n > o);
+    EXPECT_FALSE(n <= o);
+    EXPECT_FALSE(n >= o);
+    const HashMap<Int, double> a = insert(Int{1}, 1.0, HashMap<Int, double>());
+    const HashMap<Int, double> b = insert(Int{1}, 2.0, HashMap<Int, double>());
+    EXPECT_TRUE(a < b && a <= b && b > a && b >= a && !(b < a) && !(a >= b));
+}
+
+// The semigroup tables take any whole-number multiplier.
+TEST(FoldTies, StimesOfAnyWholeNumber) {
+    const HashMap<Int, Int> m = insert(Int{1}, Int{2}, HashMap<Int, Int>());
+    EXPECT_EQ(qz::stimes(qz::Orvik::Num::Integer::Integer(Int{3}), m), m);
+    EXPECT_EQ(qz::stimes(qz::Orvik::Num::Natural::Natural(Word{2}), m), m);
+    const qz::Data::HashSet::Internal::HashSet<Int> s = qz::Data::HashSet::Internal::fromList(std::vector<Int>{1, 2});
+    EXPECT_EQ(qz::stimes(qz::Orvik::Num::Integer::Integer(Int{3}), s), s);
 }
 
 TEST(FoldTies, ElemTakesTheSearchedValueAsTheLeftOperand) {

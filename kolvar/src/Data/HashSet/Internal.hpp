@@ -581,8 +581,8 @@ struct qz::SemigroupInstance<qz::Data::HashSet::Internal::HashSet<T>>
     using Set = qz::Data::HashSet::Internal::HashSet<T>;
     static Set append(const Set& s, const Set& t) { return qz::Data::HashSet::Internal::append(s, t); }
     static Set sconcat(const qz::NonEmpty<Set>& ss) { return qz::Data::HashSet::Internal::sconcat(ss); }
-    template <std::integral N>
-    static Set stimes(N n, const Set& s) {
+    template <qz::IntegralCount N>
+    static Set stimes(const N& n, const Set& s) {
         return qz::Data::HashSet::Internal::stimes(n, s);
     }
 };

@@ -174,6 +174,28 @@ template <class K, class V>
 std::strong_ordering operator<=>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
     return toStrongOrdering(Internal::compare(a, b));
 }
+// The order's other methods, each from compare as the class derives it: where compare answers
+// GT both ways (a NaN value), a < b and b < a both hold and a >= b does not.
+template <class K, class V>
+    requires std::three_way_comparable<K> && std::three_way_comparable<V>
+bool operator<=(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+    return Internal::compare(a, b) != GT;
+}
+template <class K, class V>
+    requires std::three_way_comparable<K> && std::three_way_comparable<V>
+bool operator<(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+    return Internal::compare(b, a) == GT;
+}
+template <class K, class V>
+    requires std::three_way_comparable<K> && std::three_way_comparable<V>
+bool operator>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+    return Internal::compare(a, b) == GT;
+}
+template <class K, class V>
+    requires std::three_way_comparable<K> && std::three_way_comparable<V>
+bool operator>=(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+    return b <= a;
+}
 // max x y: x when it compares GT, else y; min x y: y when x compares GT, else x. (Maps that
 // compare EQ may still differ in the order inside their collision buckets.)
 template <class K, class V>
@@ -415,13 +437,14 @@ bool elem(const V& x, const HashMap<K, V>& m) {
     auto g = [&x](const L<K, V>& p) { return x == p.value; };
     return detail::Ops<K, V>::anyOf(m.node(), g);
 }
-// maximum / minimum: the accumulator on the left, as the standard max and min take it: of equal
-// values maximum keeps the later in traversal order, minimum the earlier.
+// maximum / minimum: the optional-value monoids with the accumulator on the left, which keep
+// it while it is >= (maximum) or <= (minimum) the next value: of equal values both keep the
+// earlier in traversal order, and a NaN replaces the accumulator it does not compare with.
 template <class K, class V>
 V maximum(const HashMap<K, V>& m) {
     std::optional<V> acc;
     auto g = [&](const L<K, V>& p) {
-        if (!acc || qz::compare(*acc, p.value) != GT) acc = p.value;
+        if (!acc || !(*acc >= p.value)) acc = p.value;
     };
     detail::Ops<K, V>::forEach(m.node(), g);
     if (!acc) detail::emptyStructure("maximum");
@@ -841,8 +864,8 @@ struct qz::SemigroupInstance<qz::Data::HashMap::Internal::HashMap<K, V>>
     using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
     static Map append(const Map& a, const Map& b) { return qz::Data::HashMap::Internal::append(a, b); }
     static Map sconcat(const qz::NonEmpty<Map>& ms) { return qz::Data::HashMap::Internal::sconcat(ms); }
-    template <std::integral N>
-    static Map stimes(N n, const Map& m) {
+    template <qz::IntegralCount N>
+    static Map stimes(const N& n, const Map& m) {
         return qz::Data::HashMap::Internal::stimes(n, m);
     }
 };
