@@ -1,6 +1,9 @@
 #include "Data/Text/Encoding/Error.hpp"
 #include "encoding_test_util.hpp"
+#include "qz/SomeExceptionValue.hpp"
 #include "qz/Utf8.hpp"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -71,3 +74,31 @@ TEST(EncodingError, Handlers) {
 }
 
 }  // namespace encoding_error_test_cpp
+
+namespace encoding_error_test_cpp {
+// The strict handlers throw with the runtime's throw, whose call site is recorded as "throw" in
+// this module; and the exception asks for a backtrace.
+TEST(EncodingError, StrictHandlersRecordTheirThrow) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"strictDecode", [] { (void)strictDecode(U"d", qz::Word8(1)); }},
+        {"strictEncode", [] { (void)strictEncode(U"e", std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.what << " returned";
+        } catch (const UnicodeException& e) {
+            EXPECT_TRUE(e.backtraceDesired());
+            const auto frames = qz::lastThrowCallStack().getCallStack();
+            ASSERT_EQ(frames.size(), 1u) << c.what;
+            EXPECT_EQ(frames[0].first, "throw");
+            EXPECT_EQ(frames[0].second.srcLocModule, "Data.Text.Encoding.Error");
+            EXPECT_EQ(frames[0].second.srcLocFile, "Data/Text/Encoding/Error");
+        }
+    }
+}
+} // namespace encoding_error_test_cpp

@@ -92,6 +92,21 @@ TEST(TextSearch, SlicesAreSearchedWithinTheirBounds) {
     EXPECT_EQ(all(S::indices(needle, hay)), (std::vector<Int>{2}));
 }
 
+// Long slices whose following bytes would complete an occurrence: whatever pass over the
+// haystack ends where, no window reaches past the slice (every kernel this machine runs).
+TEST(TextSearch, NoWindowReachesPastTheSlice) {
+    for (const char* needle : {"ab", "abc", "a\xC3\xA9"}) {
+        const std::string n(needle);
+        for (std::size_t len = 1; len < 400; ++len) {
+            const std::string whole = std::string(len, 'a') + n.substr(1) + "tail";
+            std::vector<Word8> v(whole.begin(), whole.end());
+            Text hay(arrayOf(v), 0, static_cast<Int>(len));
+            const Text nd{std::string_view(n)};
+            EXPECT_EQ(all(S::indices(nd, hay)), naive(nd, hay)) << n << " " << len;
+        }
+    }
+}
+
 TEST(TextSearch, MultiByteNeedlesAtEveryBoundary) {
     // A needle of 1 to 4-byte characters placed at every byte position of a haystack made of
     // the same characters: only whole-character positions can match.

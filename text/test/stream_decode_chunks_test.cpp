@@ -54,4 +54,32 @@ TEST(StreamDecodeChunks, TextsUndecodedBytesAndHandlerCalls) {
     }
 }
 
+// A decoding of the caller's own (Some text bytes k) continues through k; a default one decodes
+// strictly from the start of the input, and so does its continuation.
+TEST(StreamDecodeChunks, DecodingsOfTheCallersOwn) {
+    const auto txt = [](std::u32string_view s) { return Text(s); };
+    int calls = 0;
+    const Decoding mine(txt(U"ab"), bs({0xE2}), [&](const BS& chunk) {
+        ++calls;
+        return Decoding(txt(U"k"), chunk, {});
+    });
+    EXPECT_EQ(mine.text, txt(U"ab"));
+    EXPECT_EQ(bytesOf(mine.undecoded), bytesOf(bs({0xE2})));
+    const Decoding next = mine(bs({1, 2}));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(next.text, txt(U"k"));
+    EXPECT_EQ(bytesOf(next.undecoded), bytesOf(bs({1, 2})));
+    EXPECT_EQ(bytesOf(mine.continuation()(bs({3})).undecoded), bytesOf(bs({3})));
+    EXPECT_EQ(calls, 2);
+
+    const Decoding fresh;
+    EXPECT_EQ(fresh.text, txt(U""));
+    const Decoding d = fresh(bs({0x61, 0xE2, 0x82}));
+    EXPECT_EQ(d.text, txt(U"a"));
+    EXPECT_EQ(bytesOf(d.undecoded), bytesOf(bs({0xE2, 0x82})));
+    EXPECT_EQ(d.continuation()(bs({0xAC})).text, txt(U"\u20AC"));
+    EXPECT_THROW(fresh(bs({0xFF})), Err::UnicodeException);
+    EXPECT_EQ(fresh.finish(), txt(U""));
+}
+
 } // namespace stream_decode_chunks_test_cpp

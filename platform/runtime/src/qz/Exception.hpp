@@ -16,6 +16,8 @@ public:
     const char* what() const noexcept override { return text_.c_str(); }
     // The text the runtime shows for this exception.
     virtual std::string displayException() const { return text_; }
+    // Whether the runtime collects a backtrace when the exception is thrown.
+    virtual bool backtraceDesired() const noexcept { return true; }
 
 protected:
     std::string text_;

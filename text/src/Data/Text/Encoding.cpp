@@ -58,9 +58,20 @@ Decoding Decoding::step(std::shared_ptr<const DecodeHandler> h, const E::Utf8Sta
     return d;
 }
 
-Decoding Decoding::operator()(const ByteString& chunk) const { return step(handler_, state_, chunk); }
+Decoding Decoding::operator()(const ByteString& chunk) const {
+    if (k_) return k_(chunk);
+    if (!handler_) return streamDecodeUtf8(chunk);
+    return step(handler_, state_, chunk);
+}
 
-Text Decoding::finish() const { return E::strictBuilderToText(E::flushPending(*handler_, invalidUtf8Msg(), state_)); }
+Decoding::Continuation Decoding::continuation() const {
+    return [self = *this](const ByteString& chunk) { return self(chunk); };
+}
+
+Text Decoding::finish() const {
+    if (!handler_) return Text(); // nothing of the decoder's own is open
+    return E::strictBuilderToText(E::flushPending(*handler_, invalidUtf8Msg(), state_));
+}
 
 Decoding streamDecodeUtf8With(const DecodeHandler& h, const ByteString& chunk) {
     return Decoding::step(std::make_shared<const DecodeHandler>(h), E::startUtf8State, chunk);

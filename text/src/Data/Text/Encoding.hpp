@@ -11,6 +11,7 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -66,10 +67,18 @@ class Decoding {
 public:
     Text text;
     ByteString undecoded;
+    using Continuation = std::function<Decoding(const ByteString&)>;
+
+    // Some "" "" with the strict decoder's continuation from the start of the input.
+    Decoding() = default;
+    // Some text undecoded k: a decoding of the caller's own, continued by k.
+    Decoding(Text t, ByteString u, Continuation k) : text(std::move(t)), undecoded(std::move(u)), k_(std::move(k)) {}
 
     // The decoding of the next chunk, from where this one ended. The same Decoding can be
     // continued any number of times, each independently.
     Decoding operator()(const ByteString& chunk) const;
+    // The continuation as a function of the next chunk.
+    Continuation continuation() const;
     // The end of the input: a character still open goes to the handler, its last byte first
     // (streamDecodeUtf8 throws naming that byte); gives the replacements (empty when nothing
     // is open). Without this call an unfinished final character is silently left out.
@@ -79,6 +88,7 @@ private:
     friend Decoding streamDecodeUtf8With(const DecodeHandler& h, const ByteString& chunk);
     static Decoding step(std::shared_ptr<const DecodeHandler> h, const Internal::Encoding::Utf8State& s,
                          const ByteString& chunk);
+    Continuation k_; // a caller's own continuation; else the decoder's, from handler_ and state_
     std::shared_ptr<const DecodeHandler> handler_;
     Internal::Encoding::Utf8State state_;
 };

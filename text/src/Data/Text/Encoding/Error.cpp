@@ -1,6 +1,9 @@
 #include "Data/Text/Encoding/Error.hpp"
 
+#include "qz/SomeExceptionValue.hpp"
 #include "qz/Utf8.hpp"
+
+#include <source_location>
 
 namespace qz::Data::Text::Encoding::Error {
 
@@ -60,12 +63,20 @@ String show(const UnicodeException& e) {
     return s;
 }
 
+namespace {
+// The runtime's throw, which records its call site: "throw" in this module.
+CallStack throwSite(std::source_location where = std::source_location::current()) {
+    const int line = static_cast<int>(where.line()), col = static_cast<int>(where.column());
+    return CallStack().push("throw", SrcLoc{"text", "Data.Text.Encoding.Error", "Data/Text/Encoding/Error", line, col, line, col});
+}
+} // namespace
+
 std::optional<Char> strictDecode(const String& desc, std::optional<Word8> b) {
-    throw UnicodeException(DecodeError{desc, b});
+    qz::throwIO(UnicodeException(DecodeError{desc, b}), throwSite());
 }
 
 std::optional<Char> strictEncode(const String& desc, std::optional<Char> c) {
-    throw UnicodeException(EncodeError{desc, c});
+    qz::throwIO(UnicodeException(EncodeError{desc, c}), throwSite());
 }
 
 } // namespace qz::Data::Text::Encoding::Error

@@ -154,6 +154,8 @@ template <class Take>
     for (; f.blockFits(i); i = std::max(i + 32, from)) {
         // Stretches without candidates are passed over two blocks at a time.
         while (f.blockFits(i + 32) && (f.candidates(i) | f.candidates(i + 32)) == 0) i += 64;
+        // The pass may end past the last whole block: the last windows are taken below.
+        if (!f.blockFits(i)) break;
         if (!takeBlock(f, i, f.candidates(i), from, take)) return;
     }
     // Fewer than 32 windows are left: the block of the last 32 covers them.
