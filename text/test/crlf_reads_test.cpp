@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace crlf_reads_test_cpp {
@@ -137,6 +141,28 @@ TEST(CrlfReads, CarriageReturnsWithoutTheirLineFeed) {
 // A bad UTF-8 byte in CRLF mode fails the line it lies in and consumes nothing: every line
 // reader meets it again, and the good lines before it were read whole. Where it follows a CR,
 // the held-back CR waits with it.
+// A read that brings only a '\r' is held back for the LF that may follow: hGetChunk reads on
+// rather than give the empty text, which stands for the end of the input.
+TEST(CrlfReads, AChunkIsNeverOnlyAHeldBackCarriageReturn) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    Handle h = openFile("/dev/fd/" + std::to_string(fds[0]), IOMode::ReadMode);
+    ::close(fds[0]);
+    hSetNewlineMode(h, universalNewlineMode);
+    ASSERT_EQ(::write(fds[1], "abc", 3), 3);
+    EXPECT_EQ(bytes(TIO::hGetChunk(h)), "abc");
+    ASSERT_EQ(::write(fds[1], "\r", 1), 1);
+    std::thread later([w = fds[1]] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        (void)!::write(w, "\ndef", 4);
+        ::close(w);
+    });
+    EXPECT_EQ(bytes(TIO::hGetChunk(h)), "\ndef");
+    EXPECT_EQ(bytes(TIO::hGetChunk(h)), "");
+    later.join();
+    hClose(h);
+}
+
 TEST(CrlfReads, ABadByteFailsItsLineAndConsumesNothing) {
     struct Case {
         const char* name;

@@ -465,8 +465,11 @@ IOException rethrowAs(const IOException& e, const char* op, const HandleState& s
 std::pair<Text, bool> readChunkOrEnd(const char* op, HandleState& s) {
     const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
     try {
-        const std::size_t pending = s.cw - s.cr;
-        if (pending == 0 || (crlf && pending == 1 && s.cbuf[s.cr] == U'\r')) {
+        // Refilled until something besides a held-back '\r' is buffered: a chunk of only that
+        // would come out empty, which the caller takes for the end of the input.
+        for (;;) {
+            const std::size_t pending = s.cw - s.cr;
+            if (!(pending == 0 || (crlf && pending == 1 && s.cbuf[s.cr] == U'\r'))) break;
             if (!s.fillChars(op)) {
                 if (s.cr == s.cw) return {empty(), true};
                 s.cr = s.cw = 0;
