@@ -7,6 +7,7 @@
 
 #include "Data/Text/Internal/Fusion/Common.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
+#include "Data/Text/Internal/Lazy/Fusion.hpp"
 #include "fusion_test_util.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
@@ -176,11 +177,27 @@ TEST(AuditMends, StreamCountsOfTypeNatural) {
     EXPECT_EQ(collect(Co::take(Natural(0), chars(U"abcd"))), U"");
     EXPECT_EQ(collect(Co::drop(Natural(3), chars(U"abcd"))), U"d");
     EXPECT_EQ(collect(Co::drop(Natural(9), chars(U"abcd"))), U"");
-    // A count beyond the machine range is exact in the stream and enters a hint by its low
-    // 64 bits, as a big Integer does.
+    // A count beyond the machine range is exact in the stream and enters a hint clamped to
+    // Int's bound, as a big Integer's or a large word's does: a hint never calls such a stream
+    // empty, so nothing written from it is lost.
     const Natural huge = Natural(UINT64_MAX) + Natural(3);
     EXPECT_EQ(collect(Co::take(huge, chars(U"abcd"))), U"abcd");
-    EXPECT_EQ(Co::take(huge, chars(U"abcd")).size, Hint(Between{0, 8}));
+    EXPECT_EQ(Co::take(huge, chars(U"abcd")).size, Co::take(INT64_MAX, chars(U"abcd")).size);
+    using qz::Orvik::Num::Integer::Integer;
+    const Integer beyond = Integer(INT64_MAX) + Integer(qz::Int(1));
+    const auto keepsAll = [](const auto& stream) {
+        EXPECT_FALSE(qz::Data::Text::Internal::Fusion::Size::isEmpty(stream.size));
+        const IL::Text t = qz::Data::Text::Internal::Lazy::Fusion::unstream(stream);
+        ASSERT_FALSE(t.isEmpty());
+        EXPECT_EQ(bytesStr(t.chunk()), "abc");
+    };
+    keepsAll(Co::take(UINT64_MAX, chars(U"abc", Between{0, 3})));
+    keepsAll(Co::take(beyond, chars(U"abc", Between{0, 3})));
+    keepsAll(Co::take(Natural(UINT64_MAX), chars(U"abc", Between{0, 3})));
+    EXPECT_FALSE(qz::Data::Text::Internal::Fusion::Size::isEmpty(Co::replicateCharI(UINT64_MAX - 1, U'x').size));
+    EXPECT_EQ(Co::compareLengthI(chars(U"abcde", Between{5, 5}), UINT64_MAX), qz::LT);
+    EXPECT_EQ(Co::compareLengthI(chars(U"abcde", Between{5, 5}), beyond), qz::LT);
+    EXPECT_EQ(Co::compareLengthI(chars(U"abcde", Between{5, 5}), Natural(UINT64_MAX) + Natural(1)), qz::LT);
 }
 
 // ---- the invariant error of a chunk of negative length ----

@@ -84,6 +84,16 @@ TEST(InstancesMore, ModulesOfTypeRepresentations) {
     VK::rnf(m);
 }
 
+// The runtime's complex numbers over any part type: the real part, then the imaginary part.
+TEST(InstancesMore, ComplexNumbersOfAnyParts) {
+    static_assert(VK::NFData<qz::Data::Complex::Complex<double>>);
+    std::string order;
+    const qz::Data::Complex::Complex<qz::Lazy<int>> z{qz::Lazy<int>([&] { return order += "re", 1; }),
+                                                      qz::Lazy<int>([&] { return order += "im", 2; })};
+    VK::rnf(z);
+    EXPECT_EQ(order, "reim");
+}
+
 TEST(InstancesMore, TypeEqualityWitnessesIgnoreTheirReductions) {
     const Eq::Refl<Lazy<int>, Lazy<int>> refl{};
     const Eq::HRefl<Lazy<int>, Lazy<int>> hrefl{};

@@ -37,6 +37,7 @@
 #include "Data/Semigroup.hpp"
 #include "Data/Tuple.hpp"
 #include "Data/Type/Equality.hpp"
+#include "Data/Complex.hpp"
 #include "Data/Typeable.hpp"
 #include "Data/Version.hpp"
 #include "Data/Void.hpp"
@@ -470,6 +471,13 @@ struct NFDataInstance<std::complex<A>> {
         A re = z.real(), im = z.imag();
         Vesk::rnf(re);
         Vesk::rnf(im);
+    }
+};
+template <NFData A>
+struct NFDataInstance<Data::Complex::Complex<A>> {
+    static void rnf(const Data::Complex::Complex<A>& z) {
+        Vesk::rnf(z.realPart);
+        Vesk::rnf(z.imagPart);
     }
 };
 

@@ -5,12 +5,18 @@
 #include "qz/Exception.hpp"
 
 #include <bit>
+#include <limits>
 
 namespace qz::Data::Text::Internal::Fusion::Common {
 
 using Fusion::detail::pushCommonFrame;
 
-Int countToInt(const qz::Orvik::Num::Integer::Integer& n) noexcept { return qz::Orvik::Num::Integer::integerToInt(n); }
+Int countToInt(const qz::Orvik::Num::Integer::Integer& n) noexcept {
+    using qz::Orvik::Num::Integer::Integer;
+    if (n > Integer(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    if (n < Integer(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    return qz::Orvik::Num::Integer::integerToInt(n);
+}
 
 void streamError(const std::string& func, const std::string& msg, CallStack cs) {
     qz::error("Data.Text.Internal.Fusion.Common." + func + ": " + msg, pushCommonFrame(cs, "error"));

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <limits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -203,11 +204,17 @@ concept Integral = std::integral<T> || std::same_as<T, __int128> || std::same_as
 
 // The count as a machine int, keeping its low 64 bits.
 Int countToInt(const qz::Orvik::Num::Integer::Integer& n) noexcept;
+// A count beyond Int is clamped to Int's bounds, not cut to its low bits: a cut count could
+// read as 0 or negative, and a size hint made from it would declare a stream empty.
 inline Int countToInt(const qz::Orvik::Num::Natural::Natural& n) noexcept {
+    if (n > qz::Orvik::Num::Natural::Natural(Word(std::numeric_limits<Int>::max()))) return std::numeric_limits<Int>::max();
     return static_cast<Int>(qz::Orvik::Num::Natural::naturalToWord(n));
 }
 template <Integral Cnt>
 constexpr Int countToInt(Cnt n) noexcept {
+    if constexpr (std::is_unsigned_v<Cnt> && sizeof(Cnt) >= sizeof(Int)) {
+        if (n > static_cast<Cnt>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    }
     return static_cast<Int>(n);
 }
 
