@@ -1,6 +1,7 @@
 #pragma once
 // Maps keyed by machine integers, in ascending signed key order (negative keys first). The
 // same sorted-array representation as Data/Map.hpp, as a type of its own.
+#include "Data/Functor/Classes.hpp"
 #include "Data/Map.hpp"
 #include "Data/Typeable.hpp"
 
@@ -139,6 +140,20 @@ struct qz::Data::Typeable::TypeableInstance<qz::Data::IntMap::IntMap<V>> {
 template <>
 struct qz::Data::Typeable::TypeableInstance<qz::Data::IntMap::IntMapF> {
     static SomeTypeRep typeRep() { return mkTrCon(qz::Data::IntMap::detail::intMapTyCon(), {}); }
+};
+
+// The lifted equality: the sizes, then the entries in ascending key order, the keys by ==.
+template <>
+struct qz::Data::Functor::Classes::Eq1Instance<qz::Data::IntMap::IntMapF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const qz::Data::IntMap::IntMap<A>& x,
+                       const qz::Data::IntMap::IntMap<B>& y) {
+        if (x.size() != y.size()) return false;
+        auto j = y.begin();
+        for (auto i = x.begin(); i != x.end(); ++i, ++j)
+            if (i->first != j->first || !eq(i->second, j->second)) return false;
+        return true;
+    }
 };
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its

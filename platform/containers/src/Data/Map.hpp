@@ -2,6 +2,7 @@
 // Ordered maps: immutable and persistent, the pairs kept in one sorted array behind a shared
 // pointer. Lookups are binary searches; building from a list sorts once; `insert` copies the
 // array (linear), which suits maps that are built once and then read.
+#include "Data/Functor/Classes.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
@@ -311,6 +312,30 @@ struct qz::Data::Typeable::TypeableInstance<qz::Data::Map::Map<K, V>> {
 template <>
 struct qz::Data::Typeable::TypeableInstance<qz::Data::Map::MapF> {
     static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Map::detail::mapTyCon(), {}); }
+};
+
+// The lifted equality: the sizes, then the pairs in ascending key order, each key before its
+// value; over one key type the keys go through their own ==.
+template <>
+struct qz::Data::Functor::Classes::Eq2Instance<qz::Data::Map::MapF> {
+    template <class E1, class E2, class K1, class V1, class K2, class V2>
+    static bool liftEq2(E1& eqk, E2& eqv, const qz::Data::Map::Map<K1, V1>& x,
+                        const qz::Data::Map::Map<K2, V2>& y) {
+        if (x.size() != y.size()) return false;
+        auto j = y.begin();
+        for (auto i = x.begin(); i != x.end(); ++i, ++j)
+            if (!eqk(i->first, j->first) || !eqv(i->second, j->second)) return false;
+        return true;
+    }
+};
+template <std::equality_comparable K>
+struct qz::Data::Functor::Classes::Eq1Instance<qz::Partial<qz::Data::Map::MapF, K>> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const qz::Data::Map::Map<K, A>& x,
+                       const qz::Data::Map::Map<K, B>& y) {
+        auto eqk = [](const K& a, const K& b) { return a == b; };
+        return Eq2Instance<qz::Data::Map::MapF>::liftEq2(eqk, eq, x, y);
+    }
 };
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its

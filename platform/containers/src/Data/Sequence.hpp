@@ -1,6 +1,7 @@
 #pragma once
 // Finite sequences: immutable and persistent, the elements kept front to back in one array
 // behind a shared pointer. Indexing is constant time; adding at either end copies (linear).
+#include "Data/Functor/Classes.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
@@ -175,6 +176,20 @@ struct qz::Data::Typeable::TypeableInstance<qz::Data::Sequence::Seq<T>> {
 template <>
 struct qz::Data::Typeable::TypeableInstance<qz::Data::Sequence::SeqF> {
     static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Sequence::detail::seqTyCon(), {}); }
+};
+
+// The lifted equality: the lengths, then the elements front to back.
+template <>
+struct qz::Data::Functor::Classes::Eq1Instance<qz::Data::Sequence::SeqF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const qz::Data::Sequence::Seq<A>& x,
+                       const qz::Data::Sequence::Seq<B>& y) {
+        if (x.length() != y.length()) return false;
+        auto j = y.begin();
+        for (auto i = x.begin(); i != x.end(); ++i, ++j)
+            if (!eq(*i, *j)) return false;
+        return true;
+    }
 };
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its

@@ -1,6 +1,7 @@
 #pragma once
 // Ordered sets: immutable and persistent, the elements kept in one sorted array behind a
 // shared pointer (see Data/Map.hpp for the trade-offs).
+#include "Data/Functor/Classes.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
@@ -212,6 +213,19 @@ struct qz::Data::Typeable::TypeableInstance<qz::Data::Set::Set<T>> {
 template <>
 struct qz::Data::Typeable::TypeableInstance<qz::Data::Set::SetF> {
     static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Set::detail::setTyCon(), {}); }
+};
+
+// The lifted equality: the sizes, then the elements in ascending order.
+template <>
+struct qz::Data::Functor::Classes::Eq1Instance<qz::Data::Set::SetF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const qz::Data::Set::Set<A>& x, const qz::Data::Set::Set<B>& y) {
+        if (x.size() != y.size()) return false;
+        auto j = y.begin();
+        for (auto i = x.begin(); i != x.end(); ++i, ++j)
+            if (!eq(*i, *j)) return false;
+        return true;
+    }
 };
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its

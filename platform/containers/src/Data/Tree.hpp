@@ -3,6 +3,7 @@
 // and `subForest`). Nodes are immutable and shared, so copies are cheap. Destroying,
 // comparing, rendering and flattening walk with explicit stacks, so a tree of any depth is
 // handled without deep recursion.
+#include "Data/Functor/Classes.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
@@ -204,6 +205,27 @@ struct qz::Data::Typeable::TypeableInstance<qz::Data::Tree::Tree<T>> {
 template <>
 struct qz::Data::Typeable::TypeableInstance<qz::Data::Tree::TreeF> {
     static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Tree::detail::treeTyCon(), {}); }
+};
+
+// The lifted equality, in the order of the trees' own ==: at each node the labels, then the
+// numbers of subtrees, then the subtrees in order, on an explicit stack.
+template <>
+struct qz::Data::Functor::Classes::Eq1Instance<qz::Data::Tree::TreeF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const qz::Data::Tree::Tree<A>& x, const qz::Data::Tree::Tree<B>& y) {
+        std::vector<std::pair<const qz::Data::Tree::Tree<A>*, const qz::Data::Tree::Tree<B>*>> work{
+            {&x, &y}};
+        while (!work.empty()) {
+            auto [a, b] = work.back();
+            work.pop_back();
+            if (!eq(a->rootLabel(), b->rootLabel()) ||
+                a->subForest().size() != b->subForest().size())
+                return false;
+            for (std::size_t i = a->subForest().size(); i-- > 0;)
+                work.emplace_back(&a->subForest()[i], &b->subForest()[i]);
+        }
+        return true;
+    }
 };
 
 // The generic maps, folds and traversals: wherever the container can be named, so can its

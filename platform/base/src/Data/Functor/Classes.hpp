@@ -1,18 +1,35 @@
 #pragma once
 // The lifted classes over one-parameter constructor tags: equality (Eq1), ordering (Ord1),
 // rendering (Show1) and reading (Read1) of F applied to any element type, given the element
-// operation. Instances for optional values and lists.
+// operation. Instances for optional values and lists; the lifted equality also for lazy and
+// non-empty lists, complex numbers, Identity, Solo, Proxy, Compose, Product, Sum, and Either,
+// pairs, tuples and Const with their leading parameters fixed (compared by their own ==).
 //
 // Their two-parameter forms over tags with apply2 (Eq2, Ord2, Show2, Read2) take one operation
 // for each parameter; eq2, compare2, showsPrec2 and readsPrec2 lift the types' own. Instances
-// for pairs, Either and Const.
+// for pairs, Either and Const; Eq2 also for tuples with all but their last two components fixed.
+//
+// A lifted equality compares the shapes first (constructor, length), then the elements with the
+// given equality, in order, and stops at the first difference.
+#include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
+#include "Data/Functor/Identity.hpp"
+#include "Data/Functor/Product.hpp"
+#include "Data/Functor/Sum.hpp"
+#include "Data/Proxy.hpp"
+#include "Data/Tuple.hpp"
+#include "qz/List.hpp"
+#include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
 
+#include <complex>
+#include <concepts>
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -147,6 +164,95 @@ struct Read1Instance<ListF> {
     template <class RP, class RL>
     static auto liftReadsPrec(RP&, RL& rl, Int, std::u32string_view s) {
         return rl(s);
+    }
+};
+
+// Lazy lists are walked in step, so two lists that differ early compare unequal even when one
+// of them never ends.
+template <>
+struct Eq1Instance<LazyListF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const List<A>& x, const List<B>& y) {
+        auto i = x.begin();
+        auto j = y.begin();
+        for (; i != x.end() && j != y.end(); ++i, ++j)
+            if (!eq(*i, *j)) return false;
+        return i == x.end() && j == y.end();
+    }
+};
+template <>
+struct Eq1Instance<NonEmptyF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const NonEmpty<A>& x, const NonEmpty<B>& y) {
+        if (x.tail.size() != y.tail.size()) return false;
+        if (!eq(x.head, y.head)) return false;
+        for (std::size_t i = 0; i < x.tail.size(); ++i)
+            if (!eq(x.tail[i], y.tail[i])) return false;
+        return true;
+    }
+};
+// The real parts, then the imaginary parts.
+template <>
+struct Eq1Instance<ComplexF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const std::complex<A>& x, const std::complex<B>& y) {
+        return eq(x.real(), y.real()) && eq(x.imag(), y.imag());
+    }
+};
+template <>
+struct Eq1Instance<Data::Functor::Identity::IdentityF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const Data::Functor::Identity::Identity<A>& x,
+                       const Data::Functor::Identity::Identity<B>& y) {
+        return eq(x.runIdentity, y.runIdentity);
+    }
+};
+template <>
+struct Eq1Instance<Data::Tuple::SoloF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const Data::Tuple::Solo<A>& x, const Data::Tuple::Solo<B>& y) {
+        return eq(x.getSolo, y.getSolo);
+    }
+};
+// No element to compare: every two proxies are equal.
+template <>
+struct Eq1Instance<Data::Proxy::ProxyF> {
+    template <class E, class A, class B>
+    static bool liftEq(E&, const Data::Proxy::Proxy<A>&, const Data::Proxy::Proxy<B>&) noexcept {
+        return true;
+    }
+};
+// F's equality over G's equality over eq.
+template <Eq1 F, Eq1 G>
+struct Eq1Instance<Data::Functor::Compose::ComposeF<F, G>> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const Data::Functor::Compose::Compose<F, G, A>& x,
+                       const Data::Functor::Compose::Compose<F, G, B>& y) {
+        auto inner = [&eq](const App<G, A>& a, const App<G, B>& b) {
+            return Eq1Instance<G>::liftEq(eq, a, b);
+        };
+        return Eq1Instance<F>::liftEq(inner, x.getCompose, y.getCompose);
+    }
+};
+// The first components, then the second.
+template <Eq1 F, Eq1 G>
+struct Eq1Instance<Data::Functor::Product::ProductF<F, G>> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const Data::Functor::Product::Product<F, G, A>& x,
+                       const Data::Functor::Product::Product<F, G, B>& y) {
+        return Eq1Instance<F>::liftEq(eq, x.first, y.first) &&
+               Eq1Instance<G>::liftEq(eq, x.second, y.second);
+    }
+};
+// InL against InR is unequal without looking inside.
+template <Eq1 F, Eq1 G>
+struct Eq1Instance<Data::Functor::Sum::SumF<F, G>> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const Data::Functor::Sum::Sum<F, G, A>& x,
+                       const Data::Functor::Sum::Sum<F, G, B>& y) {
+        if (x.isInL() != y.isInL()) return false;
+        return x.isInL() ? Eq1Instance<F>::liftEq(eq, x.inL(), y.inL())
+                         : Eq1Instance<G>::liftEq(eq, x.inR(), y.inR());
     }
 };
 
@@ -285,6 +391,14 @@ struct Eq2Instance<PairF> {
         return e1(x.first, y.first) && e2(x.second, y.second);
     }
 };
+// The first component fixed: compared by its own ==.
+template <std::equality_comparable A>
+struct Eq1Instance<Partial<PairF, A>> {
+    template <class E, class B, class C>
+    static bool liftEq(E& eq, const std::pair<A, B>& x, const std::pair<A, C>& y) {
+        return Eq2Instance<PairF>::liftEq2(detail::Ops<A>::eq, eq, x, y);
+    }
+};
 template <>
 struct Ord2Instance<PairF> {
     template <class C1, class C2, class A, class B, class C, class D>
@@ -342,6 +456,14 @@ struct Eq2Instance<EitherF> {
         return x.isLeft() ? e1(x.left(), y.left()) : e2(x.right(), y.right());
     }
 };
+// The left type fixed: compared by its own ==.
+template <std::equality_comparable A>
+struct Eq1Instance<Partial<EitherF, A>> {
+    template <class E, class B, class C>
+    static bool liftEq(E& eq, const Either<A, B>& x, const Either<A, C>& y) {
+        return Eq2Instance<EitherF>::liftEq2(detail::Ops<A>::eq, eq, x, y);
+    }
+};
 // Every Left before every Right.
 template <>
 struct Ord2Instance<EitherF> {
@@ -396,6 +518,15 @@ struct Eq2Instance<Data::Functor::Const::ConstF> {
         return e1(x.getConst, y.getConst);
     }
 };
+// The wrapped type fixed: its own ==; the element equality is never called.
+template <std::equality_comparable A>
+struct Eq1Instance<Partial<Data::Functor::Const::ConstF, A>> {
+    template <class E, class B, class C>
+    static bool liftEq(E&, const Data::Functor::Const::Const<A, B>& x,
+                       const Data::Functor::Const::Const<A, C>& y) {
+        return x.getConst == y.getConst;
+    }
+};
 template <>
 struct Ord2Instance<Data::Functor::Const::ConstF> {
     template <class C1, class C2, class A, class B, class C, class D>
@@ -430,6 +561,45 @@ struct Read2Instance<Data::Functor::Const::ConstF> : Read2Defaults<Data::Functor
                 return out;
             },
             d, s);
+    }
+};
+
+// ---- tuples with their leading components fixed -------------------------------------------------
+// The fixed components by their own ==, the last one (Eq1) or two (Eq2) by the given
+// equalities; left to right, stopping at the first difference.
+
+namespace detail {
+template <std::size_t Lead, class X, class Y, class Es, std::size_t... I>
+bool eqTupleAt(const X& x, const Y& y, const Es& es, std::index_sequence<I...>) {
+    auto one = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) -> bool {
+        if constexpr (K < Lead)
+            return std::get<K>(x) == std::get<K>(y);
+        else
+            return std::get<K - Lead>(es)(std::get<K>(x), std::get<K>(y));
+    };
+    return (one(std::integral_constant<std::size_t, I>{}) && ...);
+}
+template <std::size_t Lead, class X, class Y, class... Es>
+bool eqTupleWith(const X& x, const Y& y, Es&... es) {
+    return eqTupleAt<Lead>(x, y, std::forward_as_tuple(es...),
+                           std::make_index_sequence<std::tuple_size_v<X>>{});
+}
+} // namespace detail
+
+template <std::equality_comparable... As>
+    requires(sizeof...(As) >= 1)
+struct Eq1Instance<TupleF<As...>> {
+    template <class E, class B, class C>
+    static bool liftEq(E& eq, const std::tuple<As..., B>& x, const std::tuple<As..., C>& y) {
+        return detail::eqTupleWith<sizeof...(As)>(x, y, eq);
+    }
+};
+template <std::equality_comparable... As>
+struct Eq2Instance<Tuple2F<As...>> {
+    template <class E1, class E2, class B, class C, class D, class F>
+    static bool liftEq2(E1& e1, E2& e2, const std::tuple<As..., B, C>& x,
+                        const std::tuple<As..., D, F>& y) {
+        return detail::eqTupleWith<sizeof...(As)>(x, y, e1, e2);
     }
 };
 
