@@ -158,6 +158,19 @@ struct qz::Data::Hashable::Class::HashableInstance<hashed_generic_test_cpp::Bag<
 template <>
 struct qz::Data::Hashable::Class::Hashable1Instance<hashed_generic_test_cpp::BagF>
     : Hashable1Defaults<hashed_generic_test_cpp::BagF> {};
+// Its superclass, the lifted equality: field by field, the parameter by eq.
+template <>
+struct qz::Data::Functor::Classes::Eq1Instance<hashed_generic_test_cpp::BagF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const hashed_generic_test_cpp::Bag<A>& x, const hashed_generic_test_cpp::Bag<B>& y) {
+        auto eqMaybe = [&eq](const std::optional<A>& a, const std::optional<B>& b) {
+            return Eq1Instance<qz::MaybeF>::liftEq(eq, a, b);
+        };
+        return eq(x.direct, y.direct) && eqMaybe(x.maybe, y.maybe) &&
+               Eq1Instance<qz::ListF>::liftEq(eqMaybe, x.nested, y.nested) && x.count == y.count;
+    }
+};
+static_assert(qz::Data::Hashable::Class::Hashable1<hashed_generic_test_cpp::BagF>);
 
 namespace hashed_generic_test_cpp {
 

@@ -17,7 +17,9 @@
 //     template <class H, class A> static Int liftHashWithSalt(const H& h, Int salt, const App<F, A>& x);
 // where h(salt, element) hashes one element; Hashable2Instance<P> has liftHashWithSalt2(h1, h2,
 // salt, x) likewise. Hashable1Defaults<F> supplies the generic rule for tags with a Generic1
-// description.
+// description. As equality is Hashable's superclass, the lifted equality is theirs: a tag is
+// Hashable1 only with an Eq1Instance<F>, Hashable2 only with an Eq2Instance<P>
+// (Data/Functor/Classes.hpp).
 //
 // The hash map places keys by `hash`, never by `hashWithSalt`.
 #include "Control/Vesk.hpp"
@@ -74,6 +76,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -114,10 +117,11 @@ concept HasHashable = requires(Int s, const T& x) {
 // Hashable: equality is the superclass; equal values hash alike under both methods.
 template <class T>
 concept Hashable = std::equality_comparable<T> && detail::HasHashable<T>;
+// Hashable1 and Hashable2: the lifted equalities are the superclasses.
 template <class F>
-concept Hashable1 = requires { sizeof(Hashable1Instance<F>); };
+concept Hashable1 = Data::Functor::Classes::Eq1<F> && requires { sizeof(Hashable1Instance<F>); };
 template <class P>
-concept Hashable2 = requires { sizeof(Hashable2Instance<P>); };
+concept Hashable2 = Data::Functor::Classes::Eq2<P> && requires { sizeof(Hashable2Instance<P>); };
 
 // ---------------------------------------------------------------------------------------------
 // Dispatch and combinators
@@ -190,12 +194,26 @@ Int defaultLiftHashWithSalt(const H& h, Int salt, const T& x) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Generic hashing: the rule over a type's sum of products (qz/Generic.hpp).
+// Generic hashing: the rule over a type's generic description (qz/Generic.hpp), node by node.
 //
-// A type with one constructor hashes its fields left to right from the incoming salt; one
-// without fields gives mixHash(s, 0). A type with several constructors first mixes the
-// constructor's position (from 0, in declaration order) into the salt and then does the
-// same.
+// The description is flat: a std::variant of one product per constructor (a sum), a std::tuple
+// of a constructor's fields (a product; std::tuple<> for a constructor without fields), the
+// product alone for a type with one constructor, qz::V1 for a type without constructors. A
+// Generic1 description's fields are the views Par1, Rec1, Comp1 and K1.
+//
+//   GHashable<Arity, R>, ghashWithSalt(args, s, r)   the hash of a representation value
+//   SumSize<R>, sumSize<R>()                         its constructor count, Tagged<R, Int>
+//   GSum<Arity, R>, hashSum(args, s, i, r)           a sum whose first constructor is number i
+//
+// Rules, with s the salt (stored hashes rely on every one):
+//   no constructors        mixHash(s, 0); the value is not looked at
+//   a product              the fields left to right, each result the salt of the next; no
+//                          fields: mixHash(s, 0)
+//   a field                its own hashWithSalt (Zero); at arity One the parameter by h, F a by
+//                          F's liftHashWithSalt with h, F (G a) by F's with G's
+//   one constructor        its product from s: no constructor number is mixed in
+//   a sum                  the constructor at position i (from 0, in declaration order) hashes
+//                          its product from mixHash(s, i)
 
 // Arity markers: a plain type, or a constructor applied to its last parameter.
 struct Zero {};
@@ -207,16 +225,86 @@ struct HashArgs1 {
     const H& h;
 };
 
-namespace detail {
-template <class T>
-struct IsVariant : std::false_type {};
-template <class... Ts>
-struct IsVariant<std::variant<Ts...>> : std::true_type {};
-template <class T>
-inline constexpr bool isVariant = IsVariant<std::remove_cvref_t<T>>::value;
+// A value labelled with a representation type S, which it does not hold.
+template <class S, class B>
+struct Tagged {
+    B unTagged;
+    friend bool operator==(const Tagged&, const Tagged&) = default;
+    friend auto operator<=>(const Tagged&, const Tagged&) = default;
+};
 
+template <class Arity, class R>
+struct GHashableInstance;
+template <class R>
+struct SumSizeInstance;
+template <class Arity, class R>
+struct GSumInstance;
+
+template <class Arity, class R>
+concept GHashable = requires { sizeof(GHashableInstance<Arity, R>); };
+template <class R>
+concept SumSize = requires {
+    { SumSizeInstance<R>::sumSize() } -> std::same_as<Tagged<R, Int>>;
+};
+template <class Arity, class R>
+concept GSum = SumSize<R> && requires { sizeof(GSumInstance<Arity, R>); };
+
+namespace detail {
+template <class Args>
+struct ArityOf;
+template <>
+struct ArityOf<HashArgs0> {
+    using type = Zero;
+};
+template <class H>
+struct ArityOf<HashArgs1<H>> {
+    using type = One;
+};
+template <class Args>
+using Arity = typename ArityOf<Args>::type;
+
+template <class T>
+struct IsProduct : std::false_type {};
+template <class... Fs>
+struct IsProduct<std::tuple<Fs...>> : std::true_type {};
+template <class T>
+inline constexpr bool isProduct = IsProduct<T>::value;
+// Whether every one holds. Over a sum's alternatives, which may be many more than a fold
+// expression may hold (one compiler stops at 256).
+constexpr bool allOf(std::initializer_list<bool> bs) {
+    for (bool b : bs)
+        if (!b) return false;
+    return true;
+}
+} // namespace detail
+
+// ghashWithSalt args s rep, by the table of rep's node at the arity of args.
+template <class Args, class Rep>
+    requires GHashable<detail::Arity<Args>, Rep>
+Int ghashWithSalt(const Args& t, Int s, const Rep& rep) {
+    return GHashableInstance<detail::Arity<Args>, Rep>::ghashWithSalt(t, s, rep);
+}
+template <SumSize R>
+constexpr Tagged<R, Int> sumSize() {
+    return SumSizeInstance<R>::sumSize();
+}
+// hashSum args s i rep: rep's constructor, numbered from i, mixed into s, then its fields.
+template <class Args, class Rep>
+    requires GSum<detail::Arity<Args>, Rep>
+Int hashSum(const Args& t, Int s, Int i, const Rep& rep) {
+    return GSumInstance<detail::Arity<Args>, Rep>::hashSum(t, s, i, rep);
+}
+
+namespace detail {
 // One field.
-inline Int ghashField(const HashArgs0&, Int s, const auto& x) { return hashWithSalt(s, x); }
+template <class X>
+Int ghashField(const HashArgs0&, Int s, const X& x) {
+    return hashWithSalt(s, x);
+}
+template <class C>
+Int ghashField(const HashArgs0&, Int s, const K1<C>& x) {
+    return hashWithSalt(s, x.unK1);
+}
 template <class H, class A>
 Int ghashField(const HashArgs1<H>& t, Int s, const Par1<A>& x) {
     return t.h(s, x.unPar1);
@@ -236,43 +324,133 @@ Int ghashField(const HashArgs1<H>&, Int s, const K1<C>& x) {
     return hashWithSalt(s, x.unK1);
 }
 
-// The fields of one constructor, left to right; no fields: mixHash(s, 0).
-template <class Args, class Product>
-Int ghashProduct(const Args& t, Int s, const Product& p) {
-    if constexpr (std::tuple_size_v<std::remove_cvref_t<Product>> == 0) {
-        return hashInt(s, 0);
-    } else {
-        return std::apply(
-            [&](const auto&... fields) {
-                Int salt = s;
-                ((salt = ghashField(t, salt, fields)), ...);
-                return salt;
-            },
-            p);
-    }
-}
+// Whether a field of type F can be hashed at the arity: by its own instance (Zero), through
+// the views of a Generic1 description (One).
+template <class Arity, class F>
+inline constexpr bool fieldOk = false;
+template <class F>
+inline constexpr bool fieldOk<Zero, F> = HasHashable<std::remove_cvref_t<F>>;
+template <class C>
+inline constexpr bool fieldOk<Zero, K1<C>> = HasHashable<C>;
+template <class A>
+inline constexpr bool fieldOk<One, Par1<A>> = true;
+template <class G, class A>
+inline constexpr bool fieldOk<One, Rec1<G, A>> = Hashable1<G>;
+template <class G, class K, class A>
+inline constexpr bool fieldOk<One, Comp1<G, K, A>> = Hashable1<G> && Hashable1<K>;
+template <class C>
+inline constexpr bool fieldOk<One, K1<C>> = HasHashable<C>;
 } // namespace detail
 
-// ghashWithSalt args s rep: the rule above over one representation value.
-template <class Args, class Rep>
-Int ghashWithSalt(const Args& t, Int s, const Rep& rep) {
-    if constexpr (detail::isVariant<Rep>) {
-        if constexpr (std::variant_size_v<std::remove_cvref_t<Rep>> == 1) {
-            return detail::ghashProduct(t, s, std::get<0>(rep));
-        } else {
-            return std::visit(
-                [&](const auto& product) { return detail::ghashProduct(t, hashInt(s, static_cast<Int>(rep.index())), product); },
-                rep);
-        }
-    } else {
-        return detail::ghashProduct(t, s, rep);
-    }
-}
+// ---- GHashable of each node ----------------------------------------------------------------
 
-// genericHashWithSalt s x = ghashWithSalt HashArgs0 s (from x)
+template <class Arity>
+struct GHashableInstance<Arity, qz::V1> {
+    template <class Args>
+    static Int ghashWithSalt(const Args&, Int s, const qz::V1&) {
+        return hashInt(s, 0);
+    }
+};
+template <class Arity, class... Fs>
+    requires(detail::fieldOk<Arity, std::remove_cvref_t<Fs>> && ...)
+struct GHashableInstance<Arity, std::tuple<Fs...>> {
+    template <class Args>
+    static Int ghashWithSalt(const Args& t, Int s, const std::tuple<Fs...>& p) {
+        if constexpr (sizeof...(Fs) == 0) {
+            return hashInt(s, 0);
+        } else {
+            return std::apply(
+                [&](const auto&... fields) {
+                    Int salt = s;
+                    ((salt = detail::ghashField(t, salt, fields)), ...);
+                    return salt;
+                },
+                p);
+        }
+    }
+};
+// The field views, each as the field of a product.
+template <class Arity, class C>
+    requires detail::fieldOk<Arity, K1<C>>
+struct GHashableInstance<Arity, K1<C>> {
+    template <class Args>
+    static Int ghashWithSalt(const Args& t, Int s, const K1<C>& x) {
+        return detail::ghashField(t, s, x);
+    }
+};
+template <class A>
+struct GHashableInstance<One, Par1<A>> {
+    template <class H>
+    static Int ghashWithSalt(const HashArgs1<H>& t, Int s, const Par1<A>& x) {
+        return detail::ghashField(t, s, x);
+    }
+};
+template <class G, class A>
+    requires detail::fieldOk<One, Rec1<G, A>>
+struct GHashableInstance<One, Rec1<G, A>> {
+    template <class H>
+    static Int ghashWithSalt(const HashArgs1<H>& t, Int s, const Rec1<G, A>& x) {
+        return detail::ghashField(t, s, x);
+    }
+};
+template <class G, class K, class A>
+    requires detail::fieldOk<One, Comp1<G, K, A>>
+struct GHashableInstance<One, Comp1<G, K, A>> {
+    template <class H>
+    static Int ghashWithSalt(const HashArgs1<H>& t, Int s, const Comp1<G, K, A>& x) {
+        return detail::ghashField(t, s, x);
+    }
+};
+// A sum of one constructor is that constructor; of several, hashSum from 0.
+template <class Arity, class... Alts>
+    requires(detail::allOf({(detail::isProduct<Alts> && GHashable<Arity, Alts>)...}))
+struct GHashableInstance<Arity, std::variant<Alts...>> {
+    template <class Args>
+    static Int ghashWithSalt(const Args& t, Int s, const std::variant<Alts...>& x) {
+        if constexpr (sizeof...(Alts) == 1)
+            return GHashableInstance<Arity, std::variant_alternative_t<0, std::variant<Alts...>>>::ghashWithSalt(t, s, std::get<0>(x));
+        else
+            return GSumInstance<Arity, std::variant<Alts...>>::hashSum(t, s, 0, x);
+    }
+};
+
+// ---- SumSize and GSum: a constructor counts 1 and takes its number; a sum numbers its
+// alternatives from its first -----------------------------------------------------------------
+
+template <class... Fs>
+struct SumSizeInstance<std::tuple<Fs...>> {
+    static constexpr Tagged<std::tuple<Fs...>, Int> sumSize() { return {1}; }
+};
+template <class... Alts>
+    requires(detail::allOf({detail::isProduct<Alts>...}))
+struct SumSizeInstance<std::variant<Alts...>> {
+    static constexpr Tagged<std::variant<Alts...>, Int> sumSize() { return {static_cast<Int>(sizeof...(Alts))}; }
+};
+template <class Arity, class... Fs>
+    requires GHashable<Arity, std::tuple<Fs...>>
+struct GSumInstance<Arity, std::tuple<Fs...>> {
+    template <class Args>
+    static Int hashSum(const Args& t, Int s, Int i, const std::tuple<Fs...>& x) {
+        return GHashableInstance<Arity, std::tuple<Fs...>>::ghashWithSalt(t, hashInt(s, i), x);
+    }
+};
+template <class Arity, class... Alts>
+    requires(detail::allOf({(detail::isProduct<Alts> && GSum<Arity, Alts>)...}))
+struct GSumInstance<Arity, std::variant<Alts...>> {
+    template <class Args>
+    static Int hashSum(const Args& t, Int s, Int i, const std::variant<Alts...>& x) {
+        Int j = static_cast<Int>(x.index());
+        return std::visit([&](const auto& alt) { return GSumInstance<Arity, std::remove_cvref_t<decltype(alt)>>::hashSum(t, s, i + j, alt); }, x);
+    }
+};
+
+// genericHashWithSalt s x = ghashWithSalt HashArgs0 s (from x); a type without constructors
+// never has its value looked at, so `from` is not called.
 template <Generic T>
 Int genericHashWithSalt(Int salt, const T& x) {
-    return ghashWithSalt(HashArgs0{}, salt, GenericInstance<T>::from(x));
+    using Rep = std::remove_cvref_t<decltype(GenericInstance<T>::from(x))>;
+    if constexpr (std::is_same_v<Rep, qz::V1>) return ghashWithSalt(HashArgs0{}, salt, qz::V1{});
+    else return ghashWithSalt(HashArgs0{}, salt, GenericInstance<T>::from(x));
 }
 // genericLiftHashWithSalt h s x = ghashWithSalt (HashArgs1 h) s (from1 x), for the tag F.
 template <class F, class H, class X>
@@ -503,15 +681,22 @@ struct HashableInstance<System::OsString::Internal::Types::WindowsString> {
 // ---------------------------------------------------------------------------------------------
 // Lists: each element from first to last, then the element count.
 
+// A strict pair of two machine integers (constructor SP). The list rule carries its running
+// salt (first) and the number of elements hashed so far (second) in one.
+struct SPInt {
+    Int first;
+    Int second;
+};
+constexpr SPInt SP(Int first, Int second) noexcept {
+    return SPInt{first, second};
+}
+
 namespace detail {
 template <class H, class Range>
 Int hashListWith(const H& h, Int salt, const Range& xs) {
-    Int n = 0;
-    for (const auto& x : xs) {
-        salt = h(salt, x);
-        ++n;
-    }
-    return hashInt(salt, n);
+    SPInt st = SP(salt, 0);
+    for (const auto& x : xs) st = SP(h(st.first, x), st.second + 1);
+    return hashInt(st.first, st.second);
 }
 } // namespace detail
 
