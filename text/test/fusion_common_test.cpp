@@ -310,10 +310,10 @@ TEST(FusionCommon, CountsOfBigIntegerType) {
     EXPECT_EQ(Co::indexI(chars(U"abc"), Integer(2)), U'c');
     EXPECT_EQ(collect(Co::take(Integer(2), chars(U"abcd"))), U"ab");
     EXPECT_EQ(collect(Co::drop(Integer(-5), chars(U"ab"))), U"ab");
-    // A count beyond the machine range enters a hint by its low 64 bits: 2^64 + 2 takes like 2
-    // in the hint, while the count itself is exact.
+    // A count beyond the machine range enters a hint clamped to Int's bound (cut to its low
+    // bits, 2^64 + 2 would take like 2 in the hint), while the count itself is exact.
     Integer big = Integer(UINT64_MAX) + Integer(3);
-    EXPECT_EQ(Co::take(big, chars(U"abcd")).size, Hint(Between{0, 8}));
+    EXPECT_EQ(Co::take(big, chars(U"abcd")).size, Co::take(INT64_MAX, chars(U"abcd")).size);
     EXPECT_EQ(collect(Co::take(big, chars(U"abcd"))), U"abcd");
     EXPECT_EQ(Co::compareLengthI(chars(U"abc"), big), qz::LT);
     EXPECT_EQ(Co::findIndexI<Integer>([](Char c) { return c == U'c'; }, chars(U"abc")), std::optional<Integer>(2));

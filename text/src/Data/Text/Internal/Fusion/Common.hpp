@@ -8,7 +8,7 @@
 // whose names and meanings other modules rely on when they build them directly) or drives
 // its input to a value. Nothing is stepped until a consumer drives the result. Counts of
 // "any integral type" are template parameters computed in that type; where a size hint needs
-// one it is converted to a machine int keeping the low 64 bits.
+// one it is converted to a machine int, clamped to its bounds.
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Fusion/CaseMapping.hpp"
 #include "Data/Text/Internal/Fusion/Size.hpp"
@@ -202,10 +202,10 @@ template <class T>
 concept Integral = std::integral<T> || std::same_as<T, __int128> || std::same_as<T, unsigned __int128> ||
                    std::same_as<T, qz::Orvik::Num::Integer::Integer> || std::same_as<T, qz::Orvik::Num::Natural::Natural>;
 
-// The count as a machine int, keeping its low 64 bits.
+// The count as a machine int. A count beyond Int is clamped to Int's bounds, not cut to its
+// low bits: a cut count could read as 0 or negative, and a size hint made from it would declare
+// a stream empty.
 Int countToInt(const qz::Orvik::Num::Integer::Integer& n) noexcept;
-// A count beyond Int is clamped to Int's bounds, not cut to its low bits: a cut count could
-// read as 0 or negative, and a size hint made from it would declare a stream empty.
 inline Int countToInt(const qz::Orvik::Num::Natural::Natural& n) noexcept {
     if (n > qz::Orvik::Num::Natural::Natural(Word(std::numeric_limits<Int>::max()))) return std::numeric_limits<Int>::max();
     return static_cast<Int>(qz::Orvik::Num::Natural::naturalToWord(n));
