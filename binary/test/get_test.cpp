@@ -360,6 +360,43 @@ TEST(GetPublic, Feeding) {
     EXPECT_TRUE(G::pushChunk(p, ByteString()).isPartial());
 }
 
+// Answering one paused decoder (or copies of it) with the end of input twice decodes once.
+TEST(GetPublic, EndOfInputIsDecodedOncePerPartial) {
+    int calls = 0;
+    auto counted = [&calls] { return G::fmapG([&calls](bool e) { return ++calls, e; }, G::isEmpty()); };
+    auto expectEnded = [](const G::Decoder<bool>& d, qz::Int64 offset) {
+        ASSERT_TRUE(d.isDone());
+        EXPECT_TRUE(d.done().value);
+        EXPECT_EQ(d.done().offset, offset);
+    };
+    G::Decoder<bool> p = G::runGetIncremental(counted());
+    ASSERT_TRUE(p.isPartial());
+    const G::Decoder<bool> copy = p;
+    expectEnded(G::pushEndOfInput(p), 0);
+    expectEnded(G::pushEndOfInput(p), 0);
+    expectEnded(G::pushEndOfInput(copy), 0);
+    EXPECT_EQ(calls, 1);
+
+    // A pause reached by feeding, through the form that copies the decoder and the one that
+    // gives it up.
+    auto g = G::bindG(G::getWord8(), [counted](Word8) { return counted(); });
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        calls = 0;
+        G::Decoder<bool> d = G::runGetIncremental(g);
+        d = moved ? G::pushChunk(std::move(d), bs({7})) : G::pushChunk(d, bs({7}));
+        ASSERT_TRUE(d.isPartial());
+        expectEnded(G::pushEndOfInput(d), 1);
+        expectEnded(G::pushEndOfInput(d), 1);
+        EXPECT_EQ(calls, 1);
+        // The same pause given a chunk instead is an independent run.
+        G::Decoder<bool> more = G::pushChunk(d, bs({8}));
+        ASSERT_TRUE(more.isDone());
+        EXPECT_FALSE(more.done().value);
+        EXPECT_EQ(calls, 2);
+    }
+}
+
 TEST(GetPublic, LazyReaders) {
     auto nul = decodeAllWays(G::getLazyByteStringNul(), {0x61, 0x62, 0, 0x63});
     ASSERT_TRUE(nul.ok);

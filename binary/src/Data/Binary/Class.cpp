@@ -313,9 +313,12 @@ Get<Bool> BinaryInstance<Bool>::get() {
 }
 Put BinaryInstance<Bool>::putList(const std::vector<Bool>& xs) {
     std::size_t n = xs.size();
-    return P::tell(Builder::encoded(8 + n, [&xs, n](Word8* p) {
+    // The count is one group; each element byte stands alone.
+    return P::tell(Builder::encodedGroups(8 + n, [&xs, n](Word8* p, Groups& g) {
         BinaryInstance<Int64>::writeFixed(static_cast<Int64>(n), p);
+        g.group(p, 8);
         for (std::size_t j = 0; j < n; ++j) p[8 + j] = xs[j] ? 1 : 0;
+        return p + 8 + n;
     }));
 }
 
@@ -516,29 +519,6 @@ Get<Natural> BinaryInstance<Natural>::get() {
 // ---- floating point ------------------------------------------------------------------------------
 
 namespace {
-// decodeFloat of a double: a mantissa of exactly 53 significant bits (0 for zero) and an exponent.
-std::pair<Int, Int> decodeDouble(Double x) {
-    Word64 bits = std::bit_cast<Word64>(x);
-    bool neg = (bits >> 63) != 0;
-    Int ex = static_cast<Int>((bits >> 52) & 0x7FF);
-    Word64 frac = bits & ((Word64(1) << 52) - 1);
-    if (ex == 0 && frac == 0) return {0, 0};
-    if (ex == 0x7FF) {
-        auto [m, e] = BI::integerDecodeDouble(x);
-        return {BI::integerToInt(m), e};
-    }
-    Int m, e;
-    if (ex != 0) {
-        m = static_cast<Int>(frac | (Word64(1) << 52));
-        e = ex - 1075;
-    } else {
-        int shift = std::countl_zero(frac) - 11;
-        m = static_cast<Int>(frac << shift);
-        e = -1074 - shift;
-    }
-    return {neg ? -m : m, e};
-}
-
 std::pair<Int, Int> decodeFloatF(Float x) {
     Word32 bits = std::bit_cast<Word32>(x);
     bool neg = (bits >> 31) != 0;
@@ -585,33 +565,6 @@ Float encodeFloat(const Integer& m, Int e) {
     return BI::integerEncodeFloat(m, e);
 }
 
-// Mantissa (in the Integer form) and exponent (8 bytes), appended without allocation when the
-// mantissa is a machine integer.
-void putMantissaExponent(Builder& b, Int m, Int e) {
-    if (m >= INT32_MIN && m <= INT32_MAX) {
-        Int32 v = static_cast<Int32>(m);
-        b += Builder::encoded(13, [v, e](Word8* p) {
-            p[0] = 0;
-            BinaryInstance<Int32>::writeFixed(v, p + 1);
-            BinaryInstance<Int64>::writeFixed(e, p + 5);
-        });
-        return;
-    }
-    Word64 mag = m < 0 ? Word64(0) - static_cast<Word64>(m) : static_cast<Word64>(m);
-    int nbytes = (64 - std::countl_zero(mag) + 7) / 8;
-    Word8 sign = m < 0 ? 0xFF : 0x01;
-    b += Builder::encoded(10, [sign, nbytes](Word8* p) {
-        p[0] = 1;
-        p[1] = sign;
-        BinaryInstance<Int64>::writeFixed(nbytes, p + 2);
-    });
-    b += Builder::encoded(static_cast<std::size_t>(nbytes) + 8, [mag, nbytes, e](Word8* p) {
-        Word64 v = mag;
-        for (int j = 0; j < nbytes; ++j, v >>= 8) p[j] = static_cast<Word8>(v);
-        BinaryInstance<Int64>::writeFixed(e, p + nbytes);
-    });
-}
-
 Get<std::pair<Integer, Int>> mantissaExponent() {
     static const Get<std::pair<Integer, Int>> g =
         sequenceGets<std::pair<Integer, Int>>(BinaryInstance<Integer>::get(), getCount());
@@ -619,15 +572,6 @@ Get<std::pair<Integer, Int>> mantissaExponent() {
 }
 } // namespace
 
-void BinaryInstance<Double>::putInto(Builder& b, Double x) {
-    auto [m, e] = decodeDouble(x);
-    putMantissaExponent(b, m, e);
-}
-Put BinaryInstance<Double>::put(Double x) {
-    Builder b;
-    putInto(b, x);
-    return P::tell(std::move(b));
-}
 namespace {
 // Mantissa and exponent into p (at most 25 bytes); returns the end.
 Word8* writeMantissaExponent(Word8* p, Int m, Int e) {
@@ -649,6 +593,18 @@ Word8* writeMantissaExponent(Word8* p, Int m, Int e) {
     return p + 8;
 }
 
+// The groups of a mantissa and exponent written at [p, e): the small form's tag and 4 bytes,
+// or the general form's tag, sign and count, then (after the single magnitude bytes) the
+// exponent.
+void groupMantissaExponent(Groups& g, const Word8* p, const Word8* e) {
+    if (p[0] == 0) {
+        g.group(p, 5);
+    } else {
+        g.group(p, 10);
+    }
+    g.group(e - 8, 8);
+}
+
 // Little-endian 8-byte stores and loads (the magnitude bytes come least significant first).
 inline void storeLE64(Word8* p, Word64 v) noexcept {
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
@@ -667,8 +623,9 @@ constexpr Word64 countSeven = 7;
 
 // One double straight from its bits: every finite non-zero value is 01, its sign, the count 7,
 // the seven bytes of its 53-bit mantissa and the exponent (25 bytes); zero is the 13-byte small
-// form. Infinities and NaNs take the decomposition of the big-number library.
-Word8* writeDouble(Word8* p, Double x) {
+// form. Infinities and NaNs take the decomposition of the big-number library. Inlined into
+// each list writer, whose loop it is.
+[[gnu::always_inline]] inline Word8* writeDouble(Word8* p, Double x) {
     Word64 bits = std::bit_cast<Word64>(x);
     Word64 ex = (bits >> 52) & 0x7FF;
     Word64 frac = bits & (hiddenBit - 1);
@@ -769,17 +726,49 @@ std::size_t listBound(std::size_t n, std::size_t w) {
     return bytes;
 }
 
+// The count and the elements from p on; with Mark, each group marked in g.
+template <bool Mark>
+Word8* writeDoubles(const std::vector<Double>& xs, Word8* p, Groups* g) {
+    BinaryInstance<Int64>::writeFixed(static_cast<Int64>(xs.size()), p);
+    if constexpr (Mark) g->group(p, 8);
+    p += 8;
+    for (Double x : xs) {
+        Word8* e = writeDouble(p, x);
+        if constexpr (Mark) groupMantissaExponent(*g, p, e);
+        p = e;
+    }
+    return p;
+}
+
 } // namespace
 
-Put BinaryInstance<Double>::putList(const std::vector<Double>& xs) {
-    ByteString out = qz::Data::ByteString::createUptoN(listBound(xs.size(), 25), [&xs](Word8* p) -> Int {
-        Word8* q = p;
-        BinaryInstance<Int64>::writeFixed(static_cast<Int64>(xs.size()), q);
-        q += 8;
-        for (Double x : xs) q = writeDouble(q, x);
-        return q - p;
+// Written in place, straight from the bits, with its groups marked (the common form is 25 bytes,
+// zero 13).
+void BinaryInstance<Double>::putInto(Builder& b, Double x) {
+    b.appendGroups(25, [x](Word8* p, Groups& g) {
+        Word8* e = writeDouble(p, x);
+        groupMantissaExponent(g, p, e);
+        return e;
     });
-    return P::tell(BB::byteString(out));
+}
+Put BinaryInstance<Double>::put(Double x) {
+    Builder b;
+    putInto(b, x);
+    return P::tell(std::move(b));
+}
+
+Put BinaryInstance<Double>::putList(const std::vector<Double>& xs) {
+    auto copied = [&xs](std::size_t bound) {
+        return P::tell(Builder::encodedGroups(bound, [&xs](Word8* p, Groups& g) { return writeDoubles<true>(xs, p, &g); }));
+    };
+    // Copied into the output with each group whole when it is short enough to be copied at
+    // all (encoded again in the rare case that only its written length tells); a longer one
+    // goes out as a chunk of its own.
+    const std::size_t bound = listBound(xs.size(), 25);
+    if (bound <= BB::Internal::maximalCopySize) return copied(bound);
+    ByteString out = qz::Data::ByteString::createUptoN(bound, [&xs](Word8* p) -> Int { return writeDoubles<false>(xs, p, nullptr) - p; });
+    if (out.size() <= BB::Internal::maximalCopySize) return copied(out.size());
+    return P::tell(BB::Internal::byteStringInsert(out));
 }
 namespace {
 // Runs of elements decoded in batches on the stack, so that the loop keeps its state in registers.
@@ -855,6 +844,11 @@ Word8* writeFloat(Word8* p, Float x) {
     BinaryInstance<Int64>::writeFixed(e, p + 5);
     return p + 13;
 }
+// Its groups: the tag with the mantissa, and the exponent.
+void groupFloat(Groups& g, const Word8* p) {
+    g.group(p, 5);
+    g.group(p + 5, 8);
+}
 
 // The small form read straight into the bits when the mantissa has exactly 24 significant bits
 // and the value is normal; other small mantissas through encodeFloat. False for the big form or
@@ -876,7 +870,10 @@ inline bool readFloatCommon(const Word8*& p, const Word8* end, Float& out) {
 } // namespace
 
 void BinaryInstance<Float>::putInto(Builder& b, Float x) {
-    b += Builder::encoded(13, [x](Word8* p) { writeFloat(p, x); });
+    b += Builder::encodedGroups(13, [x](Word8* p, Groups& g) {
+        groupFloat(g, p);
+        return writeFloat(p, x);
+    });
 }
 Put BinaryInstance<Float>::put(Float x) {
     Builder b;
@@ -893,7 +890,13 @@ Put BinaryInstance<Float>::putList(const std::vector<Float>& xs) {
     // A long list is encoded once into a buffer of its own that goes out as one chunk.
     if (bytes > BB::Internal::maximalCopySize)
         return P::tell(BB::Internal::byteStringInsert(qz::Data::ByteString::unsafeCreate(bytes, fill)));
-    return P::tell(Builder::encoded(bytes, fill));
+    // A short one is copied into the output: the count and each element's groups stay whole.
+    return P::tell(Builder::encodedGroups(bytes, [&fill, &xs, bytes](Word8* p, Groups& g) {
+        fill(p);
+        g.group(p, 8);
+        for (std::size_t j = 0; j < xs.size(); ++j) groupFloat(g, p + 8 + 13 * j);
+        return p + bytes;
+    }));
 }
 Int BinaryInstance<Float>::readRun(const Word8*& p, const Word8* end, Int max, std::vector<Float>& out) {
     return readRunBatched<Float, readFloatCommon>(p, end, max, out);
@@ -1033,9 +1036,11 @@ Get<ShortByteString> BinaryInstance<ShortByteString>::get() {
 
 Put BinaryInstance<qz::Fingerprint>::put(const qz::Fingerprint& f) {
     Word64 a = f.first, b = f.second;
-    return P::tell(Builder::encoded(16, [a, b](Word8* p) {
+    return P::tell(Builder::encodedGroups(16, [a, b](Word8* p, Groups& g) {
         BinaryInstance<Word64>::writeFixed(a, p);
         BinaryInstance<Word64>::writeFixed(b, p + 8);
+        g.groups(p, 2, 8);
+        return p + 16;
     }));
 }
 Get<qz::Fingerprint> BinaryInstance<qz::Fingerprint>::get() {

@@ -58,6 +58,9 @@ using G::Cursor;
 using G::Status;
 using P::Put;
 using P::Builder;
+// Where an encoding that writes several fixed-size groups at once marks them, so that none is
+// split across output chunks.
+using Groups = qz::Data::ByteString::Builder::Internal::Groups;
 using Integer = qz::Orvik::Num::Integer::Integer;
 using Natural = qz::Orvik::Num::Natural::Natural;
 using ShortByteString = qz::Data::ByteString::Short::ShortByteString;
@@ -531,7 +534,13 @@ struct FixedWidthBinary {
         // A long list is encoded once into a buffer of its own that goes out as one chunk.
         if (bytes > qz::Data::ByteString::Builder::Internal::maximalCopySize)
             return P::tell(qz::Data::ByteString::Builder::Internal::byteStringInsert(qz::Data::ByteString::unsafeCreate(bytes, fill)));
-        return P::tell(Builder::encoded(bytes, fill));
+        // A short one is copied into the output: the count and each element stay whole.
+        return P::tell(Builder::encodedGroups(bytes, [&fill, n, bytes](Word8* p, Groups& g) {
+            fill(p);
+            g.group(p, 8);
+            g.groups(p + 8, n, sizeof(T));
+            return p + bytes;
+        }));
     }
 };
 
@@ -1140,3 +1149,4 @@ Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
 // named, so can those tables.
 #include "Data/Binary/Class/Array.hpp"
 #include "Data/Binary/Class/TypeRep.hpp"
+#include "Data/Binary/Generic.hpp"

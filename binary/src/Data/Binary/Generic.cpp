@@ -2,6 +2,8 @@
 
 namespace qz::Data::Binary::Generic::detail {
 
+std::string unknownConstructorMessage() { return "Unknown encoding for constructor"; }
+
 void putTag(Builder& b, Word64 tag, int width) {
     switch (width) {
     case 1: b += qz::Data::ByteString::Builder::word8(static_cast<Word8>(tag)); break;
@@ -18,7 +20,7 @@ Get<Word64> getTag(Word64 n, int width) {
         return v;
     });
     return G::bindG(raw, [n](Word64 tag) -> Get<Word64> {
-        if (tag >= n) return G::fail<Word64>("Unknown encoding for constructor");
+        if (tag >= n) return G::fail<Word64>(unknownConstructorMessage());
         return G::pure(tag);
     });
 }

@@ -1,6 +1,9 @@
 #include "Data/Binary/Get.hpp"
 
+#include "qz/SmallBlocks.hpp"
+
 #include <bit>
+#include <mutex>
 #include <variant>
 
 namespace qz::Data::Binary::Get {
@@ -33,6 +36,17 @@ Internal::Decoder settle(Internal::Decoder d, Int64 fed, bool ended) {
         }
         return d;
     }
+}
+// One cell per pause of a decoder fed by copy: from the small-block stores.
+EndCell* newEndCell() { return new (qz::SmallBlocks::allocate(sizeof(EndCell))) EndCell; }
+void freeEndCell(EndCell* c) noexcept {
+    c->~EndCell();
+    qz::SmallBlocks::release(c, sizeof(EndCell));
+}
+Internal::Decoder endOf(EndCell& c, const Internal::PartialK& q, Int64 fed) {
+    std::lock_guard<std::mutex> lock(c.m);
+    if (!c.end) c.end.emplace(settle(q(std::nullopt), fed, true));
+    return *c.end;
 }
 WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l) {
     Int64 fed = 0;

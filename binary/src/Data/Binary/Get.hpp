@@ -4,9 +4,11 @@
 #include "Data/Binary/Get/Internal.hpp"
 #include "qz/Exception.hpp"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <tuple>
 
@@ -52,15 +54,67 @@ class Decoder;
 namespace detail {
 struct DecoderAccess;
 [[noreturn]] void wrongOutcome();
+// The end-of-input outcome of one pause of a run (Fail or Done), computed once and shared by the
+// paused decoder and its copies, which only count it: a kept decoder stays a handle. A decoder
+// fed through the form that gives it up keeps its cell for its next pause.
+struct EndCell {
+    std::atomic<int> refs{1};
+    std::mutex m;
+    std::optional<Internal::Decoder> end;
+};
+EndCell* newEndCell();
+void freeEndCell(EndCell* c) noexcept;
+inline void releaseEnd(EndCell* c) noexcept {
+    if (c && c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) freeEndCell(c);
+}
+// q given the end of input, as the caller sees it (positions answered with fed bytes), once.
+Internal::Decoder endOf(EndCell& c, const Internal::PartialK& q, Int64 fed);
+
 // The continuation of a paused decoder: the run's own suspension and the number of bytes fed
-// before it. Copies share the suspension, so a paused decoder costs no allocation of its own.
-// Once given the end of input it answers every later request of the run with the end of input
-// itself, so that a decoder handed back is never partial after its end.
+// before it. Copies share the suspension. Once given the end of input it answers every later
+// request of the run with the end of input itself, so that a decoder handed back is never
+// partial after its end; the end is decoded once however often, and through however many
+// copies, it is given.
 template <class T>
 struct Resume {
     Internal::PartialK q;
-    Int64 fed;
+    Int64 fed = 0;
+
+    Resume() = default;
+    Resume(Internal::PartialK k, Int64 f) : q(std::move(k)), fed(f), cell_(newEndCell()) {}
+    Resume(const Resume& o) : q(o.q), fed(o.fed), cell_(o.cell_) {
+        if (cell_) cell_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Resume(Resume&& o) noexcept : q(std::move(o.q)), fed(o.fed), cell_(std::exchange(o.cell_, nullptr)) {}
+    Resume& operator=(const Resume& o) {
+        if (this != &o) *this = Resume(o);
+        return *this;
+    }
+    Resume& operator=(Resume&& o) noexcept {
+        if (this != &o) {
+            q = std::move(o.q);
+            fed = o.fed;
+            releaseEnd(std::exchange(cell_, std::exchange(o.cell_, nullptr)));
+        }
+        return *this;
+    }
+    ~Resume() { releaseEnd(cell_); }
+
     Decoder<T> operator()(std::optional<ByteString> c) const;
+    // The next pause of the same run, in place: a cell no copy shares is cleared and kept.
+    void pausedAgain(Internal::PartialK&& k, Int64 f) {
+        q = std::move(k);
+        fed = f;
+        if (cell_ && cell_->refs.load(std::memory_order_acquire) == 1) {
+            if (cell_->end) cell_->end.reset();
+        } else {
+            releaseEnd(std::exchange(cell_, nullptr));
+            cell_ = newEndCell();
+        }
+    }
+
+private:
+    EndCell* cell_ = nullptr;
 };
 } // namespace detail
 
@@ -141,7 +195,7 @@ Decoder<T> translate(Internal::Decoder d, Int64 fed, bool ended) {
 }
 template <class T>
 Decoder<T> Resume<T>::operator()(std::optional<ByteString> c) const {
-    if (!c) return translate<T>(q(std::nullopt), fed, true);
+    if (!c) return translate<T>(endOf(*cell_, q, fed), fed, true);
     Int64 f2 = fed + static_cast<Int64>(c->size());
     return translate<T>(q(std::move(c)), f2, false);
 }
@@ -184,8 +238,7 @@ Decoder<T> pushChunk(Decoder<T>&& d, const ByteString& c) {
         }();
         // Paused again: d's continuation takes the new state.
         if (n.isPartial()) {
-            r.q = std::get<Internal::Partial>(std::move(n.v)).k;
-            r.fed = f2;
+            r.pausedAgain(std::get<Internal::Partial>(std::move(n.v)).k, f2);
             return std::move(d);
         }
         d = Fail{};

@@ -60,7 +60,12 @@ Put putArray(const std::pair<I, I>& b, Int n, At&& at) {
         if (bytes > qz::Data::ByteString::Builder::Internal::maximalCopySize)
             out += qz::Data::ByteString::Builder::Internal::byteStringInsert(qz::Data::ByteString::unsafeCreate(bytes, fill));
         else
-            out += Builder::encoded(bytes, fill);
+            // Copied into the output with each element whole.
+            out += Builder::encodedGroups(bytes, [&fill, n, bytes](Word8* p, Groups& g) {
+                fill(p);
+                g.groups(p, static_cast<std::size_t>(n), static_cast<std::size_t>(w));
+                return p + bytes;
+            });
     } else {
         for (Int k = 0; k < n; ++k) Class::putInto(out, at(k));
     }

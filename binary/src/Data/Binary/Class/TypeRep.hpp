@@ -26,6 +26,9 @@ namespace qz::Data::Binary::Class {
 
 namespace Ty = qz::Data::Typeable;
 
+// The representation of TYPE ('BoxedRep 'Lifted): the single byte 0 in the encoding below.
+using Ty::typeRepOfType;
+
 // The class's own type constructors: Binary (Type -> Constraint), its dictionary constructor
 // 'C:Binary (forall t. (t -> Put) -> Get t -> ([t] -> Put) -> Binary t) and the two generic
 // classes ((Type -> Type) -> Constraint), all of module Data.Binary.Class.

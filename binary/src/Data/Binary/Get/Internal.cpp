@@ -49,11 +49,13 @@ Decoder feedEnd(Decoder d) {
     return d;
 }
 
+// A request made inside a decoder nested as deep as the input (an isolated region inside
+// another) hands each chunk on one level inside another: each hand-over checks the room left.
 Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk) {
     return Partial{[onEnd, onChunk](Ownership o, std::optional<ByteString> c) mutable -> Decoder {
-        if (!c) return onEnd();
+        if (!c) return qz::Stack::deep([&] { return onEnd(); });
         if (c->empty()) return requestInput(onEnd, onChunk);
-        return o.take(onChunk).consume(std::move(*c));
+        return qz::Stack::deep([&] { return o.take(onChunk).consume(std::move(*c)); });
     }};
 }
 
@@ -276,20 +278,25 @@ Get<Int64> remaining() {
 
 // ---- combinators -----------------------------------------------------------------------------
 
+// The wrappers of tracking runs, labels and isolated regions nest as deep as the combinators
+// do: a chunk or a position given to the outermost reaches the innermost one level inside
+// another, so each level checks the room left.
 namespace {
 Decoder trackPieces(Decoder first, Fn<Decoder(Decoder, std::vector<ByteString>)> fin, Pieces saved) {
     if (first.isPartial()) {
         PartialK q = std::get<Partial>(std::move(first.v)).k;
         return Partial{[q, fin, saved](Ownership o, std::optional<ByteString> c) mutable {
-            Pieces s2 = c ? saved.add(*c) : saved;
-            return trackPieces(o.take(q).consume(std::move(c)), o.take(fin), std::move(s2));
+            return qz::Stack::deep([&] {
+                Pieces s2 = c ? saved.add(*c) : saved;
+                return trackPieces(o.take(q).consume(std::move(c)), o.take(fin), std::move(s2));
+            });
         }};
     }
     if (first.isBytesRead()) {
         Int64 count = first.bytesRead().count;
         BytesReadK q = std::get<BytesRead>(std::move(first.v)).k;
         return BytesRead{count, [q, fin, saved](Ownership o, Int64 x) mutable {
-                             return trackPieces(o.take(q).consume(x), o.take(fin), saved);
+                             return qz::Stack::deep([&] { return trackPieces(o.take(q).consume(x), o.take(fin), saved); });
                          }};
     }
     return std::move(fin).consume(std::move(first), saved.items());
@@ -316,10 +323,13 @@ Decoder labelRun(Decoder r, std::string l, Fn<Decoder(Decoder)> onDone) {
     if (r.isFail()) return Fail{r.fail().input, r.fail().message + "\n" + l};
     if (r.isPartial()) {
         PartialK q = r.partial().k;
-        return Partial{[q, l, onDone](std::optional<ByteString> c) { return labelRun(q(std::move(c)), l, onDone); }};
+        return Partial{[q, l, onDone](std::optional<ByteString> c) {
+            return qz::Stack::deep([&] { return labelRun(q(std::move(c)), l, onDone); });
+        }};
     }
     BytesReadK q = r.bytesRead().k;
-    return BytesRead{r.bytesRead().count, [q, l, onDone](Int64 x) { return labelRun(q(x), l, onDone); }};
+    return BytesRead{r.bytesRead().count,
+                     [q, l, onDone](Int64 x) { return qz::Stack::deep([&] { return labelRun(q(x), l, onDone); }); }};
 }
 
 std::string negativeReadMessage(Int n) { return "readN: negative count " + std::to_string(n); }
@@ -335,6 +345,11 @@ ByteString append2(const ByteString& a, const ByteString& b) {
     if (b.empty()) return a;
     return concatChunks({a, b});
 }
+// A call into the decoder inside an isolated region, which may be a region inside another.
+template <class K, class X>
+Decoder inner(const K& q, X x) {
+    return qz::Stack::deep([&] { return q(std::move(x)); });
+}
 } // namespace
 
 Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, Fn<Decoder(ByteString, const Done&)> ok) {
@@ -349,24 +364,25 @@ Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, Fn<Decoder(Byte
         if (r.isBytesRead()) {
             BytesReadK q = r.bytesRead().k;
             Int64 u = r.bytesRead().count;
-            r = q(size - n - u);
+            r = inner(q, Int64(size - n - u));
             continue;
         }
         PartialK q = r.partial().k;
         if (n == 0) {
-            r = q(std::nullopt);
+            r = inner(q, std::optional<ByteString>());
             continue;
         }
         if (outer.empty()) {
             return requestInput(
-                [size, n, q, ok]() { return isolateRun(size, n, q(std::nullopt), ByteString(), ok); },
+                [size, n, q, ok]() { return isolateRun(size, n, inner(q, std::optional<ByteString>()), ByteString(), ok); },
                 [size, n, q, ok](ByteString c) {
                     if (static_cast<Int>(c.size()) > n) {
                         std::size_t m = static_cast<std::size_t>(n);
-                        return isolateRun(size, 0, q(c.unsafeSlice(0, m)), c.unsafeSlice(m, c.size() - m), ok);
+                        return isolateRun(size, 0, inner(q, std::optional<ByteString>(c.unsafeSlice(0, m))),
+                                          c.unsafeSlice(m, c.size() - m), ok);
                     }
                     Int n2 = n - static_cast<Int>(c.size());
-                    return isolateRun(size, n2, q(std::move(c)), ByteString(), ok);
+                    return isolateRun(size, n2, inner(q, std::optional<ByteString>(std::move(c))), ByteString(), ok);
                 });
         }
         if (static_cast<Int>(outer.size()) > n) {
@@ -374,12 +390,12 @@ Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, Fn<Decoder(Byte
             ByteString hand = outer.unsafeSlice(0, m);
             outer = outer.unsafeSlice(m, outer.size() - m);
             n = 0;
-            r = q(std::move(hand));
+            r = inner(q, std::optional<ByteString>(std::move(hand)));
         } else {
             n -= static_cast<Int>(outer.size());
             ByteString hand = std::move(outer);
             outer = ByteString();
-            r = q(std::move(hand));
+            r = inner(q, std::optional<ByteString>(std::move(hand)));
         }
     }
 }

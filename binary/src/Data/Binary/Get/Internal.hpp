@@ -18,8 +18,10 @@
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Rc.hpp"
+#include "qz/Show.hpp"
 #include "qz/Stack.hpp"
 #include "qz/Types.hpp"
+#include "qz/Utf8.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -114,6 +116,46 @@ Decoder pauseWith(PartialK& self, S&& s) {
 // "Fail: msg", "Partial _", "Done: <value>", "BytesRead"; showValue renders a Done's value.
 std::string showDecoder(const Decoder& d, const std::function<std::string(const Done&)>& showValue);
 
+// A decoder whose Done holds a value of type A: the same result, with the type it was made for
+// kept where the class tables can see it (DecoderF; qz::fmap, qz::show). runGetIncremental
+// gives one; a Decoder got by resuming one is retyped with the constructor. It converts to the
+// plain Decoder wherever one is expected.
+template <class A>
+struct DecoderOf : Decoder {
+    using value_type = A;
+    explicit DecoderOf(Decoder d) : Decoder(std::move(d)) {}
+    // The value of a Done.
+    const A& value() const { return doneValue<A>(done()); }
+};
+
+namespace detail {
+// fmap over a decoder of A: every result the run reaches is mapped. The continuation of a
+// decoder mapped once per level of a nest resumes one level inside another, so each resumption
+// checks the room left.
+template <class A, class F>
+Decoder fmapDecoder(const F& f, const Decoder& d) {
+    if (d.isDone()) return makeDone(d.done().input, f(doneValue<A>(d.done())));
+    if (d.isFail()) return d;
+    if (d.isPartial()) {
+        PartialK q = d.partial().k;
+        return Partial{[f, q](std::optional<ByteString> c) {
+            return qz::Stack::deep([&] { return fmapDecoder<A>(f, q(std::move(c))); });
+        }};
+    }
+    BytesReadK q = d.bytesRead().k;
+    return BytesRead{d.bytesRead().count,
+                     [f, q](Int64 n) { return qz::Stack::deep([&] { return fmapDecoder<A>(f, q(n)); }); }};
+}
+} // namespace detail
+
+// The internal decoder's constructor tag: its Functor table maps the value of the Done a run
+// reaches (Fail keeps its input and message; Partial and BytesRead map what their continuation
+// gives).
+struct DecoderF {
+    template <class A>
+    using apply = DecoderOf<A>;
+};
+
 template <class T>
 using Cont = Fn<Decoder(ByteString, T)>;
 
@@ -121,15 +163,9 @@ using Cont = Fn<Decoder(ByteString, T)>;
 
 enum class Status : std::uint8_t { Ok, Fail, More };
 
-// Which part of a combining node (fmap, bind, liftA2) asked for More when its direct run stopped
-// at the end of a buffer, and where that node had started. A continuation-passing run that
-// follows on the same buffer goes straight to that part, instead of running each part directly
-// once more to find out: in a decoder nested d levels deep, that retry at every level would read
-// the buffer d times over.
-struct MoreHint {
-    const Word8* at;
-    bool second;
-};
+// What a node's direct run had done when it stopped for More at the end of a buffer (see
+// MoreHint, defined with the nodes below).
+struct MoreHint;
 using MoreTrail = std::vector<MoreHint>;
 // The trail of the direct run that the current continuation-passing descent follows, latest
 // (outermost) last; null outside one.
@@ -192,6 +228,26 @@ Decoder failedAt(const ByteString& i, Cursor& c);
 struct GetNodeAny : qz::RcObject {
     virtual ~GetNodeAny() = default;
 };
+
+// A node whose direct run stops for More at the end of a buffer notes on the trail where it
+// started, which of its parts asked, and what it had made before that part (a bind's next
+// decoder, a liftA2's first value, a loop's elements); those inside it have noted theirs first,
+// so the trail holds the run's nodes innermost first. The continuation-passing run that follows
+// on the same buffer takes each node's note on its way in (outermost first) and goes on from
+// there: no part runs twice, so a caller's function is applied once, and a nest d levels deep
+// is not read d times over. A note is taken only by the node that made it, at the place where
+// it started, where its direct run is known to have gone exactly as noted.
+struct MoreHint {
+    const Word8* at;                  // where the node's direct run started
+    const GetNodeAny* key;            // the node
+    bool second;                      // a part after the first asked
+    const Word8* resume;              // where that part started
+    qz::Rc<const GetNodeAny> next;    // the decoder that asked, when the direct run made it
+    std::shared_ptr<void> made;       // what the node had made before it
+    MoreHint(const Word8* at_, const GetNodeAny* key_, bool second_ = false, const Word8* resume_ = nullptr,
+             qz::Rc<const GetNodeAny> next_ = {}, std::shared_ptr<void> made_ = {})
+        : at(at_), key(key_), second(second_), resume(resume_), next(std::move(next_)), made(std::move(made_)) {}
+};
 template <class T>
 struct GetNode : GetNodeAny {
     // Direct style; on Ok the value is in `out` and c.p is past it. On More the cursor's
@@ -214,6 +270,8 @@ public:
     Get() = default;
     // Takes over a node just made (its count starts at 1).
     explicit Get(const GetNode<T>* n) : n_(qz::Rc<const GetNodeAny>::adopt(n)) {}
+    // The decoder of a handle to a node of this value type (as handle() gives it).
+    explicit Get(qz::Rc<const GetNodeAny> n) : n_(std::move(n)) {}
     Get(const Get&) = default;
     Get(Get&&) noexcept = default;
     // The node replaced goes the way a destroyed one does.
@@ -237,6 +295,7 @@ public:
         return qz::Stack::deep([&] { return runHere(std::move(i), std::move(k)); });
     }
     const GetNode<T>* node() const noexcept { return static_cast<const GetNode<T>*>(n_.get()); }
+    const qz::Rc<const GetNodeAny>& handle() const noexcept { return n_; }
 
     // The continuation-passing form straight away, following `trail` (null: none).
     Decoder slowFollowing(MoreTrail* trail, ByteString i, Cont<T> k) const {
@@ -459,8 +518,8 @@ Decoder startGet(const Get<T>& g) {
 // its own continuation, without a wrapper per pause.)
 Decoder runInternal(const Fn<Decoder(ByteString)>& start);
 template <class T>
-Decoder runGetIncremental(const Get<T>& g) {
-    return runInternal([g](ByteString) { return startGet(g); });
+DecoderOf<T> runGetIncremental(const Get<T>& g) {
+    return DecoderOf<T>(runInternal([g](ByteString) { return startGet(g); }));
 }
 
 // Step of the chunk-gathering loop: Left s' (need more) or Right (wanted, rest).
@@ -506,23 +565,67 @@ Decoder readN2(S s, ChunkStep<S> step, Fn<B(std::vector<ByteString>)> onSucc,
                                     std::move(k), std::move(ps));
 }
 
+namespace detail {
+// A step function as the loop takes it, from one that answers with an Either (as the public
+// step functions consumeBytes, consumeUntilNul and consumeAll do) or with the loop's own variant.
+template <class S, class Step>
+ChunkStep<S> chunkStepOf(Step step) {
+    using Answer = std::variant<S, std::pair<ByteString, ByteString>>;
+    using R = std::invoke_result_t<Step&, const S&, const ByteString&>;
+    if constexpr (std::is_convertible_v<R, Answer>) {
+        return ChunkStep<S>(std::move(step));
+    } else {
+        return ChunkStep<S>([step = std::move(step)](const S& s, const ByteString& c) -> Answer {
+            R r = step(s, c);
+            if (r.isLeft()) return Answer(std::in_place_index<0>, r.left());
+            return Answer(std::in_place_index<1>, r.right());
+        });
+    }
+}
+} // namespace detail
+
+// The decoder that gathers input chunk by chunk with `step` from state s: readN2's loop with
+// these four arguments. The step is a function of the caller's, called once per chunk in the
+// order of arrival: the loop runs in its continuation-passing form only, never tried on a
+// chunk first and started again.
+template <class S, class B, class Step, class Succ, class Failure>
+Get<B> withInputChunks(S s, Step step, Succ onSucc, Failure onFail) {
+    return makeGet<B>([](Cursor&, std::optional<B>&) { return Status::More; },
+                      [s = std::move(s), step = detail::chunkStepOf<S>(std::move(step)),
+                       onSucc = Fn<B(std::vector<ByteString>)>(std::move(onSucc)),
+                       onFail = Fn<Get<B>(std::vector<ByteString>)>(std::move(onFail))](ByteString i, Cont<B> k) {
+                          return readN2<S, B>(s, step, onSucc, onFail, std::move(i), std::move(k));
+                      });
+}
+
 // ---- monad plumbing ------------------------------------------------------------------------
 
 // The nodes of the most used decoders are types of their own rather than makeGet's pair of
 // closures: each decoder then holds its captures once, and compiles to its two forms alone.
 namespace detail {
-// A combining node that stops for More notes which part stopped (outermost last).
-inline void noteMore(Cursor& c, const Word8* start, bool second) {
-    if (c.trail) c.trail->push_back(MoreHint{start, second});
+// A node that stops for More notes it (see MoreHint).
+inline void noteMore(Cursor& c, MoreHint h) {
+    if (c.trail) c.trail->push_back(std::move(h));
 }
-// In a descent that follows a trail, the hint a combining node starting at `at` left, taken off
-// the trail; nothing outside one, or when the trail does not lead here.
-inline std::optional<bool> takeMoreHint(const Word8* at) {
+// In a descent that follows a trail, the note the node `key` left when its direct run started
+// at `at`, taken off the trail; nothing outside one, or when the trail does not lead here.
+inline std::optional<MoreHint> takeMoreHint(const GetNodeAny* key, const Word8* at) {
     MoreTrail* t = moreTrail();
-    if (!t || t->empty() || t->back().at != at) return std::nullopt;
-    bool second = t->back().second;
+    if (!t || t->empty() || t->back().key != key || t->back().at != at) return std::nullopt;
+    MoreHint h = std::move(t->back());
     t->pop_back();
-    return second;
+    return h;
+}
+// The input from where a noted part started.
+inline ByteString fromNoted(const ByteString& i, const Word8* at) {
+    std::size_t n = static_cast<std::size_t>(at - i.data());
+    return i.unsafeSlice(n, i.size() - n);
+}
+// The trail's length, and back to it: the notes of a part whose More a node does not pass on
+// (alt's first alternative when it then fails) are dropped.
+inline std::size_t trailMark(const Cursor& c) noexcept { return c.trail ? c.trail->size() : 0; }
+inline void trailBack(Cursor& c, std::size_t mark) {
+    if (c.trail && c.trail->size() > mark) c.trail->erase(c.trail->begin() + static_cast<std::ptrdiff_t>(mark), c.trail->end());
 }
 
 template <class T>
@@ -548,12 +651,14 @@ struct MapNode final : GetNode<B> {
             std::optional<A> a;
             Status s = m.fast(c, a);
             if (s != Status::Ok) {
-                if (s == Status::More) noteMore(c, start, false);
+                if (s == Status::More) noteMore(c, MoreHint{start, this});
                 return s;
             }
             if constexpr (Bind) {
-                s = f(std::move(*a)).fast(c, out);
-                if (s == Status::More) noteMore(c, start, true);
+                const Word8* mid = c.p;
+                Get<B> next = f(std::move(*a));
+                s = next.fast(c, out);
+                if (s == Status::More) noteMore(c, MoreHint{start, this, true, mid, next.handle(), {}});
                 return s;
             } else {
                 out.emplace(f(std::move(*a)));
@@ -562,17 +667,12 @@ struct MapNode final : GetNode<B> {
         });
     }
     Decoder slow(ByteString i, Cont<B> k) const override {
-        std::optional<bool> hint = takeMoreHint(i.data());
-        if (hint && *hint) {
-            if constexpr (Bind) {
-                // m ended inside this buffer and f's decoder asked for More: m again, directly,
-                // then f's decoder straight in its continuation-passing form.
-                Cursor c(i, false);
-                std::optional<A> a;
-                if (m.fast(c, a) == Status::Ok)
-                    return f(std::move(*a)).slowFollowing(moreTrail(), unreadAfter(i, c), std::move(k));
-            }
-            hint.reset();
+        std::optional<MoreHint> hint = takeMoreHint(this, i.data());
+        if constexpr (Bind) {
+            // m ended inside this buffer and the decoder f gave asked for More: that decoder
+            // goes on from where it started.
+            if (hint && hint->second)
+                return Get<B>(std::move(hint->next)).slowFollowing(moreTrail(), fromNoted(i, hint->resume), std::move(k));
         }
         // The continuation heads the chain of those after it, as long as the input: it is
         // dropped on a fresh stack when this one runs low.
@@ -593,35 +693,37 @@ struct LiftA2Node final : GetNode<C> {
     Get<B> mb;
     F f;
     LiftA2Node(Get<A> a, Get<B> b, F f_) : ma(std::move(a)), mb(std::move(b)), f(std::move(f_)) {}
+    // Kept out of the direct run, which a pause at a chunk's end alone takes here.
+    [[gnu::cold, gnu::noinline]] void noteSecond(Cursor& c, const Word8* start, const Word8* mid, std::optional<A>& a) const {
+        noteMore(c, MoreHint{start, this, true, mid, {}, std::make_shared<A>(std::move(*a))});
+    }
     Status fast(Cursor& c, std::optional<C>& out) const override {
         return qz::Stack::deep([&] {
             const Word8* start = c.p;
             std::optional<A> a;
             Status s = ma.fast(c, a);
             if (s != Status::Ok) {
-                if (s == Status::More) noteMore(c, start, false);
+                if (s == Status::More) noteMore(c, MoreHint{start, this});
                 return s;
             }
+            const Word8* mid = c.p;
             std::optional<B> b;
             s = mb.fast(c, b);
             if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
-            else if (s == Status::More) noteMore(c, start, true);
+            else if (s == Status::More && c.trail) noteSecond(c, start, mid, a);
             return s;
         });
     }
     Decoder slow(ByteString i, Cont<C> k) const override {
-        std::optional<bool> hint = takeMoreHint(i.data());
-        if (hint && *hint) {
-            // ma ended inside this buffer and mb asked for More: ma again, directly, then mb
-            // straight in its continuation-passing form.
-            Cursor c(i, false);
-            std::optional<A> a;
-            if (ma.fast(c, a) == Status::Ok)
-                return mb.slowFollowing(moreTrail(), unreadAfter(i, c),
-                                        [a = std::move(*a), f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i3, B b) mutable {
-                                            return qz::Stack::deep([&] { return o.take(*k).consume(std::move(i3), f(o.take(a), std::move(b))); });
-                                        });
-            hint.reset();
+        std::optional<MoreHint> hint = takeMoreHint(this, i.data());
+        if (hint && hint->second) {
+            // ma ended inside this buffer and mb asked for More: mb goes on from where it
+            // started, with the value ma gave.
+            A a = std::move(*std::static_pointer_cast<A>(hint->made));
+            return mb.slowFollowing(moreTrail(), fromNoted(i, hint->resume),
+                                    [a = std::move(a), f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i3, B b) mutable {
+                                        return qz::Stack::deep([&] { return o.take(*k).consume(std::move(i3), f(o.take(a), std::move(b))); });
+                                    });
         }
         auto then = [mb = mb, f = f, k = qz::detail::deepOwned(std::move(k))](Ownership o, ByteString i2, A a) mutable {
             return mb.run(std::move(i2), [a = std::move(a), f, k = qz::detail::deepOwned(o.take(*k))](Ownership o2, ByteString i3, B b) mutable {
@@ -771,30 +873,65 @@ Decoder trackRun(Decoder first, Fn<Decoder(Decoder, std::vector<ByteString>)> fi
 // The input at the start followed by the saved chunks.
 ByteString rewound(const ByteString& start, const std::vector<ByteString>& saved);
 
+// The success continuation that ends an inner run in Done with its value.
+template <class T>
+Cont<T> doneCont() {
+    return [](ByteString r, T x) -> Decoder { return makeDone(std::move(r), std::move(x)); };
+}
 template <class T>
 Decoder startInner(const Get<T>& g, ByteString i) {
-    return g.run(std::move(i), [](ByteString r, T x) -> Decoder { return makeDone(std::move(r), std::move(x)); });
+    return g.run(std::move(i), doneCont<T>());
 }
+
+// The combinators below run one decoder inside another, so a nest of them as deep as the input
+// runs one direct form inside another: each checks the room left, as the combining nodes do.
+// Each notes on the trail where its inner decoder asked for More (see MoreHint), so that the
+// continuation-passing run that follows starts the inner decoder where its direct run stopped.
+namespace detail {
+template <class T>
+Decoder startInnerAfter(const GetNodeAny* key, const Get<T>& g, ByteString i) {
+    if (takeMoreHint(key, i.data())) return g.slowFollowing(moreTrail(), std::move(i), doneCont<T>());
+    return startInner(g, std::move(i));
+}
+
+template <class T>
+struct AltNode final : GetNode<T> {
+    Get<T> f, g;
+    AltNode(Get<T> f_, Get<T> g_) : f(std::move(f_)), g(std::move(g_)) {}
+    Status fast(Cursor& c, std::optional<T>& out) const override {
+        return qz::Stack::deep([&] {
+            const Word8* start = c.p;
+            std::size_t mark = trailMark(c);
+            Status s = f.fast(c, out);
+            if (s == Status::More) noteMore(c, MoreHint{start, this});
+            if (s != Status::Fail) return s;
+            trailBack(c, mark);
+            c.p = start;
+            out.reset();
+            s = g.fast(c, out);
+            if (s == Status::More) noteMore(c, MoreHint{start, this, true});
+            return s;
+        });
+    }
+    Decoder slow(ByteString i, Cont<T> k) const override {
+        std::optional<MoreHint> hint = takeMoreHint(this, i.data());
+        // f failed inside this buffer, having received no chunk, and g asked for more: g goes
+        // on from the same input.
+        if (hint && hint->second) return g.slowFollowing(moreTrail(), std::move(i), std::move(k));
+        ByteString start = i;
+        Decoder first = hint ? f.slowFollowing(moreTrail(), std::move(i), doneCont<T>()) : startInner(f, std::move(i));
+        return trackRun(std::move(first), [start, g = g, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
+            if (r.isDone()) return k(r.done().input, takeDoneValue<T>(r.done()));
+            return g.run(rewound(start, saved), k);
+        });
+    }
+};
+} // namespace detail
 
 // f <|> g: f, and when it fails, g from the same input (including chunks f received).
 template <class T>
 Get<T> alt(Get<T> f, Get<T> g) {
-    return makeGet<T>(
-        [f, g](Cursor& c, std::optional<T>& out) {
-            const Word8* start = c.p;
-            Status s = f.fast(c, out);
-            if (s != Status::Fail) return s;
-            c.p = start;
-            out.reset();
-            return g.fast(c, out);
-        },
-        [f, g](ByteString i, Cont<T> k) {
-            ByteString start = i;
-            return trackRun(startInner(f, std::move(i)), [start, g, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
-                if (r.isDone()) return k(r.done().input, doneValue<T>(r.done()));
-                return g.run(rewound(start, saved), k);
-            });
-        });
+    return Get<T>(new detail::AltNode<T>(std::move(f), std::move(g)));
 }
 template <class T>
 Get<T> operator|(Get<T> f, Get<T> g) {
@@ -822,133 +959,163 @@ Get<std::vector<T>> some(Get<T> p) {
 
 namespace detail {
 template <class T>
+Decoder manyLoop(Get<T> p, Gathered<T> segs, ByteString i, Cont<std::vector<T>> k);
+
+// The element of many p that asked for more at the start of `here`, run from `first` (its
+// initial result) and tracked; the elements before it are `frozen`.
+template <class T>
+Decoder manyElement(Get<T> p, Gathered<T> frozen, ByteString here, Decoder first, Cont<std::vector<T>> k) {
+    return trackRun(std::move(first), [p, frozen, here, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
+        if (r.isDone()) return manyLoop(p, frozen.add(takeDoneValue<T>(r.done())), r.done().input, k);
+        return k(rewound(here, saved), frozen.collect({}));
+    });
+}
+
+template <class T>
 Decoder manyLoop(Get<T> p, Gathered<T> segs, ByteString i, Cont<std::vector<T>> k) {
-    // Iterate over the current chunk; suspend (once) only at its end.
+    // Iterate over the current chunk; suspend (once) only at its end, where the element that
+    // asked for more goes on from where its direct run stopped.
     std::vector<T> cur;
+    MoreTrail trail;
     Cursor c(i, false);
+    c.trail = &trail;
     for (;;) {
         const Word8* start = c.p;
         std::optional<T> x;
+        trail.clear();
         Status s = p.fast(c, x);
         if (s == Status::Ok) {
             cur.push_back(std::move(*x));
             continue;
         }
-        if (s == Status::Fail) {
-            std::size_t at = static_cast<std::size_t>(start - i.data());
-            return k(i.unsafeSlice(at, i.size() - at), segs.collect(std::move(cur)));
-        }
         std::size_t at = static_cast<std::size_t>(start - i.data());
         ByteString here = i.unsafeSlice(at, i.size() - at);
+        if (s == Status::Fail) return k(std::move(here), segs.collect(std::move(cur)));
         Gathered<T> frozen = segs.add(std::move(cur));
-        return trackRun(startInner(p, here), [p, frozen, here, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
-            if (r.isDone()) {
-                std::vector<T> one{doneValue<T>(r.done())};
-                return manyLoop(p, frozen.add(std::move(one)), r.done().input, k);
-            }
-            return k(rewound(here, saved), frozen.collect({}));
-        });
+        return manyElement(p, std::move(frozen), here, p.slowFollowing(&trail, here, doneCont<T>()), std::move(k));
     }
 }
-} // namespace detail
 
 template <class T>
-Get<std::vector<T>> many(Get<T> p) {
-    return makeGet<std::vector<T>>(
-        [p](Cursor& c, std::optional<std::vector<T>>& out) {
+struct ManyNode final : GetNode<std::vector<T>> {
+    Get<T> p;
+    explicit ManyNode(Get<T> p_) : p(std::move(p_)) {}
+    Status fast(Cursor& c, std::optional<std::vector<T>>& out) const override {
+        return qz::Stack::deep([&] {
+            const Word8* origin = c.p;
             out.emplace();
             for (;;) {
                 const Word8* start = c.p;
+                std::size_t mark = trailMark(c);
                 std::optional<T> x;
                 Status s = p.fast(c, x);
                 if (s == Status::Ok) {
                     out->push_back(std::move(*x));
                     continue;
                 }
-                if (s == Status::More) return s;
-                c.p = start;
-                return Status::Ok;
+                if (s == Status::Fail) {
+                    trailBack(c, mark);
+                    c.p = start;
+                    return Status::Ok;
+                }
+                // The elements so far are kept for the continuation-passing run that follows.
+                if (c.trail)
+                    noteMore(c, MoreHint{origin, this, true, start, {}, std::make_shared<std::vector<T>>(std::move(*out))});
+                out.reset();
+                return s;
             }
-        },
-        [p](ByteString i, Cont<std::vector<T>> k) { return detail::manyLoop(p, Gathered<T>{}, std::move(i), std::move(k)); });
+        });
+    }
+    Decoder slow(ByteString i, Cont<std::vector<T>> k) const override {
+        if (std::optional<MoreHint> hint = takeMoreHint(this, i.data())) {
+            Gathered<T> frozen = Gathered<T>{}.add(std::move(*std::static_pointer_cast<std::vector<T>>(hint->made)));
+            ByteString here = fromNoted(i, hint->resume);
+            return manyElement(p, std::move(frozen), here, p.slowFollowing(moreTrail(), here, doneCont<T>()), std::move(k));
+        }
+        return manyLoop(p, Gathered<T>{}, std::move(i), std::move(k));
+    }
+};
+
+// A look-ahead: g, then `back` of its value says whether the input it consumed is given back.
+template <class T, class Back>
+struct LookAheadNode final : GetNode<T> {
+    Get<T> g;
+    Back back;
+    LookAheadNode(Get<T> g_, Back b) : g(std::move(g_)), back(std::move(b)) {}
+    Status fast(Cursor& c, std::optional<T>& out) const override {
+        return qz::Stack::deep([&] {
+            const Word8* start = c.p;
+            Status s = g.fast(c, out);
+            if (s == Status::Ok && back(*out)) c.p = start;
+            else if (s == Status::More) noteMore(c, MoreHint{start, this});
+            return s;
+        });
+    }
+    Decoder slow(ByteString i, Cont<T> k) const override {
+        ByteString start = i;
+        return trackRun(startInnerAfter(this, g, std::move(i)), [start, back = back, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
+            if (!r.isDone()) return r;
+            T x = takeDoneValue<T>(r.done());
+            if (back(x)) return k(rewound(start, saved), std::move(x));
+            return k(r.done().input, std::move(x));
+        });
+    }
+};
+template <class T, class Back>
+Get<T> lookAheadWith(Get<T> g, Back back) {
+    return Get<T>(new LookAheadNode<T, Back>(std::move(g), std::move(back)));
+}
+} // namespace detail
+
+template <class T>
+Get<std::vector<T>> many(Get<T> p) {
+    return Get<std::vector<T>>(new detail::ManyNode<T>(std::move(p)));
 }
 
 // lookAhead g: runs g and gives back all input it consumed.
 template <class T>
 Get<T> lookAhead(Get<T> g) {
-    return makeGet<T>(
-        [g](Cursor& c, std::optional<T>& out) {
-            const Word8* start = c.p;
-            Status s = g.fast(c, out);
-            if (s == Status::Ok) c.p = start;
-            return s;
-        },
-        [g](ByteString i, Cont<T> k) {
-            ByteString start = i;
-            return trackRun(startInner(g, std::move(i)), [start, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
-                if (r.isDone()) return k(rewound(start, saved), doneValue<T>(r.done()));
-                return r;
-            });
-        });
+    return detail::lookAheadWith(std::move(g), [](const T&) { return true; });
 }
 
 // lookAheadE g: gives the input back on Left, keeps it consumed on Right.
 template <class A, class B>
 Get<Either<A, B>> lookAheadE(Get<Either<A, B>> g) {
-    using E = Either<A, B>;
-    return makeGet<E>(
-        [g](Cursor& c, std::optional<E>& out) {
-            const Word8* start = c.p;
-            Status s = g.fast(c, out);
-            if (s == Status::Ok && out->isLeft()) c.p = start;
-            return s;
-        },
-        [g](ByteString i, Cont<E> k) {
-            ByteString start = i;
-            return trackRun(startInner(g, std::move(i)), [start, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
-                if (!r.isDone()) return r;
-                const E& e = doneValue<E>(r.done());
-                if (e.isLeft()) return k(rewound(start, saved), e);
-                return k(r.done().input, e);
-            });
-        });
+    return detail::lookAheadWith(std::move(g), [](const Either<A, B>& e) { return e.isLeft(); });
 }
 
 // lookAheadM g: gives the input back on Nothing, keeps it consumed on Just.
 template <class T>
 Get<std::optional<T>> lookAheadM(Get<std::optional<T>> g) {
-    using O = std::optional<T>;
-    return makeGet<O>(
-        [g](Cursor& c, std::optional<O>& out) {
-            const Word8* start = c.p;
-            Status s = g.fast(c, out);
-            if (s == Status::Ok && !*out) c.p = start;
-            return s;
-        },
-        [g](ByteString i, Cont<O> k) {
-            ByteString start = i;
-            return trackRun(startInner(g, std::move(i)), [start, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
-                if (!r.isDone()) return r;
-                const O& o = doneValue<O>(r.done());
-                if (!o) return k(rewound(start, saved), o);
-                return k(r.done().input, o);
-            });
-        });
+    return detail::lookAheadWith(std::move(g), [](const std::optional<T>& o) { return !o.has_value(); });
 }
 
 // label l g: any failure of g gets "\n" and l appended to its message.
 Decoder labelRun(Decoder r, std::string l, Fn<Decoder(Decoder)> onDone);
+namespace detail {
 template <class T>
-Get<T> label(std::string l, Get<T> g) {
-    return makeGet<T>(
-        [l, g](Cursor& c, std::optional<T>& out) {
+struct LabelNode final : GetNode<T> {
+    std::string l;
+    Get<T> g;
+    LabelNode(std::string l_, Get<T> g_) : l(std::move(l_)), g(std::move(g_)) {}
+    Status fast(Cursor& c, std::optional<T>& out) const override {
+        return qz::Stack::deep([&] {
+            const Word8* start = c.p;
             Status s = g.fast(c, out);
             if (s == Status::Fail) c.failWith(c.failAt, c.takeMessage() + "\n" + l);
+            else if (s == Status::More) noteMore(c, MoreHint{start, this});
             return s;
-        },
-        [l, g](ByteString i, Cont<T> k) {
-            return labelRun(startInner(g, std::move(i)), l, [k](Decoder d) { return k(d.done().input, doneValue<T>(d.done())); });
         });
+    }
+    Decoder slow(ByteString i, Cont<T> k) const override {
+        return labelRun(startInnerAfter(this, g, std::move(i)), l,
+                        [k](Decoder d) { return k(d.done().input, takeDoneValue<T>(d.done())); });
+    }
+};
+} // namespace detail
+template <class T>
+Get<T> label(std::string l, Get<T> g) {
+    return Get<T>(new detail::LabelNode<T>(std::move(l), std::move(g)));
 }
 
 // isolate n g: g on exactly the next n bytes.
@@ -958,29 +1125,38 @@ template <class T>
 Get<T> isolate(Int size, Get<T> g) {
     return makeGet<T>(
         [size, g](Cursor& c, std::optional<T>& out) {
-            if (size < 0) return c.failHere("isolate: negative size");
-            bool whole = c.avail() >= size;
-            if (!whole && !c.final) return Status::More;
-            Cursor in = c;
-            const Word8* start = c.p;
-            in.end = whole ? c.p + size : c.end;
-            in.final = true;
-            in.hasOrigin = true;
-            in.origin = -static_cast<Int64>(start - c.src->data());
-            Status s = g.fast(in, out);
-            if (s == Status::Fail) {
-                return in.fixedMsg ? c.failWith(in.failAt, in.fixedMsg) : c.failWith(in.failAt, std::move(in.msg));
-            }
-            // The inner decoder never asks for more on a final cursor.
-            Int used = in.p - start;
-            if (used != size) return c.failWith(in.p, isolateShortMessage(used, size));
-            c.p = in.p;
-            return Status::Ok;
+            return qz::Stack::deep([&] {
+                if (size < 0) return c.failHere("isolate: negative size");
+                bool whole = c.avail() >= size;
+                if (!whole && !c.final) return Status::More;
+                Cursor in = c;
+                const Word8* start = c.p;
+                in.end = whole ? c.p + size : c.end;
+                in.final = true;
+                in.hasOrigin = true;
+                in.origin = -static_cast<Int64>(start - c.src->data());
+                // The continuation-passing form starts the region afresh: nothing to note.
+                in.trail = nullptr;
+                Status s = g.fast(in, out);
+                if (s == Status::Fail) {
+                    return in.fixedMsg ? c.failWith(in.failAt, in.fixedMsg) : c.failWith(in.failAt, std::move(in.msg));
+                }
+                // Even at the end of the region, a decoder that replaces its input (or fails on
+                // what it gathered) answers only in its continuation-passing form.
+                if (s == Status::More) {
+                    out.reset();
+                    return s;
+                }
+                Int used = in.p - start;
+                if (used != size) return c.failWith(in.p, isolateShortMessage(used, size));
+                c.p = in.p;
+                return Status::Ok;
+            });
         },
         [size, g](ByteString i, Cont<T> k) -> Decoder {
             if (size < 0) return Fail{std::move(i), "isolate: negative size"};
             return isolateRun(size, size, startInner(g, ByteString()), std::move(i),
-                              [k](ByteString outer, const Done& d) { return k(std::move(outer), doneValue<T>(d)); });
+                              [k](ByteString outer, const Done& d) { return k(std::move(outer), takeDoneValue<T>(d)); });
         });
 }
 
@@ -1053,5 +1229,38 @@ namespace qz {
 template <class A>
 struct TagOfTrait<Data::Binary::Get::Internal::Get<A>> {
     using type = Data::Binary::Get::Internal::GetF;
+};
+template <class A>
+struct TagOfTrait<Data::Binary::Get::Internal::DecoderOf<A>> {
+    using type = Data::Binary::Get::Internal::DecoderF;
+};
+
+template <>
+struct FunctorInstance<Data::Binary::Get::Internal::DecoderF> : FunctorDefaults<Data::Binary::Get::Internal::DecoderF> {
+    template <class F, class A>
+    static auto fmap(F&& f, const Data::Binary::Get::Internal::DecoderOf<A>& d) {
+        using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
+        return Data::Binary::Get::Internal::DecoderOf<B>(
+            Data::Binary::Get::Internal::detail::fmapDecoder<A>(std::decay_t<F>(std::forward<F>(f)), d));
+    }
+};
+
+// "Fail: " and the message, "Partial _", "Done: " and the value shown, "BytesRead"; the
+// unconsumed input is never shown, and the precedence is ignored.
+template <Show A>
+struct ShowInstance<Data::Binary::Get::Internal::DecoderOf<A>> : ShowDefaults<Data::Binary::Get::Internal::DecoderOf<A>> {
+    static void showsPrec(Int, const Data::Binary::Get::Internal::DecoderOf<A>& d, String& out) {
+        if (d.isFail()) {
+            out.append(U"Fail: ");
+            out.append(fromUtf8(d.fail().message));
+        } else if (d.isPartial()) {
+            out.append(U"Partial _");
+        } else if (d.isDone()) {
+            out.append(U"Done: ");
+            qz::shows(d.value(), out);
+        } else {
+            out.append(U"BytesRead");
+        }
+    }
 };
 } // namespace qz

@@ -13,13 +13,18 @@ Builder charUtf8(Char c) {
 }
 
 Builder stringUtf8(std::u32string_view s) {
-    Builder b;
-    Word8 tmp[4];
-    for (Char c : s) {
-        Word8* e = qz::putUtf8(c, tmp);
-        b += Builder::literal(tmp, static_cast<std::size_t>(e - tmp));
-    }
-    return b;
+    // Measured first, so that a short string stays inline and a long one reserves no more
+    // than it writes; then written in one go, each character's bytes a group of their own.
+    std::size_t n = 0;
+    for (Char c : s) n += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    return Builder::encodedGroups(n, [s](Word8* p, Internal::Groups& g) {
+        for (Char c : s) {
+            Word8* e = qz::putUtf8(c, p);
+            g.group(p, static_cast<std::size_t>(e - p));
+            p = e;
+        }
+        return p;
+    });
 }
 
 Builder char7(Char c) { return word8(static_cast<Word8>(c & 0x7F)); }

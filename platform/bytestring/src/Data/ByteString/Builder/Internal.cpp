@@ -38,7 +38,7 @@ struct Program final : ProgramNode {
 
     std::vector<Op> ops;
 
-    ~Program() { std::free(arena); }
+    ~Program() { std::free(arena); } // the joins live in the same block
 
     // The length of literal operation i: the open tail run grows without its operation being
     // touched, so its length is measured from the arena's end.
@@ -58,10 +58,21 @@ struct Program final : ProgramNode {
         if (__builtin_add_overflow(size, n, &need) || __builtin_add_overflow(need, Builder::inlineCapacity, &need))
             throwOverflow();
         if (need <= cap) return;
-        std::size_t c = std::max<std::size_t>({need, cap * 2, 64});
-        void* q = std::realloc(arena, c);
+        // One block: the arena's cap bytes (a multiple of 8), then its joins. Growing it in one
+        // piece lets the allocator extend it where it stands, as it would a lone arena; the
+        // joins then move up behind the larger arena.
+        std::size_t c = (std::max<std::size_t>({need, cap * 2, 64}) + 7) & ~std::size_t(7);
+        std::size_t had = cap ? detail::joinWords(cap) : 0, want = detail::joinWords(c);
+        std::size_t bytes;
+        if (c < need || __builtin_mul_overflow(want, sizeof(std::uint64_t), &bytes) || __builtin_add_overflow(bytes, c, &bytes))
+            throwOverflow();
+        void* q = std::realloc(arena, bytes);
         if (!q) throw std::bad_alloc();
         arena = static_cast<Word8*>(q);
+        std::uint64_t* j = reinterpret_cast<std::uint64_t*>(arena + c);
+        if (had) std::memmove(j, arena + cap, had * sizeof(std::uint64_t));
+        std::fill(j + had, j + want, std::uint64_t(0));
+        joins = j;
         cap = c;
     }
     void push(Op op) {
@@ -82,9 +93,23 @@ struct Program final : ProgramNode {
         size += n;
         return arena + at;
     }
-    void appendLiteral(const Word8* p, std::size_t n) {
+    void appendLiteral(const Word8* p, std::size_t n, std::uint32_t j = 0) {
         if (n == 0) return;
+        std::size_t at = size;
         std::memcpy(reserveLiteral(n), p, n);
+        if (j) detail::orJoins(joins, at, j);
+    }
+    // Ors the joins of src's len bytes from bit `from` on into this bitmap from bit `at` on
+    // (src may be this program's bitmap, at a part that does not overlap).
+    void copyJoins(std::size_t at, const std::uint64_t* src, std::size_t from, std::size_t len) noexcept {
+        while (len > 0) {
+            std::size_t k = len < 56 ? len : 56;
+            std::uint64_t bits = detail::joinBits(src, from, k);
+            if (bits) detail::orJoins(joins, at, bits);
+            at += k;
+            from += k;
+            len -= k;
+        }
     }
     // Appends a copy of o's operations (o may be this program).
     void appendCopy(const Program& o) {
@@ -94,8 +119,10 @@ struct Program final : ProgramNode {
             if (const Literal* l = std::get_if<Literal>(&op)) {
                 std::size_t len = o.literalLength(i, *l), off = l->off;
                 if (len == 0) continue;
+                std::size_t at = size;
                 Word8* dst = reserveLiteral(len); // may move o's arena when o is this program
                 std::memcpy(dst, o.arena + off, len);
+                copyJoins(at, o.joins, off, len);
             } else {
                 push(Op(op));
             }
@@ -138,8 +165,9 @@ Program& Builder::own() {
         return prog(prog_);
     }
     Rc<Program> p = newProgram();
-    if (n_) p->appendLiteral(lit_, n_);
+    if (n_) p->appendLiteral(lit_, n_, joins_);
     n_ = 0;
+    joins_ = 0;
     prog_ = std::move(p);
     return prog(prog_);
 }
@@ -147,24 +175,36 @@ Program& Builder::own() {
 Word8* Builder::reserveTail(std::size_t n) { return own().reserveLiteral(n); }
 
 void Builder::trimTail(std::size_t k) noexcept {
-    // Only ever called right after reserveTail, so the open tail run holds the k bytes.
+    // Only ever called right after reserveTail (and the write into it), so the open tail run
+    // holds the k bytes, and none of them has joins yet.
     prog(prog_).size -= k;
 }
 
-void Builder::appendLiteral(const Word8* p, std::size_t n) {
+void Builder::joinTail(std::size_t n) noexcept {
+    ProgramNode& p = *prog_;
+    if (n > 1) detail::setJoins(p.joins, p.size - n + 1, n - 1);
+}
+
+Groups Builder::tailGroups(const Word8* p) noexcept {
+    ProgramNode& q = *prog_;
+    return Groups(p, q.joins, static_cast<std::size_t>(p - q.arena));
+}
+
+void Builder::appendLiteral(const Word8* p, std::size_t n, std::uint32_t joins) {
     if (n == 0) return;
     if (!prog_ && n_ + n <= inlineCapacity) {
         std::memcpy(lit_ + n_, p, n);
+        joins_ |= joins << n_;
         n_ = static_cast<std::uint8_t>(n_ + n);
         return;
     }
-    own().appendLiteral(p, n);
+    own().appendLiteral(p, n, joins);
 }
 
 Builder& Builder::appendSlow(const Builder& o) {
     if (o.isEmpty()) return *this;
     if (!o.prog_) {
-        appendLiteral(o.lit_, o.n_);
+        appendLiteral(o.lit_, o.n_, o.joins_);
         return *this;
     }
     if (isEmpty()) {
@@ -309,6 +349,34 @@ struct Runner {
         return false;
     }
 
+    // Copies what fits of the literal run [off + f.pos, off + len) of p, cutting it only
+    // before a byte that starts a group; true when all of it is written, else `need` is the
+    // size of the group that did not fit (the least free space the next buffer must have).
+    static bool copyLiteral(Frame& f, const Program& p, std::size_t off, std::size_t len, Word8*& op, Word8* ope,
+                            std::size_t& need) {
+        std::size_t left = len - f.pos;
+        std::size_t room = static_cast<std::size_t>(ope - op);
+        const Word8* src = p.arena + off + f.pos;
+        if (left <= room) {
+            if (left) std::memcpy(op, src, left);
+            op += left;
+            f.pos = 0;
+            return true;
+        }
+        // left > room, so byte `room` of the rest exists; back up to the start of its group.
+        const std::uint64_t* joins = p.joins;
+        const std::size_t base = off + f.pos;
+        std::size_t cut = room;
+        while (cut > 0 && detail::joinedAt(joins, base + cut)) --cut;
+        if (cut) std::memcpy(op, src, cut);
+        op += cut;
+        f.pos += cut;
+        std::size_t g = 1;
+        while (f.pos + g < len && detail::joinedAt(joins, off + f.pos + g)) ++g;
+        need = g;
+        return false;
+    }
+
     // Marks the current operation of the top frame done, dropping the frame when it has no
     // more (so that a referenced program in last position does not deepen the stack).
     static void advance(std::vector<Frame>& frames) {
@@ -321,7 +389,7 @@ struct Runner {
     static Rc<Program> programOf(const Builder& b) {
         if (b.prog_) return full(b.prog_);
         Rc<Program> p = newProgram();
-        p->appendLiteral(b.lit_, b.n_);
+        p->appendLiteral(b.lit_, b.n_, b.joins_);
         return p;
     }
 
@@ -339,8 +407,9 @@ struct Runner {
             switch (o.index()) {
             case 0: { // Literal
                 const auto& l = std::get<Program::Literal>(o);
-                if (!copyPart(f, p.arena + l.off, p.literalLength(f.idx, l), op, ope))
-                    return bufferFull(1, op, suspend(frames, k, {}));
+                std::size_t need = 1;
+                if (!copyLiteral(f, p, l.off, p.literalLength(f.idx, l), op, ope, need))
+                    return bufferFull(static_cast<Int>(need), op, suspend(frames, k, {}));
                 advance(frames);
                 break;
             }

@@ -18,6 +18,17 @@
 // too, run in the same buffers. Appending to a builder that nobody else holds extends its
 // program in place, so a loop `b += int64BE(x)` costs a few stores per value and no
 // allocation beyond the arena's growth; appending shared builders references them.
+//
+// Groups. The bytes of one fixed-size or bounded write (a count, a tag with the bytes that
+// always follow it, one character's UTF-8) form a group, and a group is never split across
+// buffers: where a write would run past the end of the current buffer, the chunk ends before
+// the group and the group goes whole into a new buffer of at least its size, as if the write
+// had checked the free space for the whole group and asked for a buffer of that size. A
+// literal run therefore keeps, beside its bytes, one bit per byte saying whether that byte is
+// joined to the one before it (the `joins` bitmap, zero for the first byte of every group);
+// copied byte strings have no joins and may be cut anywhere. A run that fits is still copied
+// with one check; only a run that does not fit looks at its joins, near the cut. The group of
+// a bounded write is the bytes it wrote.
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/ByteString/Short.hpp"
@@ -69,16 +80,80 @@ inline constexpr std::size_t maximalCopySize = 2 * static_cast<std::size_t>(qz::
 // literal byte arena is visible here so that appending a few bytes to a builder nobody else
 // holds is an inline store. A program is only ever changed while it is uniquely held.
 struct ProgramNode : RcObject {
-    Word8* arena = nullptr;  // literal bytes of all Literal operations
-    std::size_t size = 0;    // bytes used
-    std::size_t cap = 0;     // bytes allocated
-    bool tailOpen = false;   // the last operation is a literal run ending at arena + size
+    Word8* arena = nullptr;         // literal bytes of all Literal operations
+    std::uint64_t* joins = nullptr; // bit i % 64 of word i / 64: arena byte i is joined to byte i - 1
+                                    // (in the arena's block, after its cap bytes)
+    std::size_t size = 0;           // bytes used
+    std::size_t cap = 0;            // bytes allocated
+    bool tailOpen = false;          // the last operation is a literal run ending at arena + size
     static void rcDestroy(ProgramNode* p) noexcept;
+};
+
+namespace detail {
+// The joins bitmap of an arena of cap bytes, in words: one bit a byte, and a word of slack so
+// that a run of bits may always spill into the next word. Bits at and past the arena's size
+// are always zero. Appends touch the words at aligned places, so that one append's update
+// reads back the word the one before it stored.
+constexpr std::size_t joinWords(std::size_t cap) noexcept { return cap / 64 + 2; }
+// ORs `bits` (at most 57 of them) into the bitmap from bit `at` on.
+inline void orJoins(std::uint64_t* joins, std::size_t at, std::uint64_t bits) noexcept {
+    std::uint64_t* w = joins + (at >> 6);
+    unsigned s = static_cast<unsigned>(at & 63);
+    w[0] |= bits << s;
+    if (std::uint64_t hi = (bits >> 1) >> (63 - s)) w[1] |= hi;
+}
+// Sets the n bits from bit `at` on.
+inline void setJoins(std::uint64_t* joins, std::size_t at, std::size_t n) noexcept {
+    while (n > 0) {
+        std::size_t k = n < 56 ? n : 56;
+        orJoins(joins, at, (std::uint64_t(1) << k) - 1);
+        at += k;
+        n -= k;
+    }
+}
+// The k bits (at most 64) from bit `at` on.
+inline std::uint64_t joinBits(const std::uint64_t* joins, std::size_t at, std::size_t k) noexcept {
+    const std::uint64_t* w = joins + (at >> 6);
+    unsigned s = static_cast<unsigned>(at & 63);
+    std::uint64_t v = w[0] >> s;
+    if (s) v |= w[1] << (64 - s);
+    return k < 64 ? v & ((std::uint64_t(1) << k) - 1) : v;
+}
+inline bool joinedAt(const std::uint64_t* joins, std::size_t i) noexcept { return (joins[i >> 6] >> (i & 63)) & 1; }
+// The joins of one group of n bytes, as an inline builder holds them: every byte but the first.
+constexpr std::uint32_t groupJoins(std::size_t n) noexcept {
+    return n < 2 ? 0 : static_cast<std::uint32_t>(((std::uint64_t(1) << n) - 1) & ~std::uint64_t(1));
+}
+} // namespace detail
+
+class Builder;
+
+// Where a write that produces several groups at once (encodedGroups) marks them: the bytes of
+// group(at, len) go into one buffer together. Bytes no group covers may be cut anywhere, as
+// single bytes; groups never overlap.
+class Groups {
+public:
+    void group(const Word8* at, std::size_t len) noexcept {
+        if (len > 1) detail::setJoins(joins_, bit_ + static_cast<std::size_t>(at - base_) + 1, len - 1);
+    }
+    // count groups of width bytes each, one after another from at on.
+    void groups(const Word8* at, std::size_t count, std::size_t width) noexcept {
+        if (width < 2) return;
+        for (std::size_t j = 0; j < count; ++j, at += width) group(at, width);
+    }
+
+private:
+    Groups(const Word8* base, std::uint64_t* joins, std::size_t bit) noexcept : base_(base), joins_(joins), bit_(bit) {}
+    const Word8* base_;    // the write's first byte
+    std::uint64_t* joins_; // the bitmap
+    std::size_t bit_;      // the bit of the write's first byte
+    friend class Builder;
 };
 
 class Builder {
 public:
-    static constexpr std::size_t inlineCapacity = 15;
+    // 19 literal bytes, their length and their joins fill the 24 bytes beside the pointer.
+    static constexpr std::size_t inlineCapacity = 19;
 
     Builder() noexcept = default; // the empty builder
 
@@ -106,32 +181,64 @@ public:
     static Builder flushHere();
 
     // Fixed-size write of n bytes made by write(p) at construction (n <= inlineCapacity is
-    // kept inline). The bytes are encoded once, now.
+    // kept inline). The bytes are encoded once, now, and form one group.
     template <class W>
     static Builder encoded(std::size_t n, W&& write) {
         Builder b;
         if (n <= inlineCapacity) {
             std::forward<W>(write)(b.lit_);
             b.n_ = static_cast<std::uint8_t>(n);
+            b.joins_ = detail::groupJoins(n);
             return b;
         }
         Word8* p = b.reserveTail(n);
         std::forward<W>(write)(p);
+        b.joinTail(n);
         return b;
     }
-    // Bounded write of at most bound bytes; write(p) returns the end of what it wrote.
+    // Bounded write of at most bound bytes; write(p) returns the end of what it wrote, which
+    // forms one group.
     template <class W>
     static Builder encodedBounded(std::size_t bound, W&& write) {
         Builder b;
         if (bound <= inlineCapacity) {
             Word8* e = std::forward<W>(write)(b.lit_);
             b.n_ = static_cast<std::uint8_t>(e - b.lit_);
+            b.joins_ = detail::groupJoins(b.n_);
             return b;
         }
         Word8* p = b.reserveTail(bound);
         Word8* e = std::forward<W>(write)(p);
-        b.trimTail(bound - static_cast<std::size_t>(e - p));
+        std::size_t n = static_cast<std::size_t>(e - p);
+        b.trimTail(bound - n);
+        b.joinTail(n);
         return b;
+    }
+    // Several writes made at once: write(p, groups) stores at most bound bytes from p, marks
+    // each fixed-size group it stored with groups.group(at, len) and returns the end of what
+    // it wrote. The output is cut only where one write's bytes end.
+    template <class W>
+    static Builder encodedGroups(std::size_t bound, W&& write) {
+        Builder b;
+        if (bound <= inlineCapacity) {
+            std::uint64_t bits[2] = {};
+            Groups g(b.lit_, bits, 0);
+            Word8* e = std::forward<W>(write)(b.lit_, g);
+            b.n_ = static_cast<std::uint8_t>(e - b.lit_);
+            b.joins_ = static_cast<std::uint32_t>(bits[0] & ((std::uint64_t(1) << b.n_) - 1));
+            return b;
+        }
+        b.appendGroups(bound, std::forward<W>(write));
+        return b;
+    }
+    // The same write appended to this builder, in place (after making its program its own).
+    template <class W>
+    Builder& appendGroups(std::size_t bound, W&& write) {
+        Word8* p = reserveTail(bound);
+        Groups g = tailGroups(p);
+        Word8* e = std::forward<W>(write)(p, g);
+        trimTail(bound - static_cast<std::size_t>(e - p));
+        return *this;
     }
 
     Builder(const Builder&) noexcept = default;
@@ -147,12 +254,22 @@ public:
             ProgramNode* p = prog_.get();
             std::size_t size = p->size, n = o.n_;
             if (p->tailOpen && p->cap - size >= inlineCapacity && prog_.unique()) {
-                // Fixed-size copies (the arena keeps that much slack): one or two word moves.
-                // Everything is read before the store, which may alias anything.
+                // Fixed-size copies (the arena keeps that much slack): one or two word moves,
+                // and the groups' joins ORed into the bitmap (whose bits past size are zero).
+                // Everything is read before the stores, which may alias anything.
                 Word8* dst = p->arena + size;
+                std::uint32_t joins = o.joins_;
                 p->size = size + n;
                 if (n <= 8) std::memcpy(dst, o.lit_, 8);
                 else std::memcpy(dst, o.lit_, inlineCapacity);
+                if (joins) {
+                    // At most inlineCapacity bits: they spill into the next word only from
+                    // the word's last inlineCapacity - 1 bits on.
+                    std::uint64_t* w = p->joins + (size >> 6);
+                    unsigned s = static_cast<unsigned>(size & 63);
+                    w[0] |= std::uint64_t(joins) << s;
+                    if (s > 64 - inlineCapacity) w[1] |= std::uint64_t(joins) >> (64 - s);
+                }
                 return *this;
             }
         }
@@ -179,7 +296,13 @@ private:
     Word8* reserveTail(std::size_t n);
     // Drops the last k reserved literal bytes.
     void trimTail(std::size_t k) noexcept;
-    void appendLiteral(const Word8* p, std::size_t n);
+    // The last n literal bytes form one group.
+    void joinTail(std::size_t n) noexcept;
+    // Marks groups of the reserved bytes from p (in this builder's arena) on.
+    Groups tailGroups(const Word8* p) noexcept;
+    // n literal bytes with the joins of their first inlineCapacity bytes (none: bytes that
+    // may be cut anywhere).
+    void appendLiteral(const Word8* p, std::size_t n, std::uint32_t joins = 0);
     Builder& appendSlow(const Builder& o);
 
     friend BuildStep runBuilderWith(const Builder& b, BuildStep k);
@@ -189,6 +312,7 @@ private:
     Rc<ProgramNode> prog_;           // null: empty or inline literal
     Word8 lit_[inlineCapacity] = {}; // inline literal bytes (8-byte aligned)
     std::uint8_t n_ = 0;             // inline literal length
+    std::uint32_t joins_ = 0;        // bit i: inline byte i is joined to byte i - 1
 };
 
 // mempty, mappend (the left builder's bytes first), mconcat.

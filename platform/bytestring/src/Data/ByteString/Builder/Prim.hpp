@@ -2,7 +2,8 @@
 // Fixed-size and bounded writers ("primitives") and builders made from them. A fixed
 // primitive always writes exactly `size` bytes; a bounded one writes at most `sizeBound`
 // bytes and returns the position after its last byte. A primitive applied to a value at
-// construction encodes it straight into the builder's literal bytes.
+// construction encodes it straight into the builder's literal bytes, as one group that is
+// never split across output chunks.
 #include "Data/ByteString/Builder/Internal.hpp"
 
 #include <algorithm>
