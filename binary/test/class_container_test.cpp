@@ -234,7 +234,7 @@ TEST(ClassMaps, AscendingEntries) {
     expectCodec(im, cat({count(2), count(-3), {2}, count(3), {1}}));
     auto is = qz::Data::IntSet::fromList(std::vector<Int>{9, -9});
     expectCodec(is, cat({count(2), count(-9), count(9)}));
-    expectFail<qz::Data::IntSet::IntSet>(cat({count(2), count(9), count(-9)}), 24, "keys not in strictly ascending order");
+    expectFail<qz::Data::IntSet::IntSet>(cat({count(2), count(9), count(-9)}), 24, "keys not in ascending order");
 }
 
 TEST(ClassByteStrings, ThreeKinds) {
@@ -273,10 +273,13 @@ TEST(ClassMisc, FingerprintAndVersion) {
 // ---- counts from untrusted input ----------------------------------------------------------
 
 TEST(ClassCounts, UntrustedCountsFailCleanly) {
-    expectFail<std::vector<Word8>>(cat({count(-1), {1, 2}}), 8, "negative count: -1");
-    expectFail<std::vector<std::vector<Word8>>>(cat({count(1), count(-5)}), 16, "negative count: -5");
-    expectFail<Integer>(cat({{1, 1}, count(-2), {1}}), 10, "negative count: -2");
-    expectFail<qz::Data::Tree::Tree<Word8>>(cat({{1}, count(-1)}), 9, "negative count: -1");
+    // A negative count is never counted down: elements are read until the input runs out.
+    expectFail<std::vector<Word8>>(cat({count(-1), {1, 2}}), 10, "not enough bytes");
+    expectFail<std::vector<std::vector<Word8>>>(cat({count(1), count(-5)}), 16, "not enough bytes");
+    expectFail<Integer>(cat({{1, 1}, count(-2), {1}}), 11, "not enough bytes");
+    expectFail<qz::Data::Tree::Tree<Word8>>(cat({{1}, count(-1)}), 9, "not enough bytes");
+    // ... except elements that occupy no input, which it would repeat for ever.
+    expectFail<std::vector<qz::Unit>>(count(-1), 8, "negative count: -1");
     // Elements that occupy no input: a small count is honoured, a huge one is refused.
     EXPECT_EQ(decodeAs<std::vector<qz::Unit>>(count(1000)).value->size(), 1000u);
     expectFail<std::vector<qz::Unit>>(count(Int64(1) << 62), 8,

@@ -120,6 +120,13 @@ TEST(ClassBig, UnrollRollAndByteLists) {
     EXPECT_EQ(C::roll({0, 1}), Integer(256));
     EXPECT_EQ(C::roll({1, 0}), Integer(1));
     for (const Integer& n : {Integer(0), Integer(1), pow2(63), pow2(64), pow2(200)}) EXPECT_EQ(C::roll(C::unroll(n)), n);
+    // The Natural copies.
+    EXPECT_TRUE(C::unroll(Natural::NS(0)).empty());
+    EXPECT_EQ(C::roll_({}), Natural::NS(0));
+    EXPECT_EQ(C::roll_({0, 1, 0}), Natural::NS(256));
+    EXPECT_EQ(C::unroll(Natural::NS(0x1234)), Bytes({0x34, 0x12}));
+    const Bytes nine = {1, 0, 0, 0, 0, 0, 0, 0, 2};
+    EXPECT_EQ(C::unroll(C::roll_(nine)), nine);
     auto three = decodeAllWays(C::getByteList(3), {1, 2, 3, 4});
     EXPECT_EQ(*three.value, Bytes({1, 2, 3}));
     EXPECT_EQ(three.rest, Bytes({4}));

@@ -284,29 +284,23 @@ TEST(FeedingInPieces, ZeroWidthElementsAfterAPieceBoundary) {
 
 namespace {
 
-// A value whose count is negative fails as soon as its count has come, whatever is fed after
-// it and however the input is cut; a value merely cut short waits for more.
-TEST(FeedingInPieces, DoubleListFailsWhereTheCountShowsIt) {
+// A value whose count is negative is never complete: its bytes are read, however the input is
+// cut, until the input runs out, and it then fails as short input does; until then it waits.
+TEST(FeedingInPieces, DoubleListWithANegativeMantissaCountReadsToTheEnd) {
     const Bytes bad = cat({{1, 1}, count(-3)}); // a big-form mantissa of -3 bytes
     const Bytes input = cat({count(3), enc(1.5), bad, Bytes(30, 0x11)});
     auto o = decodeLongAllWays(C::get<std::vector<double>>(), input);
     EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.offset, 8 + 25 + 10);
-    EXPECT_EQ(o.message, "negative count: -3");
-    EXPECT_EQ(o.rest, Bytes(30, 0x11));
+    EXPECT_EQ(o.offset, static_cast<Int64>(input.size()));
+    EXPECT_EQ(o.message, "not enough bytes");
+    EXPECT_TRUE(o.rest.empty());
     for (bool moved : {false, true}) {
-        // The piece ends just after the count: no more input is needed to know.
-        G::Decoder<std::vector<double>> d = G::runGetIncremental(C::get<std::vector<double>>());
-        const ByteString first(input.data(), 8 + 25 + 10);
-        d = moved ? G::pushChunk(std::move(d), first) : G::pushChunk(d, first);
-        ASSERT_TRUE(d.isFail());
-        EXPECT_EQ(d.fail().offset, 8 + 25 + 10);
-        EXPECT_EQ(d.fail().message, "negative count: -3");
-        // One byte short of the count: only more input can tell.
-        G::Decoder<std::vector<double>> e = G::runGetIncremental(C::get<std::vector<double>>());
-        const ByteString shorter(input.data(), 8 + 25 + 9);
-        e = moved ? G::pushChunk(std::move(e), shorter) : G::pushChunk(e, shorter);
-        EXPECT_TRUE(e.isPartial());
+        for (std::size_t upTo : {std::size_t{8 + 25 + 10}, input.size()}) {
+            G::Decoder<std::vector<double>> d = G::runGetIncremental(C::get<std::vector<double>>());
+            const ByteString first(input.data(), upTo);
+            d = moved ? G::pushChunk(std::move(d), first) : G::pushChunk(d, first);
+            EXPECT_TRUE(d.isPartial()) << upTo;
+        }
     }
 }
 

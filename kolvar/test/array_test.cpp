@@ -90,6 +90,31 @@ TEST(Array, PersistentUpdates) {
 
 // The actions traverseIO and traverseST are given run as they come, in slot order; the right
 // fold with a deferred rest and the fold of an absorbing monoid stop where the Part's step does.
+// The boxes and their fields: an Array and an MArray hold one small array each, shared, not copied.
+TEST(Array, FieldsAreTheBoxedSmallArrays) {
+    Array<Int> a = arr({1, 2, 3});
+    Arr::SmallArray<Int> raw = unArray(a);
+    EXPECT_EQ(raw->slots.size(), 3u);
+    Array<Int> again(raw);
+    EXPECT_TRUE(sameStorage(a, again));
+    EXPECT_EQ(v(again), (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(unArray(Array<Int>())->slots.size(), 0u);
+    EXPECT_EQ(Arr::length(Array<Int>(Arr::SmallArray<Int>())), 0);
+
+    MArray<Int> m = Arr::new_(2, Int{4});
+    MArray<Int> boxed(unMArray(m));
+    EXPECT_TRUE(sameStorage(m, boxed));
+    boxed.set(1, 9);
+    EXPECT_EQ(v(Arr::unsafeFreeze(m)), (std::vector<Int>{4, 9}));
+
+    // A traversal's intermediate value fills the array it is given and freezes it.
+    Arr::STA<Int> fill{[](MArray<Int> t) {
+        for (Int i = 0; i < t.size(); ++i) t.set(i, i * i);
+        return t.freeze();
+    }};
+    EXPECT_EQ(v(Arr::_runSTA(fill)(MArray<Int>(3))), (std::vector<Int>{0, 1, 4}));
+}
+
 TEST(Array, ActionsRunAndFoldsStopEarly) {
     Array<Int> a = arr({10, 20, 30});
     std::string log;

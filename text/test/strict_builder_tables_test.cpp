@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,9 @@ TEST(StrictBuilderTables, GenericRepetition) {
     }
 }
 
-// Each member's writer runs once per run, at its own place, whatever the nesting; a writer
-// that keeps to its own bytes cannot tell in which order the others run.
-TEST(StrictBuilderTables, EachWriterRunsOncePerRun) {
+// Each member's writer runs once per run, at its own place, whatever the nesting: the right
+// operand's writers first, the left operand's last.
+TEST(StrictBuilderTables, EachWriterRunsOncePerRunRightOperandFirst) {
     std::string log;
     auto logged = [&log](char name) {
         return StrictTextBuilder{1, [&log, name](qz::Data::Text::Array::MArray& m, qz::Int o) {
@@ -75,23 +76,33 @@ TEST(StrictBuilderTables, EachWriterRunsOncePerRun) {
                                  }};
     };
     const StrictTextBuilder a = logged('a'), b = logged('b'), c = logged('c');
-    auto sorted = [&log] {
-        std::string s = log;
-        std::sort(s.begin(), s.end());
-        log.clear();
-        return s;
-    };
+    auto taken = [&log] { return std::exchange(log, std::string()); };
     EXPECT_EQ(run(qz::append(a, b)), "ab");
-    EXPECT_EQ(sorted(), "ab");
+    EXPECT_EQ(taken(), "ba");
     const StrictTextBuilder folded = qz::mconcat(std::vector<StrictTextBuilder>{a, b, c});
     EXPECT_EQ(run(folded), "abc");
-    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(taken(), "cba");
     EXPECT_EQ(run(folded), "abc"); // a second run runs every writer again
-    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(taken(), "cba");
     EXPECT_EQ(run(qz::sconcat(qz::NonEmpty<StrictTextBuilder>{c, {b, a}})), "cba");
-    EXPECT_EQ(sorted(), "abc");
+    EXPECT_EQ(taken(), "abc");
     EXPECT_EQ(run(qz::stimes(5, qz::append(a, b))), "ababababab");
-    EXPECT_EQ(sorted(), "aaaaabbbbb");
+    EXPECT_EQ(taken(), "bababababa");
+    // Built from the left, from the right, and with texts and bytes between the writers.
+    StrictTextBuilder left;
+    for (char n : {'a', 'b', 'c'}) left = qz::append(qz::append(left, str("--")), logged(n));
+    EXPECT_EQ(run(left), "--a--b--c");
+    EXPECT_EQ(taken(), "cba");
+    const StrictTextBuilder right = qz::append(a, qz::append(str("0123456789012345678901234567890123456789"), qz::append(b, str("xy"))));
+    EXPECT_EQ(run(right), "a0123456789012345678901234567890123456789bxy");
+    EXPECT_EQ(taken(), "ba");
+    // Called directly, at an offset.
+    const StrictTextBuilder ab = qz::append(a, b);
+    qz::Data::Text::Array::MArray m = qz::Data::Text::Array::new_(4);
+    ab.sbWrite(m, 1);
+    EXPECT_EQ(taken(), "ba");
+    EXPECT_EQ(m.data()[1], qz::Word8('a'));
+    EXPECT_EQ(m.data()[2], qz::Word8('b'));
 }
 
 TEST(StrictBuilderTables, TypeRepresentation) {

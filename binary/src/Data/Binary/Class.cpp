@@ -45,11 +45,20 @@ ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, J
 void notFixedWidth() { qz::error("Data.Binary.Class: a list of elements of no fixed width read as a block"); }
 
 G::Internal::Decoder startList(qz::Rc<const ListRun> run, ByteString i) {
-    G::Internal::PartialK none;
     const Int total = run->total;
-    if (run->width > 0) return FixedMore{std::move(run), {}, total}.chunk(none, std::move(i));
-    Int seen = static_cast<Int>(i.size());
-    return ListMore{std::move(run), {}, total, 0, seen, {}}.chunk(none, nullptr, i);
+    if (run->width > 0) {
+        G::Internal::PartialK none;
+        return FixedMore{std::move(run), {}, total}.chunk(none, std::move(i));
+    }
+    G::Internal::PartialK none;
+    return ListMore{std::move(run), {}, total, 0, 0, {}}.chunk(none, nullptr, i);
+}
+
+G::Internal::Decoder resumeList(qz::Rc<const ListRun> run, GatheredElems got, Int r, ByteString here) {
+    // A direct run never reads part of a block of fixed-width elements.
+    if (run->width > 0) return startList(std::move(run), std::move(here));
+    const ListRun& r0 = *run;
+    return r0.slowFrom(ListMore{std::move(run), std::move(got), r, 0, 0, {}}, std::move(here), G::Internal::moreTrail());
 }
 
 G::Internal::Decoder ListMore::operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
@@ -58,15 +67,15 @@ G::Internal::Decoder ListMore::operator()(G::Internal::Ownership o, G::Internal:
     return copy.resume(self, std::move(c));
 }
 
+// The element kept as the tail, retried on the tail joined to the start of the next chunk.
 G::Internal::Decoder ListMore::resume(G::Internal::PartialK& self, std::optional<ByteString> c) {
     // As if the element had been handed its tail and then the end of input.
     if (!c) {
         const ListRun& r0 = *run;
-        return G::Internal::feedEnd(r0.slowFrom(std::move(*this), tail));
+        return G::Internal::feedEnd(r0.slowFrom(std::move(*this), tail, nullptr));
     }
     if (c->empty()) return G::Internal::pauseWith(self, std::move(*this));
     const std::size_t t = tail.size();
-    seen += static_cast<Int>(c->size());
     std::size_t pre = std::min(c->size(), std::max(straddleJoinLimit, 2 * t));
     for (;;) {
         ByteString j = joinPrefix(tail, *c, pre, &run->arena, run.unique());
@@ -85,8 +94,8 @@ G::Internal::Decoder ListMore::resume(G::Internal::PartialK& self, std::optional
             const ByteString& tail = st.tail;
             if (s == Status::Ok) {
                 std::size_t used = static_cast<std::size_t>(jc.p - e.j.data());
-                if (used == 0 && st.r > maxZeroWidthElements)
-                    return G::Internal::Fail{e.t == 0 ? e.c : joinPrefix(tail, e.c, e.c.size()), zeroWidthCountMessage(st.run->total)};
+                if (used == 0 && zeroWidthRefused(st.r))
+                    return G::Internal::Fail{e.t == 0 ? e.c : joinPrefix(tail, e.c, e.c.size()), zeroWidthRefusal(st.r, st.run->total)};
                 st.r = st.run->after(st.r, x);
                 // The element gave back input it had looked at: the rest starts in the tail.
                 if (used < e.t)
@@ -110,17 +119,37 @@ G::Internal::Decoder ListMore::resume(G::Internal::PartialK& self, std::optional
                 st.tail = std::move(e.j);
                 return G::Internal::pauseWith(e.self, std::move(st));
             }
-            return run.slowFrom(std::move(st), std::move(e.j));
+            return run.slowFrom(std::move(st), std::move(e.j), nullptr);
         };
         const ListRun& r0 = *run;
         if (std::optional<G::Internal::Decoder> d = r0.decodeJoined(jc, JoinedThen{&ctx, then})) return std::move(*d);
     }
 }
 
+G::Internal::Decoder watchFed(G::Internal::Decoder d, bool fed, G::Internal::Fn<G::Internal::Decoder(G::Internal::Decoder, bool)> fin) {
+    if (d.isPartial()) {
+        G::Internal::PartialK q = std::get<G::Internal::Partial>(std::move(d.v)).k;
+        return G::Internal::Partial{[q, fed, fin](G::Internal::Ownership o, std::optional<ByteString> c) mutable {
+            const bool now = fed || (c && !c->empty());
+            return watchFed(o.take(q).consume(std::move(c)), now, o.take(fin));
+        }};
+    }
+    if (d.isBytesRead()) {
+        const Int64 n = d.bytesRead().count;
+        G::Internal::BytesReadK q = std::get<G::Internal::BytesRead>(std::move(d.v)).k;
+        return G::Internal::BytesRead{n, [q, fed, fin](G::Internal::Ownership o, Int64 x) mutable {
+                                          return watchFed(o.take(q).consume(x), fed, o.take(fin));
+                                      }};
+    }
+    if (d.isFail()) return d;
+    return std::move(fin).consume(std::move(d), fed);
+}
+
 std::size_t ListMore::runReserve(Int avail, bool first, std::size_t size, std::size_t capacity) const {
     Int guess = held > 0 ? held + held / 8 + 2 : avail / 16 + 2;
     // The elements still to come: r after `first`, when r tells; else as many as input allows.
-    const Int left = run->bounded ? r + (first ? 1 : 0) : std::numeric_limits<Int>::max() / 2;
+    const bool counted = run->bounded && r >= 0;
+    const Int left = counted ? r + (first ? 1 : 0) : std::numeric_limits<Int>::max() / 2;
     std::size_t want = size + static_cast<std::size_t>(std::min(left, guess));
     // The run this state owns grows at least fourfold and, when the count bounds it, up to the
     // bytes seen (never past the count), so that few moves are needed; the untouched end costs
@@ -129,23 +158,32 @@ std::size_t ListMore::runReserve(Int avail, bool first, std::size_t size, std::s
     if (want <= capacity) return 0;
     if (size == 0) return want;
     std::size_t grown = size + static_cast<std::size_t>(std::min<Int>(left, static_cast<Int>(size) * 3));
-    std::size_t bySeen = run->bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(size) + left, seen)) : 0;
+    std::size_t bySeen = counted ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(size) + left, seen)) : 0;
     return std::max({want, grown, bySeen});
 }
 
 std::size_t ListMore::gatheredRoom(std::size_t size) const {
-    return run->bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(size) + r, seen)) : 0;
+    if (!run->bounded || r < 0) return 0;
+    return static_cast<std::size_t>(std::min<Int>(static_cast<Int>(size) + r, seen));
 }
 
 G::Internal::Decoder ListMore::chunk(G::Internal::PartialK& self, void* first, const ByteString& i, std::size_t from) {
+    seen += static_cast<Int>(i.size() - from);
+    const ListRun& r0 = *run;
+    G::Internal::MoreTrail trail;
     Cursor c(i, false);
     c.p += from;
-    const ListRun& r0 = *run;
+    if (!r0.replay) c.trail = &trail;
     if (std::optional<G::Internal::Decoder> d = r0.gather(*this, first, c, i)) return std::move(*d);
-    // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
+    // The chunk's end cuts the element at c.p. Only this call reaches this state: an owned
+    // continuation's, or a copy (see operator()).
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
-    tail = i.unsafeSlice(at, i.size() - at);
-    if (tail.size() > straddleJoinLimit || r0.needsSlow(tail)) return r0.slowFrom(std::move(*this), tail);
+    ByteString rest = i.unsafeSlice(at, i.size() - at);
+    // It goes on from where its direct run stopped...
+    if (!r0.replay) return r0.slowFrom(std::move(*this), std::move(rest), &trail);
+    // ... or, when no one can see it decoded twice, it is kept to be retried with more input.
+    tail = std::move(rest);
+    if (tail.size() > straddleJoinLimit || r0.needsSlow(tail)) return r0.slowFrom(std::move(*this), tail, nullptr);
     return G::Internal::pauseWith(self, std::move(*this));
 }
 
@@ -159,9 +197,11 @@ G::Internal::Decoder FixedMore::operator()(G::Internal::Ownership o, G::Internal
 
 G::Internal::Decoder FixedMore::chunk(G::Internal::PartialK& self, ByteString i) {
     const Int w = run->width;
-    Int k = std::min<Int>(r, static_cast<Int>(i.size()) / w);
+    const Int whole = static_cast<Int>(i.size()) / w;
+    // A negative count is never counted down: the elements go on until the input runs out.
+    Int k = r < 0 ? whole : std::min<Int>(r, whole);
     std::size_t used = static_cast<std::size_t>(k * w);
-    r -= k;
+    if (r > 0) r -= k;
     if (r == 0) return run->finishFixed(kept, i, k);
     // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
     // The chunk ended on an element boundary: the next chunk simply continues the run.
@@ -174,7 +214,7 @@ G::Internal::Decoder FixedMore::chunk(G::Internal::PartialK& self, ByteString i)
                                   [s = std::move(*this)](G::Internal::Ownership o, ByteString bytes, ByteString rest2) mutable {
                                       FixedMore next = o.take(s);
                                       next.kept.push(std::move(bytes));
-                                      --next.r;
+                                      if (next.r > 0) --next.r;
                                       G::Internal::PartialK none;
                                       return next.chunk(none, std::move(rest2));
                                   });
@@ -184,6 +224,7 @@ G::Internal::Decoder FixedMore::chunk(G::Internal::PartialK& self, ByteString i)
 std::string zeroDenominatorMessage() { return "Ratio has zero denominator"; }
 std::string nonEmptyMessage() { return "NonEmpty is empty!"; }
 std::string unorderedKeysMessage() { return "keys not in strictly ascending order"; }
+std::string descendingKeysMessage() { return "keys not in ascending order"; }
 
 namespace {
 // A read of n bytes taken one at a time: at the end of input the failure is where input ran out.
@@ -353,7 +394,7 @@ Integer roll(const std::vector<Word8>& bytes) {
     return BI::integerFromAddr(bytes.size(), bytes.data(), 0);
 }
 
-Natural rollNatural(const std::vector<Word8>& bytes) {
+Natural roll_(const std::vector<Word8>& bytes) {
     if (bytes.empty()) return Natural::NS(0);
     return BN::naturalFromAddr(bytes.size(), bytes.data(), false);
 }
@@ -362,8 +403,8 @@ Get<std::vector<Word8>> getByteList(Int count) {
     using V = std::vector<Word8>;
     return node<V>(
         [count](Cursor& c, std::optional<V>& out) {
-            if (count < 0) return c.failHere(negativeCountMessage(count));
-            if (c.avail() < count) return shortByteRun(c);
+            // A negative count is never counted down to zero: the bytes go on until the input ends.
+            if (count < 0 || c.avail() < count) return shortByteRun(c);
             out.emplace(c.p, c.p + count);
             c.p += count;
             return Status::Ok;
@@ -371,6 +412,7 @@ Get<std::vector<Word8>> getByteList(Int count) {
         [count](ByteString i, Cont<V> k) {
             G::Internal::ChunkStep<Int> step = [](const Int& n, const ByteString& ch) -> std::variant<Int, std::pair<ByteString, ByteString>> {
                 Int len = static_cast<Int>(ch.size());
+                if (n < 0) return n;
                 if (len < n) return n - len;
                 std::size_t m = static_cast<std::size_t>(n);
                 return std::pair<ByteString, ByteString>{ch.unsafeSlice(0, m), ch.unsafeSlice(m, ch.size() - m)};
@@ -393,8 +435,8 @@ Status magnitudeFast(Cursor& c, const Word8*& bytes, Int& n) {
     if (c.avail() < 8) return c.shortRead();
     n = BinaryInstance<Int>::readFixed(c.p);
     c.p += 8;
-    if (n < 0) return c.failHere(negativeCountMessage(n));
-    if (c.avail() < n) return shortByteRun(c);
+    // A negative count is never counted down to zero: the bytes go on until the input ends.
+    if (n < 0 || c.avail() < n) return shortByteRun(c);
     bytes = c.p;
     c.p += n;
     return Status::Ok;
@@ -492,7 +534,7 @@ Get<Natural> BinaryInstance<Natural>::get() {
     static const Get<Natural> slow = G::bindG(G::getWord8(), [](Word8 tag) -> Get<Natural> {
         if (tag == 0) return G::fmapG<Word64>([](Word64 w) { return Natural::NS(w); }, G::getWord64be());
         return G::bindG(getCount(), [](Int n) {
-            return G::fmapG<std::vector<Word8>>([](std::vector<Word8> bs) { return rollNatural(bs); }, getByteList(n));
+            return G::fmapG<std::vector<Word8>>([](std::vector<Word8> bs) { return roll_(bs); }, getByteList(n));
         });
     });
     static const Get<Natural> g = node<Natural>(
@@ -953,10 +995,12 @@ Put BinaryInstance<qz::Data::IntSet::IntSet>::put(const qz::Data::IntSet::IntSet
 }
 Get<qz::Data::IntSet::IntSet> BinaryInstance<qz::Data::IntSet::IntSet>::get() {
     using S = qz::Data::IntSet::IntSet;
+    // Repeated elements are merged; elements out of order would make a set that answers
+    // lookups wrongly, and are refused.
     static const Get<S> g = G::bindG(Class::get<std::vector<Int>>(), [](std::vector<Int> xs) -> Get<S> {
         for (std::size_t j = 1; j < xs.size(); ++j)
-            if (!(xs[j - 1] < xs[j])) return G::fail<S>(unorderedKeysMessage());
-        return G::pure(qz::Data::IntSet::fromDistinctAscList(std::move(xs)));
+            if (xs[j] < xs[j - 1]) return G::fail<S>(descendingKeysMessage());
+        return G::pure(qz::Data::IntSet::fromAscList(std::move(xs)));
     });
     return g;
 }

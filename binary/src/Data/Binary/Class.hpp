@@ -11,9 +11,11 @@
 // Fixed-width instances also give `fixedWidth`, `readFixed` and `writeFixed`, which the list
 // reader and writer use to move whole runs of elements at once.
 //
-// Counts read from input are checked before they are used: a negative count, or a count of
-// elements that occupy no input beyond a fixed limit, fails the decoder; storage grows with
-// the elements actually decoded, never with the count alone.
+// Counts read from input are taken as written: a negative count is never counted down to zero,
+// so its elements are read until the input runs out and the decoder then fails as on short
+// input. Elements that occupy no input are refused under a negative count (which would never
+// end) and beyond a fixed limit; storage grows with the elements actually decoded, never with
+// the count alone.
 #include "Data/Binary/Get.hpp"
 #include "Data/Binary/Put.hpp"
 #include "Data/ByteString/Short.hpp"
@@ -128,6 +130,68 @@ std::string zeroWidthCountMessage(Int n);
 // The Int count reader.
 inline Get<Int> getCount();
 
+// Whether T's own decoder applies no function of a caller's, so that decoding a value again is
+// unseen: the list reader then retries an element cut by a chunk's end on a small joined buffer,
+// which costs less than going on in its continuation-passing form. It holds for the types whose
+// decoders this library writes from its own parts; a type of the caller's, or one whose decoder
+// may call the caller's code, is decoded once, going on from where its first run stopped.
+template <class T>
+struct ReplaySafe : std::false_type {};
+template <class T>
+inline constexpr bool replaySafe = ReplaySafe<T>::value;
+template <class... Ts>
+struct ReplaySafeAll : std::bool_constant<(replaySafe<Ts> && ...)> {};
+
+#define QZ_BINARY_REPLAY_SAFE(T)                                                                                         \
+    template <>                                                                                                          \
+    struct ReplaySafe<T> : std::true_type {};
+QZ_BINARY_REPLAY_SAFE(Word8)
+QZ_BINARY_REPLAY_SAFE(Word16)
+QZ_BINARY_REPLAY_SAFE(Word32)
+QZ_BINARY_REPLAY_SAFE(Word64)
+QZ_BINARY_REPLAY_SAFE(Int8)
+QZ_BINARY_REPLAY_SAFE(Int16)
+QZ_BINARY_REPLAY_SAFE(Int32)
+QZ_BINARY_REPLAY_SAFE(Int64)
+QZ_BINARY_REPLAY_SAFE(Char)
+QZ_BINARY_REPLAY_SAFE(Bool)
+QZ_BINARY_REPLAY_SAFE(Ordering)
+QZ_BINARY_REPLAY_SAFE(Unit)
+QZ_BINARY_REPLAY_SAFE(Double)
+QZ_BINARY_REPLAY_SAFE(Float)
+QZ_BINARY_REPLAY_SAFE(std::u32string)
+QZ_BINARY_REPLAY_SAFE(qz::Orvik::Num::Integer::Integer)
+QZ_BINARY_REPLAY_SAFE(qz::Orvik::Num::Natural::Natural)
+QZ_BINARY_REPLAY_SAFE(ByteString)
+QZ_BINARY_REPLAY_SAFE(LazyByteString)
+QZ_BINARY_REPLAY_SAFE(qz::Data::ByteString::Short::ShortByteString)
+QZ_BINARY_REPLAY_SAFE(qz::Fingerprint)
+QZ_BINARY_REPLAY_SAFE(qz::Data::Version::Version)
+QZ_BINARY_REPLAY_SAFE(qz::Data::IntSet::IntSet)
+#undef QZ_BINARY_REPLAY_SAFE
+template <class A, class B>
+struct ReplaySafe<std::pair<A, B>> : ReplaySafeAll<A, B> {};
+template <class... Ts>
+struct ReplaySafe<std::tuple<Ts...>> : ReplaySafeAll<Ts...> {};
+template <class A>
+struct ReplaySafe<std::optional<A>> : ReplaySafe<A> {};
+template <class A, class B>
+struct ReplaySafe<Either<A, B>> : ReplaySafeAll<A, B> {};
+template <class A>
+struct ReplaySafe<std::vector<A>> : ReplaySafe<A> {};
+template <class A>
+struct ReplaySafe<qz::NonEmpty<A>> : ReplaySafe<A> {};
+template <class A>
+struct ReplaySafe<qz::Data::Sequence::Seq<A>> : ReplaySafe<A> {};
+template <class A>
+struct ReplaySafe<qz::Data::Tree::Tree<A>> : ReplaySafe<A> {};
+template <class K, class V>
+struct ReplaySafe<qz::Data::Map::Map<K, V>> : ReplaySafeAll<K, V> {};
+template <class A>
+struct ReplaySafe<qz::Data::Set::Set<A>> : ReplaySafe<A> {};
+template <class V>
+struct ReplaySafe<qz::Data::IntMap::IntMap<V>> : ReplaySafe<V> {};
+
 namespace detail {
 
 // Reads fixed-width elements as it goes, so that a vector is filled straight from the input
@@ -166,42 +230,58 @@ template <class T>
 }
 
 // How many elements a counted run still expects once it has x: a list's count goes down by one.
+// A negative count is never counted down to zero: it stays as it is, and the list reads
+// elements until the input runs out (the element that runs out then fails the list).
 // `bounded`: the count also bounds the elements still to come from above (storage may be sized
 // by it, up to the input seen).
 struct ListCount {
     static constexpr bool bounded = true;
     template <class T>
     static Int after(Int r, const T&) noexcept {
-        return r - 1;
+        return r < 0 ? r : r - 1;
     }
 };
 
+// Whether an element that occupies no input is refused when r more are still expected: beyond
+// maxZeroWidthElements the list could not be held in memory, and under a negative count it
+// would never end.
+inline bool zeroWidthRefused(Int r) noexcept { return r < 0 || r > maxZeroWidthElements; }
+inline std::string zeroWidthRefusal(Int r, Int total) {
+    return r < 0 ? negativeCountMessage(total) : zeroWidthCountMessage(total);
+}
+
 // Decodes elements from the cursor into out while r (the elements still expected, updated by
-// Count after each) is positive; Ok once r reaches 0, More with c.p at the start of the element
-// that needs more input.
+// Count after each) is not zero; Ok once r reaches 0, More with c.p at the start of the element
+// that needs more input, whose direct run has noted on the cursor's trail where it stopped (see
+// G::Internal::MoreHint), so that its continuation-passing form goes on from there.
 //
 // `own` says that elem is T's own decoder: only then may fixed-width elements be copied as a
-// block and runs be read through the instance's `readRun`.
+// block and runs be read through the instance's `readRun`. Such a block is read only when the
+// buffer holds all of it (or the input has ended): a block cut by the buffer's end is read by
+// the continuation-passing form, once.
 template <class T, class Count = ListCount>
 Status countedFast(const Get<T>& elem, bool own, Cursor& c, Int total, Int& r, std::vector<T>& out) {
     if constexpr (FixedBinary<T>) {
         if (own) {
             constexpr Int w = BinaryInstance<T>::fixedWidth;
-            Int k = std::min<Int>(r, c.avail() / w);
+            const Int whole = c.avail() / w;
+            if (!c.final && (r < 0 || r > whole)) return Status::More;
+            const Int k = r < 0 ? whole : std::min<Int>(r, whole);
             if (k > 0) {
                 appendFixed(out, c.p, k);
                 c.p += k * w;
-                r -= k;
+                if (r > 0) r -= k;
             }
             if (r == 0) return Status::Ok;
             return c.shortRead();
         }
     }
-    while (r > 0) {
+    while (r != 0) {
         if constexpr (requires(const Word8*& p) { BinaryInstance<T>::readRun(p, c.end, r, out); }) {
             if (own) {
                 const Word8* p = c.p;
-                r -= BinaryInstance<T>::readRun(p, c.end, r, out);
+                const Int got = BinaryInstance<T>::readRun(p, c.end, r < 0 ? std::numeric_limits<Int>::max() : r, out);
+                if (r > 0) r -= got;
                 c.p = p;
                 if (r == 0) break;
             }
@@ -214,7 +294,7 @@ Status countedFast(const Get<T>& elem, bool own, Cursor& c, Int total, Int& r, s
             return s;
         }
         if (s == Status::Fail) return s;
-        if (c.p == start && r > maxZeroWidthElements) return c.failHere(zeroWidthCountMessage(total));
+        if (c.p == start && zeroWidthRefused(r)) return c.failHere(zeroWidthRefusal(r, total));
         r = Count::after(r, *x);
         out.push_back(std::move(*x));
     }
@@ -239,10 +319,11 @@ struct JoinArena {
 ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, JoinArena* arena = nullptr,
                       bool alone = false);
 
-// An element that straddles chunk boundaries is first retried in the whole-input form on a
-// small buffer joining the unconsumed tail to the start of the next chunk; only while the tail
-// stays below this many bytes. A longer element goes through its continuation-passing form,
-// which gathers input in time linear in its length.
+// An element of a type whose own decoder applies no function of a caller's (see ReplaySafe)
+// that straddles chunk boundaries is first retried in the whole-input form on a small buffer
+// joining the unconsumed tail to the start of the next chunk; only while the tail stays below
+// this many bytes. A longer element goes through its continuation-passing form, which gathers
+// input in time linear in its length.
 inline constexpr std::size_t straddleJoinLimit = 256;
 
 // The elements a paused list has gathered: a Gathered<T> of the list's element type, held without
@@ -262,38 +343,48 @@ struct JoinedThen {
     std::optional<G::Internal::Decoder> (*f)(void* ctx, Status s, Cursor& jc, void* x);
 };
 
-// What stays the same across the chunks of one counted list (and its join arena), and the steps
-// of the list that depend on its element type. The states between chunks (ListMore, FixedMore)
-// are type-independent and call these.
+// d (an element's run ending in Done), then fin with its Done and whether any input was given
+// to it on the way (fed, when some was before).
+G::Internal::Decoder watchFed(G::Internal::Decoder d, bool fed, G::Internal::Fn<G::Internal::Decoder(G::Internal::Decoder, bool)> fin);
+
+// What stays the same across the chunks of one counted list, and the steps of the list that
+// depend on its element type. The states between chunks (ListMore, FixedMore) are
+// type-independent and call these.
 struct ListRun : qz::RcObject {
     bool own;      // elem is T's own decoder (see countedFast)
     bool bounded;  // the count bounds the elements still to come (see ListCount)
+    bool replay;   // an element cut by a chunk's end may be decoded again on a join (see ReplaySafe)
     Int width;     // the element's fixed width, when the list is read as a block of them; else 0
     Int total;
     mutable JoinArena arena;
-    ListRun(bool o, bool b, Int w, Int t) : own(o), bounded(b), width(w), total(t) {}
+    ListRun(bool o, bool b, bool rp, Int w, Int t) : own(o), bounded(b), replay(rp), width(w), total(t) {}
     virtual ~ListRun() = default;
     // The element at the start of jc, handed to `then`.
     virtual std::optional<G::Internal::Decoder> decodeJoined(Cursor& jc, JoinedThen then) const = 0;
     // The count still expected once the element x (decoded by decodeJoined) is in.
     virtual Int after(Int r, const void* x) const = 0;
-    // The whole-input loop over the chunk under c, after `first` (an element of the list's type
-    // moved into the run, when given): the list's result or its failure, or nullopt when the
-    // chunk ends inside an element (the state then holds what it gathered).
-    virtual std::optional<G::Internal::Decoder> gather(ListMore& st, void* first, Cursor& c, const ByteString& i) const = 0;
     // See needsSlowForm.
     virtual bool needsSlow(const ByteString& i) const = 0;
-    // The element at the start of i through its continuation-passing form, then the rest of the list.
-    virtual G::Internal::Decoder slowFrom(ListMore&& st, ByteString i) const = 0;
+    // The whole-input loop over the chunk under c, after `first` (an element of the list's type
+    // moved into the run, when given): the list's result or its failure, or nullopt when the
+    // chunk ends inside an element (the state then holds what it gathered, and c.p is at that
+    // element).
+    virtual std::optional<G::Internal::Decoder> gather(ListMore& st, void* first, Cursor& c, const ByteString& i) const = 0;
+    // The element at the start of i through its continuation-passing form, following `trail`
+    // (where its direct run on i stopped, or null), then the rest of the list.
+    virtual G::Internal::Decoder slowFrom(ListMore&& st, ByteString i, G::Internal::MoreTrail* trail) const = 0;
     // A fixed-width list complete: the kept bytes, then k elements at the start of i.
     virtual G::Internal::Decoder finishFixed(const G::Internal::Pieces& kept, const ByteString& i, Int k) const = 0;
 };
 
-// A counted list between chunks: `tail` is the unconsumed input, which begins with the element
-// that needs more (r elements, that one included, are still to come). Called through its only
-// handle, the continuation advances this state in place and hands itself back when it pauses
-// again; a shared one advances a copy, which costs a few counted references: the gathered
-// elements stay in the buffer the copies share (see Gathered).
+// A counted list between chunks: r elements are still to come. Each chunk is decoded by the
+// whole-input loop. The element that the chunk's end cuts goes on in its continuation-passing
+// form from where that loop stopped, so that it is decoded once and a caller's function inside
+// it is applied once; an element of a type whose decoder applies none (see ReplaySafe) is
+// instead kept as `tail` and decoded again on a join with the next chunk. Called through its
+// only handle, the continuation advances this state in place and hands itself back when it
+// pauses again; a shared one advances a copy, which costs a few counted references: the
+// gathered elements stay in the buffer the copies share (see Gathered).
 struct ListMore {
     qz::Rc<const ListRun> run;
     GatheredElems segs;
@@ -309,8 +400,8 @@ struct ListMore {
     G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c);
     G::Internal::Decoder resume(G::Internal::PartialK& self, std::optional<ByteString> c);
     // A chunk i from byte `from` on: the whole-input loop over it; an element that straddles its
-    // end pauses the loop. `first` is that element, once decoded (of the list's type); it heads
-    // this chunk's run of elements.
+    // end goes on as told above. `first` is the element just completed (of the list's type),
+    // when there is one; it heads this chunk's run of elements.
     G::Internal::Decoder chunk(G::Internal::PartialK& self, void* first, const ByteString& i, std::size_t from = 0);
     // The storage a chunk's run of elements is given before its loop: 0 when its `size` elements
     // and `capacity` suffice. `avail` is the chunk's bytes from the loop's start on.
@@ -321,8 +412,9 @@ struct ListMore {
 
 // A fixed-width list across chunks keeps the input bytes of its elements (slices of the chunks,
 // and a copy of the few bytes of an element that straddles two of them) and reads them all at
-// the end into the result: the elements are read once, straight into their final place. Its
-// continuation advances in place as ListMore's does.
+// the end into the result: the elements are read once, straight into their final place. Called
+// through its only handle, the continuation advances this state in place and hands itself back
+// when it pauses again.
 struct FixedMore {
     qz::Rc<const ListRun> run;
     G::Internal::Pieces kept;
@@ -346,8 +438,8 @@ bool needsSlowForm(const Get<T>& elem, bool own, const ByteString& i) {
 }
 
 // An empty vector whose storage a chunk's elements may use before the shared buffer takes them
-// in; one is kept per thread and element type, so that a state resumed through a copy at every
-// small piece does not allocate a vector each time.
+// in; one is kept per thread and element type, so that a state resumed at every small piece
+// does not allocate a vector each time.
 template <class T>
 std::vector<T>& spareRun() {
     thread_local std::vector<T> v;
@@ -363,7 +455,7 @@ struct ListRunOf final : ListRun {
     Get<T> elem;
     G::Internal::Cont<std::vector<T>> k;
     ListRunOf(Get<T> e, bool o, Int t, G::Internal::Cont<std::vector<T>> kk)
-        : ListRun(o, Count::bounded, widthOf(o), t), elem(std::move(e)), k(std::move(kk)) {}
+        : ListRun(o, Count::bounded, o && replaySafe<T>, widthOf(o), t), elem(std::move(e)), k(std::move(kk)) {}
 
     static Int widthOf(bool o) {
         if constexpr (FixedBinary<T>) return o ? Int(BinaryInstance<T>::fixedWidth) : 0;
@@ -384,6 +476,7 @@ struct ListRunOf final : ListRun {
         return then.f(then.ctx, s, jc, &x);
     }
     Int after(Int r, const void* x) const override { return Count::after(r, **static_cast<const std::optional<T>*>(x)); }
+    bool needsSlow(const ByteString& i) const override { return needsSlowForm(elem, own, i); }
     std::optional<G::Internal::Decoder> gather(ListMore& st, void* first, Cursor& c, const ByteString& i) const override {
         // The run goes on appending in place to what was gathered when nothing else holds it.
         G::Internal::Gathered<T> segs = open(st.segs);
@@ -406,10 +499,28 @@ struct ListRunOf final : ListRun {
         if (s == Status::Fail) return G::Internal::failedAt(i, c);
         return std::nullopt;
     }
-    bool needsSlow(const ByteString& i) const override { return needsSlowForm(elem, own, i); }
-    G::Internal::Decoder slowFrom(ListMore&& st, ByteString i) const override {
-        return elem.node()->slow(std::move(i), [s = std::move(st)](G::Internal::Ownership o, ByteString i2, T x) mutable {
+    G::Internal::Decoder slowFrom(ListMore&& st, ByteString i, G::Internal::MoreTrail* trail) const override {
+        // An element that reads no input is let through only as often as a whole run lets it.
+        // One begun on input reads none when it leaves that input as it was (the start is held,
+        // so that no later chunk can take its place); one begun on none, when it is given none.
+        if (i.empty() && zeroWidthRefused(st.r)) {
+            return watchFed(elem.slowFollowing(trail, std::move(i), G::Internal::doneCont<T>()), false,
+                            [s = std::move(st)](G::Internal::Ownership o, G::Internal::Decoder d, bool fed) mutable {
+                                ListMore next = o.take(s);
+                                const G::Internal::Done& done = d.done();
+                                if (!fed && done.input.empty())
+                                    return G::Internal::Decoder(G::Internal::Fail{done.input, zeroWidthRefusal(next.r, next.run->total)});
+                                std::optional<T> first(G::Internal::takeDoneValue<T>(done));
+                                next.r = Count::after(next.r, *first);
+                                G::Internal::PartialK none;
+                                return next.chunk(none, &first, done.input);
+                            });
+        }
+        ByteString start = i;
+        return elem.slowFollowing(trail, std::move(i), [s = std::move(st), start](G::Internal::Ownership o, ByteString i2, T x) mutable {
             ListMore next = o.take(s);
+            if (!start.empty() && i2.data() == start.data() && i2.size() == start.size() && zeroWidthRefused(next.r))
+                return G::Internal::Decoder(G::Internal::Fail{std::move(i2), zeroWidthRefusal(next.r, next.run->total)});
             std::optional<T> first(std::move(x));
             next.r = Count::after(next.r, *first);
             G::Internal::PartialK none;
@@ -433,6 +544,10 @@ struct ListRunOf final : ListRun {
 
 // The list of run->total elements from input i on, in its first state.
 G::Internal::Decoder startList(qz::Rc<const ListRun> run, ByteString i);
+// The list after a direct run over the buffer stopped at the element at the start of `here`
+// (whose notes are on the current trail), having decoded the elements `got` with r still to
+// come.
+G::Internal::Decoder resumeList(qz::Rc<const ListRun> run, GatheredElems got, Int r, ByteString here);
 
 template <class T, class Count = ListCount>
 G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
@@ -440,29 +555,68 @@ G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i,
                      std::move(i));
 }
 
-inline Status checkCount(Cursor& c, Int n) {
-    if (n < 0) return c.failHere(negativeCountMessage(n));
-    return Status::Ok;
+// What a counted list's direct run had gathered when the buffer's end cut an element: the
+// elements before it and the count still to come.
+template <class T>
+struct ListProgress {
+    std::vector<T> elems;
+    Int r;
+};
+
+// The list's continuation-passing form after its direct run stopped: the elements it had
+// decoded are kept, and the element it stopped in goes on from where it stopped.
+template <class T, class Count = ListCount>
+G::Internal::Decoder countedResume(Get<T> elem, bool own, Int total, ListProgress<T>&& p, ByteString here,
+                                   G::Internal::Cont<std::vector<T>> k) {
+    GatheredElems got;
+    if (!p.elems.empty()) {
+        G::Internal::Gathered<T> g;
+        g.append(p.elems);
+        got.buf = std::move(g.buf);
+        got.len = g.len;
+    }
+    return resumeList(qz::Rc<const ListRun>::adopt(new ListRunOf<T, Count>(std::move(elem), own, total, std::move(k))),
+                      std::move(got), p.r, std::move(here));
 }
+
+// n elements decoded with elem; Count says how a decoded element changes the count still to
+// come (see ListCount).
+template <class T, class Count = ListCount>
+struct CountedNode final : G::Internal::GetNode<std::vector<T>> {
+    Int n;
+    Get<T> elem;
+    bool own;
+    CountedNode(Int n_, Get<T> e, bool o) : n(n_), elem(std::move(e)), own(o) {}
+    Status fast(Cursor& c, std::optional<std::vector<T>>& out) const override {
+        const Word8* origin = c.p;
+        out.emplace();
+        bool block = false;
+        if constexpr (FixedBinary<T>) block = own;
+        // A block of fixed-width elements is inserted at once; other elements take room for as
+        // many as the input could hold.
+        if (!block && n > 0) out->reserve(static_cast<std::size_t>(std::min(n, c.avail())));
+        Int r = n;
+        Status s = countedFast<T, Count>(elem, own, c, n, r, *out);
+        if (s == Status::More && c.trail) noteProgress(c, origin, *out, r);
+        return s;
+    }
+    // Kept out of the direct run, which a pause at a chunk's end alone takes here.
+    [[gnu::cold, gnu::noinline]] void noteProgress(Cursor& c, const Word8* origin, std::vector<T>& got, Int r) const {
+        G::Internal::detail::noteMore(c, G::Internal::MoreHint{origin, this, true, c.p, {},
+                                                               std::make_shared<ListProgress<T>>(ListProgress<T>{std::move(got), r})});
+    }
+    G::Internal::Decoder slow(ByteString i, G::Internal::Cont<std::vector<T>> k) const override {
+        if (std::optional<G::Internal::MoreHint> h = G::Internal::detail::takeMoreHint(this, i.data())) {
+            ListProgress<T>& p = *std::static_pointer_cast<ListProgress<T>>(h->made);
+            return countedResume<T, Count>(elem, own, n, std::move(p), G::Internal::detail::fromNoted(i, h->resume), std::move(k));
+        }
+        return countedSlow<T, Count>(elem, own, n, std::move(i), std::move(k));
+    }
+};
 
 template <class T>
 Get<std::vector<T>> getMany(Int n, Get<T> elem, bool own) {
-    return G::makeGet<std::vector<T>>(
-        [n, elem, own](Cursor& c, std::optional<std::vector<T>>& out) {
-            if (checkCount(c, n) != Status::Ok) return Status::Fail;
-            out.emplace();
-            Int bound = c.avail();
-            if constexpr (FixedBinary<T>) {
-                if (own) bound /= BinaryInstance<T>::fixedWidth;
-            }
-            out->reserve(static_cast<std::size_t>(std::min(n, bound)));
-            Int r = n;
-            return countedFast(elem, own, c, n, r, *out);
-        },
-        [n, elem, own](ByteString i, G::Internal::Cont<std::vector<T>> k) -> G::Internal::Decoder {
-            if (n < 0) return G::Internal::Fail{std::move(i), negativeCountMessage(n)};
-            return countedSlow(elem, own, n, std::move(i), std::move(k));
-        });
+    return Get<std::vector<T>>(new CountedNode<T>(n, std::move(elem), own));
 }
 
 } // namespace detail
@@ -595,7 +749,7 @@ std::vector<Word8> unroll(const Integer& n);
 std::vector<Word8> unroll(const Natural& n);
 // The number whose bytes, least significant first, are given.
 Integer roll(const std::vector<Word8>& bytes);
-Natural rollNatural(const std::vector<Word8>& bytes);
+Natural roll_(const std::vector<Word8>& bytes);
 // count bytes, one at a time, in input order.
 Get<std::vector<Word8>> getByteList(Int count);
 
@@ -933,7 +1087,10 @@ struct BinaryInstance<qz::Data::Tree::Tree<A>> : BinaryDefaults<qz::Data::Tree::
 
 // ---- maps and sets --------------------------------------------------------------------------------
 
+// Map, Set and IntMap refuse keys that are not strictly ascending, IntSet elements that descend:
+// a container built from them would answer lookups wrongly.
 std::string unorderedKeysMessage();
+std::string descendingKeysMessage();
 
 template <Binary K, Binary V>
 struct BinaryInstance<qz::Data::Map::Map<K, V>> : BinaryDefaults<qz::Data::Map::Map<K, V>> {
@@ -1033,7 +1190,9 @@ struct BinaryInstance<qz::Data::Version::Version> : BinaryDefaults<qz::Data::Ver
 // ---- the tree reader ------------------------------------------------------------------------------
 
 namespace detail {
-// One level of the tree reader's explicit stack: a node whose children are being read.
+// One level of the tree reader's explicit stack: a node whose children are being read. A
+// negative count of children is never counted down: that node's children never end, and the
+// reader goes on until the input runs out.
 template <class A>
 struct TreeFrame {
     A label;
@@ -1054,7 +1213,7 @@ std::optional<qz::Data::Tree::Tree<A>> treePush(TreeStack<A>& st, A label, Int n
         T done(std::move(f.label), std::move(f.kids));
         if (st.empty()) return done;
         st.back().kids.push_back(std::move(done));
-        --st.back().remaining;
+        if (st.back().remaining > 0) --st.back().remaining;
     }
     return std::nullopt;
 }
@@ -1063,81 +1222,139 @@ std::optional<qz::Data::Tree::Tree<A>> treePush(TreeStack<A>& st, A label, Int n
 template <class A>
 using TreeHeader = std::pair<A, Int>;
 
+// A node header read as one element: the label, then the count of children. Its direct run
+// notes where it stopped (in the label, or after it with the label decoded).
 template <class A>
-Status treeHeaderFast(const Get<A>& ga, Cursor& c, std::optional<TreeHeader<A>>& out) {
-    std::optional<A> a;
-    Status s = ga.fast(c, a);
-    if (s != Status::Ok) return s;
-    if (c.avail() < 8) return c.shortRead();
-    Int n = BinaryInstance<Int>::readFixed(c.p);
-    c.p += 8;
-    if (n < 0) return c.failHere(negativeCountMessage(n));
-    out.emplace(std::move(*a), n);
-    return Status::Ok;
-}
-
-template <class A>
-Get<TreeHeader<A>> treeHeader(const Get<A>& ga) {
+struct TreeHeaderNode final : G::Internal::GetNode<TreeHeader<A>> {
     using H = TreeHeader<A>;
-    Get<H> seq = sequenceGets<H>(ga, getCount());
-    return G::makeGet<H>([ga](Cursor& c, std::optional<H>& out) { return treeHeaderFast(ga, c, out); },
-                         [seq](ByteString i, G::Internal::Cont<H> k) {
-                             return seq.run(std::move(i), [k](G::Internal::Ownership o, ByteString i2, H h) mutable -> G::Internal::Decoder {
-                                 if (h.second < 0) return G::Internal::Fail{std::move(i2), negativeCountMessage(h.second)};
-                                 return o.take(k).consume(std::move(i2), std::move(h));
-                             });
-                         });
-}
+    Get<A> ga;
+    explicit TreeHeaderNode(Get<A> g) : ga(std::move(g)) {}
+    Status fast(Cursor& c, std::optional<H>& out) const override {
+        const Word8* start = c.p;
+        std::optional<A> a;
+        Status s = ga.fast(c, a);
+        if (s != Status::Ok) {
+            if (s == Status::More) G::Internal::detail::noteMore(c, G::Internal::MoreHint{start, this});
+            return s;
+        }
+        if (c.avail() < 8) {
+            s = c.shortRead();
+            if (s == Status::More && c.trail) noteLabel(c, start, a);
+            return s;
+        }
+        Int n = BinaryInstance<Int>::readFixed(c.p);
+        c.p += 8;
+        out.emplace(std::move(*a), n);
+        return Status::Ok;
+    }
+    [[gnu::cold, gnu::noinline]] void noteLabel(Cursor& c, const Word8* start, std::optional<A>& a) const {
+        G::Internal::detail::noteMore(c, G::Internal::MoreHint{start, this, true, c.p, {}, std::make_shared<A>(std::move(*a))});
+    }
+    static G::Internal::Cont<Int> withLabel(A a, G::Internal::Cont<H> k) {
+        return [a = std::move(a), k = std::move(k)](G::Internal::Ownership o, ByteString i, Int n) mutable {
+            return o.take(k).consume(std::move(i), H(o.take(a), n));
+        };
+    }
+    G::Internal::Decoder slow(ByteString i, G::Internal::Cont<H> k) const override {
+        std::optional<G::Internal::MoreHint> h = G::Internal::detail::takeMoreHint(this, i.data());
+        if (h && h->second) {
+            A a = std::move(*std::static_pointer_cast<A>(h->made));
+            return getCount().run(G::Internal::detail::fromNoted(i, h->resume), withLabel(std::move(a), std::move(k)));
+        }
+        G::Internal::Cont<A> then = [k](G::Internal::Ownership o, ByteString i2, A a) mutable {
+            return getCount().run(std::move(i2), withLabel(std::move(a), o.take(k)));
+        };
+        if (h) return ga.slowFollowing(G::Internal::moreTrail(), std::move(i), std::move(then));
+        return ga.run(std::move(i), std::move(then));
+    }
+};
 
 // Across pieces the reader gathers the headers, in the order they come, as a counted list whose
 // count is the number of nodes still to come: one for the root, then each header stands for
 // itself and announces its children. The tree is built from them once the root is complete, so
 // a paused reader holds only what it has read, however it is resumed. The count stops growing
-// far beyond any input that could back it.
+// far beyond any input that could back it, and a node whose children never end (a negative
+// count) keeps it there.
 struct TreeCount {
     static constexpr bool bounded = false;
     static constexpr Int cap = std::numeric_limits<Int>::max() / 4;
     template <class A>
     static Int after(Int r, const TreeHeader<A>& h) noexcept {
-        return h.second >= cap - r ? cap : r - 1 + h.second;
+        return h.second < 0 || h.second >= cap - r ? cap : r - 1 + h.second;
     }
 };
 
+// The nodes still to come, as TreeCount counts them, when the open nodes are st: the root when
+// none is open; else the children each open node still expects, less the open child that each
+// but the innermost one is reading.
 template <class A>
-qz::Data::Tree::Tree<A> treeFromHeaders(std::vector<TreeHeader<A>>&& hs) {
-    TreeStack<A> st;
+Int treeNodesToCome(const TreeStack<A>& st) noexcept {
+    if (st.empty()) return 1;
+    Int r = 0;
+    for (std::size_t j = 0; j < st.size(); ++j) {
+        Int more = st[j].remaining - (j + 1 < st.size() ? 1 : 0);
+        if (st[j].remaining < 0 || more >= TreeCount::cap - r) return TreeCount::cap;
+        r += more;
+    }
+    return r;
+}
+
+// The tree of the open nodes st followed by the headers hs.
+template <class A>
+qz::Data::Tree::Tree<A> treeFromHeaders(TreeStack<A>&& st, std::vector<TreeHeader<A>>&& hs) {
     for (TreeHeader<A>& h : hs)
         if (auto t = treePush(st, std::move(h.first), h.second)) return std::move(*t);
     qz::error("Data.Binary.Tree: incomplete node headers");
 }
 
+// The tree reader: its direct run builds the tree as the headers come; when the buffer's end
+// cuts a header, its continuation-passing form goes on from that header with the nodes the
+// direct run had opened (see TreeStack), so no label is decoded twice.
 template <class A>
-Status treeFast(const Get<A>& ga, Cursor& c, std::optional<qz::Data::Tree::Tree<A>>& out) {
-    TreeStack<A> st;
-    for (;;) {
-        std::optional<TreeHeader<A>> h;
-        Status s = treeHeaderFast(ga, c, h);
-        if (s != Status::Ok) return s;
-        if (auto t = treePush(st, std::move(h->first), h->second)) {
-            out = std::move(t);
-            return Status::Ok;
+struct TreeNode final : G::Internal::GetNode<qz::Data::Tree::Tree<A>> {
+    using T = qz::Data::Tree::Tree<A>;
+    using H = TreeHeader<A>;
+    Get<H> hdr;
+    explicit TreeNode(Get<A> ga) : hdr(new TreeHeaderNode<A>(std::move(ga))) {}
+    Status fast(Cursor& c, std::optional<T>& out) const override {
+        const Word8* origin = c.p;
+        TreeStack<A> st;
+        for (;;) {
+            const Word8* start = c.p;
+            std::optional<H> h;
+            Status s = hdr.fast(c, h);
+            if (s == Status::More && c.trail) noteOpen(c, origin, start, st);
+            if (s != Status::Ok) return s;
+            if (auto t = treePush(st, std::move(h->first), h->second)) {
+                out = std::move(t);
+                return Status::Ok;
+            }
         }
     }
-}
+    [[gnu::cold, gnu::noinline]] void noteOpen(Cursor& c, const Word8* origin, const Word8* start, TreeStack<A>& st) const {
+        G::Internal::detail::noteMore(c, G::Internal::MoreHint{origin, this, true, start, {}, std::make_shared<TreeStack<A>>(std::move(st))});
+    }
+    G::Internal::Decoder slow(ByteString i, G::Internal::Cont<T> k) const override {
+        std::optional<G::Internal::MoreHint> h = G::Internal::detail::takeMoreHint(this, i.data());
+        std::shared_ptr<TreeStack<A>> open =
+            h ? std::static_pointer_cast<TreeStack<A>>(std::move(h->made)) : std::make_shared<TreeStack<A>>();
+        G::Internal::Cont<std::vector<H>> build = [open, k](G::Internal::Ownership o, ByteString rest, std::vector<H> hs) mutable {
+            TreeStack<A> st = o && open.use_count() == 1 ? std::move(*open) : *open;
+            return o.take(k).consume(std::move(rest), treeFromHeaders<A>(std::move(st), std::move(hs)));
+        };
+        if (h) {
+            const Int toCome = treeNodesToCome(*open);
+            return countedResume<H, TreeCount>(hdr, false, 1, ListProgress<H>{{}, toCome}, G::Internal::detail::fromNoted(i, h->resume),
+                                               std::move(build));
+        }
+        return countedSlow<H, TreeCount>(hdr, false, 1, std::move(i), std::move(build));
+    }
+};
 } // namespace detail
 
 template <Binary A>
 Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
-    using H = detail::TreeHeader<A>;
-    Get<A> ga = Class::get<A>();
-    Get<H> hdr = detail::treeHeader(ga);
-    return G::makeGet<T>([ga](Cursor& c, std::optional<T>& out) { return detail::treeFast(ga, c, out); },
-                         [hdr](ByteString i, G::Internal::Cont<T> k) {
-                             G::Internal::Cont<std::vector<H>> build = [k](G::Internal::Ownership o, ByteString rest, std::vector<H> hs) mutable {
-                                 return o.take(k).consume(std::move(rest), detail::treeFromHeaders<A>(std::move(hs)));
-                             };
-                             return detail::countedSlow<H, detail::TreeCount>(hdr, false, 1, std::move(i), std::move(build));
-                         });
+    return Get<T>(new detail::TreeNode<A>(Class::get<A>()));
 }
 
 } // namespace qz::Data::Binary::Class

@@ -76,6 +76,14 @@ inline constexpr bool atOnce = qz::detail::AtOnce<G>::value;
 template <class T>
 class MArray;
 
+// The runtime's small arrays that Array and MArray box: one block of slots, read through a
+// SmallArray and written through a SmallMutableArray. Freezing and thawing in place hand the
+// same block from one to the other.
+template <class T>
+using SmallArray = Rc<const detail::Block<T>>;
+template <class T>
+using SmallMutableArray = Rc<detail::Block<T>>;
+
 template <class T>
 class Array {
 public:
@@ -83,6 +91,8 @@ public:
 
     // The empty array.
     Array() = default;
+    // The box of a small array; the empty array when there is none.
+    explicit Array(SmallArray<T> a) : Array(const_cast<detail::Block<T>*>(a.release()), Adopt{}) {}
 
     Int size() const noexcept { return b_ ? static_cast<Int>(b_->slots.size()) : 0; }
     // The value in slot i (raises the placeholder's error for an unwritten slot).
@@ -95,9 +105,14 @@ public:
 
     // True when both handles designate the same storage.
     friend bool sameStorage(const Array& a, const Array& b) noexcept { return a.b_.get() == b.b_.get(); }
+    // The field: the small array boxed (an empty one for the empty array).
+    friend SmallArray<T> unArray(const Array& a) { return a.b_ ? SmallArray<T>(a.b_) : SmallArray<T>::make(); }
 
 private:
     friend class MArray<T>;
+    struct Adopt {};
+    // Takes over one reference: unsafeThaw may make the block writable again.
+    Array(detail::Block<T>* b, Adopt) : b_(Rc<detail::Block<T>>::adopt(b)) {}
     explicit Array(Rc<detail::Block<T>> b) : b_(std::move(b)) {}
     Rc<detail::Block<T>> b_;
 };
@@ -107,6 +122,8 @@ class MArray {
 public:
     using value_type = T;
 
+    // The box of a small mutable array.
+    explicit MArray(SmallMutableArray<T> m) : b_(m ? std::move(m) : SmallMutableArray<T>::make()) {}
     // n placeholder slots.
     explicit MArray(Int n) : b_(Rc<detail::Block<T>>::make()) {
         if (n < 0) detail::outOfRange("new_", n, 0);
@@ -144,6 +161,8 @@ public:
     }
     static const std::optional<T>& rawOf(const Array<T>& a, Int i) { return a.b_->slots[static_cast<std::size_t>(i)]; }
     friend bool sameStorage(const MArray& a, const MArray& b) noexcept { return a.b_.get() == b.b_.get(); }
+    // The field: the small mutable array boxed.
+    friend SmallMutableArray<T> unMArray(const MArray& m) { return m.b_; }
 
 private:
     void check(const char* op, Int i) const {
@@ -447,6 +466,18 @@ auto traverseST(F&& f, const Array<T>& a) {
 template <class T, class F>
 auto traverseIO(F&& f, const Array<T>& a) {
     return detail::runEach(f, a);
+}
+
+// A traversal's result before its array exists: given the mutable array that receives the
+// results, _runSTA fills it and yields it frozen.
+template <class T, class F = std::function<Array<T>(MArray<T>)>>
+struct STA {
+    F _runSTA;
+};
+// The field as a function.
+template <class T, class F>
+const F& _runSTA(const STA<T, F>& s) noexcept {
+    return s._runSTA;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,8 +48,11 @@ struct Access {
         if (w.kind() != Kind::Block || w.block_->kind != Block::Kind::Seq) return nullptr;
         return static_cast<SeqBlock*>(w.block_);
     }
-    // Stores one writer that is not a list; a list is handed back for the caller to open.
-    static const SeqBlock* writeLeaf(const StrictWriter& w, Word8* base, Array::MArray& m, Int o) {
+    // A general writer left to run after the list's bytes are in: the writer and its offset.
+    using Later = std::vector<std::pair<const GeneralBlock*, Int>>;
+    // Stores one writer that is not a list; a list is handed back for the caller to open. A
+    // general writer goes on `later` when given, else it runs now.
+    static const SeqBlock* writeLeaf(const StrictWriter& w, Word8* base, Array::MArray& m, Int o, Later* later = nullptr) {
         switch (w.kind()) {
         case Kind::None: return nullptr;
         case Kind::Bytes: std::memcpy(base + o, w.bytes_, w.count()); return nullptr;
@@ -58,7 +61,8 @@ struct Access {
             return nullptr;
         case Kind::Block:
             if (w.block_->kind == Block::Kind::Seq) return static_cast<const SeqBlock*>(w.block_);
-            static_cast<const GeneralBlock*>(w.block_)->f(m, o);
+            if (later) later->emplace_back(static_cast<const GeneralBlock*>(w.block_), o);
+            else static_cast<const GeneralBlock*>(w.block_)->f(m, o);
             return nullptr;
         }
         return nullptr;
@@ -103,10 +107,15 @@ namespace {
 // Writes w at o, where the bytes from o up to `end` are the writer's own, written in order:
 // a short record is then moved in one or two wide moves while they end by `end`, their bytes
 // past its own to be written over by the records after it.
+//
+// The writers of an append run right operand first, left last. Only a general writer (a
+// caller's) can tell: the general writers of a list run after its bytes are in, last one
+// first, and write over whatever a wide move left in their place.
 void writeWithin(const StrictWriter& w, Array::MArray& m, Int o, Int end) {
     Word8* base = m.data();
     const SeqBlock* top = Access::writeLeaf(w, base, m, o);
     if (!top) return;
+    Access::Later later;
     std::vector<detail::Cursor> stack{detail::Cursor::over(top->tape)};
     while (!stack.empty()) {
         detail::Cursor& c = stack.back();
@@ -137,9 +146,10 @@ void writeWithin(const StrictWriter& w, Array::MArray& m, Int o, Int end) {
         }
         const Entry& e = *Builder::TapeList::bigAt<Entry>(r);
         // An inner list's members move the offset themselves; their lengths sum to its own.
-        if (const SeqBlock* inner = Access::writeLeaf(e.w, base, m, o)) stack.push_back(detail::Cursor::over(inner->tape));
+        if (const SeqBlock* inner = Access::writeLeaf(e.w, base, m, o, &later)) stack.push_back(detail::Cursor::over(inner->tape));
         else o += e.len;
     }
+    for (auto g = later.rbegin(); g != later.rend(); ++g) g->first->f(m, g->second);
 }
 
 } // namespace
