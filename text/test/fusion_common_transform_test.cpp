@@ -170,6 +170,23 @@ TEST(FusionCommon, RightFoldsAreLazyInTheRest) {
               "Data.Text.Internal.Fusion.Common.foldr1: Internal error");
 }
 
+// A step that takes the folded rest as a value is folded from the last element back.
+TEST(FusionCommon, RightFoldsWithAStepTakingTheRestAsAValue) {
+    std::u32string calls;
+    auto step = [&](Char a, std::u32string r) {
+        calls += a;
+        return a + r;
+    };
+    EXPECT_EQ(Co::foldr(step, std::u32string(U"."), scripted({U'a', skip, U'b', U'c'})), U"abc.");
+    EXPECT_EQ(calls, U"cba");
+    EXPECT_EQ(Co::foldr(step, std::u32string(U"z"), Ty::empty<Char>()), U"z");
+    // f 7 (f 3 1), with f a b = 2a - b: 9 (from the left it would be 21).
+    EXPECT_EQ(Co::foldr1([](Char a, Char b) { return Char(2 * a - b); }, chars(U"\x07\x03\x01")), Char(9));
+    EXPECT_EQ(Co::foldr1([](Char a, Char) { return a; }, chars(U"q")), U'q');
+    EXPECT_EQ(raised([&] { Co::foldr1([](Char a, Char) { return a; }, Ty::empty<Char>()); }).message,
+              "Data.Text.Internal.Fusion.Common.foldr1: Internal error");
+}
+
 // A monad that records what its actions say: (value, log).
 struct Recorder {
     template <class A>

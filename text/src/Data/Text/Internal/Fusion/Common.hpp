@@ -873,13 +873,38 @@ struct Foldr1Go {
 };
 } // namespace detail
 
-// Right fold: f x r with r the deferred fold of the rest (a qz::Lazy<B>), stepped only if f
-// demands it.
+namespace detail {
+// Whether a right fold's step takes the rest deferred (a qz::Lazy<B>) rather than as a value.
+template <class F, class B>
+inline constexpr bool lazyStep = std::is_invocable_v<F&, Char, qz::Lazy<B>> && !std::is_invocable_v<F&, Char, B>;
+// The elements of s, for a step that takes the folded rest as a value.
+template <StreamOf<Char> Str>
+std::vector<Char> elems(const Str& s) {
+    std::vector<Char> xs;
+    auto st = s.s0;
+    for (;;) {
+        auto r = s.next(std::move(st));
+        if (r.isDone()) return xs;
+        if (r.isYield()) xs.push_back(r.elem());
+        st = std::move(r.state());
+    }
+}
+} // namespace detail
+
+// Right fold: f x r. A step whose second parameter is a qz::Lazy<B> gets the deferred fold of
+// the rest and the stream is stepped only as far as it demands; any other step gets the folded
+// rest as a value, from the last element back.
 template <class F, class B, StreamOf<Char> Str>
 B foldr(F f, B z, const Str& s) {
-    using G = detail::FoldrGo<B, F, std::remove_cvref_t<Str>>;
-    G go{std::make_shared<const std::remove_cvref_t<Str>>(s), std::make_shared<const F>(std::move(f)), std::move(z)};
-    return go(s.s0);
+    if constexpr (detail::lazyStep<F, B>) {
+        using G = detail::FoldrGo<B, F, std::remove_cvref_t<Str>>;
+        G go{std::make_shared<const std::remove_cvref_t<Str>>(s), std::make_shared<const F>(std::move(f)), std::move(z)};
+        return go(s.s0);
+    } else {
+        const std::vector<Char> xs = detail::elems(s);
+        for (auto x = xs.rbegin(); x != xs.rend(); ++x) z = f(*x, std::move(z));
+        return z;
+    }
 }
 
 template <class F, StreamOf<Char> Str>
@@ -889,9 +914,16 @@ Char foldr1(F f, const Str& s, CallStack cs = CallStack::at("foldr1")) {
         auto r = s.next(std::move(st));
         if (r.isDone()) emptyError("foldr1", Fusion::detail::pushCommonFrame(cs, "emptyError"));
         if (r.isYield()) {
-            using G = detail::Foldr1Go<F, std::remove_cvref_t<Str>>;
-            G go{std::make_shared<const std::remove_cvref_t<Str>>(s), std::make_shared<const F>(std::move(f))};
-            return go(r.elem(), std::move(r.state()));
+            if constexpr (detail::lazyStep<F, Char>) {
+                using G = detail::Foldr1Go<F, std::remove_cvref_t<Str>>;
+                G go{std::make_shared<const std::remove_cvref_t<Str>>(s), std::make_shared<const F>(std::move(f))};
+                return go(r.elem(), std::move(r.state()));
+            } else {
+                const std::vector<Char> xs = detail::elems(s);
+                Char acc = xs.back();
+                for (auto x = xs.rbegin() + 1; x != xs.rend(); ++x) acc = f(*x, acc);
+                return acc;
+            }
         }
         st = std::move(r.state());
     }
