@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,49 @@ TEST(Boxed, StateThreadBuilders) {
     });
     EXPECT_EQ(getElems(acc2), (std::vector<Str>{"p12", "q"}));
     EXPECT_EQ(elems(base), (std::vector<Str>{"p", "q"}));
+}
+
+// With deferred elements the unwritten element is a value: reading it succeeds and hands out
+// the deferred failure, which raises "MArray: undefined array element" (with its call stack)
+// only when it is forced.
+TEST(Boxed, UnwrittenDeferredElementsFailOnlyWhenForced) {
+    using L = Lazy<Int>;
+    using LS = STArray<Int, L>;
+    using LIO = IOArray<Int, L>;
+    const std::vector<L> one{L::ready(1)};
+    struct Case {
+        const char* name;
+        std::function<L()> read;
+    };
+    const Case cases[] = {
+        {"newArray_ STArray", [] { return readArray(newArray_<LS>({0, 1}), 1); }},
+        {"unsafeNewArray_ STArray", [] { return unsafeRead(unsafeNewArray_<LS>({0, 1}), 0); }},
+        {"newArray_ STArray, lazy ST", [] { return readArray<LazySTm>(newArray_<LS, LazySTm>({0, 1}), 0); }},
+        {"newArray_ IOArray", [] { return readArray(newArray_<LIO>({0, 1}), 1); }},
+        {"unsafeNewArray_ IOArray", [] { return unsafeRead(unsafeNewArray_<LIO>({0, 1}), 1); }},
+        {"newArray with arrEleBottom", [] { return readArray(newArray<LIO>({0, 1}, arrEleBottom), 0); }},
+        {"getElems", [] { return getElems(newArray_<LIO>({0, 1})).at(1); }},
+        {"newListArray, short list", [&] { return readArray(newListArray<LIO>({0, 1}, one), 1); }},
+        {"listArrayST, short list", [&] { return readArray(listArrayST<Int, L>({0, 1}, one), 1); }},
+        {"listArray Array, short list", [&] { return listArray<Array<Int, L>>({0, 1}, one)[1]; }},
+        {"freezeIOArray", [] { return freezeIOArray(newArray_<LIO>({0, 1}))[0]; }},
+    };
+    for (const Case& c : cases) {
+        L x = L::ready(0);
+        ASSERT_NO_THROW(x = c.read()) << c.name;
+        EXPECT_FALSE(x.isEvaluated()) << c.name;
+        Caught e = catchError([&] { x.force(); });
+        EXPECT_EQ(e.message, "MArray: undefined array element") << c.name;
+        EXPECT_TRUE(e.hasStack) << c.name;
+    }
+    // A written element is the written value; the unwritten neighbour keeps failing when forced.
+    auto a = newArray_<LIO>({0, 1});
+    writeArray(a, 0, L::ready(5));
+    EXPECT_EQ(readArray(a, 0).force(), 5);
+    EXPECT_EQ(catchError([&] { readArray(a, 1).force(); }).message, "MArray: undefined array element");
+    // Elements of other types still fail at the read.
+    EXPECT_EQ(catchError([] { readArray(newArray_<IOArray<Int, Str>>({0, 1}), 0); }).message,
+              "MArray: undefined array element");
 }
 
 // ---------------------------------------------------------------------------------------------

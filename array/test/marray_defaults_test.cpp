@@ -161,6 +161,16 @@ TEST(MArrayDefaults, DeferredElementsFailWhenForced) {
     // Forced again, through another array: the same failure.
     L b = unsafeNewArray_<L>({0, 0});
     EXPECT_EQ(errorOf([&] { unsafeRead(b, 0).force(); }), "MArray: undefined array element");
+
+    // Slots holding deferred elements: the unwritten slot is the deferred failure too, so the
+    // read succeeds and only forcing fails.
+    using S = SlotArray<Int, Lazy<Int>>;
+    S s = newArray_<S>({0, 1});
+    Lazy<Int> unwritten = Lazy<Int>::ready(0);
+    ASSERT_NO_THROW(unwritten = readArray(s, 1));
+    EXPECT_FALSE(unwritten.isEvaluated());
+    EXPECT_EQ(errorOf([&] { unwritten.force(); }), "MArray: undefined array element");
+    EXPECT_EQ(errorOf([] { ElemSlot<Lazy<Int>>(arrEleBottom).get().force(); }), "MArray: undefined array element");
 }
 
 } // namespace marray_defaults_test_cpp

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <compare>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace tarray_test_cpp {
@@ -114,6 +116,63 @@ TEST(TArray, EqualityAndBounds) {
 
     using O = TArray<Odd, int>;
     EXPECT_EQ(errorOf([] { MA::newArray<O, IOm>({Odd{0}, Odd{1}}, 0); }), "Negative range size");
+}
+
+// With deferred elements the unwritten element is a value: the read succeeds, in a transaction
+// or in input/output, and only forcing what it returned raises.
+TEST(TArray, UnwrittenDeferredElementsFailOnlyWhenForced) {
+    namespace AB = qz::Data::Array::Base;
+    using L = Lazy<int>;
+    using A = TArray<Int, L>;
+    struct Case {
+        const char* name;
+        std::function<L()> read;
+    };
+    const Case cases[] = {
+        {"newArray_ in STM", [] {
+             A a = atomically([] { return MA::newArray_<A>({0, 1}); });
+             return atomically([&] { return MA::readArray(a, 0); });
+         }},
+        {"unsafeNewArray_ in STM", [] {
+             A a = atomically([] { return AB::unsafeNewArray_<A>({0, 1}); });
+             return atomically([&] { return AB::unsafeRead(a, 1); });
+         }},
+        {"newArray with arrEleBottom", [] {
+             A a = atomically([] { return MA::newArray<A>({0, 1}, AB::arrEleBottom); });
+             return atomically([&] { return MA::readArray(a, 1); });
+         }},
+        {"newArray_ in IO", [] { return MA::readArray<IOm>(MA::newArray_<A, IOm>({0, 1}), 1); }},
+        {"getElems in IO", [] { return MA::getElems<IOm>(MA::newArray_<A, IOm>({0, 1})).at(0); }},
+    };
+    for (const Case& c : cases) {
+        L x = L::ready(0);
+        ASSERT_NO_THROW(x = c.read()) << c.name;
+        EXPECT_FALSE(x.isEvaluated()) << c.name;
+        EXPECT_EQ(errorOf([&] { x.force(); }), "MArray: undefined array element") << c.name;
+    }
+    // A write replaces it with the written value.
+    A a = MA::newArray_<A, IOm>({0, 1});
+    MA::writeArray<IOm>(a, 0, L::ready(3));
+    EXPECT_EQ(MA::readArray<IOm>(a, 0).force(), 3);
+}
+
+// The creation operation takes a plain initial value and deduces the element type from it; a
+// deferred initial value that fails is stored as it is and fails only when forced.
+TEST(TArray, NewTArrayTakesThePlainInitialValue) {
+    using qz::Control::Concurrent::STM::TArray::newTArray;
+    auto a = newTArray(std::pair<Int, Int>(0, 3), 4L);
+    static_assert(std::is_same_v<decltype(a), TArray<Int, long>>);
+    EXPECT_EQ(MA::getElems<IOm>(a), std::vector<long>(4, 4L));
+    EXPECT_FALSE(a == newTArray(std::pair<Int, Int>(0, 3), 4L));
+
+    Lazy<int> failing([]() -> int { throw ErrorCall("initial"); });
+    auto d = newTArray(std::pair<Int, Int>(1, 2), failing);
+    Lazy<int> x = MA::readArray<IOm>(d, 2);
+    EXPECT_EQ(errorOf([&] { x.force(); }), "initial");
+
+    auto empty = newTArray(std::pair<Int, Int>(1, 0), std::string("e"));
+    EXPECT_EQ(MA::getNumElements<IOm>(empty), 0);
+    EXPECT_EQ(errorOf([] { newTArray(std::pair<Odd, Odd>(Odd{0}, Odd{1}), 0); }), "Negative range size");
 }
 
 TEST(TArray, DisjointElementsCommitConcurrently) {

@@ -97,17 +97,36 @@ ArrEleBottom::operator Lazy<E>() const {
     return bottom;
 }
 
+namespace detail {
+template <class E>
+struct IsLazy : std::false_type {};
+template <class T>
+struct IsLazy<Lazy<T>> : std::true_type {};
+} // namespace detail
+
+// What a slot that nobody has written holds, for every array that stores its elements as
+// optional slots. Deferred elements (Lazy<T>) can hold arrEleBottom itself, so reading such a
+// slot succeeds and only forcing what it gave raises; for other element types the slot is
+// empty, and reading it raises "MArray: undefined array element".
+template <class E>
+std::optional<E> unwrittenSlot() {
+    if constexpr (detail::IsLazy<E>::value) return std::optional<E>(static_cast<E>(arrEleBottom));
+    else return std::nullopt;
+}
+
 // An element slot of a boxed array: an element, or the unwritten one. A mutable array type of
 // the user's that stores ElemSlot<E> and takes newArray's initial element as ElemSlot<E> gets
 // the class defaults of newArray_ and unsafeNewArray_ (newArray with arrEleBottom) for any
-// element type E: an element converts to a written slot, arrEleBottom to the unwritten one.
+// element type E: an element converts to a written slot, arrEleBottom to the unwritten one
+// (for deferred elements, the deferred failure: see unwrittenSlot).
 template <class E>
 class ElemSlot {
 public:
     ElemSlot(const E& x) : v_(x) {}
     ElemSlot(E&& x) : v_(std::move(x)) {}
-    ElemSlot(ArrEleBottom) noexcept {}
+    ElemSlot(ArrEleBottom) : v_(unwrittenSlot<E>()) {}
 
+    // False only for an unwritten slot whose read raises.
     bool isWritten() const noexcept { return v_.has_value(); }
     // The element; the unwritten one raises "MArray: undefined array element".
     const E& get() const {
@@ -674,6 +693,9 @@ struct IArrayInstance<UArray<I, E>> {
 
     static Bounds<I> bounds(const A& a) { return {a.lowerBound(), a.upperBound()}; }
     static Int numElements(const A& a) noexcept { return a.count(); }
+    // The elements that lie in the storage, which a record built by hand may make fewer than
+    // its bounds name.
+    static Int reachableElements(const A& a) noexcept { return a.count(); }
     static E unsafeAt(const A& a, Int k) noexcept { return a.at(k); }
 
     // Zeroed storage of the bounds' count; the pairs are stored in list order, so the last pair
@@ -793,7 +815,7 @@ const E& forceSlot(const std::optional<E>& s) {
 template <class E>
 Rc<Slots<E>> bottomSlots(Int n) {
     if (n < 0) negRange();
-    return Rc<Slots<E>>::make(std::vector<std::optional<E>>(static_cast<std::size_t>(n)));
+    return Rc<Slots<E>>::make(std::vector<std::optional<E>>(static_cast<std::size_t>(n), unwrittenSlot<E>()));
 }
 template <class E>
 Rc<Slots<E>> filledSlots(Int n, const E& x) {
@@ -934,6 +956,8 @@ struct IArrayInstance<Array<I, E>> {
     using A = Array<I, E>;
     static Bounds<I> bounds(const A& a) { return {a.lowerBound(), a.upperBound()}; }
     static Int numElements(const A& a) noexcept { return a.count(); }
+    // The slots there are, which a record built by hand may make fewer than its bounds name.
+    static Int reachableElements(const A& a) noexcept { return static_cast<Int>(a.slots()->v.size()); }
     static const E& unsafeAt(const A& a, Int k) { return a.at(k); }
 
     // Slots no pair sets stay unwritten; the last pair for an offset wins.
@@ -1446,25 +1470,95 @@ void forMArrayM_(const A& a, F&& f) {
 // =============================================================================================
 // Freezing and thawing
 
-// An immutable copy of the elements as they are now.
+namespace detail {
+// The instances of the boxed mutable arrays, whose reads and writes hand element references
+// over unforced: between them and Array, freeze and thaw copy the slots as they are, so an
+// unwritten element travels on and fails only where it is read. `st` is the STArray the
+// mutable array is.
+template <class A, class M>
+struct BoxedInstance : std::false_type {};
+template <class I, class E, class M>
+    requires std::is_same_v<M, STm> || std::is_same_v<M, LazySTm>
+struct BoxedInstance<STArray<I, E>, M> : std::true_type {
+    static const STArray<I, E>& st(const STArray<I, E>& a) noexcept { return a; }
+};
+template <class I, class E>
+struct BoxedInstance<IOArray<I, E>, IOm> : std::true_type {
+    static const STArray<I, E>& st(const IOArray<I, E>& a) noexcept { return a.stArray(); }
+};
+template <class A, class M, class B>
+inline constexpr bool boxedBetween =
+    BoxedInstance<A, M>::value && std::is_same_v<B, Array<IndexOf<A>, ElemOf<A>>>;
+
+// How many elements of an immutable array thaw may read: the count of its bounds, unless the
+// instance says fewer lie in its storage (a record built over storage shorter than its bounds).
+template <class B>
+Int reachableIn(const B& arr, Int n) {
+    if constexpr (requires { { IArrayInstance<B>::reachableElements(arr) } -> std::convertible_to<Int>; }) {
+        Int have = IArrayInstance<B>::reachableElements(arr);
+        return have < n ? have : n;
+    } else {
+        return n;
+    }
+}
+// The same for a mutable array, whose count comes from getNumElements.
+template <class MI, class A>
+Int reachableOf(const A& a, Int n) {
+    if constexpr (requires { { MI::reachableElements(a) } -> std::convertible_to<Int>; }) {
+        Int have = MI::reachableElements(a);
+        return have < n ? have : n;
+    } else {
+        return n;
+    }
+}
+} // namespace detail
+
+// An immutable copy of the elements as they are now: the bounds, the count, one read per
+// offset in ascending order, then the immutable array of the bounds built from those elements
+// (listArray). "Negative range size" comes from that last step, after the reads.
 template <class B, class M = void, class A>
     requires IArray<B> && MArray<A, MonadFor<M, A>>
 B freeze(const A& a) {
-    std::vector<ElemOf<A>> es = getElems<M>(a);
-    return listArray<B>(getBounds<M>(a), es);
+    using Mo = MonadFor<M, A>;
+    using MI = MArrayInstance<A, Mo>;
+    using I = IndexOf<A>;
+    Bounds<I> b = MI::getBounds(a);
+    Int n = detail::reachableOf<MI>(a, MI::getNumElements(a));
+    if constexpr (detail::boxedBetween<A, Mo, B>) {
+        using E = ElemOf<A>;
+        const STArray<I, E>& src = detail::BoxedInstance<A, Mo>::st(a);
+        Int have = static_cast<Int>(src.slots()->v.size());
+        if (have < n) n = have;
+        Int rn = safeRangeSize<I>(b);
+        STArray<I, E> m = newSTArrayBottom<I, E>(b);
+        if (rn < n) n = rn;
+        for (Int k = 0; k < n; ++k) m.writeSlot(k, src.slot(k));
+        return unsafeFreezeSTArray(m);
+    } else {
+        std::vector<ElemOf<A>> es;
+        if (n > 0) es.reserve(static_cast<std::size_t>(n));
+        for (Int k = 0; k < n; ++k) es.push_back(MI::unsafeRead(a, k));
+        return listArray<B>(b, es);
+    }
 }
-// A new mutable array holding the immutable array's elements.
+// A new mutable array holding the immutable array's elements: the bounds, their count
+// ("Negative range size" before anything is allocated), newArray_, then each element read
+// and written in ascending order.
 template <class A, class M = void, class B>
     requires IArray<B> && MArray<A, MonadFor<M, A>>
 A thaw(const B& arr) {
-    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    using Mo = MonadFor<M, A>;
+    using MI = MArrayInstance<A, Mo>;
     Bounds<IndexOf<B>> b = IArrayInstance<B>::bounds(arr);
     Int n = safeRangeSize<IndexOf<B>>(b);
-    // Never past the elements the source holds, whatever its bounds say.
-    Int have = IArrayInstance<B>::numElements(arr);
-    if (have < n) n = have;
     A m = MI::newArray_(b);
-    for (Int k = 0; k < n; ++k) MI::unsafeWrite(m, k, IArrayInstance<B>::unsafeAt(arr, k));
+    n = detail::reachableIn(arr, n);
+    if constexpr (detail::boxedBetween<A, Mo, B>) {
+        const STArray<IndexOf<B>, ElemOf<B>>& dst = detail::BoxedInstance<A, Mo>::st(m);
+        for (Int k = 0; k < n; ++k) dst.writeSlot(k, arr.slot(k));
+    } else {
+        for (Int k = 0; k < n; ++k) MI::unsafeWrite(m, k, IArrayInstance<B>::unsafeAt(arr, k));
+    }
     return m;
 }
 // The same as freeze and thaw, copies included.

@@ -29,7 +29,8 @@ class TArray {
 public:
     using index_type = I;
     using element_type = E;
-    // An element slot: empty for the element nobody has written yet.
+    // An element slot: empty for an element nobody has written yet (deferred elements hold the
+    // deferred failure there instead, see AB::unwrittenSlot).
     using Slot = std::optional<E>;
 
     TArray(I lower, I upper, Int n, std::shared_ptr<const std::vector<qz::TVar<Slot>>> vars)
@@ -53,9 +54,10 @@ private:
     std::shared_ptr<const std::vector<qz::TVar<Slot>>> vars_;
 };
 
-// newTArray#: one variable per element, each holding the initial value. A negative range size
-// raises "Negative range size" before anything is created; the first variable is created even
-// for an empty array.
+// newTArray#: one variable per element, each holding the initial value (unevaluated). A
+// negative range size raises "Negative range size" before anything is created; the first
+// variable is created even for an empty array. The slot form takes the initial content as a
+// slot, so that the unwritten element (AB::unwrittenSlot<E>()) can be given.
 template <AB::Ix I, class E>
 TArray<I, E> newTArray(const Bounds<I>& b, std::optional<E> initial) {
     Int n = AB::IxInstance<I>::rangeSize(b);
@@ -66,6 +68,10 @@ TArray<I, E> newTArray(const Bounds<I>& b, std::optional<E> initial) {
     for (Int k = 1; k < n; ++k) vars->push_back(qz::newTVar(initial));
     if (n == 0) vars->clear();
     return TArray<I, E>(b.first, b.second, n, std::move(vars));
+}
+template <AB::Ix I, class E>
+TArray<I, E> newTArray(const Bounds<I>& b, const E& initial) {
+    return newTArray<I, E>(b, std::optional<E>(initial));
 }
 
 namespace detail {
@@ -81,9 +87,11 @@ struct Common {
     static Bounds<I> getBounds(const A& a) { return {a.lowerBound(), a.upperBound()}; }
     static Int getNumElements(const A& a) noexcept { return a.count(); }
     static A newArray(const Bounds<I>& b, const E& x) { return newTArray<I, E>(b, std::optional<E>(x)); }
-    static A newArray(const Bounds<I>& b, ArrEleBottom) { return newTArray<I, E>(b, std::nullopt); }
-    static A newArray_(const Bounds<I>& b) { return newTArray<I, E>(b, std::nullopt); }
-    static A unsafeNewArray_(const Bounds<I>& b) { return newTArray<I, E>(b, std::nullopt); }
+    // arrEleBottom: for deferred elements the deferred failure, read like any value; otherwise an
+    // empty slot, which raises when read.
+    static A newArray(const Bounds<I>& b, ArrEleBottom) { return newTArray<I, E>(b, AB::unwrittenSlot<E>()); }
+    static A newArray_(const Bounds<I>& b) { return newTArray<I, E>(b, AB::unwrittenSlot<E>()); }
+    static A unsafeNewArray_(const Bounds<I>& b) { return newTArray<I, E>(b, AB::unwrittenSlot<E>()); }
 };
 } // namespace detail
 
