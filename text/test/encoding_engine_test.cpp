@@ -60,8 +60,10 @@ TEST(EncodingEngine, StateOperations) {
     EXPECT_EQ(m.data()[1], 0xE2);
     EXPECT_EQ(m.data()[2], 0x82);
     EXPECT_EQ(pendingBytesBuilder(PartialUtf8CodePoint{0}).sbLength, 0);
-    // A hand-built count above 3 counts as 3: no byte beyond the word is ever exposed.
-    EXPECT_EQ(partUtf8ToByteString(PartialUtf8CodePoint{0x07F09F98}).size(), 3u);
+    // A hand-built count above 3: the byte string is as long as the count, the builder holds
+    // the three bytes of the word.
+    EXPECT_EQ(bytesOf(partUtf8ToByteString(PartialUtf8CodePoint{0x07F09F98})),
+              (std::vector<Word8>{0xF0, 0x9F, 0x98, 0, 0, 0, 0}));
     EXPECT_EQ(pendingBytesBuilder(PartialUtf8CodePoint{0x07F09F98}).sbLength, 3);
 }
 

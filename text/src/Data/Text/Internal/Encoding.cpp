@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,46 @@ Scan scanFrom(const Word8* p, Int n, Int i) noexcept {
     }
 }
 
+// From state 0 at offset i to the end of the piece.
+ValidationResult scanRest(const Word8* p, Int n, Int i) noexcept {
+    Scan sc = scanFrom<false>(p, n, i);
+    if (sc.kind == Scan::End) return {n, startUtf8State};
+    if (sc.kind == Scan::Rejected) return {sc.at, std::nullopt};
+    return {sc.at, Utf8State{sc.t, packBytes(p + sc.at, n - sc.at)}};
+}
+
+// One automaton step from a state that may have been built by hand: an index past the end of
+// the transition table (a state the automaton does not have) rejects rather than reading
+// beyond the table.
+DecoderState stepFrom(Word8 b, DecoderState t) noexcept {
+    const Word8 k = Word8(Utf8::byteToClass(b) + t.value);
+    return k < std::size(Utf8::transitionTable) ? DecoderState{Utf8::transitionTable[k]} : utf8RejectState;
+}
+
+// Validation as the decoders see it: the automaton state is recomputed from the pending bytes
+// (at most three), so that a hand-built state whose automaton byte disagrees with its bytes
+// cannot bring a stray continuation byte into a text. For the states the engine returns it
+// answers what validateUtf8More answers.
+ValidationResult validateByPendingBytes(const Utf8State& s, const ByteString& bs) {
+    const Word8* p = bs.data();
+    const Int n = static_cast<Int>(bs.size());
+    const PartialUtf8CodePoint w = s.partialUtf8CodePoint;
+    const Int c = pendingCount(w);
+    Int i = 0;
+    if (c > 0) {
+        if (n == 0) return {-c, s};
+        std::optional<DecoderState> open = openState(w);
+        if (!open) return {-c, std::nullopt};
+        DecoderState t = *open;
+        while (t != utf8AcceptState) {
+            if (i == n) return {-c, Utf8State{t, appendPendingBytes(w, bs)}};
+            t = updateDecoderState(p[i++], t);
+            if (t == utf8RejectState) return {-c, std::nullopt};
+        }
+    }
+    return scanRest(p, n, i);
+}
+
 // Hands pending bytes to the handler last byte first and emits the answers in byte order.
 void flushPendingLastFirst(const DecodeHandler& h, const String& desc, PartialUtf8CodePoint w, Plan& plan) {
     Int k = pendingCount(w);
@@ -224,10 +265,14 @@ Int getCompleteLen(const Utf8State& s) noexcept {
 }
 
 ByteString partUtf8ToByteString(PartialUtf8CodePoint w) {
-    Int k = pendingCount(w);
-    Word8 b[3];
+    // As long as the count says, even past the three bytes the word holds (a hand-built
+    // count): those further bytes are zeros.
+    const Int c = Int(w.value >> 24);
+    Word8 b[255];
+    const Int k = c < 3 ? c : 3;
     for (Int j = 0; j < k; ++j) b[j] = pendingByte(w, j);
-    return ByteString(b, static_cast<std::size_t>(k));
+    if (c > k) std::memset(b + k, 0, static_cast<std::size_t>(c - k));
+    return ByteString(b, static_cast<std::size_t>(c));
 }
 
 PartialUtf8CodePoint appendPendingBytes(PartialUtf8CodePoint w, const ByteString& bs) {
@@ -269,31 +314,24 @@ void showsPrec(Int d, const Utf8State& s, String& out) {
 
 ValidationResult validateUtf8More(const Utf8State& s, const ByteString& bs) {
     const Word8* p = bs.data();
-    Int n = static_cast<Int>(bs.size());
-    PartialUtf8CodePoint w = s.partialUtf8CodePoint;
-    Int c = pendingCount(w);
+    const Int n = static_cast<Int>(bs.size());
+    const Int c = Int(s.partialUtf8CodePoint.value >> 24);
+    if (n == 0) return {-c, s};
+    // The open code point is finished from the automaton state the caller holds.
+    DecoderState t = s.utf8CodePointState;
     Int i = 0;
-    if (c > 0) {
-        if (n == 0) return {-c, s};
-        std::optional<DecoderState> open = openState(w);
-        if (!open) return {-c, std::nullopt};
-        DecoderState t = *open;
-        while (t != utf8AcceptState) {
-            if (i == n) return {-c, Utf8State{t, appendPendingBytes(w, bs)}};
-            t = updateDecoderState(p[i++], t);
-            if (t == utf8RejectState) return {-c, std::nullopt};
-        }
+    while (t != utf8AcceptState) {
+        if (i == n) return {-c, Utf8State{t, appendPendingBytes(s.partialUtf8CodePoint, bs)}};
+        t = stepFrom(p[i++], t);
+        if (t == utf8RejectState) return {-c, std::nullopt};
     }
-    Scan sc = scanFrom<false>(p, n, i);
-    if (sc.kind == Scan::End) return {n, startUtf8State};
-    if (sc.kind == Scan::Rejected) return {sc.at, std::nullopt};
-    return {sc.at, Utf8State{sc.t, packBytes(p + sc.at, n - sc.at)}};
+    return scanRest(p, n, i);
 }
 
 ValidationResult validateUtf8Chunk(const ByteString& bs) { return validateUtf8More(startUtf8State, bs); }
 
 ChunkResult decodeUtf8More(const Utf8State& s, const ByteString& bs) {
-    ValidationResult v = validateUtf8More(s, bs);
+    ValidationResult v = validateByPendingBytes(s, bs);
     Int r = v.first;
     Int n = static_cast<Int>(bs.size());
     if (r <= 0) return {StrictBuilder::mempty(), bs, v.second};

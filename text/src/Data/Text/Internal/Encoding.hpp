@@ -45,7 +45,8 @@ struct Utf8State {
 
 inline constexpr Utf8State startUtf8State{};
 
-// The number of pending bytes, at most 3 (a larger count in a hand-built state counts as 3).
+// The number of pending bytes the word holds, at most 3 (a larger count in a hand-built state
+// counts as 3 wherever bytes are emitted or handed to a handler).
 constexpr Int pendingCount(PartialUtf8CodePoint w) noexcept {
     Word32 c = w.value >> 24;
     return c > 3 ? 3 : Int(c);
@@ -55,7 +56,8 @@ constexpr Word8 pendingByte(PartialUtf8CodePoint w, Int k) noexcept { return Wor
 
 // The total length of the open code point (from its first byte), or 0.
 Int getCompleteLen(const Utf8State& s) noexcept;
-// A new byte string of the pending bytes.
+// A new byte string of the pending bytes, as long as the count says: a hand-built count above 3
+// gives the three bytes of the word followed by zeros.
 ByteString partUtf8ToByteString(PartialUtf8CodePoint w);
 inline ByteString getPartialUtf8(const Utf8State& s) { return partUtf8ToByteString(s.partialUtf8CodePoint); }
 // The bytes of bs added behind the pending ones; raises arithmetic overflow when they would
@@ -76,14 +78,18 @@ void showsPrec(Int d, const Utf8State& s, String& out);
 // Validation of one piece (r, m): m is Nothing when a byte was rejected, the invalid sequence
 // beginning at offset r; otherwise r is the offset behind the last complete code point and m
 // the state to continue from. r is minus the incoming pending count when the incoming code
-// point was not completed.
+// point was not completed. validateUtf8More finishes the open code point from the automaton
+// state stored in s and takes the count whole, whatever the pending bytes are; the decoders
+// below go by the pending bytes instead (see decodeUtf8More).
 using ValidationResult = std::pair<Int, std::optional<Utf8State>>;
 ValidationResult validateUtf8Chunk(const ByteString& bs);
 ValidationResult validateUtf8More(const Utf8State& s, const ByteString& bs);
 
 // Decoding without a handler, up to the first rejected byte: the builder of the incoming
 // pending bytes and the valid code points, the bytes not in the builder, and the validation
-// state.
+// state. The decoders recompute the automaton state from the pending bytes, so a hand-built
+// state whose automaton byte disagrees with its bytes never yields ill-formed text; for the
+// states the engine returns this is the state they hold.
 using ChunkResult = std::tuple<StrictTextBuilder, ByteString, std::optional<Utf8State>>;
 ChunkResult decodeUtf8Chunk(const ByteString& bs);
 ChunkResult decodeUtf8More(const Utf8State& s, const ByteString& bs);
