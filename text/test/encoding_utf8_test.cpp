@@ -35,6 +35,15 @@ Word8 run(const std::vector<Word8>& bs) {
 
 } // namespace
 
+// A state built by hand whose index lands past the transition table rejects; one whose index
+// wraps past 255 into the table follows the table.
+TEST(TextUtf8, HandMadeStatesStayInTheTable) {
+    EXPECT_EQ(updateDecoderState(0x80, DecoderState{200}).value, 12);
+    EXPECT_EQ(updateDecoderState(0x41, DecoderState{108}).value, 12);
+    EXPECT_TRUE(std::holds_alternative<Reject>(utf8DecodeContinue(0xBF, DecoderState{150}, 0)));
+    EXPECT_EQ(updateDecoderState(0x80, DecoderState{255}).value, 0); // 255 + class 1 wraps to entry 0
+}
+
 TEST(TextUtf8, ByteClassTable) {
     struct Range {
         int lo, hi, cls;

@@ -142,14 +142,6 @@ ValidationResult scanRest(const Word8* p, Int n, Int i) noexcept {
     return {sc.at, Utf8State{sc.t, packBytes(p + sc.at, n - sc.at)}};
 }
 
-// One automaton step from a state that may have been built by hand: an index past the end of
-// the transition table (a state the automaton does not have) rejects rather than reading
-// beyond the table.
-DecoderState stepFrom(Word8 b, DecoderState t) noexcept {
-    const Word8 k = Word8(Utf8::byteToClass(b) + t.value);
-    return k < std::size(Utf8::transitionTable) ? DecoderState{Utf8::transitionTable[k]} : utf8RejectState;
-}
-
 // Validation as the decoders see it: the automaton state is recomputed from the pending bytes
 // (at most three), so that a hand-built state whose automaton byte disagrees with its bytes
 // cannot bring a stray continuation byte into a text. For the states the engine returns it
@@ -322,7 +314,7 @@ ValidationResult validateUtf8More(const Utf8State& s, const ByteString& bs) {
     Int i = 0;
     while (t != utf8AcceptState) {
         if (i == n) return {-c, Utf8State{t, appendPendingBytes(s.partialUtf8CodePoint, bs)}};
-        t = stepFrom(p[i++], t);
+        t = Utf8::updateDecoderState(p[i++], t);
         if (t == utf8RejectState) return {-c, std::nullopt};
     }
     return scanRest(p, n, i);

@@ -7,6 +7,7 @@
 #include "qz_text_cbits.h"
 
 #include <bit>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <variant>
@@ -96,9 +97,17 @@ constexpr bool validate4(Word8 b1, Word8 b2, Word8 b3, Word8 b4) noexcept {
     return lead && between(b3, 0x80, 0xBF) && between(b4, 0x80, 0xBF);
 }
 
-inline DecoderState updateDecoderState(Word8 b, DecoderState s) noexcept {
-    return DecoderState{_qz_text_utf8_transition[Word8(_qz_text_utf8_class[b] + s.value)]};
+namespace detail {
+// The state after b from s. A state may be built by hand: one whose index lands past the
+// end of the transition table (a state the automaton does not have) rejects rather than
+// reading beyond the table.
+inline Word8 transition(Word8 b, DecoderState s) noexcept {
+    const Word8 k = Word8(_qz_text_utf8_class[b] + s.value);
+    return k < std::size(transitionTable) ? _qz_text_utf8_transition[k] : Word8(12);
 }
+} // namespace detail
+
+inline DecoderState updateDecoderState(Word8 b, DecoderState s) noexcept { return DecoderState{detail::transition(b, s)}; }
 
 inline DecoderResult utf8DecodeStart(Word8 b) noexcept {
     Word8 k = _qz_text_utf8_class[b];
@@ -109,7 +118,7 @@ inline DecoderResult utf8DecodeStart(Word8 b) noexcept {
 }
 
 inline DecoderResult utf8DecodeContinue(Word8 b, DecoderState s, CodePoint cp) noexcept {
-    Word8 s2 = _qz_text_utf8_transition[Word8(_qz_text_utf8_class[b] + s.value)];
+    Word8 s2 = detail::transition(b, s);
     CodePoint cp2 = (cp << 6) | (b & 0x3F);
     if (s2 == 0) return Accept{Char(cp2)};
     if (s2 == 12) return Reject{};
