@@ -248,15 +248,15 @@ TEST(EncodingEngine, DecodeWith1) {
     } cases[] = {
         {bs({}), {}, {}},
         {bs({0x61, 0x62, 0x63}), {0x61, 0x62, 0x63}, {}},
-        {bs({0x61, 0xE2, 0x82}), {0x61, 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0x82, 0xE2})},
-        {bs({0xE2, 0x82}), {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0x82, 0xE2})},
-        {bs({0xF0, 0x9F, 0x98}), {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0x98, 0x9F, 0xF0})},
+        {bs({0x61, 0xE2, 0x82}), {0x61, 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0xE2, 0x82})},
+        {bs({0xE2, 0x82}), {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0xE2, 0x82})},
+        {bs({0xF0, 0x9F, 0x98}), {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0xF0, 0x9F, 0x98})},
         {bs({0x61, 0xFF, 0x62}), {0x61, 0xEF, 0xBF, 0xBD, 0x62}, justs({0xFF})},
         {bs({0x61, 0x62, 0x63, 0xFF}), {0x61, 0x62, 0x63, 0xEF, 0xBF, 0xBD}, justs({0xFF})},
         {bs({0xE2, 0x82, 0x41}), {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD, 0x41}, justs({0xE2, 0x82})},
         {bs({0xF0, 0x41}), {0xEF, 0xBF, 0xBD, 0x41}, justs({0xF0})},
         {bs({0xED, 0xA0, 0x80}), {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0xED, 0xA0, 0x80})},
-        {bs({0xFF, 0xE2, 0x82}), {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0xFF, 0x82, 0xE2})},
+        {bs({0xFF, 0xE2, 0x82}), {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}, justs({0xFF, 0xE2, 0x82})},
     };
     for (const Case& c : cases) {
         Recorder r;
@@ -271,7 +271,7 @@ TEST(EncodingEngine, DecodeWith1) {
     EXPECT_EQ(bytesOf(decodeUtf8With1(Err::replace(Char(0xD800)), D, bs({0xFF}))), (std::vector<Word8>{0xEF, 0xBF, 0xBD}));
     EXPECT_EQ(bytesOf(decodeUtf8With1(Err::replace(Char(0x1F600)), D, bs({0xFF}))), (std::vector<Word8>{0xF0, 0x9F, 0x98, 0x80}));
     EXPECT_EQ(thrown([] { decodeUtf8With1(Err::strictDecode, D, bs({0x61, 0xE2, 0x82})); }),
-              UnicodeException(Err::DecodeError{D, Word8(0x82)}));
+              UnicodeException(Err::DecodeError{D, Word8(0xE2)}));
     EXPECT_EQ(thrown([] { decodeUtf8With1(Err::strictDecode, D, bs({0xFF, 0xE2, 0x82})); }),
               UnicodeException(Err::DecodeError{D, Word8(0xFF)}));
 }
@@ -297,8 +297,8 @@ TEST(EncodingEngine, PiecesAgreeWithWhole) {
                 auto [b3, u3, s3] = decodeUtf8With2(r.handler(), D, s2, bsOf(c));
                 StrictTextBuilder all = SB::append(SB::append(b1, b2), SB::append(b3, flushPending(r.handler(), D, s3)));
                 EXPECT_EQ(run(all), expect) << cut << " " << cut2;
-                // The same bytes are handed over; only pending bytes that a later piece breaks
-                // are handed over last byte first.
+                // The same bytes are handed over; only pending bytes that a later piece breaks,
+                // or that the end flush hands over, go last byte first.
                 auto got = r.bytes(), want = whole.bytes();
                 std::sort(got.begin(), got.end());
                 std::sort(want.begin(), want.end());
@@ -339,7 +339,7 @@ TEST(EncodingEngine, EveryHandlerOnEveryError) {
         {bs({0xC0, 0xAF}), U"\ufffd\ufffd", U"", U"??", 0xC0},
         {bs({0xED, 0xA0, 0x80, 0x7A}), U"\ufffd\ufffd\ufffdz", U"z", U"???z", 0xED},
         {bs({0xF4, 0x90, 0x80, 0x80}), U"\ufffd\ufffd\ufffd\ufffd", U"", U"????", 0xF4},
-        {bs({0x7A, 0xF0, 0x9F, 0x98}), U"z\ufffd\ufffd\ufffd", U"z", U"z???", 0x98},
+        {bs({0x7A, 0xF0, 0x9F, 0x98}), U"z\ufffd\ufffd\ufffd", U"z", U"z???", 0xF0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bytesOf(decodeUtf8With1(Err::lenientDecode, D, c.in)), u8(c.lenient));
@@ -384,7 +384,7 @@ TEST(EncodingEngine, BadByteAtEveryOffsetOfAWindow) {
                     Recorder one, step;
                     std::vector<Word8> got = bytesOf(decodeUtf8With1(one.handler(), D, bsOf(in)));
                     auto [b, u, s] = decodeUtf8With2(step.handler(), D, startUtf8State, bsOf(in));
-                    StrictTextBuilder all = SB::append(b, flushPending(step.handler(), D, s));
+                    StrictTextBuilder all = SB::append(b, skipIncomplete(step.handler(), D, s));
                     ASSERT_EQ(got, run(all)) << int(bad) << " at " << off << " of " << in.size();
                     ASSERT_EQ(one.bytes(), step.bytes()) << int(bad) << " at " << off << " of " << in.size();
                     ASSERT_EQ(bytesOf(decodeUtf8With1(Err::lenientDecode, D, bsOf(in))), got);

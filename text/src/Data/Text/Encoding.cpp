@@ -16,6 +16,7 @@
 #endif
 #include <algorithm>
 #include <cstring>
+#include <source_location>
 #include <string>
 
 namespace qz::Data::Text::Encoding {
@@ -32,12 +33,12 @@ const String& invalidUtf8Msg() {
 // ---- UTF-8 ---------------------------------------------------------------------------------
 
 Text decodeUtf8With(const DecodeHandler& h, const ByteString& bs) {
-    return E::decodeUtf8With1(h, invalidUtf8Msg(), bs);
+    return E::decodeUtf8With1(h, invalidUtf8Msg(), bs, E::PendingOrder::LastFirst);
 }
 
 Text detail::decodeInvalidUtf8(bool strict, const ByteString& bs, Int m) {
     return E::decodeUtf8With1After(strict ? DecodeHandler(Error::strictDecode) : DecodeHandler(Error::lenientDecode),
-                                   invalidUtf8Msg(), bs, m);
+                                   invalidUtf8Msg(), bs, m, E::PendingOrder::LastFirst);
 }
 
 Either<UnicodeException, Text> decodeUtf8_(const ByteString& bs) {
@@ -214,7 +215,12 @@ Int detail::escapeRun(const EscapePrim& be, const Word8* src, Int i, Int iend, I
             if (b < 0x80) {
                 Word8* w = be.run(b, q);
                 if (w < q || w - q > be.sizeBound) [[unlikely]] {
-                    static const CallStack site = CallStack::at("error");
+                    static const CallStack site = [] {
+                        const std::source_location w = std::source_location::current();
+                        const int line = static_cast<int>(w.line()), col = static_cast<int>(w.column());
+                        return CallStack().push("error", SrcLoc{"text", "Data.Text.Encoding", "src/Data/Text/Encoding.cpp",
+                                                                line, col, line, col});
+                    }();
                     qz::error("encodeUtf8BuilderEscaped: the writer went past its size bound", site);
                 }
                 q = w;

@@ -13,7 +13,8 @@ void checkLength(const char* fun, Int n) {
 }
 
 Text decodeRaw(const Word8* p, Int n) {
-    return Internal::Encoding::decodeUtf8With1(Encoding::Error::strictDecode, Encoding::invalidUtf8Msg(), p, n);
+    return Internal::Encoding::decodeUtf8With1(Encoding::Error::strictDecode, Encoding::invalidUtf8Msg(), p, n,
+                                                 Internal::Encoding::PendingOrder::LastFirst);
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -384,27 +387,74 @@ Constant constantAnswer(const DecodeHandler& h) {
     return {};
 }
 
-// The output of the one-shot decoder once it has met an invalid byte: written straight into
-// one array, which grows only when replacements are longer than the bytes they stand for and
-// is trimmed to the decoded length at the end.
+// The output of the one-shot decoder past its first invalid byte, gathered before the result
+// is allocated so that the result's array has exactly its length: replacements and short runs
+// of input go to a scratch buffer, long valid runs are kept as references into the input and
+// copied once, straight into the result.
 struct Writer {
-    Array::MArray arr;
+    struct Ref {
+        Int at;  // the run follows the first `at` scratch bytes
+        Int off; // where it lies in the input
+        Int len;
+    };
+    // A valid run at least this long is referred to rather than copied to the scratch buffer.
+    static constexpr Int refMin = 256;
+    Word8* buf;
     Int cap, o = 0;
-    explicit Writer(Int c) : arr(Array::new_(c)), cap(c) {}
+    std::vector<Ref> refs;
+    Int refTotal = 0;
+    explicit Writer(Int c) : buf(static_cast<Word8*>(std::malloc(static_cast<std::size_t>(c)))), cap(c) {
+        if (!buf) throw std::bad_alloc();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { std::free(buf); }
     Word8* room(Int k) {
         if (cap - o < k) [[unlikely]]
             grow(k);
-        return arr.data() + o;
+        return buf + o;
     }
     void grow(Int k) {
-        cap = std::max(cap * 2, o + k);
-        arr = Array::resizeM(std::move(arr), cap);
+        Int want;
+        if (__builtin_add_overflow(o, k, &want)) throw std::bad_alloc();
+        Int c = cap > (PTRDIFF_MAX >> 1) ? want : std::max(cap * 2, want);
+        void* q = std::realloc(buf, static_cast<std::size_t>(c));
+        if (!q) throw std::bad_alloc();
+        buf = static_cast<Word8*>(q);
+        cap = c;
     }
     void put(const Word8* b, Int k) {
         std::memcpy(room(k), b, static_cast<std::size_t>(k));
         o += k;
     }
+    // The valid input bytes p[off .. off + k).
+    void putInput(const Word8* p, Int off, Int k) {
+        if (k < refMin) return put(p + off, k);
+        refs.push_back({o, off, k});
+        refTotal += k;
+    }
     void putChar(Char c) { o += ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(room(4), c); }
+
+    // The valid prefix p[0 .. m) followed by everything gathered, in one array of exactly
+    // that length.
+    Text finish(const Word8* p, Int m) const {
+        const Int total = m + o + refTotal;
+        if (total == 0) return empty();
+        Array::MArray arr = Array::new_(total);
+        Word8* d = arr.data();
+        std::memcpy(d, p, static_cast<std::size_t>(m));
+        d += m;
+        Int from = 0;
+        for (const Ref& r : refs) {
+            std::memcpy(d, buf + from, static_cast<std::size_t>(r.at - from));
+            d += r.at - from;
+            from = r.at;
+            std::memcpy(d, p + r.off, static_cast<std::size_t>(r.len));
+            d += r.len;
+        }
+        std::memcpy(d, buf + from, static_cast<std::size_t>(o - from));
+        return Text(Array::unsafeFreeze(std::move(arr)), 0, total);
+    }
 };
 
 #ifdef __SSE2__
@@ -437,15 +487,15 @@ inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, W
 
 } // namespace
 
-Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs) {
+Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs, PendingOrder order) {
     const Int n = static_cast<Int>(bs.size());
     Int m;
     Text t = copyIfValidUtf8(bs.data(), n, m);
-    if (m != n) t = decodeUtf8With1After(h, desc, bs, m);
+    if (m != n) t = decodeUtf8With1After(h, desc, bs, m, order);
     return t;
 }
 
-Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m) {
+Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m, PendingOrder order) {
     const Word8* p = bs.data();
     const Int n = static_cast<Int>(bs.size());
     const Constant constant = constantAnswer(h);
@@ -455,8 +505,10 @@ Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const Byte
     Word32 repWord;
     std::memcpy(&repWord, rep, 4);
     const Widen::Kernels& widen = Widen::chosen();
-    Writer w(n + (n >> 2) + 16);
-    w.put(p, m);
+    // The scratch buffer starts at what the rest needs when its errors are sparse; long valid
+    // runs never enter it.
+    const Int rest = n - m;
+    Writer w(std::min<Int>(rest + (rest >> 2) + 512, Int(1) << 16));
     Int i = m;
     // Past the first error, text whose characters take one or two bytes goes 64 bytes at a
     // time: valid runs are copied with whole-vector stores and each bad byte replaced in place.
@@ -466,7 +518,7 @@ Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const Byte
     while (i < n) {
         if (clean >= 64) {
             Int r = validPrefix(p + i, n - i);
-            w.put(p + i, r);
+            w.putInput(p, i, r);
             i += r;
             clean = 0;
             if (i == n) break;
@@ -514,7 +566,7 @@ Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const Byte
             }
         }
         w.room(16);
-        Word8* q = w.arr.data();
+        Word8* q = w.buf;
         Int o = w.o;
         // Up to 12 input bytes per round (at most 12 output bytes), then the room check again.
         Int stop = std::min(n, i + 12);
@@ -560,22 +612,23 @@ Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const Byte
             ++i;
             continue;
         }
-        // The bytes of the cut character: last byte first, replacements in byte order.
+        // The bytes of the cut character, in the order asked for; replacements in byte order.
         std::optional<Char> r[3];
         Int cnt = n - i;
-        for (Int q2 = cnt - 1; q2 >= 0; --q2) r[q2] = answer(p[i + q2]);
+        if (order == PendingOrder::FirstFirst)
+            for (Int q2 = 0; q2 < cnt; ++q2) r[q2] = answer(p[i + q2]);
+        else
+            for (Int q2 = cnt - 1; q2 >= 0; --q2) r[q2] = answer(p[i + q2]);
         for (Int q2 = 0; q2 < cnt; ++q2)
             if (r[q2]) w.putChar(*r[q2]);
         break;
     }
-    if (w.o == 0) return empty();
-    Array::shrinkM(w.arr, w.o);
-    return Text(Array::unsafeFreeze(std::move(w.arr)), 0, w.o);
+    return w.finish(p, m);
 }
 
-Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p, Int n) {
+Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p, Int n, PendingOrder order) {
     if (n <= 0) return empty();
-    return decodeUtf8With1(h, desc, qz::Data::ByteString::unsafeFromForeign(p, static_cast<std::size_t>(n)));
+    return decodeUtf8With1(h, desc, qz::Data::ByteString::unsafeFromForeign(p, static_cast<std::size_t>(n)), order);
 }
 
 } // namespace qz::Data::Text::Internal::Encoding

@@ -98,8 +98,8 @@ ChunkResult decodeUtf8More(const Utf8State& s, const ByteString& bs);
 // replacements in byte order.
 StrictTextBuilder skipIncomplete(const DecodeHandler& h, const String& desc, const Utf8State& s);
 
-// The pending bytes of s handed to h as the decoders do at the end of an input: last byte
-// first, replacements joined in byte order.
+// The pending bytes of s handed to h as the incremental and lazy decoders do at the end of an
+// input: last byte first, replacements joined in byte order.
 StrictTextBuilder flushPending(const DecodeHandler& h, const String& desc, const Utf8State& s);
 
 // One resumable step: the text decoded from this piece (every invalid byte handed to h once),
@@ -110,12 +110,21 @@ StrictTextBuilder flushPending(const DecodeHandler& h, const String& desc, const
 std::tuple<StrictTextBuilder, ByteString, Utf8State> decodeUtf8With2(const DecodeHandler& h, const String& desc,
                                                                     const Utf8State& s, const ByteString& chunk);
 
+// The order in which the one-shot decoder hands the bytes of a character cut off by the end
+// of its input to the handler (their replacements stand in byte order either way). The
+// engine's own order is first byte first; the front-end decoders of Data.Text.Encoding and
+// Data.Text.Foreign hand them over last byte first, so that strictDecode names the last one.
+enum class PendingOrder { FirstFirst, LastFirst };
+
 // The whole input: valid input costs one validation, one exact allocation and one copy.
-// Every invalid byte goes to h once; the bytes of a code point cut off by the end go to h
-// last byte first (so strictDecode names the last byte), their replacements in byte order.
-Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs);
+// Every invalid byte goes to h once, in input order, then the bytes of a code point cut off by
+// the end (first byte first unless asked otherwise, so strictDecode names the first of them).
+// Otherwise too the result is one array of exactly the decoded length.
+Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs,
+                     PendingOrder order = PendingOrder::FirstFirst);
 // The same over raw memory, which must stay unchanged during the call.
-Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p, Int n);
+Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p, Int n,
+                     PendingOrder order = PendingOrder::FirstFirst);
 // Its two halves, for callers that name their handler only when an error needs it: the text
 // of the n bytes at p when they are valid (one exact allocation, and one pass that checks and
 // copies the bytes where the processor allows), otherwise an empty text, with `valid` set to
@@ -133,7 +142,8 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p,
         return empty();
     return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
 }
-Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m);
+Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m,
+                          PendingOrder order = PendingOrder::FirstFirst);
 
 // The handler-free prefix check: the offset of the first byte of [p, p + n) that does not
 // begin a whole, well-formed character (n when there is none). Runs in time proportional to

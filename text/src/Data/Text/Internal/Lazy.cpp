@@ -6,6 +6,7 @@
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
 
+#include <source_location>
 #include <algorithm>
 
 namespace qz::Data::Text::Internal::Lazy {
@@ -182,8 +183,11 @@ bool equal(const Text& a0, const Text& b0) {
 }
 
 namespace {
-[[noreturn]] void invariantViolation(const Text& node) {
-    qz::error("Data.Text.Lazy: invariant violation: " + qz::toUtf8(showStructure(node)), CallStack::at("error"));
+[[noreturn]] void invariantViolation(const Text& node, std::source_location where = std::source_location::current()) {
+    const int line = static_cast<int>(where.line()), col = static_cast<int>(where.column());
+    qz::error("Data.Text.Lazy: invariant violation: " + qz::toUtf8(showStructure(node)),
+              CallStack().push("error", SrcLoc{"text", "Data.Text.Internal.Lazy", "src/Data/Text/Internal/Lazy.cpp", line,
+                                               col, line, col}));
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "qz/Exception.hpp"
 
 #include <cstring>
+#include <source_location>
 
 namespace qz::Data::Text::Lazy {
 
@@ -18,6 +19,13 @@ namespace FT = Internal::Fusion::Types;
 namespace LF = Internal::Lazy::Fusion;
 namespace FD = Internal::Fusion::detail;
 using Internal::safe;
+
+// cs with an entry for `function` called at `where` in this module's source (a frozen stack
+// stays as is).
+CallStack coreFrame(const CallStack& cs, const char* function,
+                    std::source_location where = std::source_location::current()) {
+    return FD::pushFrameIn(cs, function, "Data.Text.Lazy", "src/Data/Text/Lazy/Core.cpp", where);
+}
 
 // Chains chunks built front to back, every rest already known.
 class ChainBuilder {
@@ -258,15 +266,15 @@ std::optional<std::pair<qz::Lazy<Text>, qz::Lazy<Char>>> unsnoc(const Text& t) {
 // ---- errors and the ends ----
 
 void emptyError(const CallStack& cs, const std::string& name) {
-    qz::error("Data.Text.Lazy." + name + ": empty input", FD::pushFrame(cs, "error"));
+    qz::error("Data.Text.Lazy." + name + ": empty input", coreFrame(cs, "error"));
 }
 
 void impossibleError(const CallStack& cs, const std::string& name) {
-    qz::error("Data.Text.Lazy." + name + ": impossible case", FD::pushFrame(cs, "error"));
+    qz::error("Data.Text.Lazy." + name + ": impossible case", coreFrame(cs, "error"));
 }
 
 Text tail(const Text& t, CallStack cs) {
-    if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "tail");
+    if (t.isEmpty()) emptyError(coreFrame(cs, "emptyError"), "tail");
     const Strict& c = t.chunk();
     const Int w = CS::widthOfLead(c.bytes()[0]);
     if (c.length - w > 0) return Chunk(Strict(c.array, c.offset + w, c.length - w), t.restLazy());
@@ -274,12 +282,12 @@ Text tail(const Text& t, CallStack cs) {
 }
 
 Char last(const Text& t, CallStack cs) {
-    if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "last");
+    if (t.isEmpty()) emptyError(coreFrame(cs, "emptyError"), "last");
     return lastOf(t);
 }
 
 Text init(const Text& t, CallStack cs) {
-    if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "init");
+    if (t.isEmpty()) emptyError(coreFrame(cs, "emptyError"), "init");
     return initOf(t);
 }
 
@@ -294,7 +302,7 @@ Text cycleFrom(const Text& whole, Text node) {
 } // namespace
 
 Text cycle(const Text& t, CallStack cs) {
-    if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "cycle");
+    if (t.isEmpty()) emptyError(coreFrame(cs, "emptyError"), "cycle");
     return cycleFrom(t, t);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <new>
+#include <source_location>
 #include <vector>
 
 namespace qz::Data::Text::Lazy {
@@ -20,6 +21,13 @@ namespace {
 namespace FD = Internal::Fusion::detail;
 namespace LS = Internal::Lazy::Search;
 using TextPair = std::pair<qz::Lazy<Text>, qz::Lazy<Text>>;
+
+// cs with an entry for `function` called at `where` in this module's source (a frozen stack
+// stays as is).
+CallStack searchFrame(const CallStack& cs, const char* function,
+                    std::source_location where = std::source_location::current()) {
+    return FD::pushFrameIn(cs, function, "Data.Text.Lazy", "src/Data/Text/Lazy/Search.cpp", where);
+}
 
 // node's chunk from byte i on, then node's rest (not demanded); node itself for i = 0.
 Text from(const Text& node, Int i) {
@@ -360,12 +368,12 @@ bool isInfixOf(const Text& needle, const Text& haystack) {
 }
 
 Int64 count(const Text& pat, const Text& haystack, CallStack cs) {
-    if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "count");
+    if (pat.isEmpty()) emptyError(searchFrame(cs, "emptyError"), "count");
     return LS::indices(pat).matches(haystack).countRest();
 }
 
 TextPair breakOn(const Text& pat, const Text& haystack, CallStack cs) {
-    if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "breakOn");
+    if (pat.isEmpty()) emptyError(searchFrame(cs, "emptyError"), "breakOn");
     LS::Matcher m = LS::indices(pat).matches(haystack);
     if (!m.next()) return {qz::Lazy<Text>::ready(haystack), qz::Lazy<Text>::ready(Text())};
     return {qz::Lazy<Text>::ready(between(haystack, 0, m.startNode(), m.startPos())),
@@ -376,7 +384,7 @@ TextPair breakOnEnd(const Text& pat, const Text& haystack, CallStack cs) {
     auto r = std::make_shared<qz::Lazy<std::pair<Text, Text>>>([pat, haystack, cs]() {
         Text rp = reverse(pat);
         if (rp.isEmpty())
-            emptyError(FD::pushFrame(FD::pushFrame(cs, "breakOn"), "emptyError"), "breakOn");
+            emptyError(searchFrame(searchFrame(cs, "breakOn"), "emptyError"), "breakOn");
         Text rh = reverse(haystack);
         LS::Matcher m = LS::indices(rp).matches(rh);
         if (!m.next()) return std::pair<Text, Text>(Text(), reverse(rh));
@@ -388,17 +396,17 @@ TextPair breakOnEnd(const Text& pat, const Text& haystack, CallStack cs) {
 }
 
 List<std::pair<Text, Text>> breakOnAll(const Text& pat, const Text& haystack, CallStack cs) {
-    if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "breakOnAll");
+    if (pat.isEmpty()) emptyError(searchFrame(cs, "emptyError"), "breakOnAll");
     return breaksFrom(LS::indices(pat).matches(haystack), nullptr, Internal::empty(), haystack, 0);
 }
 
 List<Text> splitOn(const Text& pat, const Text& haystack, CallStack cs) {
-    if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "splitOn");
+    if (pat.isEmpty()) emptyError(searchFrame(cs, "emptyError"), "splitOn");
     return piecesFrom(LS::indices(pat).matches(haystack));
 }
 
 Text replace(const Text& pat, const Text& rep, const Text& haystack, CallStack cs) {
-    if (pat.isEmpty()) emptyError(FD::pushFrame(FD::pushFrame(cs, "splitOn"), "emptyError"), "splitOn");
+    if (pat.isEmpty()) emptyError(searchFrame(searchFrame(cs, "splitOn"), "emptyError"), "splitOn");
     auto chunks = std::make_shared<std::vector<Strict>>();
     for (Text cur = rep; cur.isChunk();) {
         chunks->push_back(cur.chunk());

@@ -98,7 +98,8 @@ Size mulSize(const Size& a, const Size& b) {
 }
 
 void overflowError(CallStack cs) {
-    qz::error("Data.Text.Internal.Fusion.Size: size overflow", detail::pushFrame(cs, "error"));
+    qz::error("Data.Text.Internal.Fusion.Size: size overflow",
+              detail::pushFrameIn(cs, "error", "Data.Text.Internal.Fusion.Size", "src/Data/Text/Internal/Fusion/Size.cpp"));
 }
 
 Size fromInteger(const qz::Orvik::Num::Integer::Integer& n) noexcept {
