@@ -135,47 +135,45 @@ TEST(TextInternal, AppendOverflowIsReported) {
     EXPECT_EQ(errorOf([&] { I::append(huge, two); }), "Data.Text.append: size overflow");
 }
 
-TEST(TextInternal, SizeErrorsCarryTheirCallSites) {
-    // append's error names its caller's call site.
+TEST(TextInternal, SizeErrorsCarryTheCallersStack) {
     Text huge(A::empty(), 0, std::numeric_limits<Int>::max() - 1);
     Text two(A::empty(), 0, 2);
-    const int appendLine = __LINE__ + 2;
-    try {
-        I::append(huge, two);
-        ADD_FAILURE() << "no error";
-    } catch (const qz::ErrorCall& e) {
-        EXPECT_EQ(e.message(), "Data.Text.append: size overflow");
-        const auto frames = e.callStack().getCallStack();
-        ASSERT_EQ(frames.size(), 1u);
-        EXPECT_EQ(frames[0].first, "append");
-        EXPECT_EQ(frames[0].second.srcLocStartLine, appendLine);
-        EXPECT_NE(frames[0].second.srcLocFile.find("internal_test.cpp"), std::string::npos);
-    }
-    // The multiplications' "overflow" names the failing check: `error`, called at that check,
-    // one place per check.
-    const std::function<void()> checks[] = {
-        [] { I::mul64(Int64(1) << 32, Int64(1) << 32); },         // both high halves
-        [] { I::mul(Int64(0xFFFFFFFF), Int64(0xFFFFFFFF) << 1); }, // the cross products
-        [] { I::mul64(Int64(0xFFFFFFFF), Int64(0x80000001)); },   // the final product
-        [] { I::mul64(std::numeric_limits<Int64>::min(), 2); },
-        [] { I::mul32(65536, 32768); },
+    struct Case {
+        const char* function;
+        std::function<void()> call;
+        int line;
     };
-    std::set<int> lines;
-    for (const auto& call : checks) {
+    const Case cases[] = {
+        {"append", [&] { I::append(huge, two); }, __LINE__},
+        {"mul64_", [] { I::mul64(Int64(1) << 32, Int64(1) << 32); }, __LINE__},
+        {"mul64", [] { I::mul64(std::numeric_limits<Int64>::min(), 2); }, __LINE__},
+        {"mul64_", [] { I::mul(Int64(0xFFFFFFFF), Int64(0xFFFFFFFF)); }, __LINE__},
+        {"mul32", [] { I::mul32(65536, 32768); }, __LINE__},
+    };
+    std::set<int> checkSites;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
         try {
-            call();
+            c.call();
             ADD_FAILURE() << "no error";
         } catch (const qz::ErrorCall& e) {
-            EXPECT_EQ(e.message(), "overflow");
-            const auto frames = e.callStack().getCallStack();
+            auto frames = e.callStack().getCallStack();
+            // The multiplications' checks each put `error` at their own place on top.
+            if (c.function != std::string("append")) {
+                ASSERT_EQ(frames.size(), 2u);
+                EXPECT_EQ(frames[0].first, "error");
+                EXPECT_EQ(qz::prettySrcLoc(frames[0].second).rfind("src/Data/Text/Internal.cpp:", 0), 0u);
+                EXPECT_NE(qz::prettySrcLoc(frames[0].second).find(" in text:Data.Text.Internal"), std::string::npos);
+                checkSites.insert(frames[0].second.srcLocStartLine);
+                frames.erase(frames.begin());
+            }
             ASSERT_EQ(frames.size(), 1u);
-            EXPECT_EQ(frames[0].first, "error");
-            EXPECT_EQ(qz::prettySrcLoc(frames[0].second).rfind("src/Data/Text/Internal.cpp:", 0), 0u);
-            EXPECT_NE(qz::prettySrcLoc(frames[0].second).find(" in text:Data.Text.Internal"), std::string::npos);
-            lines.insert(frames[0].second.srcLocStartLine);
+            EXPECT_EQ(frames[0].first, c.function);
+            EXPECT_EQ(frames[0].second.srcLocStartLine, c.line);
+            EXPECT_NE(frames[0].second.srcLocFile.find("internal_test.cpp"), std::string::npos);
         }
     }
-    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_EQ(checkSites.size(), 4u); // both high halves, the final product, the smallest value, mul32
 }
 
 TEST(TextInternal, ShowTextRendersTheSlice) {

@@ -113,11 +113,13 @@ namespace {
 [[noreturn]] void raiseFromCaller(const char* message, const char* function, std::source_location where) {
     error(message, CallStack::at(function, where));
 }
-// "overflow" from one of the checks of the size arithmetic, with the check's own place as the
-// call site of `error`: each check has its own.
-[[noreturn]] void sizeOverflow(std::source_location check = std::source_location::current()) {
+// "overflow" from one of the checks of the size arithmetic: the caller's stack, with `error`
+// called at the failing check on top (each check has its own place).
+[[noreturn]] void sizeOverflow(const char* function, std::source_location where,
+                               std::source_location check = std::source_location::current()) {
     const int line = static_cast<int>(check.line()), col = static_cast<int>(check.column());
-    error("overflow", CallStack().push("error", SrcLoc{"text", "Data.Text.Internal", "src/Data/Text/Internal.cpp", line, col, line, col}));
+    error("overflow", CallStack::at(function, where)
+                          .push("error", SrcLoc{"text", "Data.Text.Internal", "src/Data/Text/Internal.cpp", line, col, line, col}));
 }
 } // namespace
 
@@ -160,35 +162,35 @@ std::u32string showText(const Text& t) {
     return out;
 }
 
-Int64 mul64_(Int64 a, Int64 b) {
+Int64 mul64_(Int64 a, Int64 b, std::source_location where) {
     // On words, so that the wrap-around of the final sum is defined.
     const Int64 ahi = a >> 32, bhi = b >> 32;
     const Word64 alo = Word64(a) & 0xFFFFFFFFu, blo = Word64(b) & 0xFFFFFFFFu;
-    if (ahi > 0 && bhi > 0) sizeOverflow();
+    if (ahi > 0 && bhi > 0) sizeOverflow("mul64_", where);
     const Int64 top = Int64(Word64(ahi) * blo + alo * Word64(bhi));
-    if (top > 0x7FFFFFFF) sizeOverflow();
+    if (top > 0x7FFFFFFF) sizeOverflow("mul64_", where);
     const Int64 total = Int64((Word64(top) << 32) + alo * blo);
-    if (total < 0) sizeOverflow();
+    if (total < 0) sizeOverflow("mul64_", where);
     return total;
 }
 
-Int64 mul64(Int64 a, Int64 b) {
+Int64 mul64(Int64 a, Int64 b, std::source_location where) {
     constexpr Int64 minInt = std::numeric_limits<Int64>::min();
     // The smallest value has no negation: a product with it overflows unless the other
     // operand is 0 (left to the general path it could wrap to a plausible small result).
     if (a == minInt || b == minInt) {
         if (a == 0 || b == 0) return 0;
-        sizeOverflow();
+        sizeOverflow("mul64", where);
     }
-    if (a >= 0 && b >= 0) return mul64_(a, b);
-    if (a >= 0) return -mul64_(a, -b);
-    if (b >= 0) return -mul64_(-a, b);
-    return mul64_(-a, -b);
+    if (a >= 0 && b >= 0) return mul64_(a, b, where);
+    if (a >= 0) return -mul64_(a, -b, where);
+    if (b >= 0) return -mul64_(-a, b, where);
+    return mul64_(-a, -b, where);
 }
 
-Int32 mul32(Int32 a, Int32 b) {
+Int32 mul32(Int32 a, Int32 b, std::source_location where) {
     const Int64 r = Int64(a) * Int64(b);
-    if (r < std::numeric_limits<Int32>::min() || r > std::numeric_limits<Int32>::max()) sizeOverflow();
+    if (r < std::numeric_limits<Int32>::min() || r > std::numeric_limits<Int32>::max()) sizeOverflow("mul32", where);
     return static_cast<Int32>(r);
 }
 

@@ -74,13 +74,13 @@ auto firstf(F&& f, const std::optional<std::pair<A, C>>& m)
     return std::pair<std::decay_t<std::invoke_result_t<F&, const A&>>, C>(f(m->first), m->second);
 }
 
-// Checked size arithmetic; failures raise the error "overflow", whose call stack names the
-// failing check: `error` called at that check in Data.Text.Internal.
-Int64 mul64(Int64 a, Int64 b);
+// Checked size arithmetic; failures raise the error "overflow", carrying the caller's call
+// stack (the call site is only a default argument; the stack is built when the error is).
+Int64 mul64(Int64 a, Int64 b, std::source_location where = std::source_location::current());
 // The non-negative core of mul64.
-Int64 mul64_(Int64 a, Int64 b);
-inline Int mul(Int a, Int b) { return mul64(a, b); }
-Int32 mul32(Int32 a, Int32 b);
+Int64 mul64_(Int64 a, Int64 b, std::source_location where = std::source_location::current());
+inline Int mul(Int a, Int b, std::source_location where = std::source_location::current()) { return mul64(a, b, where); }
+Int32 mul32(Int32 a, Int32 b, std::source_location where = std::source_location::current());
 // The low 32 bits, unchecked.
 constexpr Int32 int64ToInt32(Int64 x) noexcept { return static_cast<Int32>(static_cast<Word32>(x)); }
 
