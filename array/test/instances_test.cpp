@@ -87,6 +87,19 @@ TEST(Instances, OrderingOfDoubleElements) {
         EXPECT_EQ(cmpIntUArray(c.a, c.b), c.want) << toUtf8(show(c.a)) << " vs " << toUtf8(show(c.b));
         EXPECT_EQ(compare(c.a, c.b), c.want);
         EXPECT_EQ(c.a > c.b, c.want == GT);
+        EXPECT_EQ(c.a <= c.b, c.want != GT);
+        // < and >= ask the comparison the other way round: with NaN both ways say GT.
+        EXPECT_EQ(c.a < c.b, compare(c.b, c.a) == GT);
+        EXPECT_EQ(c.a >= c.b, compare(c.b, c.a) != GT);
+    }
+    {
+        DA x = md(0, {nan}), y = md(0, {1.0});
+        EXPECT_TRUE(x < y);
+        EXPECT_TRUE(y < x);
+        EXPECT_FALSE(x >= y);
+        EXPECT_TRUE(md(0, {1.0}) < md(0, {2.0}));
+        EXPECT_FALSE(md(0, {2.0}) < md(0, {1.0}));
+        EXPECT_TRUE(md(0, {2.0}) >= md(0, {2.0}));
     }
     // max and min by compare: a NaN pair ranks the first above the second.
     DA n = md(0, {nan}), one = md(0, {1.0});

@@ -1752,6 +1752,24 @@ std::weak_ordering operator<=>(const UArray<I, E>& a, const UArray<I, E>& b) {
     Ordering o = compare(a, b);
     return o == LT ? std::weak_ordering::less : o == GT ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
+// Each defined from compare as the class defines it, so that elements with no total order (NaN,
+// which compares GT both ways) give the answers that definition gives: x < y asks compare y x.
+template <Ix I, UnboxedElem E>
+bool operator<(const UArray<I, E>& a, const UArray<I, E>& b) {
+    return compare(b, a) == GT;
+}
+template <Ix I, UnboxedElem E>
+bool operator<=(const UArray<I, E>& a, const UArray<I, E>& b) {
+    return compare(a, b) != GT;
+}
+template <Ix I, UnboxedElem E>
+bool operator>(const UArray<I, E>& a, const UArray<I, E>& b) {
+    return compare(a, b) == GT;
+}
+template <Ix I, UnboxedElem E>
+bool operator>=(const UArray<I, E>& a, const UArray<I, E>& b) {
+    return b <= a;
+}
 
 // max and min as the class defines them: on arrays that compare EQ, max answers its second
 // argument and min its first.
