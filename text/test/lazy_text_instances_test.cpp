@@ -221,6 +221,23 @@ TEST(LazyTextInstances, LiteralsAndReading) {
     EXPECT_EQ(r[0].second, U" rest");
     EXPECT_TRUE(L::readsPrec(0, U"abc").empty());
     EXPECT_EQ(utf8(qz::read<Text>(U"\"x\"")), "x");
+
+    // The parser slots: readsPrec at the parser's precedence, the list reader at any.
+    namespace RPr = qz::Text::ParserCombinators::ReadPrec;
+    using RI = qz::ReadInstance<Text>;
+    auto one = RPr::readPrec_to_S(RI::readPrec(), 0, U"(\"ab\") x");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(utf8(one[0].first), "ab");
+    EXPECT_EQ(one[0].second, U" x");
+    EXPECT_EQ(RPr::readPrec_to_S(RI::readPrec(), 11, U"\"ab\"").size(), 1u);
+    EXPECT_TRUE(RPr::readPrec_to_S(RI::readPrec(), 0, U"ab").empty());
+    for (qz::Int p : {0, 11}) {
+        auto many = RPr::readPrec_to_S(RI::readListPrec(), p, U"[\"a\",\"\\233\"] .");
+        ASSERT_EQ(many.size(), 1u) << p;
+        ASSERT_EQ(many[0].first.size(), 2u);
+        EXPECT_EQ(utf8(many[0].first[1]), "\xC3\xA9");
+        EXPECT_EQ(many[0].second, U" .");
+    }
 }
 
 TEST(LazyTextInstances, Binary) {

@@ -11,6 +11,7 @@
 #include "Data/Text/Lazy.hpp"
 #include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 #include "Text/Printf.hpp"
 #include "qz/IsList.hpp"
 #include "qz/Read.hpp"
@@ -87,8 +88,17 @@ struct qz::IsListInstance<qz::Data::Text::Internal::Lazy::Text> {
 template <>
 struct qz::ReadInstance<qz::Data::Text::Internal::Lazy::Text>
     : ReadDefaults<qz::Data::Text::Internal::Lazy::Text> {
-    static ReadS<qz::Data::Text::Internal::Lazy::Text> readsPrec(Int d, std::u32string_view s) {
-        return qz::Data::Text::Lazy::readsPrec(d, s);
+    using T = qz::Data::Text::Internal::Lazy::Text;
+    static ReadS<T> readsPrec(Int d, std::u32string_view s) { return qz::Data::Text::Lazy::readsPrec(d, s); }
+    // readsPrec as a parser at the current precedence.
+    static qz::Text::ParserCombinators::ReadPrec::ReadPrec<T> readPrec() {
+        return qz::Text::ParserCombinators::ReadPrec::readS_to_Prec(
+            [](Int d, std::u32string_view s) { return qz::Data::Text::Lazy::readsPrec(d, s); });
+    }
+    // readList as a parser; the precedence is ignored.
+    static qz::Text::ParserCombinators::ReadPrec::ReadPrec<std::vector<T>> readListPrec() {
+        return qz::Text::ParserCombinators::ReadPrec::readS_to_Prec(
+            [](Int, std::u32string_view s) { return qz::readList<T>(s); });
     }
 };
 
