@@ -75,6 +75,14 @@ TEST(TextForeign, ToMemory) {
         return n;
     });
     EXPECT_EQ(got, 3);
+    // The foreign library's form: the C string and its length as one pair.
+    using CStringLen = std::pair<char*, Int>;
+    Text back = withCStringLen(t, [](CStringLen cs) {
+        EXPECT_EQ(cs.second, 3);
+        return peekCStringLen(cs);
+    });
+    EXPECT_EQ(back, t);
+    EXPECT_EQ(withCStringLen(Text(), [](CStringLen cs) { return cs.first == nullptr && cs.second == 0; }), true);
     useAsPtr(Text(), [](Word8* p, I8 n) {
         EXPECT_NE(p, nullptr);
         EXPECT_EQ(n, I8{0});

@@ -14,6 +14,7 @@
 #include <compare>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,8 @@ Text fromPtr(const Word8* p, I8 n);
 Text fromPtr0(const char* p);
 // The n bytes at p decoded as UTF-8; DecodeError at the first invalid byte.
 Text peekCStringLen(const char* p, Int n);
+// The same from a C string with its length as one pair (the foreign library's CStringLen).
+inline Text peekCStringLen(const std::pair<const char*, Int>& s) { return peekCStringLen(s.first, s.second); }
 // The bytes before the first NUL, as peekCStringLen.
 Text peekCString(const char* p);
 
@@ -59,13 +62,20 @@ decltype(auto) withCString(const Text& t, F&& act) {
     buf[static_cast<std::size_t>(t.length)] = '\0';
     return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(buf.get()));
 }
-// Runs act on a temporary copy and its length; the empty text passes a null pointer and 0.
+// Runs act on a temporary copy and its length, given as one pair (the foreign library's
+// CStringLen) when act takes one, else as two arguments; the empty text passes a null pointer
+// and 0.
 template <class F>
 decltype(auto) withCStringLen(const Text& t, F&& act) {
-    if (t.length == 0) return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(nullptr), Int(0));
-    std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.length)]);
-    std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.length));
-    return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(buf.get()), t.length);
+    std::unique_ptr<char[]> buf;
+    if (t.length != 0) {
+        buf.reset(new char[static_cast<std::size_t>(t.length)]);
+        std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.length));
+    }
+    if constexpr (std::is_invocable_v<F&, std::pair<char*, Int>>)
+        return qz::callAndRun(std::forward<F>(act), std::pair<char*, Int>(buf.get(), t.length));
+    else
+        return qz::callAndRun(std::forward<F>(act), static_cast<const char*>(buf.get()), t.length);
 }
 // A permanent copy owned by the returned pointer, and its length.
 std::pair<std::shared_ptr<Word8[]>, I8> asForeignPtr(const Text& t);
