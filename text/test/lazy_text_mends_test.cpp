@@ -55,6 +55,53 @@ TEST(LazyTextSplitCalls, TestRunsOncePerCharacterInOrder) {
     }
 }
 
+// Lines and words (whose scans skip bytes the demand before has searched) agree with a plain
+// reference on every cut of the input into two or three chunks, with more lines or words in a
+// chunk than one demand hands out.
+TEST(LazyTextSplitCalls, LinesAndWordsOverEveryCut) {
+    std::string many;
+    for (int k = 0; k < 140; ++k) many += k % 3 ? "ab\n" : "c \n";
+    const std::string inputs[] = {"ab\ncd", "\n\nx\n", "a b  c", " x\ny z ", many, many + "tail"};
+    const auto refLines = [](const std::string& s) {
+        std::vector<std::string> out;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const std::size_t j = s.find('\n', i);
+            if (j == std::string::npos) {
+                out.push_back(s.substr(i));
+                break;
+            }
+            out.push_back(s.substr(i, j - i));
+            i = j + 1;
+        }
+        return out;
+    };
+    const auto refWords = [](const std::string& s) {
+        std::vector<std::string> out;
+        std::string w;
+        for (char ch : s + " ") {
+            if (ch == ' ' || ch == '\n') {
+                if (!w.empty()) out.push_back(w);
+                w.clear();
+            } else {
+                w += ch;
+            }
+        }
+        return out;
+    };
+    for (const std::string& s : inputs) {
+        for (std::size_t a = 1; a < s.size(); a += s.size() > 40 ? 37 : 1) {
+            for (std::size_t b = a; b < s.size(); b += s.size() > 40 ? 53 : 1) {
+                Text t = L::Chunk(Strict(std::string_view(s).substr(b)), Text());
+                if (b > a) t = L::Chunk(Strict(std::string_view(s).substr(a, b - a)), t);
+                t = L::Chunk(Strict(std::string_view(s).substr(0, a)), t);
+                EXPECT_EQ(texts(L::lines(t)), refLines(s)) << s << " cut " << a << "," << b;
+                EXPECT_EQ(texts(L::words(t)), refWords(s)) << s << " cut " << a << "," << b;
+            }
+        }
+    }
+}
+
 // ---- replace: the replacement is demanded only as the output is ----
 
 Text throwingAfter(std::string_view first) {

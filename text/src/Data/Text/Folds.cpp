@@ -21,7 +21,7 @@ namespace FD = Internal::Fusion::detail;
 // operation, at a site in Data.Text, then one for the routine, at a site in the stream module.
 CallStack viaCommon(const CallStack& cs, const char* op, const char* routine,
                     std::source_location w = std::source_location::current()) {
-    return FD::pushCommonFrame(FD::pushFrameIn(cs, op, "Data.Text", "src/Data/Text.hpp", w), routine, w);
+    return FD::pushCommonFrame(FD::pushFrameAt(cs, op, "Data.Text", w), routine, w);
 }
 
 // The empty-input failure of the reductions built on streams.

@@ -235,7 +235,7 @@ Char head(const Text& t, CallStack cs) {
     }
     if (cs.isFrozen()) headEmptyError(cs);
     Internal::Fusion::Common::head_empty(
-        FD::pushCommonFrame(FD::pushFrameIn(cs, "head", "Data.Text.Lazy", "src/Data/Text/Lazy.hpp"), "head_empty"));
+        FD::pushCommonFrame(FD::pushFrameAt(cs, "head", "Data.Text.Lazy"), "head_empty"));
 }
 
 Text take(Int64 n, const Text& t) {

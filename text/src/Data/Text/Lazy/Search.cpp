@@ -271,14 +271,58 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
     });
 }
 
-Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep);
+// The replacement as replace inserts it. Its chunks are looked at only once an occurrence
+// needs them: when the whole text is then evaluated (the common case: a finite text), every
+// insertion links the same strict chunks; otherwise (deferred rests, perhaps endless) it is
+// inserted as the lazy text itself, its chunks demanded as the output is.
+struct Replacement {
+    Text text;
+    // Filled in by replace's own first demand, before any deferred part of the result holds
+    // this value; never changed afterwards.
+    mutable std::vector<Strict> chunks;
+    mutable bool whole = false; // chunks is all of text
+    mutable bool known = false; // chunks and whole are filled in
+    explicit Replacement(Text t, bool classify = false) : text(std::move(t)) {
+        if (classify) this->classify();
+    }
+    void classify() const {
+        // Far enough for any replacement a caller builds chunk by chunk; past it the text is
+        // inserted lazily (it may be an evaluated stretch of an endless one).
+        constexpr std::size_t maxChunks = 4096;
+        known = true;
+        Text cur = text;
+        for (std::size_t n = 0; n <= maxChunks; ++n) {
+            if (cur.isEmpty()) {
+                whole = true;
+                return;
+            }
+            if (!cur.restIsEvaluated()) break;
+            chunks.push_back(cur.chunk());
+            Text next = cur.rest();
+            cur = std::move(next);
+        }
+        chunks.clear();
+    }
+};
+using Rep = std::shared_ptr<const Replacement>;
+
+Text replacedFrom(LS::Matcher m, Rep rep);
+
+// The replacement r (not Empty) in front of `after`, one chunk per demand: a new cell for each
+// of r's chunks, r's rest demanded only when the cell after its chunk is.
+Text inserted(const Text& r, const qz::Lazy<Text>& after) {
+    return Chunk(r.chunk(), [next = r.restLazy(), after]() {
+        const Text& n = next.force();
+        return n.isEmpty() ? after.force() : inserted(n, after);
+    });
+}
 
 // The replaced text of a demand whose pieces so far are `out` and which has found a further
 // occurrence in the chunk the search has reached, the piece before it starting at byte j; the
 // replacement has at most one chunk. The pieces and replacements inside the chunk are slices
 // of two arrays: linked in runs that count each array once, unless they are few. Empty when
 // the demand has made no chunk (m and rep are then left for the search to go on).
-Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<Strict>>& rep, std::vector<Strict>& out) {
+Text replacedInChunk(LS::Matcher& m, Int j, Rep& rep, std::vector<Strict>& out) {
     // Nothing run here can start another replace before this returns: one buffer per thread.
     thread_local std::vector<Internal::Lazy::ArraySlice> inChunk;
     inChunk.clear();
@@ -293,12 +337,12 @@ Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<St
         for (std::size_t i = 0; i < n; ++i) {
             const Int k = starts[i];
             if (k > j) made[w++] = {c.offset + j, k - j, 0};
-            if (!rep->empty()) made[w++] = {rep->front().offset, rep->front().length, 1};
+            if (!rep->chunks.empty()) made[w++] = {rep->chunks.front().offset, rep->chunks.front().length, 1};
             j = k + len;
         }
         inChunk.insert(inChunk.end(), made, made + w);
     }
-    Array::ByteArray arrs[2] = {c.array, rep->empty() ? Array::ByteArray() : rep->front().array};
+    Array::ByteArray arrs[2] = {c.array, rep->chunks.empty() ? Array::ByteArray() : rep->chunks.front().array};
     if (inChunk.size() < 8) {
         for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(arrs[s.arr], s.off, s.len);
         inChunk.clear();
@@ -323,7 +367,7 @@ Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<St
 // The replaced text from the matcher's position on: the pieces between the occurrences with
 // the replacement's chunks in place of each, every chunk shared; chunks found by one demand
 // are linked at once, the text after them deferred.
-Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep) {
+Text replacedFrom(LS::Matcher m, Rep rep) {
     // The chunks of one demand go through a buffer kept by the thread (taken out while in use,
     // so a replace run while the haystack is evaluated gets its own).
     thread_local std::vector<Strict> spare;
@@ -341,9 +385,18 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
         const Int i = m.pos();
         if (!m.next()) return Internal::Lazy::chainOfPieces(out.data(), out.size(), restFrom(a, i));
         slicesBetween(out, a, i, m.startNode(), m.startPos());
-        out.insert(out.end(), rep->begin(), rep->end());
+        if (!rep->known) rep->classify();
+        if (!rep->whole) {
+            // The text after this insertion goes on with the replacement looked at afresh: by
+            // then the output has walked it, so it is mostly whole.
+            qz::Lazy<Text> after([m = std::move(m), text = rep->text]() {
+                return replacedFrom(m, std::make_shared<const Replacement>(text, true));
+            });
+            return Internal::Lazy::chainOfPieces(out.data(), out.size(), inserted(rep->text, after));
+        }
+        out.insert(out.end(), rep->chunks.begin(), rep->chunks.end());
         Int j = m.pos();
-        if (rep->size() <= 1 && m.nextInChunk()) {
+        if (rep->chunks.size() <= 1 && m.nextInChunk()) {
             Text t = replacedInChunk(m, j, rep, out);
             if (t.isChunk()) return t;
             continue;
@@ -352,7 +405,7 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
             const Strict& c = m.node().chunk();
             const Int k = m.startPos();
             if (k > j) out.emplace_back(c.array, c.offset + j, k - j);
-            out.insert(out.end(), rep->begin(), rep->end());
+            out.insert(out.end(), rep->chunks.begin(), rep->chunks.end());
         }
         if (out.empty()) continue;
         Text rest = Chunk(out.back(), [m = std::move(m), rep = std::move(rep)]() { return replacedFrom(m, rep); });
@@ -407,13 +460,7 @@ List<Text> splitOn(const Text& pat, const Text& haystack, CallStack cs) {
 
 Text replace(const Text& pat, const Text& rep, const Text& haystack, CallStack cs) {
     if (pat.isEmpty()) emptyError(searchFrame(searchFrame(cs, "splitOn"), "emptyError"), "splitOn");
-    auto chunks = std::make_shared<std::vector<Strict>>();
-    for (Text cur = rep; cur.isChunk();) {
-        chunks->push_back(cur.chunk());
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    return replacedFrom(LS::indices(pat).matches(haystack), std::move(chunks));
+    return replacedFrom(LS::indices(pat).matches(haystack), std::make_shared<const Replacement>(rep));
 }
 
 } // namespace qz::Data::Text::Lazy

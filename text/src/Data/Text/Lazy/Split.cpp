@@ -114,17 +114,19 @@ struct IsSpace {
 // The fields from byte i of node's chunk on (node non-empty, or Empty for the end of the
 // text after a final field), without the empty ones when dropEmpty. A demand yields the next
 // field kept, whose pieces are gathered over the chunks it spans in a loop, then every further
-// field that ends in the chunk reached.
+// field that ends in the chunk reached. `clear` says the demand before has already tested the
+// characters from i to the chunk's end and found no separator: the test runs once per character.
 template <class P, bool dropEmpty>
-List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
-    return List<Text>::defer([p = std::move(p), node = std::move(node), i]() mutable -> List<Text> {
+List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i, bool clear = false) {
+    return List<Text>::defer([p = std::move(p), node = std::move(node), i, clear]() mutable -> List<Text> {
         detail::SliceBatch<> batch;
         std::vector<Strict> pieces;
         while (batch.empty()) {
             pieces.clear();
             for (;;) {
                 const Strict& c = node.chunk();
-                const Int j = scan(c, i, *p);
+                const Int j = clear ? c.length : scan(c, i, *p);
+                clear = false;
                 if (j < c.length) {
                     Text field = detail::chainOf(pieces, Strict(c.array, c.offset + i, j - i));
                     if (!dropEmpty || field.isChunk()) batch.push(std::move(field));
@@ -152,7 +154,9 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
             Int resume = c.length;
             WordScan::eachWord(c.bytes() + i, c.length - i, [&](Int s, Int e) {
                 if (i + e == c.length) {
+                    // A word that runs to the chunk's end: no space in it.
                     resume = i + s;
+                    clear = true;
                     return false;
                 }
                 batch.slice(c.offset + i + s, e - s);
@@ -162,19 +166,27 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
             });
             i = resume;
         } else {
-            for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.length; i = j + CS::widthOfLead(c.bytes()[j]))
+            while (!batch.full()) {
+                const Int j = scan(c, i, *p);
+                if (j == c.length) {
+                    clear = true;
+                    break;
+                }
                 if (!dropEmpty || j > i) batch.slice(c.offset + i, j - i);
+                i = j + CS::widthOfLead(c.bytes()[j]);
+            }
         }
         // c's node goes on living in the rest.
-        List<Text> rest = fieldsFrom<P, dropEmpty>(std::move(p), std::move(node), i);
+        List<Text> rest = fieldsFrom<P, dropEmpty>(std::move(p), std::move(node), i, clear);
         return batch.prepend(c.array, std::move(rest));
     });
 }
 
 // The rest of a line from byte i of node's chunk (i < its length) on: one chunk per demand.
-Text lineFrom(const Text& node, Int i) {
+// `clear`: the bytes from i to the chunk's end are known to hold no line feed.
+Text lineFrom(const Text& node, Int i, bool clear = false) {
     const Strict& c = node.chunk();
-    const Int g = Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A);
+    const Int g = clear ? -1 : Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A);
     if (g >= 0) return g == 0 ? Text() : Chunk(Strict(c.array, c.offset + i, g), Text());
     return Chunk(Strict(c.array, c.offset + i, c.length - i), [rest = node.restLazy()]() {
         const Text& r = rest.force();
@@ -182,31 +194,38 @@ Text lineFrom(const Text& node, Int i) {
     });
 }
 
-// The lines from byte i of node's chunk on.
-List<Text> linesFrom(Text node, Int i) {
-    return List<Text>::defer([node = std::move(node), i]() mutable -> List<Text> {
+// The lines from byte i of node's chunk on; `clear` as for lineFrom, so that no byte is
+// searched twice.
+List<Text> linesFrom(Text node, Int i, bool clear = false) {
+    return List<Text>::defer([node = std::move(node), i, clear]() mutable -> List<Text> {
         while (node.isChunk() && i >= node.chunk().length) {
             Text next = node.rest();
             node = std::move(next);
             i = 0;
+            clear = false;
         }
         if (node.isEmpty()) return List<Text>();
         const Strict& c = node.chunk();
-        const Int g = Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A);
+        const Int g = clear ? -1 : Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A);
         if (g >= 0) {
             // This line and every further one that ends in the chunk.
             detail::SliceBatch<> batch;
+            bool tailClear = false;
             for (Int k = g; k >= 0;) {
                 batch.slice(c.offset + i, k);
                 i += k + 1;
-                k = i < c.length && !batch.full() ? Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A) : -1;
+                k = -1;
+                if (i < c.length && !batch.full()) {
+                    k = Internal::ArrayUtils::memchr(c.array, c.offset + i, c.length - i, 0x0A);
+                    tailClear = k < 0;
+                }
             }
-            List<Text> rest = linesFrom(std::move(node), i); // c's node lives on in it
+            List<Text> rest = linesFrom(std::move(node), i, tailClear); // c's node lives on in it
             return batch.prepend(c.array, std::move(rest));
         }
         // The line goes on into later chunks: its text grows per demand, and the list after
         // it starts past the line feed that ends it, found by a loop.
-        Text line = lineFrom(node, i);
+        Text line = lineFrom(node, i, true);
         return List<Text>::cons(std::move(line), List<Text>::defer([node]() -> List<Text> {
             for (Text cur = node.rest(); cur.isChunk();) {
                 const Strict& d = cur.chunk();

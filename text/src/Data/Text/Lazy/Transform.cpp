@@ -118,9 +118,9 @@ namespace detail {
 Char firstChar(const Strict& c, Int& w) noexcept { return CS::decodeFwd(c.bytes(), w); }
 
 void foldEmpty(const char* fold, const char* name, const CallStack& cs, std::source_location w) {
-    FC::emptyError(name,
-                   FD::pushCommonFrame(FD::pushFrameIn(cs, fold, "Data.Text.Lazy", "src/Data/Text/Lazy.hpp", w),
-                                       "emptyError", w));
+    // `fold` at the caller's site, then the stream routine's error at its call here.
+    const CallStack called = FD::pushFrameAt(cs, fold, "Data.Text.Lazy", w);
+    FC::emptyError(name, FD::pushCommonFrame(called, "emptyError"));
 }
 
 } // namespace detail

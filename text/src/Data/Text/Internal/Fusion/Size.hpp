@@ -41,11 +41,24 @@ inline CallStack pushFrameIn(const CallStack& cs, const char* function, const ch
     const int line = static_cast<int>(where.line()), col = static_cast<int>(where.column());
     return cs.push(function, SrcLoc{"text", module, file, line, col, line, col});
 }
-// A frame for a call made in the stream combinators' module.
+// The source file of a call site as this package's frames name it: from its "src/" on.
+inline const char* packageFile(const std::source_location& where) noexcept {
+    const char* f = where.file_name();
+    const char* found = nullptr;
+    for (const char* p = f; *p; ++p)
+        if ((p == f || p[-1] == '/') && p[0] == 's' && p[1] == 'r' && p[2] == 'c' && p[3] == '/') found = p;
+    return found ? found : f;
+}
+// cs with a frame for `function` called at `where`, the site's file being where's own.
+inline CallStack pushFrameAt(const CallStack& cs, const char* function, const char* module,
+                             std::source_location where = std::source_location::current()) {
+    return pushFrameIn(cs, function, module, packageFile(where), where);
+}
+// A frame for a call of one of the stream combinators' routines, recorded in their module at
+// the call's own file and line.
 inline CallStack pushCommonFrame(const CallStack& cs, const char* function,
                                  std::source_location where = std::source_location::current()) {
-    return pushFrameIn(cs, function, "Data.Text.Internal.Fusion.Common", "src/Data/Text/Internal/Fusion/Common.hpp",
-                       where);
+    return pushFrameAt(cs, function, "Data.Text.Internal.Fusion.Common", where);
 }
 } // namespace detail
 } // namespace qz::Data::Text::Internal::Fusion
