@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -67,7 +68,47 @@ Wide<N> wide(std::size_t j) {
     return table[j]();
 }
 
+// Z | S Nat, and a rose tree of Word8 labels with an optional first child and a list of the
+// rest: types whose fields hold the type itself.
+struct Nat {
+    std::shared_ptr<const Nat> pred;
+};
+inline int depth(const Nat& n) { return n.pred ? 1 + depth(*n.pred) : 0; }
+struct Rose {
+    Word8 label = 0;
+    std::optional<std::shared_ptr<const Rose>> first;
+    std::vector<Rose> rest;
+};
+
 } // namespace generic_names_test_cpp
+
+template <>
+struct qz::GenericInstance<generic_names_test_cpp::Nat> {
+    using Nat = generic_names_test_cpp::Nat;
+    using Rep = std::variant<std::tuple<>, std::tuple<Nat>>;
+    static Rep from(const Nat& n) { return n.pred ? Rep(std::in_place_index<1>, *n.pred) : Rep(std::in_place_index<0>); }
+    static Nat to(Rep r) {
+        if (r.index() == 0) return Nat{};
+        return Nat{std::make_shared<const Nat>(std::get<0>(std::get<1>(std::move(r))))};
+    }
+};
+template <>
+struct qz::GenericInstance<generic_names_test_cpp::Rose> {
+    using Rose = generic_names_test_cpp::Rose;
+    using Rep = std::tuple<qz::Word8, std::optional<Rose>, std::vector<Rose>>;
+    static Rep from(const Rose& r) {
+        return {r.label, r.first ? std::optional<Rose>(**r.first) : std::nullopt, r.rest};
+    }
+    static Rose to(Rep t) {
+        Rose r{std::get<0>(t), std::nullopt, std::move(std::get<2>(t))};
+        if (std::get<1>(t)) r.first = std::make_shared<const Rose>(std::move(*std::get<1>(t)));
+        return r;
+    }
+};
+template <>
+struct qz::Data::Binary::Class::BinaryInstance<generic_names_test_cpp::Nat> : GenericBinary<generic_names_test_cpp::Nat> {};
+template <>
+struct qz::Data::Binary::Class::BinaryInstance<generic_names_test_cpp::Rose> : GenericBinary<generic_names_test_cpp::Rose> {};
 
 template <>
 struct qz::GenericInstance<generic_names_test_cpp::ABC> {
@@ -316,6 +357,34 @@ TEST(GenericNames, DefaultsEncodeThroughTheDescription) {
     EXPECT_EQ(bad.offset, 1);
     EXPECT_EQ(bad.message, "Unknown encoding for constructor");
     EXPECT_EQ(bytes(C::putList(std::vector<ABC>{ABC{2, 0, 0x0102, false}, ABC{}})), Bytes({0, 0, 0, 0, 0, 0, 0, 2, 0x02, 0x01, 0x02, 0x00, 0x00}));
+}
+
+// A type that holds itself asks for its own decoder while its decoder is built: it gets the
+// one being built, and values of any depth are read back.
+TEST(GenericNames, TypesThatHoldThemselves) {
+    Nat three{std::make_shared<const Nat>(Nat{std::make_shared<const Nat>(Nat{std::make_shared<const Nat>(Nat{})})})};
+    EXPECT_EQ(bytes(C::put(three)), Bytes({1, 1, 1, 0}));
+    auto n = decode(C::get<Nat>(), {1, 1, 1, 0, 9});
+    ASSERT_TRUE(n.ok) << n.message;
+    EXPECT_EQ(depth(*n.value), 3);
+    EXPECT_EQ(n.rest, Bytes({9}));
+    auto cut = decode(C::get<Nat>(), {1, 1});
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(cut.message, "not enough bytes");
+    Bytes deep(5000, 1);
+    deep.push_back(0);
+    auto d = decode(C::get<Nat>(), deep);
+    ASSERT_TRUE(d.ok) << d.message;
+    EXPECT_EQ(depth(*d.value), 5000);
+
+    Rose leaf{7, std::nullopt, {}};
+    Rose tree{1, std::make_shared<const Rose>(leaf), {leaf, Rose{2, std::make_shared<const Rose>(leaf), {}}}};
+    const Bytes enc = bytes(C::put(tree));
+    auto r = decode(C::get<Rose>(), enc);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(bytes(C::put(*r.value)), enc);
+    EXPECT_EQ(r.value->rest.size(), 2u);
+    EXPECT_EQ((*r.value->rest[1].first)->label, 7);
 }
 
 TEST(GenericNames, TypeWithoutConstructors) {

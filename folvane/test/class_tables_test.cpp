@@ -26,9 +26,12 @@ constexpr bool allPretty = (Pretty<T> && ...);
 static_assert(allPretty<bool, Char, Int, std::int8_t, std::int16_t, std::int32_t, std::int64_t, qz::Word, std::uint8_t,
                         std::uint16_t, std::uint32_t, std::uint64_t, qz::Orvik::Num::Integer::Integer,
                         qz::Orvik::Num::Natural::Natural, float, double, Unit, StrictText, qz::Data::Text::Lazy::Text,
-                        Void, std::optional<Int>, std::vector<Int>, qz::NonEmpty<Int>,
+                        qz::Data::Void::Void, std::optional<Int>, std::vector<Int>, qz::NonEmpty<Int>,
                         qz::Data::Functor::Identity::Identity<Int>, qz::Data::Functor::Const::Const<Int, bool>,
                         std::pair<Int, bool>, std::tuple<Int, bool, Char>>);
+// The type without values is the runtime's own, reached through the document module's header.
+static_assert(Pretty<qz::Data::Void::Void> && Pretty<std::vector<qz::Data::Void::Void>>);
+static_assert(std::is_same_v<decltype(pretty<Unit>(std::declval<const qz::Data::Void::Void&>())), Dc>);
 static_assert(qz::Semigroup<Dc> && qz::Monoid<Dc> && S::IsString<Dc> && qz::Show<Dc> && qz::Generic<Dc>);
 static_assert(qz::Functor<DocF> && std::is_same_v<qz::TagOf<Doc<int>>, DocF>);
 

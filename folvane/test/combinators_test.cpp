@@ -4,6 +4,7 @@
 #include "Folvane/Symbols/Unicode.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
+#include "qz/Num.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,41 @@
 #include <cstdint>
 #include <limits>
 #include <list>
+
+namespace combinators_test_cpp {
+// An amount held in hundredths: its conversion from integers scales by 100, while its
+// constructor takes the raw hundredths.
+struct Cents {
+    explicit Cents(qz::Int c) : c(c) {}
+    qz::Int c;
+    bool operator==(const Cents&) const = default;
+};
+// An amount that cannot be built from an integer at all.
+struct Refusing {
+    bool operator==(const Refusing&) const = default;
+};
+} // namespace combinators_test_cpp
+
+template <>
+struct qz::NumInstance<combinators_test_cpp::Cents> : qz::NumDefaults<combinators_test_cpp::Cents> {
+    using C = combinators_test_cpp::Cents;
+    static C plus(const C& a, const C& b) { return C(a.c + b.c); }
+    static C times(const C& a, const C& b) { return C(a.c * b.c / 100); }
+    static C negate(const C& a) { return C(-a.c); }
+    static C abs(const C& a) { return C(a.c < 0 ? -a.c : a.c); }
+    static C signum(const C& a) { return C(a.c > 0 ? 100 : a.c < 0 ? -100 : 0); }
+    static C fromInteger(const qz::Orvik::Num::Integer::Integer& i) { return C(qz::Orvik::Num::Integer::integerToInt(i) * 100); }
+};
+template <>
+struct qz::NumInstance<combinators_test_cpp::Refusing> : qz::NumDefaults<combinators_test_cpp::Refusing> {
+    using R = combinators_test_cpp::Refusing;
+    static R plus(const R& a, const R&) { return a; }
+    static R times(const R& a, const R&) { return a; }
+    static R negate(const R& a) { return a; }
+    static R abs(const R& a) { return a; }
+    static R signum(const R& a) { return a; }
+    static R fromInteger(const qz::Orvik::Num::Integer::Integer&) { throw qz::ErrorCall("Refusing: no integers"); }
+};
 
 namespace combinators_test_cpp {
 using namespace folvane_test;
@@ -152,6 +188,14 @@ TEST(Enclosures, Plural) {
     Dc one = ch('a'), many = ch('b');
     EXPECT_TRUE(plural(one, many, 1u).same(one));
     EXPECT_TRUE(plural(one, many, 3u).same(many));
+    using qz::Orvik::Num::Natural::Natural;
+    EXPECT_EQ(plural<std::string>("dog", "dogs", Natural(1)), "dog");
+    EXPECT_EQ(plural<std::string>("dog", "dogs", Natural(2)), "dogs");
+    // "One" is the amount type's own conversion of the integer 1, not a cast.
+    EXPECT_EQ(plural<std::string>("euro", "euros", Cents(100)), "euro");
+    EXPECT_EQ(plural<std::string>("euro", "euros", Cents(1)), "euros");
+    // A failing conversion reaches the caller.
+    EXPECT_EQ(errorOf([] { plural<std::string>("x", "xs", Refusing{}); }), "Refusing: no integers");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,7 +263,8 @@ TEST(Pretty, Containers) {
         {pretty<Unit>(qz::NonEmpty<int>{1, {2, 3}}), 80, "[1, 2, 3]"},
         {pretty<Unit>(qz::Data::Functor::Identity::Identity<int>{5}), 80, "5"},
         {pretty<Unit>(qz::Data::Functor::Const::Const<int, String>{6}), 80, "6"},
-        {pretty<Unit>(std::vector<Void>{}), 80, "[]"},
+        {pretty<Unit>(std::vector<qz::Data::Void::Void>{}), 80, "[]"},
+        {prettyList<Unit>(std::vector<qz::Data::Void::Void>{}), 80, "[]"},
     };
     for (const auto& c : cases) EXPECT_EQ(render(c.d, c.width), c.out) << c.out;
     EXPECT_EQ(shape(pretty<Unit>(qz::NonEmpty<int>{1, {2}}).node().as<Dc::Node::Column>().f(0).node().as<Dc::Node::Nesting>().f(0)),
@@ -324,7 +369,7 @@ TEST(Generic, DocumentsAndStreamsRoundTrip) {
     // FlattenResult maps its flattened value only.
     auto r = changesUponFlattening(line<Unit>());
     auto m = qz::Folvane::Internal::fmap([](const DocField<Unit>& d) { return shape(d.get()); }, r);
-    EXPECT_EQ(m.value, "Char ' '");
+    EXPECT_EQ(*m.value, "Char ' '");
     EXPECT_EQ(qz::Folvane::Internal::fmap([](const DocField<Unit>&) { return 1; }, changesUponFlattening(hardline<Unit>())).con, FlattenResult<int>::Con::NeverFlat);
 }
 

@@ -1,6 +1,7 @@
 #include "Shape.hpp"
 
 #include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
 #include "qz/Exception.hpp"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,29 @@ TEST(Monoid, Stimes) {
     EXPECT_EQ(shape(stimes(std::uint8_t{2}, ch('z'))), "Text 2 \"zz\"");
 }
 
+// A natural-number count behaves as the machine count of the same value, directly and through
+// the generic semigroup table.
+TEST(Monoid, StimesNaturalCount) {
+    using qz::Orvik::Num::Natural::Natural;
+    struct Case {
+        unsigned n;
+        Dc d;
+        std::string shape;
+    } cases[] = {
+        {0, ch('a'), "Empty"},
+        {1, txt("ab"), "Text 2 \"ab\""},
+        {3, ch('a'), "Text 3 \"aaa\""},
+        {2, txt("ab"), "Text 4 \"abab\""},
+        {3, hardline<Unit>(), "Cat(Line, Cat(Line, Line))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(shape(stimes(Natural(c.n), c.d)), c.shape);
+        EXPECT_EQ(shape(qz::stimes(Natural(c.n), c.d)), c.shape);
+    }
+    EXPECT_EQ(shape(qz::stimes(Natural(3), D<int>::Char(U'a'))), "Text 3 \"aaa\"");
+}
+
 // Generic code reaches the document's own semigroup and monoid.
 TEST(Monoid, ThroughTheClassTables) {
     static_assert(qz::Monoid<Dc> && qz::Semigroup<Dc>);
@@ -99,6 +123,10 @@ TEST(Monoid, StimesOverflowIsAnError) {
     // Counts beyond the machine range are refused rather than narrowed.
     EXPECT_EQ(overflow([] { stimes(Integer(std::string_view("18446744073709551619")), ch('a')); }), "overflow");
     EXPECT_EQ(overflow([] { stimes(~std::uint64_t{0}, ch('a')); }), "overflow");
+    using qz::Orvik::Num::Natural::Natural;
+    // One word above the signed range, and a count of two words.
+    EXPECT_EQ(overflow([] { stimes(Natural(std::uint64_t{1} << 63), ch('a')); }), "overflow");
+    EXPECT_EQ(overflow([] { stimes(Natural(std::string_view("18446744073709551619")), ch('a')); }), "overflow");
 }
 
 TEST(Flatten, ChangesUponFlattening) {
@@ -107,7 +135,7 @@ TEST(Flatten, ChangesUponFlattening) {
         auto r = changesUponFlattening(d);
         if (r.con == R::AlreadyFlat) return std::string("AlreadyFlat");
         if (r.con == R::NeverFlat) return std::string("NeverFlat");
-        return "Flattened " + shape(r.value.get());
+        return "Flattened " + shape(r.value->get());
     };
     EXPECT_EQ(describe(D<Unit>::Fail()), "NeverFlat");
     EXPECT_EQ(describe(hardline<Unit>()), "NeverFlat");
@@ -121,7 +149,7 @@ TEST(Flatten, ChangesUponFlattening) {
     EXPECT_EQ(describe(poisoned), "NeverFlat");
     // A Union's first document is taken as it is.
     Dc u = D<Unit>::Union(ch('a'), hardline<Unit>());
-    EXPECT_TRUE(changesUponFlattening(u).value.get().same(u.node().as<Dc::Node::Union>().x.get()));
+    EXPECT_TRUE(changesUponFlattening(u).value->get().same(u.node().as<Dc::Node::Union>().x.get()));
 }
 
 // The functor table of flattening results maps Flattened's value and leaves the others.
@@ -131,15 +159,41 @@ TEST(Flatten, ResultFunctorTable) {
     FR flat{FR::Con::Flattened, 20};
     auto twice = qz::fmap([](Int x) { return std::to_string(x * 2); }, flat);
     EXPECT_EQ(twice.con, FlattenResult<std::string>::Con::Flattened);
-    EXPECT_EQ(twice.value, "40");
-    EXPECT_EQ(qz::replace(std::string("v"), flat).value, "v");
-    for (FR::Con c : {FR::Con::AlreadyFlat, FR::Con::NeverFlat}) {
+    EXPECT_EQ(*twice.value, "40");
+    EXPECT_EQ(*qz::replace(std::string("v"), flat).value, "v");
+    for (const FR& valueless : {FR::AlreadyFlat(), FR::NeverFlat()}) {
         int calls = 0;
-        auto r = qz::fmap([&calls](Int x) { ++calls; return x; }, FR{c, 0});
-        EXPECT_EQ(r.con, c);
+        auto r = qz::fmap([&calls](Int x) { ++calls; return x; }, valueless);
+        EXPECT_EQ(r.con, valueless.con);
+        EXPECT_FALSE(r.value.has_value());
         EXPECT_EQ(calls, 0);
-        EXPECT_EQ(qz::replace(Int{7}, FR{c, 0}).con, c);
+        EXPECT_EQ(qz::replace(Int{7}, valueless).con, valueless.con);
+        EXPECT_FALSE(qz::replace(Int{7}, valueless).value.has_value());
     }
+}
+
+// Only Flattened carries a value, so the flattened type needs no default value.
+TEST(Flatten, ResultOfTypeWithoutDefault) {
+    struct NoDef {
+        explicit NoDef(int v) : v(v) {}
+        int v;
+    };
+    using FR = FlattenResult<int>;
+    auto toNoDef = [](int v) { return NoDef(v); };
+    FR f{FR::Con::Flattened, 3};
+    auto h = qz::fmap(toNoDef, f);
+    static_assert(std::is_same_v<decltype(h), FlattenResult<NoDef>>);
+    EXPECT_EQ(h.con, FlattenResult<NoDef>::Con::Flattened);
+    ASSERT_TRUE(h.value.has_value());
+    EXPECT_EQ(h.value->v, 3);
+    auto n = qz::fmap(toNoDef, FR::NeverFlat());
+    EXPECT_EQ(n.con, FlattenResult<NoDef>::Con::NeverFlat);
+    EXPECT_FALSE(n.value.has_value());
+    EXPECT_EQ(qz::fmap(toNoDef, FR::AlreadyFlat()).con, FlattenResult<NoDef>::Con::AlreadyFlat);
+    auto made = FlattenResult<NoDef>::Flattened(NoDef(9));
+    EXPECT_EQ(made.con, FlattenResult<NoDef>::Con::Flattened);
+    EXPECT_EQ(made.value->v, 9);
+    EXPECT_EQ(qz::replace(NoDef(5), f).value->v, 5);
 }
 
 TEST(Flatten, Group) {

@@ -382,7 +382,19 @@ struct GenericBinary : Class::BinaryDefaults<T> {
         putInto(b, x);
         return P::tell(std::move(b));
     }
+    // The decoder is built once, when a value is first read rather than when it is asked for: a
+    // type whose fields hold the type itself asks for its own decoder while building it, and
+    // is then handed this one.
     static Get<T> get() {
+        static const Get<T> deferred = G::bindG(G::pure(Unit{}), [](Unit) {
+            static const Get<T> built = build();
+            return built;
+        });
+        return deferred;
+    }
+
+private:
+    static Get<T> build() {
         if constexpr (std::is_same_v<Rep, qz::V1>) {
             return G::fail<T>("Prelude.undefined");
         } else if constexpr (detail::IsVariant<Rep>::value) {

@@ -3,6 +3,8 @@
 // layout-sensitive combinators, joins and enclosures, text conversion and annotations.
 #include "Data/String.hpp"
 #include "Folvane/Internal/Types.hpp"
+#include "Orvik/Num/Natural.hpp"
+#include "qz/Num.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/NonEmpty.hpp"
@@ -11,6 +13,7 @@
 #include <concepts>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,10 @@ Int narrowCount(const N& n) {
             if (n > static_cast<N>(INT64_MAX)) overflowError();
         }
         return static_cast<Int>(n);
+    } else if constexpr (std::is_same_v<N, Orvik::Num::Natural::Natural>) {
+        // One word, but only up to the signed machine range.
+        if (!n.isNS() || n.word() > static_cast<Word>(INT64_MAX)) overflowError();
+        return static_cast<Int>(n.word());
     } else {
         if (!n.isIS()) overflowError(); // a big integer beyond the machine range
         return n.smallInt();
@@ -163,18 +170,26 @@ Doc<A> stimes(const N& n, const Doc<A>& d) {
 // ---------------------------------------------------------------------------------------------
 // Flattening and grouping
 
+// Flattened carries the flattened value; AlreadyFlat and NeverFlat carry none, so the value
+// type needs no default and an absent value is never made up.
 template <class T>
 struct FlattenResult {
     enum class Con : unsigned char { Flattened, AlreadyFlat, NeverFlat };
     Con con;
-    T value{}; // Flattened only
+    std::optional<T> value; // engaged exactly for Flattened
+
+    static FlattenResult Flattened(T x) { return {Con::Flattened, std::optional<T>(std::move(x))}; }
+    static FlattenResult AlreadyFlat() { return {Con::AlreadyFlat, std::nullopt}; }
+    static FlattenResult NeverFlat() { return {Con::NeverFlat, std::nullopt}; }
 };
 
 // fmap maps the flattened value (on first demand for a deferred one); the others stay.
 template <class F, class T>
 auto fmap(F f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>> {
-    if (r.con != FlattenResult<T>::Con::Flattened) return {static_cast<typename FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>::Con>(r.con), {}};
-    return {FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>::Con::Flattened, f(r.value)};
+    using R = FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>;
+    if (r.con == FlattenResult<T>::Con::AlreadyFlat) return R::AlreadyFlat();
+    if (r.con == FlattenResult<T>::Con::NeverFlat) return R::NeverFlat();
+    return R::Flattened(f(*r.value));
 }
 
 template <class A>
@@ -262,7 +277,7 @@ FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const
     struct Frame {
         unsigned char kind; // 0 Cat-left, 1 Cat-right, 2 wrapper
         const N* node;      // null for the top pair
-        R rx{R::Con::AlreadyFlat, {}};
+        R rx = R::AlreadyFlat();
     };
     std::vector<Frame> stack;
     const bool pair = static_cast<bool>(y0.get());
@@ -271,21 +286,21 @@ FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const
     auto leftOf = [&](const Frame& f) -> const DocField<A>& { return f.node ? f.node->template as<typename N::Cat>().x : x0; };
     auto rightOf = [&](const Frame& f) -> const DocField<A>& { return f.node ? f.node->template as<typename N::Cat>().y : y0; };
     for (;;) {
-        R r{R::Con::AlreadyFlat, {}};
+        R r = R::AlreadyFlat();
         // Descend to a node that answers directly.
         for (bool down = true; down;) {
             down = false;
             switch (cur.con()) {
             case C::Fail:
-            case C::Line: r = R{R::Con::NeverFlat, {}}; break;
+            case C::Line: r = R::NeverFlat(); break;
             case C::Empty:
             case C::Char:
-            case C::Text: r = R{R::Con::AlreadyFlat, {}}; break;
-            case C::FlatAlt: r = R{R::Con::Flattened, flattenLater(cur.node().template as<typename N::FlatAlt>().y)}; break;
-            case C::Union: r = R{R::Con::Flattened, cur.node().template as<typename N::Union>().x}; break;
+            case C::Text: r = R::AlreadyFlat(); break;
+            case C::FlatAlt: r = R::Flattened(flattenLater(cur.node().template as<typename N::FlatAlt>().y)); break;
+            case C::Union: r = R::Flattened(cur.node().template as<typename N::Union>().x); break;
             case C::Column:
             case C::WithPageWidth:
-            case C::Nesting: r = R{R::Con::Flattened, flatten(cur)}; break;
+            case C::Nesting: r = R::Flattened(flatten(cur)); break;
             case C::Cat:
                 stack.push_back({0, &cur.node()});
                 cur = Doc<A>(cur.node().template as<typename N::Cat>().x.get());
@@ -318,13 +333,13 @@ FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const
             } else if (f.kind == 1) {
                 if (r.con == R::Con::NeverFlat) continue;
                 if (f.rx.con == R::Con::AlreadyFlat && r.con == R::Con::AlreadyFlat) continue;
-                DocField<A> xs = f.rx.con == R::Con::Flattened ? f.rx.value : leftOf(f);
-                DocField<A> ys = r.con == R::Con::Flattened ? r.value : rightOf(f);
-                r = R{R::Con::Flattened, D<A>::Cat(std::move(xs), std::move(ys))};
+                DocField<A> xs = f.rx.con == R::Con::Flattened ? *f.rx.value : leftOf(f);
+                DocField<A> ys = r.con == R::Con::Flattened ? *r.value : rightOf(f);
+                r = R::Flattened(D<A>::Cat(std::move(xs), std::move(ys)));
             } else if (r.con == R::Con::Flattened) {
                 const N* n = f.node;
-                if (auto* ne = n->template getIf<typename N::Nest>()) r.value = D<A>::Nest(ne->i, std::move(r.value));
-                else r.value = D<A>::Annotated(n->template as<typename N::Annotated>().ann, std::move(r.value));
+                if (auto* ne = n->template getIf<typename N::Nest>()) *r.value = D<A>::Nest(ne->i, std::move(*r.value));
+                else *r.value = D<A>::Annotated(n->template as<typename N::Annotated>().ann, std::move(*r.value));
             }
         }
         if (!descended) return r;
@@ -334,7 +349,7 @@ FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const
 template <class A>
 Doc<A> groupCat(const Doc<A>& whole, const DocField<A>& x, const DocField<A>& y) {
     auto r = changesUponFlatteningCat<A>(x, y);
-    if (r.con == FlattenResult<DocField<A>>::Con::Flattened) return D<A>::Union(std::move(r.value), whole);
+    if (r.con == FlattenResult<DocField<A>>::Con::Flattened) return D<A>::Union(std::move(*r.value), whole);
     return whole;
 }
 } // namespace detail
@@ -349,7 +364,7 @@ Doc<A> group(const Doc<A>& d) {
     case C::FlatAlt: {
         const auto& fa = d.node().template as<typename N::FlatAlt>();
         auto r = changesUponFlattening<A>(fa.y.get());
-        if (r.con == R::Con::Flattened) return D<A>::Union(std::move(r.value), fa.x);
+        if (r.con == R::Con::Flattened) return D<A>::Union(std::move(*r.value), fa.x);
         if (r.con == R::Con::AlreadyFlat) return D<A>::Union(fa.y, fa.x);
         return fa.x.get();
     }
@@ -359,7 +374,7 @@ Doc<A> group(const Doc<A>& d) {
     }
     default: {
         auto r = changesUponFlattening<A>(d);
-        if (r.con == R::Con::Flattened) return D<A>::Union(std::move(r.value), d);
+        if (r.con == R::Con::Flattened) return D<A>::Union(std::move(*r.value), d);
         return d;
     }
     }
@@ -550,9 +565,11 @@ Doc<A> enclose(const Doc<A>& l, const Doc<A>& r, const Doc<A>& x) { return D<A>:
 template <class A>
 Doc<A> surround(const Doc<A>& x, const Doc<A>& l, const Doc<A>& r) { return D<A>::Cat(l, D<A>::Cat(x, r)); }
 
+// "One" is the amount type's own conversion of the integer 1, so amounts whose constructors
+// mean something else (or that have none) still compare with their real one.
 template <class T, class N>
 T plural(T one, T many, const N& n) {
-    return n == static_cast<N>(1) ? std::move(one) : std::move(many);
+    return n == qz::fromInteger<N>(Orvik::Num::Integer::Integer::IS(1)) ? std::move(one) : std::move(many);
 }
 
 // ---------------------------------------------------------------------------------------------

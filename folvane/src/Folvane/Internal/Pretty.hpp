@@ -13,6 +13,7 @@
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Identity.hpp"
 #include "Data/Text/Lazy.hpp"
+#include "Data/Void.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
 #include "qz/NonEmpty.hpp"
@@ -59,11 +60,6 @@ Doc<A> prettyList(const std::vector<T>& xs) {
     else
         return PrettyDefaults<T>::template prettyList<A>(xs);
 }
-
-// The type without values.
-struct Void {
-    Void() = delete;
-};
 
 namespace detail {
 template <class A>
@@ -149,10 +145,11 @@ struct PrettyInstance<Data::Text::Lazy::Text> : PrettyDefaults<Data::Text::Lazy:
     static Doc<A> pretty(const Data::Text::Lazy::Text& t) { return prettyText<A>(Data::Text::Lazy::toStrict(t)); }
 };
 
+// No value reaches pretty: absurd is all it can do.
 template <>
-struct PrettyInstance<Void> : PrettyDefaults<Void> {
+struct PrettyInstance<Data::Void::Void> : PrettyDefaults<Data::Void::Void> {
     template <class A>
-    [[noreturn]] static Doc<A> pretty(const Void&) { __builtin_unreachable(); }
+    [[noreturn]] static Doc<A> pretty(const Data::Void::Void& v) { Data::Void::absurd(v); }
 };
 
 template <Pretty T>
