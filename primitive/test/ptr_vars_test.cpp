@@ -53,6 +53,17 @@ TEST(Ptr, AccessCopyMoveAndFill) {
     EXPECT_EQ(d[1], 2.5);
 }
 
+// The blocking variable is the runtime's, and so is its type representation.
+TEST(MVar, TypeRepresentation) {
+    namespace Ty = qz::Data::Typeable;
+    static_assert(Ty::Typeable<qz::Data::Primitive::MVar::MVar<qz::Int>>);
+    const Ty::SomeTypeRep r = Ty::someTypeRep<qz::Data::Primitive::MVar::MVar<qz::Int>>();
+    EXPECT_EQ(qz::toUtf8(Ty::showTypeRep(r)), "MVar Int");
+    const Ty::TyCon& c = Ty::typeRepTyCon(r);
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c)), "Orvik.MVar");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(c)), "MVar");
+}
+
 TEST(MutVar, TypeRepresentation) {
     namespace Ty = qz::Data::Typeable;
     namespace MV = qz::Data::Primitive::MutVar;

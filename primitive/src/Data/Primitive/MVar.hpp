@@ -1,6 +1,7 @@
 #pragma once
 // The synchronising variable, empty or full, from code over mutable objects: take waits while
 // it is empty, put while it is full; the try forms never wait. `==` is identity.
+#include "Data/Typeable.hpp"
 #include "qz/MVar.hpp"
 
 #include <optional>
@@ -52,3 +53,9 @@ bool isEmptyMVar(const MVar<A>& v) {
 }
 
 } // namespace qz::Data::Primitive::MVar
+
+// The runtime's blocking variable, MVar :: Type -> Type of Orvik.MVar.
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::MVar<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(TyCons::MVar()); }
+};
