@@ -164,4 +164,26 @@ TEST(SequentialSTM, MillionStepsThroughTheGenericLoops) {
     EXPECT_EQ(atomically(STM<qz::Int>([&] { return readTVar(total); })), n);
 }
 
+// Binds nested deeper than the thread's stack holds go on in the same transaction on a fresh
+// stack: every read and write is the transaction's, and an exception undoes them all.
+STM<qz::Int> countUp(const TVar<qz::Int>& v, qz::Int n) {
+    if (n == 0) return STMm::pure(qz::Int{0});
+    STM<qz::Int> step = [v] {
+        qz::Int x = readTVar(v);
+        writeTVar(v, x + 1);
+        return x;
+    };
+    return STMm::bind(step, [v, n](qz::Int) { return countUp(v, n - 1); });
+}
+
+TEST(SequentialSTM, DeepBindChainsStayInTheTransaction) {
+    const qz::Int n = qz_test::deepSize(400'000, 40'000);
+    auto v = newTVarIO<qz::Int>(0);
+    atomically(countUp(v, n));
+    EXPECT_EQ(readTVarIO(v), n);
+    STM<qz::Unit> failing = STMm::bind(countUp(v, n), [](qz::Int) -> STM<qz::Unit> { throw std::runtime_error("late"); });
+    EXPECT_THROW(atomically(failing), std::runtime_error);
+    EXPECT_EQ(readTVarIO(v), n);
+}
+
 }  // namespace sequential_test_cpp

@@ -47,6 +47,28 @@ struct Counted {
 
 } // namespace
 
+// Binds nested deeper than the thread's stack holds go on in the same transaction on a fresh
+// stack: every read and write is the transaction's, and an exception undoes them all.
+STM<Int> countUp(const TVar<Int>& v, Int n) {
+    if (n == 0) return STMm::pure(Int{0});
+    STM<Int> step = [v] {
+        Int x = readTVar(v);
+        writeTVar(v, x + 1);
+        return x;
+    };
+    return STMm::bind(step, [v, n](Int) { return countUp(v, n - 1); });
+}
+
+TEST(STM, DeepBindChainsStayInTheTransaction) {
+    const Int n = qz_test::deepSize(400'000, 40'000);
+    TVar<Int> v = newTVarIO<Int>(0);
+    atomically(countUp(v, n));
+    EXPECT_EQ(readTVarIO(v), n);
+    STM<Unit> failing = STMm::bind(countUp(v, n), [](Int) -> STM<Unit> { throw std::runtime_error("late"); });
+    EXPECT_THROW(atomically(failing), std::runtime_error);
+    EXPECT_EQ(readTVarIO(v), n);
+}
+
 TEST(STM, ReadWriteCommitAndIdentity) {
     TVar<int> a = newTVarIO(1);
     TVar<int> b = newTVarIO(1);

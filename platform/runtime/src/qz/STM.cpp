@@ -1,4 +1,5 @@
 #include "qz/STM.hpp"
+#include "qz/StackCarried.hpp"
 #include "qz/Thread.hpp"
 
 #include <linux/futex.h>
@@ -228,6 +229,14 @@ struct TxOwner {
         }
     }
 };
+
+// A fresh stack's thread works in the transaction of the thread that waits for it.
+[[maybe_unused]] const bool txCarried = (qz::Stack::carry({[]() noexcept -> void* { return current; },
+                                          [](void* p) noexcept {
+                                              current = static_cast<Tx*>(p);
+                                              boxPool = current ? &current->pool : nullptr;
+                                          }}),
+                        true);
 
 Tx& makeTx() {
     thread_local TxOwner owner;

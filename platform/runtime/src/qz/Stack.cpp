@@ -1,9 +1,13 @@
 #include "qz/Stack.hpp"
+#include "qz/StackCarried.hpp"
 #include "qz/Thread.hpp"
 
 #include <pthread.h>
 
+#include <array>
+#include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <system_error>
@@ -28,18 +32,26 @@ std::uintptr_t lowestSafe() noexcept {
     return e.size <= reserve ? e.lowest + e.size : e.lowest + reserve;
 }
 
+constexpr int maxCarried = 8;
+std::array<Carried, maxCarried> carried{};
+std::atomic<int> carriedCount{0};
+
 struct Start {
     void (*f)(void*);
     void* arg;
     const void* origin;
     std::shared_ptr<qz::detail::thread::State> self;
+    int carriedN = 0;
+    std::array<void*, maxCarried> carriedValues{};
 };
 
 void* trampoline(void* p) {
     Start* s = static_cast<Start*>(p);
     detail::inheritedOrigin = s->origin;
     qz::detail::thread::borrow(s->self);
+    for (int i = 0; i < s->carriedN; ++i) carried[static_cast<std::size_t>(i)].put(s->carriedValues[static_cast<std::size_t>(i)]);
     s->f(s->arg);
+    for (int i = 0; i < s->carriedN; ++i) carried[static_cast<std::size_t>(i)].put(nullptr);
     qz::detail::thread::borrow(nullptr);
     return nullptr;
 }
@@ -71,8 +83,17 @@ std::uintptr_t detail::firstLimit() noexcept {
     return limit = lowestSafe();
 }
 
+void carry(Carried c) noexcept {
+    const int i = carriedCount.load(std::memory_order_relaxed);
+    if (i >= maxCarried) std::abort();
+    carried[static_cast<std::size_t>(i)] = c;
+    carriedCount.store(i + 1, std::memory_order_release);
+}
+
 void onFreshStack(std::size_t bytes, void (*f)(void*), void* arg) {
     Start s{f, arg, origin(), qz::detail::thread::lend()};
+    s.carriedN = carriedCount.load(std::memory_order_acquire);
+    for (int i = 0; i < s.carriedN; ++i) s.carriedValues[static_cast<std::size_t>(i)] = carried[static_cast<std::size_t>(i)].take();
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, bytes);

@@ -1,4 +1,5 @@
 #include "Control/Sequential/STM.hpp"
+#include "qz/StackCarried.hpp"
 
 #include <string>
 
@@ -7,6 +8,10 @@ namespace qz::Control::Sequential::STM::detail {
 namespace {
 thread_local Log* current = nullptr;
 thread_local Log threadLog;
+// A fresh stack's thread works in the transaction of the thread that waits for it.
+[[maybe_unused]] const bool logCarried = (qz::Stack::carry({[]() noexcept -> void* { return current; },
+                                           [](void* p) noexcept { current = static_cast<Log*>(p); }}),
+                         true);
 } // namespace
 
 void Log::undoTo(std::size_t mark) noexcept {
