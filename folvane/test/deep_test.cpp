@@ -124,6 +124,47 @@ TEST(Deep, LongChainsBothWays) {
     });
 }
 
+TEST(Deep, AlteringAMillionNestedAnnotations) {
+    // The stack of open regions grows with the nesting and is freed with the result.
+    using SI = SimpleDocStream<Int>;
+    onSmallStack([] {
+        SI s = SI::SEmpty();
+        for (int i = 0; i < million; ++i) s = SI::SAnnPop(s);
+        s = SI::SChar(U'c', s);
+        for (int i = 0; i < million; ++i) s = SI::SAnnPush(i, s);
+        {
+            // Every marker dropped: the first element already holds the whole stack.
+            SI a = alterAnnotationsS<Int>([](Int) -> std::optional<Int> { return std::nullopt; }, s);
+            ASSERT_EQ(a.con(), SI::Con::SChar);
+            EXPECT_EQ(a.rest().con(), SI::Con::SEmpty);
+        }
+        {
+            // Half of them kept, the result read to its end while held from its head.
+            SI a = alterAnnotationsS<Int>([](Int x) { return x % 2 ? std::nullopt : std::optional<Int>(x * 10); }, s);
+            Int pushes = 0, pops = 0, chars = 0, last = -1;
+            for (const SI* p = &a; p->con() != SI::Con::SEmpty; p = &p->rest()) {
+                ASSERT_NE(p->con(), SI::Con::SFail);
+                if (p->con() == SI::Con::SAnnPush) ++pushes, last = *(*p)->ann;
+                if (p->con() == SI::Con::SAnnPop) ++pops;
+                if (p->con() == SI::Con::SChar) ++chars;
+            }
+            EXPECT_EQ(pushes, million / 2);
+            EXPECT_EQ(pops, million / 2);
+            EXPECT_EQ(chars, 1);
+            EXPECT_EQ(last, 0);
+        }
+    });
+}
+
+TEST(Deep, LazyRightFoldForcingAMillionAnnotations) {
+    using SI = SimpleDocStream<Int>;
+    onSmallStack([] {
+        SI s = SI::SEmpty();
+        for (int i = 0; i < million; ++i) s = SI::SAnnPush(1, SI::SChar(U'x', SI::SAnnPop(s)));
+        EXPECT_EQ(qz::foldr([](Int a, qz::Lazy<Int> r) { return a + *r; }, qz::Lazy<Int>([] { return Int(0); }), s), million);
+    });
+}
+
 TEST(Deep, FuseChainsOfDocumentsEndingInPieces) {
     // An hcat of documents that each end in pieces: the fused form of each begins with the
     // pieces that the fused form of the next one begins with, so each document's fusion needs

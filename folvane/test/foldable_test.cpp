@@ -54,4 +54,55 @@ TEST(StreamClasses, TraverseAndFmapKeepTheStream) {
     EXPECT_EQ(log, "312");
 }
 
+// Annotations k, k + 1, ... with no end, each element made when it is read.
+SI endless(int k, std::shared_ptr<int> made) {
+    ++*made;
+    return SI::SAnnPushL(k, [k, made] { return SI::SCharL('x', [k, made] { return endless(k + 1, made); }); });
+}
+
+TEST(StreamClasses, LazyRightFoldReadsOnlyWhatItsStepsForce) {
+    auto made = std::make_shared<int>(0);
+    const SI s = endless(0, made);
+    std::vector<int> seen;
+    auto upTo3 = [&seen](int a, qz::Lazy<int> r) {
+        seen.push_back(a);
+        return a >= 3 ? a : *r;
+    };
+    EXPECT_EQ(qz::foldr(upTo3, qz::Lazy<int>([] { return -1; }), s), 3);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(*made, 4);
+    // A step that never forces its rest ends the fold at the first annotation.
+    seen.clear();
+    EXPECT_EQ(qz::foldr(upTo3, qz::Lazy<int>([] { return -1; }), endless(7, made)), 7);
+    EXPECT_EQ(seen, (std::vector<int>{7}));
+
+    // On a finite stream the start value is reached after the last annotation, and only then.
+    bool startForced = false;
+    auto cons = [](int a, qz::Lazy<std::string> r) { return std::to_string(a) + *r; };
+    EXPECT_EQ(qz::foldr(cons, qz::Lazy<std::string>([&] { startForced = true; return std::string("."); }), sample()), "312.");
+    EXPECT_TRUE(startForced);
+    struct Case {
+        SI s;
+        const char* out;
+    } cases[] = {
+        {SI::SEmpty(), "."},
+        {SI::SFail(), "."},
+        {SI::SChar('a', SI::SLine(1, SI::SEmpty())), "."},
+        {SI::SChar('a', SI::SAnnPush(5, SI::SAnnPop(SI::SFail()))), "5."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qz::foldr(cons, qz::Lazy<std::string>([] { return std::string("."); }), c.s), c.out) << utf8(qz::show(c.s));
+    // The deferred rest may be forced after the stream is gone.
+    qz::Lazy<std::string> kept([] { return std::string(); });
+    {
+        SI tmp = SI::SAnnPush(1, SI::SAnnPush(2, SI::SAnnPop(SI::SAnnPop(SI::SEmpty()))));
+        (void)qz::foldr([&kept](int a, qz::Lazy<std::string> r) {
+            if (a == 2) return *r;
+            kept = r;
+            return std::string();
+        }, qz::Lazy<std::string>([] { return std::string("!"); }), std::move(tmp));
+    }
+    EXPECT_EQ(*kept, "!");
+}
+
 } // namespace foldable_test_cpp

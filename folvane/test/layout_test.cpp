@@ -75,8 +75,14 @@ TEST(PageWidth, RemainingWidth) {
         {80, 0.0, 4, 4, 0},
         {80, -0.5, 0, 0, 0},
         {80, nan, 0, 0, 0},
-        {80, inf, 0, 0, 80},
+        // A ribbon outside the machine range leaves no room, at either end.
+        {80, inf, 0, 0, 0},
         {80, -inf, 0, 0, 0},
+        {80, 1e20, 0, 0, 0},
+        {80, -1e20, 4, 4, 0},
+        {INT64_MAX, 1.0, 0, 0, 0},
+        {INT64_MAX, 1.0, 7, 3, 4},
+        {INT64_MAX, 0.5, 0, 0, 4611686018427387904},
         {-5, 1.0, 0, 0, -5},
         {80, 1.0, 0, 100, -20},
     };
@@ -455,6 +461,13 @@ TEST(BestFit, Choices) {
     // Ribbon.
     EXPECT_EQ(render(D<Unit>::Union(xs(41), fallback), 80, 0.5), "fallback");
     EXPECT_EQ(render(D<Unit>::Union(xs(40), fallback), 80, 0.5), std::string(40, 'x'));
+    // A ribbon too wide to compute has no room for the first alternative.
+    const Dc aOrB = D<Unit>::Union(fromString<Unit>(U"a"), fromString<Unit>(U"B"));
+    for (double f : {std::numeric_limits<double>::infinity(), 1e20, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(utf8(renderString(layoutPretty(LayoutOptions{PageWidth::AvailablePerLine(80, f)}, aOrB))), "B") << f;
+    EXPECT_EQ(utf8(renderString(layoutPretty(LayoutOptions{PageWidth::AvailablePerLine(INT64_MAX, 1.0)}, aOrB))), "B");
+    EXPECT_EQ(utf8(renderString(layoutPretty(LayoutOptions{PageWidth::AvailablePerLine(80, 1e-300)}, aOrB))), "B");
+    EXPECT_EQ(utf8(renderString(layoutPretty(LayoutOptions{PageWidth::AvailablePerLine(INT64_MAX, 0.5)}, aOrB))), "a");
     // A failing first alternative loses, bounded or not.
     Dc failing = D<Unit>::Union(ch('a') + D<Unit>::Fail(), txt("ok"));
     EXPECT_EQ(render(failing), "ok");

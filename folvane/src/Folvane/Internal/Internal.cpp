@@ -239,12 +239,11 @@ StrictText newlineSpaces(Int n) {
 }
 
 namespace {
-// The floor of p as a machine integer, saturating at both ends; NaN gives the most negative
-// value (so the ribbon clamps to 0).
-Int floorSaturated(Double p) noexcept {
-    if (std::isnan(p)) return INT64_MIN;
-    if (p >= 9223372036854775808.0) return INT64_MAX;
-    if (p < -9223372036854775808.0) return INT64_MIN;
+// The floor of p as a machine integer. NaN and anything outside the Int range (infinities
+// included, at either end) give the most negative value, as the machine's truncating
+// conversion does, so the ribbon clamps to 0.
+Int floorOrMin(Double p) noexcept {
+    if (!(p >= -9223372036854775808.0 && p < 9223372036854775808.0)) return INT64_MIN;
     Int t = static_cast<Int>(p);
     if (static_cast<Double>(t) > p) --t;
     return t;
@@ -253,7 +252,7 @@ Int floorSaturated(Double p) noexcept {
 
 Int ribbonWidth(Int lineLength, Double ribbonFraction) noexcept {
     Double p = static_cast<Double>(lineLength) * ribbonFraction;
-    return std::max<Int>(0, std::min(lineLength, floorSaturated(p)));
+    return std::max<Int>(0, std::min(lineLength, floorOrMin(p)));
 }
 
 Int remainingWidth(Int lineLength, Double ribbonFraction, Int lineIndent, Int currentColumn) noexcept {

@@ -262,14 +262,19 @@ SimpleDocStream<B> unAnnotateFrom(SimpleDocStream<A> s) {
     }
 }
 
-// The markers of the open regions: whether alterAnnotationsS dropped each start marker.
-struct Removal {
+// The markers of the open regions: whether alterAnnotationsS dropped each start marker. A
+// stack as deep as the stream is long is torn down by a loop, not by nested destructors.
+struct Removal : RcObject {
+    Removal(AnnotationRemoval r, Rc<const Removal> b) noexcept : remove(r), below(std::move(b)) {}
     AnnotationRemoval remove;
-    std::shared_ptr<const Removal> below;
+    Rc<const Removal> below;
+    static void rcDestroy(const Removal* p) noexcept {
+        destroyLater(const_cast<Removal*>(p), [](void* q) { delete static_cast<Removal*>(q); });
+    }
 };
 
 template <class B, class A, class F>
-SimpleDocStream<B> alterS(std::shared_ptr<const F> f, SimpleDocStream<A> s, std::shared_ptr<const Removal> st) {
+SimpleDocStream<B> alterS(std::shared_ptr<const F> f, SimpleDocStream<A> s, Rc<const Removal> st) {
     using SB = SimpleDocStream<B>;
     using C = typename SimpleDocStream<A>::Con;
     for (;;) {
@@ -279,10 +284,10 @@ SimpleDocStream<B> alterS(std::shared_ptr<const F> f, SimpleDocStream<A> s, std:
         case C::SAnnPush: {
             std::optional<B> b = (*f)(*s->ann);
             if (!b) {
-                st = std::make_shared<const Removal>(Removal{AnnotationRemoval::Remove, std::move(st)});
+                st = Rc<const Removal>::make(AnnotationRemoval::Remove, std::move(st));
                 break;
             }
-            auto st2 = std::make_shared<const Removal>(Removal{AnnotationRemoval::DontRemove, std::move(st)});
+            auto st2 = Rc<const Removal>::make(AnnotationRemoval::DontRemove, std::move(st));
             return SB::SAnnPushL(std::move(*b), [f, s, st2] { return alterS<B>(f, s.rest(), st2); });
         }
         case C::SAnnPop: {
@@ -390,6 +395,12 @@ struct qz::FoldableInstance<qz::Folvane::Internal::SimpleDocStreamF>
         qz::Folvane::Internal::forEachAnnotation(s, [&](const A& a) { return all = static_cast<bool>(f(a)); });
         return all;
     }
+    // The lazy right fold reads the stream only as far as the steps force their rests: an
+    // endless stream is fine when a step stops.
+    template <class Fn, class B, class A>
+    static B foldrLazy(Fn&& f, qz::Lazy<B> z, const S<A>& s) {
+        return lazyFrom(std::make_shared<std::decay_t<Fn>>(std::forward<Fn>(f)), std::move(z), s);
+    }
     template <class M, class Fn, class A>
     static M foldMap(Fn&& f, const S<A>& s) {
         return qz::Folvane::Internal::foldMap<M>(std::forward<Fn>(f), s);
@@ -453,6 +464,20 @@ struct qz::FoldableInstance<qz::Folvane::Internal::SimpleDocStreamF>
     template <class A>
     static A product(const S<A>& s) {
         return qz::Folvane::Internal::product(s);
+    }
+
+private:
+    // f at the first annotation from s on, the fold of what follows it deferred.
+    template <class G, class B, class A>
+    static B lazyFrom(std::shared_ptr<G> f, qz::Lazy<B> z, S<A> s) {
+        using C = typename S<A>::Con;
+        while (s.con() != C::SAnnPush) {
+            if (s.con() == C::SFail || s.con() == C::SEmpty) return *z;
+            S<A> next = s.rest();
+            s = std::move(next);
+        }
+        const A& a = *s->ann;
+        return (*f)(a, qz::Lazy<B>([f, z, s] { return lazyFrom(f, z, s.rest()); }));
     }
 };
 template <>
