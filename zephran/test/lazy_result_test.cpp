@@ -4,6 +4,8 @@
 #include "Data/Zephran/ByteString/Lazy.hpp"
 #include "Data/Zephran/Text/Lazy.hpp"
 
+#include <type_traits>
+
 namespace lazy_result_test_cpp {
 
 using namespace ztest;
@@ -18,6 +20,17 @@ std::string shownAt(const R& r, Int d = 0) {
     String out;
     qz::showsPrec(d, r, out);
     return u8(out);
+}
+
+// The modules name the result's constructors.
+TEST(LazyResultFunctor, TheModulesNameTheConstructors) {
+    const LBS rest = LBS::Chunk(bs("yz"), LBS());
+    ZBL::Result<Int> done = ZBL::Done<Int>{rest, 4};
+    ZBL::Result<Int> fail = ZBL::Fail{rest, {U"c"}, U"m"};
+    EXPECT_EQ(shownAt(done), R"(Done "yz" 4)");
+    EXPECT_EQ(shownAt(fail), R"(Fail "yz" ["c"] "m")");
+    static_assert(std::is_same_v<ZTL::Done<Int>, I::LDone<ZTL::LazyText, Int>>);
+    static_assert(std::is_same_v<ZTL::Fail, I::LFail<ZTL::LazyText>>);
 }
 
 TEST(LazyResultFunctor, MapsTheValueOfADone) {

@@ -21,6 +21,11 @@ struct Chunks {
 
 template <class A>
 using Result = Zephran::Internal::LazyResult<LazyText, A>;
+// The result's two constructors: the parse failed (the input left, the contexts, the message),
+// or it gave a value (the input left, the value).
+using Fail = Zephran::Internal::LFail<LazyText>;
+template <class A>
+using Done = Zephran::Internal::LDone<LazyText, A>;
 
 template <class A>
 Result<A> parse(const Internal::Parser<A>& p, const LazyText& s) {
