@@ -6,6 +6,15 @@
 #include "qz/Utf8.hpp"
 
 namespace core_test_cpp {
+struct NoMonoid {};
+} // namespace core_test_cpp
+
+template <>
+struct qz::Data::Zephran::Internal::Types::ChunkInstance<core_test_cpp::NoMonoid> {
+    using Buffer = int;
+};
+
+namespace core_test_cpp {
 
 using namespace ztest;
 
@@ -62,6 +71,13 @@ TEST(Types, IResultFunctor) {
     // The piece goes to the parser, the function to its outcome.
     auto done = feedAll(m, {bs("3x")});
     EXPECT_EQ(render(done), R"(Done "x" 3)");
+}
+
+// A chunk type is a monoid; a type with the instance's buffer alone is not a chunk.
+TEST(Types, ChunksAreMonoids) {
+    static_assert(T::Chunk<BS> && T::Chunk<Txt>);
+    static_assert(qz::Monoid<BS> && qz::Monoid<Txt>);
+    static_assert(!T::Chunk<NoMonoid>);
 }
 
 TEST(Types, ElementsAtPositions) {

@@ -254,8 +254,9 @@ struct ChunkInstance<Data::Text::Internal::Text> {
     static Data::Text::Internal::Text mappend(const Data::Text::Internal::Text& a, const Data::Text::Internal::Text& b);
 };
 
+// A chunk type is a monoid (its superclass) with the instance above.
 template <class I>
-concept Chunk = requires { typename ChunkInstance<I>::Buffer; };
+concept Chunk = qz::Monoid<I> && requires { typename ChunkInstance<I>::Buffer; };
 
 template <Chunk I>
 using Buffer = typename ChunkInstance<I>::Buffer;
