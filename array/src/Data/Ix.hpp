@@ -81,7 +81,13 @@ struct IxDefaults {
     }
     template <class F>
     static void forEachIndex(const Bounds<T>& b, F&& f) {
-        for (const T& i : Self::range(b)) f(i);
+        for (const T& i : Self::range(b)) {
+            if constexpr (std::is_same_v<std::invoke_result_t<F&, const T&>, bool>) {
+                if (!f(i)) return;
+            } else {
+                f(i);
+            }
+        }
     }
 };
 

@@ -1160,7 +1160,10 @@ auto ixmap(const Bounds<I2>& nb, H&& h, const A& a) {
         Int n = safeRangeSize<I2>(nb);
         Int on = IArrayInstance<A>::numElements(a);
         Data::Ix::forEachIndex<I2>(nb, [&](const I2& i) {
-            sink(safeIndex<I2>(nb, n, i), IArrayInstance<A>::unsafeAt(a, safeIndex<I>(ob, on, h(i))));
+            // The new offset is known before the old element is looked up: C++ leaves the order
+            // of a call's arguments open, and the two can fail with different errors.
+            Int k = safeIndex<I2>(nb, n, i);
+            sink(k, IArrayInstance<A>::unsafeAt(a, safeIndex<I>(ob, on, h(i))));
         });
     });
 }
@@ -1370,6 +1373,7 @@ void modifyArray_(const A& a, const IndexOf<A>& i, F&& f) {
     Int n = detail::reachableCount<MI>(a);
     Int k = safeIndex<IndexOf<A>>(b, n, i);
     ElemOf<A> x = f(MI::unsafeRead(a, k));
+    if constexpr (detail::IsLazy<ElemOf<A>>::value) (void)x.force();
     MI::unsafeWrite(a, k, x);
 }
 
@@ -1424,7 +1428,12 @@ auto mapIndices(const Bounds<I2>& nb, F&& f, const A& a) {
     using MO = MArrayInstance<Out, Mo>;
     Out m = MO::newArray_(nb);
     Int n = detail::reachableCount<MO>(m);
-    Data::Ix::forEachIndex<I2>(nb, [&](const I2& i) { MO::unsafeWrite(m, safeIndex<I2>(nb, n, i), readArray<Mo>(a, f(i))); });
+    Data::Ix::forEachIndex<I2>(nb, [&](const I2& i) {
+        // The source is read before the target's offset is checked, whatever order the
+        // compiler gives a call's arguments.
+        auto e = readArray<Mo>(a, f(i));
+        MO::unsafeWrite(m, safeIndex<I2>(nb, n, i), std::move(e));
+    });
     return m;
 }
 
@@ -1434,7 +1443,13 @@ template <class M = void, class A, class F, class Z>
 Z foldlMArrayM_(F&& f, Z z, const A& a) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
     Int n = detail::reachableCount<MI>(a);
-    for (Int k = 0; k < n; ++k) z = f(std::move(z), MI::unsafeRead(a, k));
+    // Strict in the accumulator: a deferred one is forced before each step and at the end.
+    constexpr bool deferred = detail::IsLazy<Z>::value;
+    if constexpr (deferred) (void)z.force();
+    for (Int k = 0; k < n; ++k) {
+        z = f(std::move(z), MI::unsafeRead(a, k));
+        if constexpr (deferred) (void)z.force();
+    }
     return z;
 }
 template <class M = void, class A, class F, class Z>
@@ -1446,7 +1461,12 @@ template <class M = void, class A, class F, class Z>
     requires MArray<A, MonadFor<M, A>>
 Z foldrMArrayM_(F&& f, Z z, const A& a) {
     using MI = MArrayInstance<A, MonadFor<M, A>>;
-    for (Int k = detail::reachableCount<MI>(a) - 1; k >= 0; --k) z = f(MI::unsafeRead(a, k), std::move(z));
+    constexpr bool deferred = detail::IsLazy<Z>::value;
+    if constexpr (deferred) (void)z.force();
+    for (Int k = detail::reachableCount<MI>(a) - 1; k >= 0; --k) {
+        z = f(MI::unsafeRead(a, k), std::move(z));
+        if constexpr (deferred) (void)z.force();
+    }
     return z;
 }
 template <class M = void, class A, class F, class Z>
