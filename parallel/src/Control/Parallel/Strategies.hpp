@@ -817,7 +817,10 @@ concept TraversableValue = requires { typename qz::TagOfTrait<C>::type; } && qz:
 // The container rebuilt with fn of every element, applied in traversal order.
 template <class C, class Fn>
 auto mapInOrder(const C& c, const Fn& fn) {
-    if constexpr (TraversableValue<C>) return qz::fmap(fn, c);
+    // The container's traverse in the identity applicative, not its fmap: a Functor may
+    // visit the elements in another order than the traversal.
+    if constexpr (TraversableValue<C>)
+        return qz::traverse<qz::IdentityM>([&](const auto& x) { return qz::IdentityM::pure(fn(x)); }, c).runIdentity;
     else return Traversal<C>::traverse(c, fn);
 }
 } // namespace detail
