@@ -96,6 +96,38 @@ concept NFData1 = requires { sizeof(NFData1Instance<F>); };
 template <class P>
 concept NFData2 = requires { sizeof(NFData2Instance<P>); };
 
+namespace detail {
+// The parameter A of T = App<TagOf<T>, A>, found among T's first and last template arguments
+// (a container's allocator comes after its element).
+template <class T, class F, class... As>
+struct AbstractedParamIn {};
+template <class T, class F, class First, class... Rest>
+    requires std::is_same_v<App<F, First>, T>
+struct AbstractedParamIn<T, F, First, Rest...> {
+    using type = First;
+};
+template <class T, class F, class First, class... Rest>
+    requires(!std::is_same_v<App<F, First>, T> && sizeof...(Rest) > 0 &&
+             std::is_same_v<App<F, std::tuple_element_t<sizeof...(Rest) - 1, std::tuple<Rest...>>>, T>)
+struct AbstractedParamIn<T, F, First, Rest...> {
+    using type = std::tuple_element_t<sizeof...(Rest) - 1, std::tuple<Rest...>>;
+};
+template <class T>
+struct AbstractedParam {};
+template <template <class...> class C, class... As>
+    requires requires { typename TagOf<C<As...>>; }
+struct AbstractedParam<C<As...>> : AbstractedParamIn<C<As...>, TagOf<C<As...>>, As...> {};
+} // namespace detail
+
+// NFData1's superclass: where f has an NFData1 instance and a an NFData one, f a has one too,
+// reducing the elements with a's rnf. A type's own NFData instance takes precedence.
+template <class T>
+    requires(!std::is_scalar_v<T> && requires { typename detail::AbstractedParam<T>::type; } &&
+             NFData1<TagOf<T>> && NFData<typename detail::AbstractedParam<T>::type>)
+struct NFDataInstance<T> {
+    static void rnf(const T& x);
+};
+
 // rnf: reduces x to normal form.
 template <NFData T>
 void rnf(const T& x) {
@@ -129,6 +161,13 @@ void rnf1(const T& x) {
 template <class T>
 void rnf2(const T& x) {
     NFData2Instance<Tag2Of<T>>::liftRnf2(rnfFn, rnfFn, x);
+}
+
+template <class T>
+    requires(!std::is_scalar_v<T> && requires { typename detail::AbstractedParam<T>::type; } &&
+             NFData1<TagOf<T>> && NFData<typename detail::AbstractedParam<T>::type>)
+void NFDataInstance<T>::rnf(const T& x) {
+    NFData1Instance<TagOf<T>>::liftRnf(rnfFn, x);
 }
 
 // rwhnf: weak head normal form only.
@@ -873,6 +912,57 @@ void grnf1(const R& r, const Rep& rep) {
         detail::walkSum(detail::Grnf1<R>{r}, rep);
 }
 
+// The arity tags of the walk, types without values: Zero walks a type's description, One a
+// type constructor's with its last parameter abstracted.
+struct Zero;
+struct One;
+// What the walk carries to the fields: nothing at Zero (one shared constant), at One the
+// reduction of the abstracted parameter, passed as itself.
+struct RnfArgs0 {};
+inline constexpr RnfArgs0 rnfArgs0{};
+template <class R>
+constexpr const R& RnfArgs1(const R& r) noexcept {
+    return r;
+}
+namespace detail {
+template <class Arity, class A>
+struct RnfArgsOf;
+template <class A>
+struct RnfArgsOf<Zero, A> {
+    using type = RnfArgs0;
+};
+template <class A>
+struct RnfArgsOf<One, A> {
+    using type = std::function<void(const A&)>;
+};
+// Reduces a value of any type that has an NFData instance: stands for the abstracted
+// parameter's reduction when asking whether a description can be walked at One.
+struct AnyRnf {
+    template <class X>
+    void operator()(const X& x) const {
+        rnfFn(x);
+    }
+};
+} // namespace detail
+template <class Arity, class A>
+using RnfArgs = typename detail::RnfArgsOf<Arity, A>::type;
+
+// grnf args rep: the walk at the arity args stands for.
+template <class Rep>
+void grnf(RnfArgs0, const Rep& rep) {
+    grnf(rep);
+}
+template <class R, class Rep>
+    requires(!std::is_same_v<R, RnfArgs0>)
+void grnf(const R& r, const Rep& rep) {
+    grnf1(r, rep);
+}
+
+// GNFData arity rep: rep is a description the walk at that arity can reduce.
+template <class Arity, class Rep>
+concept GNFData = (std::is_same_v<Arity, Zero> && requires(const Rep& rep) { grnf(rnfArgs0, rep); }) ||
+                  (std::is_same_v<Arity, One> && requires(const Rep& rep) { grnf(detail::AnyRnf{}, rep); });
+
 // rnf for a type with a generic description: the walk over `from x`.
 template <class T>
 struct NFDataGeneric {
@@ -947,6 +1037,14 @@ const Data::Typeable::TyCon& unitConTyCon();
 
 } // namespace qz::Control::Vesk
 
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Vesk::Zero> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Control::Vesk::zeroTyCon(), {}); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Vesk::One> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Control::Vesk::oneTyCon(), {}); }
+};
 template <>
 struct qz::Data::Typeable::TypeableInstance<qz::Control::Vesk::Unit> {
     static SomeTypeRep typeRep() { return mkTrCon(qz::Control::Vesk::unitTyCon(), {}); }
