@@ -210,6 +210,11 @@ TEST(Rnf, DeepFmapInTheProjectsFunctorTags) {
     EXPECT_EQ(all.size(), 2u);
     EXPECT_EQ(log.order, (std::vector<int>{4, 1, 2}));
     EXPECT_EQ(failure([&] { deepFmap<qz::ListF>([&](int x) { return x == 3 ? log.bad(3) : log.ok(x); }, std::vector<int>{5, 3}); }), "component 3");
+    // A function with state of its own is called as it is, not as a constant.
+    auto counted = [n = 0](int x) mutable { return x + ++n; };
+    EXPECT_EQ(deepFmap<qz::ListF>(counted, std::vector<int>{10, 20}), (std::vector<int>{11, 22}));
+    EXPECT_EQ(deepFmap<qz::MaybeF>(counted, std::optional<int>(5)), std::optional<int>(6));
+    EXPECT_EQ(deepFmap<qz::IOm>(counted, qz::IO<int>([] { return 7; }))(), 8);
 }
 
 namespace {

@@ -215,7 +215,7 @@ decltype(auto) deepApply(F&& f, const A& x) {
 // its result, reduces that to normal form and returns it. Forming the action runs nothing.
 template <class M, class F, class MA>
 auto deepFmap(F f, MA m) {
-    return qz::MonadInstance<M>::bind(std::move(m), [f = std::move(f)](auto x) {
+    return qz::MonadInstance<M>::bind(std::move(m), [f = std::move(f)](auto x) mutable {
         auto y = f(std::move(x));
         rnf(y);
         return qz::pure<M>(std::move(y));
