@@ -129,8 +129,11 @@ TEST(PutGroups, EveryGroupLiesInOneChunk) {
         {"Any list", C::putList(std::vector<M::Any>{M::Any{true}}), {8, 1}},
         {"All list", C::putList(std::vector<M::All>{M::All{false}, M::All{true}}), {8, 1, 1}},
         {"Version", C::put(qz::Data::Version::Version{{1, 2}, {U"x"}}), {8, 8, 8, 8, 8, 1}},
-        {"Fingerprint", C::put(qz::Fingerprint{1, 2}), {8, 8}},
-        {"TyCon", C::put(tyCon), {8, 1, 2, 8, 1, 8, 1, 8, 1, 8}},
+        {"Fingerprint", C::put(qz::Fingerprint{1, 2}), {16}},
+        {"Fingerprint list", C::putList(std::vector<qz::Fingerprint>{{1, 2}, {3, 4}}), {8, 16, 16}},
+        {"KindRepVar", C::put(Ty::KindRep(Ty::KindRepVar{3})), {9}},
+        {"VecRep", C::put(Ty::RuntimeRep::VecRep(Ty::VecCount::Vec8, Ty::VecElem::DoubleElemRep)), {2, 1}},
+        {"TyCon", C::put(tyCon), {8, 1, 2, 8, 1, 8, 1, 8, 9}},
         {"TypeRep", C::put(Ty::typeRep<Int>()), intRep},
         {"TypeRep list", C::putList(std::vector<Ty::SomeTypeRep>{Ty::someTypeRep<Int>()}), join({{8}, intRep})},
         {"unboxed array", C::put(AB::listArray<AB::UArray<Int, qz::Word32>>({0, 2}, {1, 2, 3})), {8, 8, 8, 4, 4, 4}},
@@ -162,6 +165,54 @@ TEST(PutGroups, ABoolListAfter4076Bytes) {
     // The same for the compact Integer form (tag and 4 bytes) and a machine word.
     EXPECT_EQ(chunkSizes(P::runPut(prefix(4076, false) + C::put(Integer(7)))), (Sizes{4076, 5}));
     EXPECT_EQ(chunkSizes(P::runPut(prefix(4076, true) + C::put(qz::Word(7)))), (Sizes{4076, 8}));
+}
+
+// Where the output is cut when a write meets the end of the first buffer: a write that is one
+// store moves whole into the next chunk, and the bytes before it stay in the first; writes that
+// are separate stores fill the first buffer as far as each fits.
+TEST(PutGroups, ChunkSizesAtTheBufferEnd) {
+    auto singleBytes = [](std::size_t n) {
+        P::Put p;
+        for (std::size_t i = 0; i < n; ++i) p = p + P::putWord8(0);
+        return p;
+    };
+    const qz::Fingerprint f{0x0102030405060708ull, 0x1112131415161718ull};
+    const Ty::KindRep var = Ty::KindRepVar{3};
+    const Ty::RuntimeRep vec = Ty::RuntimeRep::VecRep(Ty::VecCount::Vec8, Ty::VecElem::DoubleElemRep);
+    const Ty::KindRep vecKind = Ty::KindRepTYPE{vec};
+    struct Exact {
+        const char* name;
+        P::Put before;
+        P::Put put;
+        Bytes bytes;
+        Sizes chunks;
+    };
+    const Bytes fBytes{1, 2, 3, 4, 5, 6, 7, 8, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
+    const Exact cases[] = {
+        // The fingerprint's 16 bytes: one store, whole in one chunk.
+        {"fingerprint after 4065 single bytes", singleBytes(4065), C::put(f), fBytes, {4065, 16}},
+        {"fingerprint after 4065", prefix(4065, false), C::put(f), fBytes, {4065, 16}},
+        {"fingerprint after 4072", prefix(4072, true), C::put(f), fBytes, {4072, 16}},
+        {"fingerprint filling the buffer", prefix(4064, false), C::put(f), fBytes, {4080}},
+        {"fingerprint list", prefix(4057, false), C::putList(std::vector<qz::Fingerprint>{f, f}), cat({count(2), fBytes, fBytes}),
+         {4065, 32}},
+        // KindRepVar's tag and variable: nine bytes with one check.
+        {"KindRepVar after 4072 single bytes", singleBytes(4072), C::put(var), cat({{0x01}, count(3)}), {4072, 9}},
+        {"KindRepVar after 4079", prefix(4079, true), C::put(var), cat({{0x01}, count(3)}), {4079, 9}},
+        {"KindRepVar filling the buffer", prefix(4071, false), C::put(var), cat({{0x01}, count(3)}), {4080}},
+        // VecRep: the tag with the count's position, then the element's position on its own.
+        {"VecRep after 4079", prefix(4079, false), C::put(vec), {0x00, 0x02, 0x09}, {4079, 3}},
+        {"VecRep after 4078", prefix(4078, false), C::put(vec), {0x00, 0x02, 0x09}, {4080, 1}},
+        {"VecRep in a kind after 4078", prefix(4078, true), C::put(vecKind), {0x04, 0x00, 0x02, 0x09}, {4079, 3}},
+        {"VecRep in a kind after 4077", prefix(4077, true), C::put(vecKind), {0x04, 0x00, 0x02, 0x09}, {4080, 1}},
+    };
+    for (const Exact& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LBS before = P::runPut(c.before);
+        const LBS out = P::runPut(c.before + c.put);
+        EXPECT_EQ(toBytes(out), cat({toBytes(before), c.bytes}));
+        EXPECT_EQ(chunkSizes(out), c.chunks);
+    }
 }
 
 // Lists longer than the buffers: each element whole in every chunk, the bytes those of the

@@ -8,8 +8,12 @@
 #include "Data/Primitive/Internal/Operations.hpp"
 #include "Data/Primitive/PrimArray.hpp"
 #include "Data/Primitive/SmallArray.hpp"
+#include "Data/Data.hpp"
+#include "Data/Functor/Classes.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +30,14 @@ namespace PS = qz::Data::Primitive::SmallArray;
 namespace PP = qz::Data::Primitive::PrimArray;
 namespace BA = qz::Data::Primitive::ByteArray;
 namespace B = qz::Data::Primitive::Internal::Boxed;
+namespace RPrec = qz::Text::ParserCombinators::ReadPrec;
+namespace DD = qz::Data::Data_;
+namespace C = qz::Data::Functor::Classes;
 
 // Each module's names for the same operations, so one set of tests runs over both.
 struct ArrayNames {
+    static constexpr const char* dataName = "Data.Primitive.Array.Array";
+    using Tag = PA::ArrayF;
     template <class A>
     using Arr = PA::Array<A>;
     template <class A>
@@ -69,8 +78,20 @@ struct ArrayNames {
     static Ordering liftCompare(C&& c, const Arr<A>& a, const Arr<A>& b) { return PA::arrayLiftCompare(std::forward<C>(c), a, b); }
     template <class A, class SL>
     static void liftShowsPrec(SL&& sl, Int d, const Arr<A>& a, String& out) { PA::arrayLiftShowsPrec(std::forward<SL>(sl), d, a, out); }
-    template <class A, class RL>
-    static auto liftReadsPrec(RL&& rl, Int d, std::u32string_view s) { return PA::arrayLiftReadsPrec<A>(std::forward<RL>(rl), d, s); }
+    template <class L>
+    static auto liftReadPrec(RPrec::ReadPrec<L> rl) { return PA::arrayLiftReadPrec(std::move(rl)); }
+    static const DD::DataType& dataType() { return PA::arrayDataType(); }
+    static const DD::Constr& fromListConstr() { return PA::fromListConstr(); }
+    template <class SP, class SL, class A>
+    static void showList(SP&& sp, SL&& sl, const std::vector<Arr<A>>& as, String& out) { PA::liftShowList(sp, sl, as, out); }
+    template <class SP, class SL, class A>
+    static void showListSpan(SP&& sp, SL&& sl, std::span<const Arr<A>> as, String& out) { PA::liftShowList(sp, sl, as, out); }
+    template <class RP, class RL>
+    static auto readList(RP&& rp, RL&& rl, std::u32string_view s) { return PA::liftReadList(rp, rl, s); }
+    template <class A, class L>
+    static auto readPrec1(const RPrec::ReadPrec<A>& rp, RPrec::ReadPrec<L> rl) { return PA::liftReadPrec(rp, std::move(rl)); }
+    template <class A, class L>
+    static auto readListPrec1(const RPrec::ReadPrec<A>& rp, RPrec::ReadPrec<L> rl) { return PA::liftReadListPrec(rp, std::move(rl)); }
     template <class A>
     static Arr<A> mzero() { return PA::mzero<A>(); }
     template <class A>
@@ -78,6 +99,8 @@ struct ArrayNames {
 };
 
 struct SmallArrayNames {
+    static constexpr const char* dataName = "Data.Primitive.SmallArray.SmallArray";
+    using Tag = PS::SmallArrayF;
     template <class A>
     using Arr = PS::SmallArray<A>;
     template <class A>
@@ -118,8 +141,20 @@ struct SmallArrayNames {
     static Ordering liftCompare(C&& c, const Arr<A>& a, const Arr<A>& b) { return PS::smallArrayLiftCompare(std::forward<C>(c), a, b); }
     template <class A, class SL>
     static void liftShowsPrec(SL&& sl, Int d, const Arr<A>& a, String& out) { PS::smallArrayLiftShowsPrec(std::forward<SL>(sl), d, a, out); }
-    template <class A, class RL>
-    static auto liftReadsPrec(RL&& rl, Int d, std::u32string_view s) { return PS::smallArrayLiftReadsPrec<A>(std::forward<RL>(rl), d, s); }
+    template <class L>
+    static auto liftReadPrec(RPrec::ReadPrec<L> rl) { return PS::smallArrayLiftReadPrec(std::move(rl)); }
+    static const DD::DataType& dataType() { return PS::smallArrayDataType(); }
+    static const DD::Constr& fromListConstr() { return PS::fromListConstr(); }
+    template <class SP, class SL, class A>
+    static void showList(SP&& sp, SL&& sl, const std::vector<Arr<A>>& as, String& out) { PS::liftShowList(sp, sl, as, out); }
+    template <class SP, class SL, class A>
+    static void showListSpan(SP&& sp, SL&& sl, std::span<const Arr<A>> as, String& out) { PS::liftShowList(sp, sl, as, out); }
+    template <class RP, class RL>
+    static auto readList(RP&& rp, RL&& rl, std::u32string_view s) { return PS::liftReadList(rp, rl, s); }
+    template <class A, class L>
+    static auto readPrec1(const RPrec::ReadPrec<A>& rp, RPrec::ReadPrec<L> rl) { return PS::liftReadPrec(rp, std::move(rl)); }
+    template <class A, class L>
+    static auto readListPrec1(const RPrec::ReadPrec<A>& rp, RPrec::ReadPrec<L> rl) { return PS::liftReadListPrec(rp, std::move(rl)); }
     template <class A>
     static Arr<A> mzero() { return PS::mzero<A>(); }
     template <class A>
@@ -234,24 +269,124 @@ TYPED_TEST(BoxedNames, LiftedShowAndRead) {
     M::liftShowsPrec(sl, 11, a, out);
     EXPECT_EQ(out, U">[1,2,3]");
 
-    auto rl = [](std::u32string_view in) { return qz::readList<Int>(in); };
+    // The list parser records the precedence it is run at.
+    std::vector<Int> precs;
+    auto rl = RPrec::readS_to_Prec([&precs](Int p, std::u32string_view in) {
+        precs.push_back(p);
+        return qz::readList<Int>(in);
+    });
+    auto parser = M::liftReadPrec(rl);
     struct Case {
         std::u32string text;
         Int prec;
         std::vector<Int> value;
         std::u32string rest;
+        std::vector<Int> listPrecs; // where the one parse's list was read
     };
-    for (const Case& c : std::vector<Case>{{U" [4,5]", 11, {4, 5}, U""},
-                                           {U"fromList [1] x", 0, {1}, U" x"},
-                                           {U"(fromList [2,3])", 11, {2, 3}, U""},
-                                           {U"fromListN 2 [7,8]", 10, {7, 8}, U""}}) {
-        auto r = M::template liftReadsPrec<Int>(rl, c.prec, c.text);
+    for (const Case& c : std::vector<Case>{{U" [4,5]", 11, {4, 5}, U"", {11}},
+                                           {U"[4] y", 3, {4}, U" y", {3}},
+                                           {U"fromList [1] x", 0, {1}, U" x", {10}},
+                                           {U"(fromList [2,3])", 11, {2, 3}, U"", {10}},
+                                           {U"fromListN 2 [7,8]", 10, {7, 8}, U"", {10}}}) {
+        SCOPED_TRACE(toUtf8(c.text));
+        precs.clear();
+        auto r = RPrec::readPrec_to_S(parser, c.prec, c.text);
         ASSERT_EQ(r.size(), 1u) << c.prec;
         EXPECT_EQ(elems(r[0].first), c.value);
         EXPECT_EQ(std::u32string(r[0].second), c.rest);
+        // The bare-list attempt runs at the context's precedence even where it finds nothing.
+        EXPECT_EQ(precs.back(), c.listPrecs.back());
+        EXPECT_EQ(precs.front(), c.prec);
     }
     // the tagged forms are refused above precedence 10
-    EXPECT_TRUE(M::template liftReadsPrec<Int>(rl, 11, U"fromList [1]").empty());
+    EXPECT_TRUE(RPrec::readPrec_to_S(parser, 11, U"fromList [1]").empty());
+}
+
+// The names of the rendering and reading instances and of the data description, each by its
+// module's own name, and the same parsers through the instance tables.
+TYPED_TEST(BoxedNames, ListFormsParsersAndTheDataDescription) {
+    using M = TypeParam;
+    using Arr = typename M::template Arr<Int>;
+    auto sp = [](Int, const Int&, String& out) { out += U"?"; }; // never used
+    auto sl = [](std::span<const Int> xs, String& out) {
+        out += U"<";
+        for (std::size_t i = 0; i < xs.size(); ++i) out += (i ? U"|" : U"") + fromUtf8(std::to_string(xs[i]));
+        out += U">";
+    };
+    const std::vector<Arr> arrays{M::template from<Int>({1, 2}), M::template from<Int>({}), M::template from<Int>({3})};
+    String shown;
+    M::showList(sp, sl, arrays, shown);
+    EXPECT_EQ(toUtf8(shown), "[<1|2>,<>,<3>]");
+    String spanShown;
+    M::showListSpan(sp, sl, std::span<const Arr>(arrays.data(), 0), spanShown);
+    EXPECT_EQ(toUtf8(spanShown), "[]");
+
+    // Lists of arrays, each array in any of its forms; the element readers are not used.
+    auto rpS = [](Int, std::u32string_view) -> ReadS<Int> { ADD_FAILURE() << "element reader used"; return {}; };
+    auto rlS = [](std::u32string_view in) { return qz::readList<Int>(in); };
+    const RPrec::ReadPrec<Int> rp = RPrec::readS_to_Prec(rpS);
+    const auto rl = RPrec::readS_to_Prec([](Int, std::u32string_view in) { return qz::readList<Int>(in); });
+    struct ListCase {
+        std::u32string text;
+        bool parses;
+        std::vector<std::vector<Int>> value;
+        std::u32string rest;
+    };
+    for (const ListCase& c : std::vector<ListCase>{{U"[[1,2],fromList [],(fromListN 1 [3])] z", true, {{1, 2}, {}, {3}}, U" z"},
+                                                   {U" [ ]", true, {}, U""},
+                                                   {U"[fromList [1]", false, {}, U""}}) {
+        SCOPED_TRACE(toUtf8(c.text));
+        auto viaReadS = M::readList(rpS, rlS, c.text);
+        auto viaPrec = RPrec::readPrec_to_S(M::readListPrec1(rp, rl), 0, c.text);
+        auto viaTable = RPrec::readPrec_to_S(C::Read1Instance<typename M::Tag>::liftReadListPrec(rp, rl), 0, c.text);
+        for (const auto* r : {&viaReadS, &viaPrec, &viaTable}) {
+            if (!c.parses) {
+                EXPECT_TRUE(r->empty());
+                continue;
+            }
+            ASSERT_EQ(r->size(), 1u);
+            std::vector<std::vector<Int>> got;
+            for (const Arr& a : (*r)[0].first) got.push_back(elems(a));
+            EXPECT_EQ(got, c.value);
+            EXPECT_EQ(std::u32string((*r)[0].second), c.rest);
+        }
+    }
+    auto one = RPrec::readPrec_to_S(M::readPrec1(rp, rl), 0, U"fromListN 2 [5,6]");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(elems(one[0].first), (std::vector<Int>{5, 6}));
+    auto tabled = RPrec::readPrec_to_S(C::Read1Instance<typename M::Tag>::liftReadPrec(rp, rl), 11, U"fromList [5]");
+    EXPECT_TRUE(tabled.empty());
+    auto tableList = C::Read1Instance<typename M::Tag>::liftReadList(rpS, rlS, U"[[9]]");
+    ASSERT_EQ(tableList.size(), 1u);
+    EXPECT_EQ(elems(tableList[0].first.at(0)), (std::vector<Int>{9}));
+    String tableShown;
+    C::Show1Instance<typename M::Tag>::liftShowList(sp, sl, std::span<const Arr>(arrays.data(), 2), tableShown);
+    EXPECT_EQ(toUtf8(tableShown), "[<1|2>,<>]");
+
+    // The Read instance's parsers, over the element type's list parser.
+    auto r = RPrec::readPrec_to_S(ReadInstance<Arr>::readPrec(), 0, U"(fromList [1,2]) ");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(elems(r[0].first), (std::vector<Int>{1, 2}));
+    EXPECT_TRUE(RPrec::readPrec_to_S(ReadInstance<Arr>::readPrec(), 11, U"fromListN 1 [1]").empty());
+    EXPECT_EQ(RPrec::readPrec_to_S(ReadInstance<Arr>::readPrec(), 11, U"[7]").size(), 1u);
+    auto rs = RPrec::readPrec_to_S(ReadInstance<Arr>::readListPrec(), 11, U"[[1],fromListN 2 [2,3]]");
+    ASSERT_EQ(rs.size(), 1u);
+    ASSERT_EQ(rs[0].first.size(), 2u);
+    EXPECT_EQ(elems(rs[0].first[1]), (std::vector<Int>{2, 3}));
+    using Chars = typename M::template Arr<Char>;
+    auto cs = RPrec::readPrec_to_S(ReadInstance<Chars>::readPrec(), 0, U"fromList \"ab\"");
+    ASSERT_EQ(cs.size(), 1u);
+    EXPECT_EQ(std::u32string(cs[0].first.begin(), cs[0].first.end()), U"ab");
+
+    // The data description: one constructor, "fromList", the one an array's toConstr gives.
+    const DD::DataType& t = M::dataType();
+    EXPECT_EQ(toUtf8(DD::dataTypeName(t)), M::dataName);
+    const std::vector<DD::Constr> constrs = DD::dataTypeConstrs(t);
+    ASSERT_EQ(constrs.size(), 1u);
+    EXPECT_TRUE(constrs[0] == M::fromListConstr());
+    EXPECT_EQ(toUtf8(DD::showConstr(M::fromListConstr())), "fromList");
+    EXPECT_TRUE(DD::toConstr(M::template from<Int>({1})) == M::fromListConstr());
+    EXPECT_EQ(DD::dataTypeName(DD::dataTypeOf(M::template from<Int>({}))), DD::dataTypeName(t));
 }
 
 TEST(BoxedNames, SameMutableArrayIsIdentity) {

@@ -1080,11 +1080,10 @@ Get<ShortByteString> BinaryInstance<ShortByteString>::get() {
 
 Put BinaryInstance<qz::Fingerprint>::put(const qz::Fingerprint& f) {
     Word64 a = f.first, b = f.second;
-    return P::tell(Builder::encodedGroups(16, [a, b](Word8* p, Groups& g) {
+    // One 16-byte store: the two words never go into different chunks.
+    return P::tell(Builder::encoded(16, [a, b](Word8* p) {
         BinaryInstance<Word64>::writeFixed(a, p);
         BinaryInstance<Word64>::writeFixed(b, p + 8);
-        g.groups(p, 2, 8);
-        return p + 16;
     }));
 }
 Get<qz::Fingerprint> BinaryInstance<qz::Fingerprint>::get() {

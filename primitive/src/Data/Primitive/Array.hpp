@@ -9,7 +9,9 @@
 #include "Data/Primitive/Internal/BoxedLift.hpp"
 #include "qz/RunAction.hpp"
 
+#include <span>
 #include <tuple>
+#include <vector>
 
 namespace qz::Data::Primitive::Array {
 
@@ -193,10 +195,48 @@ template <class A, class SL>
 void arrayLiftShowsPrec(SL&& sl, Int, const Array<A>& a, String& out) {
     B::liftShowsPrecImpl(std::forward<SL>(sl), a, out);
 }
-// Reading with a reader of element lists rl.
-template <class A, class RL>
-ReadS<Array<A>> arrayLiftReadsPrec(RL&& rl, Int d, std::u32string_view s) {
-    return B::liftReadsPrecImpl<A, B::ArrayFlavor>(std::forward<RL>(rl), d, s);
+// liftShowList sp sl: a list of arrays, "[", each array by sl, separated by ",", "]"; sp is
+// not used.
+template <class SP, class SL, class A>
+void liftShowList(SP&&, SL&& sl, std::span<const Array<A>> as, String& out) {
+    B::liftShowListImpl(sl, as, out);
+}
+template <class SP, class SL, class A>
+void liftShowList(SP&& sp, SL&& sl, const std::vector<Array<A>>& as, String& out) {
+    liftShowList(sp, sl, std::span<const Array<A>>(as.data(), as.size()), out);
+}
+
+// The reading parser over a parser rl of element lists: the list alone at any precedence, or
+// "fromList" and a list, or "fromListN", a count and a list (those lists at precedence 10),
+// when the precedence is at most 10, optionally in parentheses. A count that does not match
+// its list raises the fromListN messages when the array is made.
+template <class L>
+auto arrayLiftReadPrec(B::RPrec::ReadPrec<L> rl) {
+    return B::liftReadPrecImpl<B::ArrayFlavor>(std::move(rl));
+}
+// liftReadPrec rp rl: the same parser; the element parser rp is not used.
+template <class A, class L>
+auto liftReadPrec(const B::RPrec::ReadPrec<A>&, B::RPrec::ReadPrec<L> rl) {
+    return B::liftReadPrecImpl<B::ArrayFlavor>(std::move(rl));
+}
+// liftReadListPrec rp rl: a bracketed, comma-separated list of such arrays.
+template <class A, class L>
+auto liftReadListPrec(const B::RPrec::ReadPrec<A>&, B::RPrec::ReadPrec<L> rl) {
+    return B::liftReadListPrecImpl<B::ArrayFlavor>(std::move(rl));
+}
+// liftReadList rp rl s: that list of arrays with the list reader rl(s) of elements.
+template <class RP, class RL>
+auto liftReadList(RP&&, RL&& rl, std::u32string_view s) {
+    using A = typename qz::detail::ReadResultOf<RL, std::u32string_view>::value_type;
+    return B::liftReadListImpl<A, B::ArrayFlavor>(rl, s);
+}
+
+// The generic data description: one constructor, "fromList", applied to the element list.
+inline const Data_::DataType& arrayDataType() {
+    return B::DataNames<B::ArrayFlavor>::dataType();
+}
+inline const Data_::Constr& fromListConstr() {
+    return B::DataNames<B::ArrayFlavor>::fromListConstr();
 }
 
 template <class A>

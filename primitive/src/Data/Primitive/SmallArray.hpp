@@ -8,7 +8,9 @@
 #include "Data/Primitive/Internal/BoxedLift.hpp"
 #include "qz/RunAction.hpp"
 
+#include <span>
 #include <tuple>
+#include <vector>
 
 namespace qz::Data::Primitive::SmallArray {
 
@@ -206,10 +208,48 @@ template <class A, class SL>
 void smallArrayLiftShowsPrec(SL&& sl, Int, const SmallArray<A>& a, String& out) {
     B::liftShowsPrecImpl(std::forward<SL>(sl), a, out);
 }
-// Reading with a reader of element lists rl.
-template <class A, class RL>
-ReadS<SmallArray<A>> smallArrayLiftReadsPrec(RL&& rl, Int d, std::u32string_view s) {
-    return B::liftReadsPrecImpl<A, B::SmallFlavor>(std::forward<RL>(rl), d, s);
+// liftShowList sp sl: a list of arrays, "[", each array by sl, separated by ",", "]"; sp is
+// not used.
+template <class SP, class SL, class A>
+void liftShowList(SP&&, SL&& sl, std::span<const SmallArray<A>> as, String& out) {
+    B::liftShowListImpl(sl, as, out);
+}
+template <class SP, class SL, class A>
+void liftShowList(SP&& sp, SL&& sl, const std::vector<SmallArray<A>>& as, String& out) {
+    liftShowList(sp, sl, std::span<const SmallArray<A>>(as.data(), as.size()), out);
+}
+
+// The reading parser over a parser rl of element lists: the list alone at any precedence, or
+// "fromList" and a list, or "fromListN", a count and a list (those lists at precedence 10),
+// when the precedence is at most 10, optionally in parentheses. A count that does not match
+// its list raises the fromListN messages when the array is made.
+template <class L>
+auto smallArrayLiftReadPrec(B::RPrec::ReadPrec<L> rl) {
+    return B::liftReadPrecImpl<B::SmallFlavor>(std::move(rl));
+}
+// liftReadPrec rp rl: the same parser; the element parser rp is not used.
+template <class A, class L>
+auto liftReadPrec(const B::RPrec::ReadPrec<A>&, B::RPrec::ReadPrec<L> rl) {
+    return B::liftReadPrecImpl<B::SmallFlavor>(std::move(rl));
+}
+// liftReadListPrec rp rl: a bracketed, comma-separated list of such arrays.
+template <class A, class L>
+auto liftReadListPrec(const B::RPrec::ReadPrec<A>&, B::RPrec::ReadPrec<L> rl) {
+    return B::liftReadListPrecImpl<B::SmallFlavor>(std::move(rl));
+}
+// liftReadList rp rl s: that list of arrays with the list reader rl(s) of elements.
+template <class RP, class RL>
+auto liftReadList(RP&&, RL&& rl, std::u32string_view s) {
+    using A = typename qz::detail::ReadResultOf<RL, std::u32string_view>::value_type;
+    return B::liftReadListImpl<A, B::SmallFlavor>(rl, s);
+}
+
+// The generic data description: one constructor, "fromList", applied to the element list.
+inline const Data_::DataType& smallArrayDataType() {
+    return B::DataNames<B::SmallFlavor>::dataType();
+}
+inline const Data_::Constr& fromListConstr() {
+    return B::DataNames<B::SmallFlavor>::fromListConstr();
 }
 
 template <class A>

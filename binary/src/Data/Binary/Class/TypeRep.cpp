@@ -71,11 +71,17 @@ constexpr Word8 runtimeRepTag[] = {0, 1, 2, 3, 5, 12, 14, 16, 7, 6, 13, 15, 17, 
 void putRuntimeRepInto(Builder& b, const RuntimeRep& r) {
     using C = RuntimeRep::Con;
     switch (r.con()) {
-    case C::VecRep:
-        b += BB::word8(0);
-        b += BB::word8(static_cast<Word8>(r.vecCount()));
+    case C::VecRep: {
+        // The tag and the count's position are one 2-byte store; the element's position follows
+        // on its own.
+        Word8 count = static_cast<Word8>(r.vecCount());
+        b += Builder::encoded(2, [count](Word8* p) {
+            p[0] = 0;
+            p[1] = count;
+        });
         b += BB::word8(static_cast<Word8>(r.vecElem()));
         return;
+    }
     case C::TupleRep:
     case C::SumRep:
         b += BB::word8(r.con() == C::TupleRep ? 1 : 2);
@@ -107,8 +113,12 @@ void putKindRepInto(Builder& b, const KindRep& k) {
         b += countBuilder(x->args.size());
         for (const KindRep& a : x->args) putKindRepInto(b, a);
     } else if (const auto* x = std::get_if<Ty::KindRepVar>(&v)) {
-        b += BB::word8(1);
-        b += BB::int64BE(x->var);
+        // The tag and the variable are one 9-byte store.
+        Int var = x->var;
+        b += Builder::encoded(9, [var](Word8* p) {
+            p[0] = 1;
+            BinaryInstance<Int64>::writeFixed(var, p + 1);
+        });
     } else if (const auto* x = std::get_if<Ty::KindRepApp>(&v)) {
         b += BB::word8(2);
         putKindRepInto(b, x->fun);

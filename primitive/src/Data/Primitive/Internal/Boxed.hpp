@@ -22,6 +22,7 @@
 #include "qz/Tag.hpp"
 #include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 
 #include <algorithm>
 #include <compare>
@@ -332,6 +333,11 @@ template <class A, class Fl, class SL>
 void liftShowsPrecImpl(SL&& sl, const Boxed<A, Fl>& a, String& out) {
     if constexpr (std::is_invocable_v<SL&, std::span<const A>, String&>) sl(a.span(), out);
     else sl(std::vector<A>(a.begin(), a.end()), out);
+}
+// A list of arrays in the standard list layout, each array rendered by sl.
+template <class A, class Fl, class SL>
+void liftShowListImpl(SL&& sl, std::span<const Boxed<A, Fl>> as, String& out) {
+    showListWith([&sl](const Boxed<A, Fl>& a, String& o) { liftShowsPrecImpl(sl, a, o); }, as, out);
 }
 
 // Functor, applicative, alternative ---------------------------------------------------------
@@ -766,21 +772,23 @@ auto traverseP(F f, const Boxed<A, Fl>& xs) {
 // Reading: the list form at any precedence, or "fromList" and a list, or "fromListN", a count
 // and a list, when the precedence is at most 10, optionally in parentheses. A count that does
 // not match its list raises the fromListN messages while reading.
-template <class A, class Fl, class ReadList>
-ReadS<Boxed<A, Fl>> liftReadsPrecImpl(ReadList&& rl, Int d, std::u32string_view s) {
+// rl(p, s) reads an element list at precedence p: the bare list at the context's precedence,
+// the tagged forms' lists at 10.
+template <class A, class Fl, class ReadListAt>
+ReadS<Boxed<A, Fl>> readsWithListAt(ReadListAt&& rl, Int d, std::u32string_view s) {
     using Read::FromListTag;
     ReadS<Boxed<A, Fl>> out;
-    for (auto& [xs, rest] : rl(skipSpaces(s))) out.emplace_back(fromListImpl<A, Fl>(xs), rest);
+    for (auto& [xs, rest] : rl(d, skipSpaces(s))) out.emplace_back(fromListImpl<A, Fl>(xs), rest);
     auto tagged = parens(
         [&](Int p, std::u32string_view in) {
             ReadS<Boxed<A, Fl>> res;
             if (p > 10) return res;
             for (auto& [tag, afterTag] : Read::lexTag(skipSpaces(in))) {
                 if (tag == FromListTag) {
-                    for (auto& [xs, rest] : rl(afterTag)) res.emplace_back(fromListImpl<A, Fl>(xs), rest);
+                    for (auto& [xs, rest] : rl(Int{10}, afterTag)) res.emplace_back(fromListImpl<A, Fl>(xs), rest);
                 } else {
                     for (auto& [n, afterN] : ReadInstance<Int>::readsPrec(10, afterTag))
-                        for (auto& [xs, rest] : rl(afterN)) res.emplace_back(fromListNImpl<A, Fl>(n, xs), rest);
+                        for (auto& [xs, rest] : rl(Int{10}, afterN)) res.emplace_back(fromListNImpl<A, Fl>(n, xs), rest);
                 }
             }
             return res;
@@ -788,6 +796,45 @@ ReadS<Boxed<A, Fl>> liftReadsPrecImpl(ReadList&& rl, Int d, std::u32string_view 
         d, s);
     for (auto& p : tagged) out.push_back(std::move(p));
     return out;
+}
+// The same with a list reader rl(s) that takes no precedence.
+template <class A, class Fl, class ReadList>
+ReadS<Boxed<A, Fl>> liftReadsPrecImpl(ReadList&& rl, Int d, std::u32string_view s) {
+    return readsWithListAt<A, Fl>([&rl](Int, std::u32string_view in) { return rl(in); }, d, s);
+}
+
+namespace RPrec = qz::Text::ParserCombinators::ReadPrec;
+
+// The element type of a parsed list (a std::vector, or a String for characters).
+template <class L>
+using ListElem = std::ranges::range_value_t<L>;
+
+// The array parser over a parser of element lists, run at the precedences above.
+template <class Fl, class L>
+RPrec::ReadPrec<Boxed<ListElem<L>, Fl>> liftReadPrecImpl(RPrec::ReadPrec<L> rl) {
+    return RPrec::readS_to_Prec([rl = std::move(rl)](Int d, std::u32string_view s) {
+        return readsWithListAt<ListElem<L>, Fl>([&rl](Int p, std::u32string_view in) { return RPrec::readPrec_to_S(rl, p, in); },
+                                                d, s);
+    });
+}
+// A bracketed, comma-separated list of such arrays.
+template <class Fl, class L>
+RPrec::ReadPrec<std::vector<Boxed<ListElem<L>, Fl>>> liftReadListPrecImpl(RPrec::ReadPrec<L> rl) {
+    return RPrec::readS_to_Prec([one = liftReadPrecImpl<Fl>(std::move(rl))](Int, std::u32string_view s) {
+        return readListWith([&one](Int d, std::u32string_view in) { return RPrec::readPrec_to_S(one, d, in); }, s);
+    });
+}
+// The same list of arrays with a list reader rl(s) of elements.
+template <class A, class Fl, class ReadList>
+ReadS<std::vector<Boxed<A, Fl>>> liftReadListImpl(ReadList&& rl, std::u32string_view s) {
+    return readListWith([&rl](Int d, std::u32string_view in) { return liftReadsPrecImpl<A, Fl>(rl, d, in); }, s);
+}
+
+// The element type's list parser: its own where it has one, else its list reader.
+template <qz::Read A>
+auto elementListPrec() {
+    if constexpr (requires { ReadInstance<A>::readListPrec(); }) return ReadInstance<A>::readListPrec();
+    else return RPrec::readS_to_Prec([](Int, std::u32string_view s) { return qz::readList<A>(s); });
 }
 
 } // namespace qz::Data::Primitive::Internal::Boxed
@@ -806,9 +853,18 @@ struct ShowInstance<Data::Primitive::Internal::Boxed::Boxed<A, Fl>>
 template <Read A, class Fl>
 struct ReadInstance<Data::Primitive::Internal::Boxed::Boxed<A, Fl>>
     : ReadDefaults<Data::Primitive::Internal::Boxed::Boxed<A, Fl>> {
-    static ReadS<Data::Primitive::Internal::Boxed::Boxed<A, Fl>> readsPrec(Int d, std::u32string_view s) {
+    using T = Data::Primitive::Internal::Boxed::Boxed<A, Fl>;
+    static ReadS<T> readsPrec(Int d, std::u32string_view s) {
         return Data::Primitive::Internal::Boxed::liftReadsPrecImpl<A, Fl>(
             [](std::u32string_view in) { return qz::readList<A>(in); }, d, s);
+    }
+    // The same forms as a parser, over the element type's list parser.
+    static Text::ParserCombinators::ReadPrec::ReadPrec<T> readPrec() {
+        return Data::Primitive::Internal::Boxed::liftReadPrecImpl<Fl>(Data::Primitive::Internal::Boxed::elementListPrec<A>());
+    }
+    // readList as a parser: a bracketed, comma-separated list of arrays.
+    static Text::ParserCombinators::ReadPrec::ReadPrec<std::vector<T>> readListPrec() {
+        return Data::Primitive::Internal::Boxed::liftReadListPrecImpl<Fl>(Data::Primitive::Internal::Boxed::elementListPrec<A>());
     }
 };
 

@@ -26,6 +26,7 @@
 #include "qz/Traversable.hpp"
 
 #include <concepts>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -262,6 +263,11 @@ struct Show1Table {
     static void liftShowsPrec(SP&, SL& sl, Int, const Ops::Boxed<A, typename F::flavor>& x, String& out) {
         Ops::liftShowsPrecImpl(sl, x, out);
     }
+    // A list of arrays, "[", each array by sl, separated by ",", "]".
+    template <class SP, class SL, class A>
+    static void liftShowList(SP&, SL& sl, std::span<const Ops::Boxed<A, typename F::flavor>> xs, String& out) {
+        Ops::liftShowListImpl(sl, xs, out);
+    }
 };
 // The list reader rl reads the elements; rp is not used.
 template <class F>
@@ -270,6 +276,20 @@ struct Read1Table {
     static auto liftReadsPrec(RP&, RL& rl, Int d, std::u32string_view s) {
         using A = typename qz::detail::ReadResultOf<RL, std::u32string_view>::value_type;
         return Ops::liftReadsPrecImpl<A, typename F::flavor>(rl, d, s);
+    }
+    template <class RP, class RL>
+    static auto liftReadList(RP&, RL& rl, std::u32string_view s) {
+        using A = typename qz::detail::ReadResultOf<RL, std::u32string_view>::value_type;
+        return Ops::liftReadListImpl<A, typename F::flavor>(rl, s);
+    }
+    // The parser forms, over an element parser (not used) and an element-list parser.
+    template <class A, class L>
+    static auto liftReadPrec(const Ops::RPrec::ReadPrec<A>&, Ops::RPrec::ReadPrec<L> rl) {
+        return Ops::liftReadPrecImpl<typename F::flavor>(std::move(rl));
+    }
+    template <class A, class L>
+    static auto liftReadListPrec(const Ops::RPrec::ReadPrec<A>&, Ops::RPrec::ReadPrec<L> rl) {
+        return Ops::liftReadListPrecImpl<typename F::flavor>(std::move(rl));
     }
 };
 
