@@ -119,14 +119,6 @@ template <template <class...> class C, class... As>
 struct AbstractedParam<C<As...>> : AbstractedParamIn<C<As...>, TagOf<C<As...>>, As...> {};
 } // namespace detail
 
-// NFData1's superclass: where f has an NFData1 instance and a an NFData one, f a has one too,
-// reducing the elements with a's rnf. A type's own NFData instance takes precedence.
-template <class T>
-    requires(!std::is_scalar_v<T> && requires { typename detail::AbstractedParam<T>::type; } &&
-             NFData1<TagOf<T>> && NFData<typename detail::AbstractedParam<T>::type>)
-struct NFDataInstance<T> {
-    static void rnf(const T& x);
-};
 
 // rnf: reduces x to normal form.
 template <NFData T>
@@ -163,12 +155,14 @@ void rnf2(const T& x) {
     NFData2Instance<Tag2Of<T>>::liftRnf2(rnfFn, rnfFn, x);
 }
 
+// NFData1's superclass: where f has an NFData1 instance and a an NFData one, f a has one too,
+// reducing the elements with a's rnf. A type's own NFData instance takes precedence.
 template <class T>
     requires(!std::is_scalar_v<T> && requires { typename detail::AbstractedParam<T>::type; } &&
              NFData1<TagOf<T>> && NFData<typename detail::AbstractedParam<T>::type>)
-void NFDataInstance<T>::rnf(const T& x) {
-    NFData1Instance<TagOf<T>>::liftRnf(rnfFn, x);
-}
+struct NFDataInstance<T> {
+    static void rnf(const T& x) { NFData1Instance<TagOf<T>>::liftRnf(rnfFn, x); }
+};
 
 // rwhnf: weak head normal form only.
 template <class T>
