@@ -260,6 +260,19 @@ TEST(Factorial, LogFactorialOfUnboundedIntegers) {
     EXPECT_BITS(logFactorial(*I::fromString("1" + std::string(307, '0'))), inf);
 }
 
+TEST(Factorial, LogFactorialAtEveryIntegralType) {
+    namespace I = qz::Orvik::Num::Integer;
+    namespace N = qz::Orvik::Num::Natural;
+    EXPECT_BITS(logFactorial(std::int8_t{100}), logFactorial(Int{100}));
+    EXPECT_BITS(logFactorial(std::uint16_t{1500}), logFactorial(Int{1500}));
+    EXPECT_BITS(logFactorial(std::uint32_t{171}), logFactorial(Int{171}));
+    expectError([] { logFactorial(std::int16_t{-3}); }, "Numeric.SpecFunctions.logFactorial: negative input");
+    // A word beyond Int's range is a large positive count, not a negative one.
+    const std::uint64_t w = std::uint64_t{1} << 63;
+    EXPECT_BITS(logFactorial(w), logFactorial(*I::fromString("9223372036854775808")));
+    EXPECT_BITS(logFactorial(N::naturalFromWord(171)), logFactorial(Int{171}));
+}
+
 TEST(IncompleteBeta, HugeShapesStayProbabilities) {
     // Symmetric shapes: I_1/2(a, a) = 1/2, and below the mean the normal law with the beta's
     // variance 1/(4 (2a + 1)), whose error (the kurtosis term, ~1/a) is nil at these sizes.

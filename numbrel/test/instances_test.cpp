@@ -108,17 +108,21 @@ TEST(Read, ExactTexts) {
               qz::Data::Default::def<RiddersParam>());
     EXPECT_EQ(readText<NewtonParam>("(NewtonParam{newtonMaxIter= -5,newtonTol=(AbsTol 2.0)})"),
               (NewtonParam{-5, AbsTol{2.0}}));
-    EXPECT_EQ(readText<RiddersStep>("RiddersStep 1.0 2.0"), riddersStep(1.0, 2.0));
-    EXPECT_EQ(readText<RiddersStep>("RiddersBisect (-0.5) 3"), riddersBisect(-0.5, 3.0));
-    EXPECT_EQ(readText<RiddersStep>("((RiddersNoBracket))"), riddersNoBracket());
+    EXPECT_EQ(readText<RiddersStep>("RiddersStep 1.0 2.0"), RiddersStep(1.0, 2.0));
+    EXPECT_EQ(readText<RiddersStep>("RiddersBisect (-0.5) 3"), RiddersBisect(-0.5, 3.0));
+    EXPECT_EQ(readText<RiddersStep>("((RiddersNoBracket))"), RiddersNoBracket());
     const std::optional<NewtonStep> negZero = readText<NewtonStep>("NewtonRoot (-0.0)");
     ASSERT_TRUE(negZero.has_value());
     EXPECT_BITS(negZero->a, -0.0);
-    EXPECT_EQ(readText<NewtonStep>("NewtonBisection 1 2"), newtonBisection(1, 2));
+    EXPECT_EQ(readText<NewtonStep>("NewtonBisection 1 2"), NewtonBisection(1, 2));
     EXPECT_EQ(readText<Root<double>>("Root (-2.0)"), Root<double>(-2.0));
-    EXPECT_EQ(readText<Root<double>>("SearchFailed"), Root<double>::searchFailed());
+    // The runtime's number reader takes a minus sign at any precedence (as in "Just -3"), so a
+    // negative element needs no parentheses; the steps' and tolerances' numbers likewise.
+    EXPECT_EQ(readText<Root<double>>("Root -2.5"), Root<double>(-2.5));
+    EXPECT_EQ(readText<RiddersStep>("RiddersStep -1.0 2.0"), RiddersStep(-1.0, 2.0));
+    EXPECT_EQ(readText<Root<double>>("SearchFailed"), Root<double>(SearchFailed{}));
     EXPECT_EQ((readText<std::vector<Root<double>>>("[Root 1.5 , NotBracketed,SearchFailed]")),
-              (std::vector<Root<double>>{Root<double>(1.5), Root<double>::notBracketed(), Root<double>::searchFailed()}));
+              (std::vector<Root<double>>{Root<double>(1.5), Root<double>(NotBracketed{}), Root<double>(SearchFailed{})}));
     EXPECT_EQ(readText<Root<Tolerance>>("Root (RelTol 1.0)"), Root<Tolerance>(RelTol{1.0}));
 }
 
@@ -176,16 +180,16 @@ TEST(Read, RoundTrips) {
     std::vector<Tolerance> tols;
     std::vector<RiddersStep> rs;
     std::vector<NewtonStep> ns;
-    std::vector<Root<double>> roots{Root<double>::notBracketed(), Root<double>::searchFailed()};
+    std::vector<Root<double>> roots{Root<double>(NotBracketed{}), Root<double>(SearchFailed{})};
     for (double x : odd) {
         tols.push_back(RelTol{x});
         tols.push_back(AbsTol{x});
-        rs.insert(rs.end(), {riddersStep(x, 1), riddersBisect(-1, x), riddersRoot(x)});
-        ns.insert(ns.end(), {newtonStep(x, x), newtonBisection(x, -x), newtonRoot(x)});
+        rs.insert(rs.end(), {RiddersStep(x, 1), RiddersBisect(-1, x), RiddersRoot(x)});
+        ns.insert(ns.end(), {NewtonStep(x, x), NewtonBisection(x, -x), NewtonRoot(x)});
         roots.emplace_back(x);
     }
-    rs.push_back(riddersNoBracket());
-    ns.push_back(newtonNoBracket());
+    rs.push_back(RiddersNoBracket());
+    ns.push_back(NewtonNoBracket());
     roundTrips(tols);
     roundTrips(rs);
     roundTrips(ns);
@@ -264,8 +268,8 @@ TEST(Data, Descriptions) {
         {DD::dataTypeOf(Tolerance(RelTol{1})), {"RelTol", "AbsTol"}},
         {DD::dataTypeOf(RiddersParam{1, RelTol{1}}), {"RiddersParam"}},
         {DD::dataTypeOf(NewtonParam{1, RelTol{1}}), {"NewtonParam"}},
-        {DD::dataTypeOf(riddersRoot(1)), {"RiddersStep", "RiddersBisect", "RiddersRoot", "RiddersNoBracket"}},
-        {DD::dataTypeOf(newtonRoot(1)), {"NewtonStep", "NewtonBisection", "NewtonRoot", "NewtonNoBracket"}},
+        {DD::dataTypeOf(RiddersRoot(1)), {"RiddersStep", "RiddersBisect", "RiddersRoot", "RiddersNoBracket"}},
+        {DD::dataTypeOf(NewtonRoot(1)), {"NewtonStep", "NewtonBisection", "NewtonRoot", "NewtonNoBracket"}},
         {DD::dataTypeOf(KahanSum{}), {"KahanSum"}},
         {DD::dataTypeOf(KBNSum{}), {"KBNSum"}},
         {DD::dataTypeOf(KB2Sum{}), {"KB2Sum"}},
@@ -298,30 +302,30 @@ TEST(Data, Descriptions) {
 
 TEST(Data, ConstructorsOfValues) {
     const auto con = [](const auto& x) { return u8(DD::showConstr(DD::toConstr(x))); };
-    EXPECT_EQ(con(Root<Int>::searchFailed()), "SearchFailed");
+    EXPECT_EQ(con(Root<Int>(SearchFailed{})), "SearchFailed");
     EXPECT_EQ(con(Root<Int>(3)), "Root");
     EXPECT_EQ(con(Tolerance(AbsTol{1})), "AbsTol");
-    EXPECT_EQ(con(riddersBisect(1, 2)), "RiddersBisect");
-    EXPECT_EQ(con(newtonNoBracket()), "NewtonNoBracket");
+    EXPECT_EQ(con(RiddersBisect(1, 2)), "RiddersBisect");
+    EXPECT_EQ(con(NewtonNoBracket()), "NewtonNoBracket");
     EXPECT_EQ(con(KB2Sum{}), "KB2Sum");
-    EXPECT_EQ(DD::constrIndex(DD::toConstr(newtonRoot(0))), 3);
+    EXPECT_EQ(DD::constrIndex(DD::toConstr(NewtonRoot(0))), 3);
 }
 
 TEST(Data, FieldsInOrder) {
     const auto shown = [](const auto& x) { return DD::gmapQ<std::string>(ShowField{}, x); };
     using V = std::vector<std::string>;
     EXPECT_EQ(shown(Root<Int>(-15)), (V{"(-15)"}));
-    EXPECT_EQ(shown(Root<Int>::notBracketed()), V{});
+    EXPECT_EQ(shown(Root<Int>(NotBracketed{})), V{});
     EXPECT_EQ(shown(Root<Root<Int>>(Root<Int>(2))), (V{"(Root 2)"}));
     EXPECT_EQ(shown(Tolerance(RelTol{0.5})), (V{"0.5"}));
     EXPECT_EQ(shown(NewtonParam{50, AbsTol{2}}), (V{"50", "(AbsTol 2.0)"}));
-    EXPECT_EQ(shown(riddersStep(1, 2)), (V{"1.0", "2.0"}));
-    EXPECT_EQ(shown(newtonRoot(4)), (V{"4.0"}));
-    EXPECT_EQ(shown(newtonNoBracket()), V{});
+    EXPECT_EQ(shown(RiddersStep(1, 2)), (V{"1.0", "2.0"}));
+    EXPECT_EQ(shown(NewtonRoot(4)), (V{"4.0"}));
+    EXPECT_EQ(shown(NewtonNoBracket()), V{});
     EXPECT_EQ(shown(KahanSum{1, 2}), (V{"1.0", "2.0"}));
     EXPECT_EQ(shown(KB2Sum{1, 0, -0.5}), (V{"1.0", "0.0", "(-0.5)"}));
 
-    EXPECT_EQ(DD::gmapT(DoubleDoubles{}, riddersBisect(1, 3)), riddersBisect(2, 6));
+    EXPECT_EQ(DD::gmapT(DoubleDoubles{}, RiddersBisect(1, 3)), RiddersBisect(2, 6));
     EXPECT_EQ(DD::gmapT(DoubleDoubles{}, Tolerance(AbsTol{3})), Tolerance(AbsTol{6}));
     EXPECT_EQ(DD::gmapT(BumpInts{}, Root<Int>(3)), Root<Int>(4));
     EXPECT_EQ(DD::gmapT(BumpInts{}, RiddersParam{3, RelTol{1}}), (RiddersParam{4, RelTol{1}}));
@@ -334,7 +338,7 @@ TEST(Data, FieldsInOrder) {
     for (Int i : {Int{-1}, Int{2}})
         EXPECT_EQ(errorOf([&] { DD::gmapQi<std::string>(i, ShowField{}, RiddersParam{1, RelTol{1}}); }),
                   "Maybe.fromJust: Nothing");
-    EXPECT_EQ(errorOf([] { DD::gmapQi<std::string>(0, ShowField{}, Root<Int>::searchFailed()); }),
+    EXPECT_EQ(errorOf([] { DD::gmapQi<std::string>(0, ShowField{}, Root<Int>(SearchFailed{})); }),
               "Maybe.fromJust: Nothing");
 }
 
@@ -350,25 +354,25 @@ TEST(Data, DoubleFieldsHaveConstructors) {
     using V = std::vector<std::string>;
     EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, Root<double>(1.5)), (V{"1.5"}));
     EXPECT_EQ(u8(DD::showConstr(DD::toConstr(Root<double>(-2.0)))), "Root");
-    EXPECT_EQ(u8(DD::dataTypeName(DD::dataTypeOf(Root<double>::notBracketed()))), "Numeric.RootFinding.Root");
+    EXPECT_EQ(u8(DD::dataTypeName(DD::dataTypeOf(Root<double>(NotBracketed{})))), "Numeric.RootFinding.Root");
     EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, Tolerance(AbsTol{0.25})), (V{"0.25"}));
-    EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, riddersStep(1, -2)), (V{"1.0", "-2.0"}));
+    EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, RiddersStep(1, -2)), (V{"1.0", "-2.0"}));
     EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, KB2Sum{1, 0, -0.5}), (V{"1.0", "0.0", "-0.5"}));
     EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, NewtonParam{50, AbsTol{2}}), (V{"50", "AbsTol"}));
 }
 
 TEST(Data, Unfold) {
     const auto cons = [](const auto& x, Int i) { return DD::indexConstr(DD::dataTypeOf(x), i); };
-    EXPECT_EQ(unfold<Root<Int>>(cons(Root<Int>(0), 1)), Root<Int>::notBracketed());
-    EXPECT_EQ(unfold<Root<Int>>(cons(Root<Int>(0), 2)), Root<Int>::searchFailed());
+    EXPECT_EQ(unfold<Root<Int>>(cons(Root<Int>(0), 1)), Root<Int>(NotBracketed{}));
+    EXPECT_EQ(unfold<Root<Int>>(cons(Root<Int>(0), 2)), Root<Int>(SearchFailed{}));
     EXPECT_EQ(unfold<Root<Int>>(cons(Root<Int>(0), 3)), Root<Int>(7));
     EXPECT_EQ(unfold<Tolerance>(cons(Tolerance(RelTol{0}), 1)), Tolerance(RelTol{1.5}));
     EXPECT_EQ(unfold<Tolerance>(cons(Tolerance(RelTol{0}), 2)), Tolerance(AbsTol{1.5}));
     EXPECT_EQ(unfold<NewtonParam>(cons(NewtonParam{0, RelTol{0}}, 1)), (NewtonParam{7, AbsTol{0.25}}));
-    const RiddersStep steps[] = {riddersStep(1.5, 2.5), riddersBisect(1.5, 2.5), riddersRoot(1.5), riddersNoBracket()};
-    for (Int i = 1; i <= 4; ++i) EXPECT_EQ(unfold<RiddersStep>(cons(riddersRoot(0), i)), steps[i - 1]);
-    const NewtonStep nsteps[] = {newtonStep(1.5, 2.5), newtonBisection(1.5, 2.5), newtonRoot(1.5), newtonNoBracket()};
-    for (Int i = 1; i <= 4; ++i) EXPECT_EQ(unfold<NewtonStep>(cons(newtonRoot(0), i)), nsteps[i - 1]);
+    const RiddersStep steps[] = {RiddersStep(1.5, 2.5), RiddersBisect(1.5, 2.5), RiddersRoot(1.5), RiddersNoBracket()};
+    for (Int i = 1; i <= 4; ++i) EXPECT_EQ(unfold<RiddersStep>(cons(RiddersRoot(0), i)), steps[i - 1]);
+    const NewtonStep nsteps[] = {NewtonStep(1.5, 2.5), NewtonBisection(1.5, 2.5), NewtonRoot(1.5), NewtonNoBracket()};
+    for (Int i = 1; i <= 4; ++i) EXPECT_EQ(unfold<NewtonStep>(cons(NewtonRoot(0), i)), nsteps[i - 1]);
     EXPECT_EQ(unfold<KBNSum>(cons(KBNSum{}, 1)), (KBNSum{1.5, 2.5}));
     EXPECT_EQ(unfold<KB2Sum>(cons(KB2Sum{}, 1)), (KB2Sum{1.5, 2.5, 3.5}));
     // A constructor of a type that is not algebraic has no index.
@@ -401,13 +405,13 @@ TEST(Generic, RoundTrips) {
         using T = std::decay_t<decltype(x)>;
         return qz::GenericInstance<T>::to(qz::GenericInstance<T>::from(x));
     };
-    for (const RiddersStep& s : {riddersStep(1, 2), riddersBisect(3, 4), riddersRoot(5), riddersNoBracket()}) {
+    for (const RiddersStep& s : {RiddersStep(1, 2), RiddersBisect(3, 4), RiddersRoot(5), RiddersNoBracket()}) {
         EXPECT_EQ(back(s), s);
         EXPECT_EQ(qz::GenericInstance<RiddersStep>::from(s).index(), static_cast<std::size_t>(s.kind));
     }
-    for (const NewtonStep& s : {newtonStep(1, 2), newtonBisection(3, 4), newtonRoot(5), newtonNoBracket()})
+    for (const NewtonStep& s : {NewtonStep(1, 2), NewtonBisection(3, 4), NewtonRoot(5), NewtonNoBracket()})
         EXPECT_EQ(back(s), s);
-    for (const Root<double>& r : {Root<double>(2), Root<double>::notBracketed(), Root<double>::searchFailed()})
+    for (const Root<double>& r : {Root<double>(2), Root<double>(NotBracketed{}), Root<double>(SearchFailed{})})
         EXPECT_EQ(back(r), r);
     EXPECT_EQ(back(Tolerance(AbsTol{3})), Tolerance(AbsTol{3}));
     EXPECT_EQ(qz::GenericInstance<Tolerance>::from(Tolerance(AbsTol{3})).index(), 1u);

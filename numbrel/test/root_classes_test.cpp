@@ -1,5 +1,6 @@
 // Root's class tables, reached with the module header alone, through the generic operations.
 #include "Numeric/RootFinding.hpp"
+#include "Data/Monoid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,14 @@ namespace root_classes_test_cpp {
 
 using qz::Numeric::RootFinding::Root;
 using qz::Numeric::RootFinding::RootF;
+using qz::Numeric::RootFinding::NotBracketed;
+using qz::Numeric::RootFinding::SearchFailed;
 using R = Root<double>;
 
 static_assert(qz::Functor<RootF> && qz::Applicative<RootF> && qz::Monad<RootF> && qz::Alternative<RootF> &&
               qz::MonadPlus<RootF> && qz::Foldable<RootF> && qz::Traversable<RootF>);
 
-const R nb = R::notBracketed(), sf = R::searchFailed();
+const R nb = R(NotBracketed{}), sf = R(SearchFailed{});
 
 // The second operand of a short-circuiting operation, as a callable that must not run.
 const auto never = []() -> R { throw std::logic_error("second operand evaluated"); };
@@ -28,7 +31,7 @@ TEST(RootClasses, FunctorApplicativeMonad) {
     auto inc = [](double x) { return x + 1; };
     EXPECT_EQ(qz::fmap(inc, R(1)), R(2));
     EXPECT_EQ(qz::fmap(inc, nb), nb);
-    EXPECT_EQ(qz::replace(std::string("x"), sf), Root<std::string>::searchFailed());
+    EXPECT_EQ(qz::replace(std::string("x"), sf), Root<std::string>(SearchFailed{}));
     EXPECT_EQ(qz::replace(7, R(1)), Root<int>(7));
     EXPECT_EQ(qz::pure<RootF>(2.5), R(2.5));
 
@@ -73,7 +76,7 @@ TEST(RootClasses, Choice) {
     EXPECT_EQ((qz::empty<RootF, double>()), nb);
     EXPECT_EQ((qz::mzero<RootF, double>()), nb);
     EXPECT_EQ(qz::many(sf), Root<std::vector<double>>(std::vector<double>{}));
-    EXPECT_EQ(qz::some(sf), Root<std::vector<double>>::searchFailed());
+    EXPECT_EQ(qz::some(sf), Root<std::vector<double>>(SearchFailed{}));
 }
 
 TEST(RootClasses, Foldable) {
@@ -111,6 +114,86 @@ TEST(RootClasses, Foldable) {
     }
     EXPECT_EQ(qz::maximum(R(2)), 2);
     EXPECT_EQ(qz::foldr1([](double, double) -> double { throw std::logic_error("f called"); }, R(2)), 2);
+}
+
+TEST(RootClasses, FoldMapAndFoldGiveTheElementItself) {
+    using qz::Data::Monoid::Sum;
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    const auto sum = [](double x) { return Sum<double>{x}; };
+    // foldMap f (Root x) is f x and fold (Root x) is x: no mempty joins in, so -0.0 stays.
+    EXPECT_EQ(bits(qz::foldMap(sum, R(-0.0)).getSum), bits(-0.0));
+    EXPECT_EQ(bits(qz::fold(Root<Sum<double>>(Sum<double>{-0.0})).getSum), bits(-0.0));
+    // foldMap' is mempty <> f x: +0.0 + -0.0 is +0.0.
+    EXPECT_EQ(bits(qz::foldMap_(sum, R(-0.0)).getSum), bits(0.0));
+    EXPECT_EQ(bits(qz::foldMap(sum, sf).getSum), bits(0.0));
+    EXPECT_EQ(qz::fold(Root<std::string>(SearchFailed{})), "");
+    EXPECT_EQ(qz::fold(Root<std::string>(std::string("ab"))), "ab");
+}
+
+TEST(RootClasses, EffectLoopsStopAtTheFirstFailure) {
+    std::vector<double> xs(1000);
+    for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = double(i);
+    int calls = 0;
+    // The tenth call fails: the failure is the result and f sees no later element.
+    auto f = [&calls](double x) -> R {
+        ++calls;
+        if (calls == 10) return SearchFailed{};
+        return R(x);
+    };
+    EXPECT_EQ(qz::traverse<RootF>(f, xs), Root<std::vector<double>>(SearchFailed{}));
+    EXPECT_EQ(calls, 10);
+    calls = 0;
+    EXPECT_EQ(qz::mapM_<RootF>(f, xs), Root<qz::Unit>(SearchFailed{}));
+    EXPECT_EQ(calls, 10);
+    calls = 0;
+    EXPECT_EQ(qz::foldlM<RootF>([&f](double z, double x) { return qz::fmap([z](double y) { return z + y; }, f(x)); }, 0.0, xs),
+              sf);
+    EXPECT_EQ(calls, 10);
+    // Without a failure every element is visited, in order.
+    std::vector<double> seen;
+    auto g = [&seen](double x) {
+        seen.push_back(x);
+        return R(x * 2);
+    };
+    const auto all = qz::traverse<RootF>(g, std::vector<double>{1, 2, 3});
+    ASSERT_TRUE(all.isRoot());
+    EXPECT_EQ(all.value(), (std::vector<double>{2, 4, 6}));
+    EXPECT_EQ(seen, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(qz::mapM_<RootF>(g, std::vector<double>{}), Root<qz::Unit>(qz::Unit{}));
+    // NotBracketed stays NotBracketed.
+    EXPECT_EQ(qz::traverse<RootF>([](double x) { return x > 1 ? R(NotBracketed{}) : R(x); }, std::vector<double>{0, 1, 2, 3}),
+              Root<std::vector<double>>(NotBracketed{}));
+}
+
+TEST(RootClasses, ConstructorsByName) {
+    using namespace qz::Numeric::RootFinding;
+    // The failures convert to a Root of any element type.
+    const Root<int> a = NotBracketed{};
+    const Root<std::string> b = SearchFailed{};
+    EXPECT_EQ(a.tag(), Root<int>::Tag::NotBracketed);
+    EXPECT_EQ(b.tag(), Root<std::string>::Tag::SearchFailed);
+    EXPECT_EQ(Root(2.5), R(2.5));
+    EXPECT_EQ(R(NotBracketed{}), NotBracketed{});
+    EXPECT_NE(R(SearchFailed{}), NotBracketed{});
+    EXPECT_EQ(qz::show(R(SearchFailed{})), U"SearchFailed");
+    struct Case {
+        std::u32string shown;
+        std::u32string text;
+    } cases[] = {
+        {qz::show(RiddersStep(1, 2)), U"RiddersStep 1.0 2.0"},
+        {qz::show(RiddersBisect(1, -2)), U"RiddersBisect 1.0 (-2.0)"},
+        {qz::show(RiddersRoot(0.5)), U"RiddersRoot 0.5"},
+        {qz::show(RiddersNoBracket()), U"RiddersNoBracket"},
+        {qz::show(NewtonStep(1, 1.5)), U"NewtonStep 1.0 1.5"},
+        {qz::show(NewtonBisection(0, 5)), U"NewtonBisection 0.0 5.0"},
+        {qz::show(NewtonRoot(-0.0)), U"NewtonRoot (-0.0)"},
+        {qz::show(NewtonNoBracket()), U"NewtonNoBracket"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, c.text);
+    EXPECT_EQ(RiddersStep(1, 2).kind, RiddersStep::Kind::RiddersStep);
+    EXPECT_EQ(NewtonStep(1, 2).kind, NewtonStep::Kind::NewtonStep);
+    EXPECT_NE(RiddersStep(1, 2), RiddersBisect(1, 2));
+    EXPECT_NE(NewtonStep(1, 2), NewtonBisection(1, 2));
 }
 
 TEST(RootClasses, Traversable) {
@@ -158,7 +241,7 @@ TEST(RootClasses, FindRootTakesAnyIterationStep) {
     EXPECT_EQ(findRoot(5, RelTol{1e-3}, steps), R(42));
     EXPECT_EQ(findRoot(2, RelTol{1e-3}, steps), sf);
     // The table of a library step: a no-bracket step settles the search as NotBracketed.
-    auto nob = qz::List<qz::Numeric::RootFinding::NewtonStep>::fromVector({qz::Numeric::RootFinding::newtonNoBracket()});
+    auto nob = qz::List<qz::Numeric::RootFinding::NewtonStep>::fromVector({qz::Numeric::RootFinding::NewtonNoBracket()});
     EXPECT_EQ(findRoot(5, RelTol{1e-3}, nob), nb);
 }
 

@@ -14,7 +14,7 @@ using qz::Data::Default::def;
 namespace {
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 using R = Root<double>;
-const R nb = R::notBracketed(), sf = R::searchFailed();
+const R nb = R(NotBracketed{}), sf = R(SearchFailed{});
 auto boom() {
     return []() -> R { throw std::runtime_error("evaluated"); };
 }
@@ -44,13 +44,13 @@ TEST(Root, ApplicativeAndMonad) {
     EXPECT_EQ(fmap([](double x) { return x + 1; }, nb), nb);
     EXPECT_EQ(fmap([](double x) { return x + 1; }, R(1)), R(2));
     EXPECT_EQ(constAs(7, R(1)), Root<int>(7));
-    EXPECT_EQ(constAs(7, sf), Root<int>::searchFailed());
+    EXPECT_EQ(constAs(7, sf), Root<int>(SearchFailed{}));
     EXPECT_EQ(liftA2([](double a, double b) { return a * b; }, R(2), R(3)), R(6));
     EXPECT_EQ(liftA2([](double a, double b) { return a * b; }, nb, boom()), nb);
     EXPECT_EQ(liftA2([](double a, double b) { return a * b; }, R(2), sf), sf);
     const Root<std::function<double(double)>> g(std::function<double(double)>([](double x) { return -x; }));
     EXPECT_EQ(ap(g, R(4)), R(-4));
-    EXPECT_EQ(ap(Root<std::function<double(double)>>::searchFailed(), boom()), sf);
+    EXPECT_EQ(ap(Root<std::function<double(double)>>(SearchFailed{}), boom()), sf);
     EXPECT_EQ(pure(1.5), R(1.5));
 }
 
@@ -113,13 +113,13 @@ TEST(Params, DefaultsEqualityAndShow) {
     EXPECT_FALSE((NewtonParam{5, RelTol{1e-3}} == NewtonParam{5, AbsTol{1e-3}}));
     EXPECT_EQ(render(Tolerance(AbsTol{-1.0})), "AbsTol (-1.0)");
     EXPECT_EQ(render(Tolerance(RelTol{1e-3}), 11), "(RelTol 1.0e-3)");
-    EXPECT_EQ(render(newtonRoot(-0.0)), "NewtonRoot (-0.0)");
-    EXPECT_EQ(render(riddersStep(1, 2)), "RiddersStep 1.0 2.0");
-    EXPECT_EQ(render(riddersBisect(1, 2), 11), "(RiddersBisect 1.0 2.0)");
-    EXPECT_EQ(render(newtonBisection(1, 2)), "NewtonBisection 1.0 2.0");
-    EXPECT_EQ(render(riddersNoBracket(), 11), "RiddersNoBracket");
-    EXPECT_EQ(render(newtonNoBracket(), 11), "NewtonNoBracket");
-    EXPECT_EQ(render(riddersRoot(2)), "RiddersRoot 2.0");
+    EXPECT_EQ(render(NewtonRoot(-0.0)), "NewtonRoot (-0.0)");
+    EXPECT_EQ(render(RiddersStep(1, 2)), "RiddersStep 1.0 2.0");
+    EXPECT_EQ(render(RiddersBisect(1, 2), 11), "(RiddersBisect 1.0 2.0)");
+    EXPECT_EQ(render(NewtonBisection(1, 2)), "NewtonBisection 1.0 2.0");
+    EXPECT_EQ(render(RiddersNoBracket(), 11), "RiddersNoBracket");
+    EXPECT_EQ(render(NewtonNoBracket(), 11), "NewtonNoBracket");
+    EXPECT_EQ(render(RiddersRoot(2)), "RiddersRoot 2.0");
 }
 
 TEST(RootFinding, WithinToleranceAndFindRoot) {
@@ -129,7 +129,7 @@ TEST(RootFinding, WithinToleranceAndFindRoot) {
     EXPECT_FALSE(withinTolerance(AbsTol{1}, 1.0, 2.0));
     EXPECT_EQ(findRoot(5, RelTol{1e-3}, qz::List<RiddersStep>()), sf);
     // Only the first element is examined with a limit of 1.
-    const auto steps = qz::List<RiddersStep>::cons(riddersStep(1, 2), qz::List<RiddersStep>::defer([]() -> qz::List<RiddersStep> {
+    const auto steps = qz::List<RiddersStep>::cons(RiddersStep(1, 2), qz::List<RiddersStep>::defer([]() -> qz::List<RiddersStep> {
         throw std::runtime_error("second element demanded");
     }));
     EXPECT_EQ(findRoot(1, RelTol{1e-3}, steps), sf);
@@ -148,7 +148,7 @@ TEST(Ridders, LimitsEndsAndBrackets) {
         if (x == 5) throw std::runtime_error("f(hi) evaluated");
         return x - 2;
     });
-    EXPECT_EQ(lo0.take(5), std::vector<RiddersStep>{riddersRoot(2)});
+    EXPECT_EQ(lo0.take(5), std::vector<RiddersStep>{RiddersRoot(2)});
     EXPECT_EQ(ridders(def<RiddersParam>(), {3, 5}, [](double x) { return x; }), nb);
     EXPECT_EQ(ridders(def<RiddersParam>(), {1.0, std::nextafter(1.0, 2.0)}, [](double x) { return x - 1.00000000000000005; }),
               R((1.0 + std::nextafter(1.0, 2.0)) / 2.0));
@@ -161,15 +161,15 @@ TEST(Ridders, SquareRootOfTwo) {
         return x * x - 2;
     };
     const auto s = riddersIterations({0, 2}, f).take(4);
-    EXPECT_EQ(s[0], riddersStep(0, 2));
-    EXPECT_EQ(s[1], riddersStep(1.4472135954999579, 1.0));
-    EXPECT_EQ(s[2], riddersBisect(1.4472135954999579, 1.223606797749979));
+    EXPECT_EQ(s[0], RiddersStep(0, 2));
+    EXPECT_EQ(s[1], RiddersStep(1.4472135954999579, 1.0));
+    EXPECT_EQ(s[2], RiddersBisect(1.4472135954999579, 1.223606797749979));
     EXPECT_EQ(s[3].kind, RiddersStep::Kind::RiddersBisect);
     calls = 0;
     EXPECT_EQ(ridders(def<RiddersParam>(), {0, 2}, f), R(1.414213562373095));
     EXPECT_EQ(calls, 102);
     const auto rev = riddersIterations({2, 0}, f).take(3);
-    EXPECT_EQ(rev[0], riddersStep(2, 0));
+    EXPECT_EQ(rev[0], RiddersStep(2, 0));
     EXPECT_EQ(rev[1], s[1]);
     EXPECT_EQ(rev[2], s[2]);
 }
@@ -177,25 +177,56 @@ TEST(Ridders, SquareRootOfTwo) {
 TEST(Newton, Steps) {
     const auto f = [](double x) { return std::pair{x * x - 2, 2 * x}; };
     const auto s = newtonRaphsonIterations({0, 1, 2}, f).take(3);
-    EXPECT_EQ(s[0], newtonStep(1.0, 1.5));
-    EXPECT_EQ(s[1], newtonStep(1.5, 1.4166666666666667));
-    EXPECT_EQ(s[2], newtonStep(1.4166666666666667, 1.4142156862745099));
+    EXPECT_EQ(s[0], NewtonStep(1.0, 1.5));
+    EXPECT_EQ(s[1], NewtonStep(1.5, 1.4166666666666667));
+    EXPECT_EQ(s[2], NewtonStep(1.4166666666666667, 1.4142156862745099));
     EXPECT_EQ(newtonRaphson(def<NewtonParam>(), {0, 1, 2}, f), R(1.414213562373095));
-    // The guess is checked on both branches: an outside guess starts at the midpoint.
-    EXPECT_EQ(newtonRaphsonIterations({0, 5, 2}, f).take(1)[0], newtonStep(1.0, 1.5));
-    const auto g = [](double x) { return std::pair{2 - x * x, -2 * x}; };
-    EXPECT_EQ(newtonRaphsonIterations({0, 5, 2}, g).take(1)[0], newtonStep(1.0, 1.5));
 }
 
-TEST(Newton, RootStaysInsideTheBracket) {
-    // f = (x-1)(x-3)(x-4), f(0) < 0, bracket (0, 2): the root is 1, not the 4 that the outside
-    // guess 10 would lead to.
-    const auto f = [](double x) {
+TEST(Newton, GuessOutsideTheBracket) {
+    const auto f = [](double x) { return std::pair{x * x - 2, 2 * x}; };
+    const auto g = [](double x) { return std::pair{2 - x * x, -2 * x}; };
+    // f(lo) < 0: the guess 5 is taken as given; its Newton estimate leaves the bracket, so the
+    // first step bisects towards the guess and the bracket widens to [0, 5].
+    const auto s = newtonRaphsonIterations({0, 5, 2}, f).take(2);
+    EXPECT_EQ(s[0], NewtonBisection(0.0, 5.0));
+    EXPECT_EQ(s[1], NewtonStep(2.5, 1.65));
+    const R wide = newtonRaphson(def<NewtonParam>(), {0, 5, 2}, f);
+    ASSERT_TRUE(wide.isRoot());
+    EXPECT_NEAR(wide.value(), std::sqrt(2.0), 1e-15);
+    // f(lo) > 0: the same guess is replaced by the midpoint 1.
+    EXPECT_EQ(newtonRaphsonIterations({0, 5, 2}, g).take(1)[0], NewtonStep(1.0, 1.5));
+    // With f(lo) < 0 the widened search may end on a root outside [lo, hi], still a sign change
+    // of f: (x-1)(x-3)(x-4) from the guess 10 over (0, 2) ends on 4.
+    const auto cubic = [](double x) {
         return std::pair{(x - 1) * (x - 3) * (x - 4), (x - 3) * (x - 4) + (x - 1) * (x - 4) + (x - 1) * (x - 3)};
     };
-    const R r = newtonRaphson(def<NewtonParam>(), {0, 10, 2}, f);
-    ASSERT_TRUE(r.isRoot());
-    EXPECT_NEAR(r.value(), 1.0, 1e-12);
+    EXPECT_EQ(newtonRaphsonIterations({0, 10, 2}, cubic).take(1)[0], NewtonBisection(0.0, 10.0));
+    EXPECT_EQ(newtonRaphson(def<NewtonParam>(), {0, 10, 2}, cubic), R(4.0));
+}
+
+TEST(Newton, NaNGuess) {
+    const auto f = [](double x) { return std::pair{x * x - 2, 2 * x}; };
+    const auto g = [](double x) { return std::pair{2 - x * x, -2 * x}; };
+    // f(lo) < 0 keeps a NaN guess: every step is a bisection with a NaN end, and the search
+    // fails at the limit.
+    int calls = 0;
+    const auto counted = [&](double x) {
+        ++calls;
+        return f(x);
+    };
+    const auto s = newtonRaphsonIterations({0, nan_, 2}, counted).take(2);
+    for (const NewtonStep& e : s) {
+        EXPECT_EQ(e.kind, NewtonStep::Kind::NewtonBisection);
+        EXPECT_TRUE(std::isnan(e.a));
+        EXPECT_EQ(e.b, 2.0);
+    }
+    calls = 0;
+    EXPECT_EQ(newtonRaphson(def<NewtonParam>(), {0, nan_, 2}, counted), sf);
+    EXPECT_EQ(calls, 2 + 50);
+    // f(lo) > 0 replaces it by the midpoint.
+    EXPECT_EQ(newtonRaphsonIterations({0, nan_, 2}, g).take(1)[0], NewtonStep(1.0, 1.5));
+    EXPECT_EQ(newtonRaphson(def<NewtonParam>(), {0, nan_, 2}, g), R(1.414213562373095));
 }
 
 TEST(Newton, EndsBisectionAndLimits) {
@@ -210,11 +241,11 @@ TEST(Newton, EndsBisectionAndLimits) {
                   if (x == 5) throw std::runtime_error("f(hi) evaluated");
                   return std::pair{x - 2, 1.0};
               }).take(3),
-              std::vector<NewtonStep>{newtonRoot(2)});
+              std::vector<NewtonStep>{NewtonRoot(2)});
     EXPECT_EQ(newtonRaphson(def<NewtonParam>(), {3, 4, 5}, [](double x) { return std::pair{x, 1.0}; }), nb);
     // A zero derivative takes a bisection step toward the negative end when y > 0.
     const auto flat = [](double x) { return std::pair{x - 1, 0.0}; };
-    EXPECT_EQ(newtonRaphsonIterations({0, 1.5, 2}, flat).take(1)[0], newtonBisection(0, 1.5));
+    EXPECT_EQ(newtonRaphsonIterations({0, 1.5, 2}, flat).take(1)[0], NewtonBisection(0, 1.5));
 }
 
 TEST(Root, FullEvaluation) {

@@ -2,6 +2,9 @@
 #include "test_util.hpp"
 
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace series_test_cpp {
 
@@ -32,6 +35,34 @@ TEST(Series, SumSeriesAddsTheStoppingTerm) {
     int z = 0;
     EXPECT_EQ(sumSeries(counted(pure(0.0), z)), 0);
     EXPECT_EQ(z, 2);
+}
+
+TEST(Series, SequenceFromAStateAndAStep) {
+    // The constructor of the type: a state and a step from a state to (element, next state).
+    int steps = 0;
+    const Sequence geometric(1.0, [&steps](double s) {
+        ++steps;
+        return std::pair{s, s * 0.5};
+    });
+    static_assert(std::is_same_v<decltype(geometric), const Sequence<double>>);
+    EXPECT_EQ(steps, 0); // nothing is computed before a consumer asks
+    EXPECT_EQ(sumSeries(geometric), 1.9999999999999998);
+    EXPECT_EQ(steps, 53); // one step per element, shared by its element and its successor
+    EXPECT_EQ(sumSeries(geometric), 1.9999999999999998);
+    EXPECT_EQ(sumPowerSeries(1.0, geometric), 1.9999999999999998);
+    // A state of another type than the elements: Fibonacci numbers from a pair.
+    const Sequence<long> fib(std::pair<long, long>{0, 1}, [](const std::pair<long, long>& p) {
+        return std::pair{p.first, std::pair<long, long>{p.second, p.first + p.second}};
+    });
+    EXPECT_EQ(sequenceToList(fib).take(8), (std::vector<long>{0, 1, 1, 2, 3, 5, 8, 13}));
+    EXPECT_EQ(sequenceToList(fib).take(3), (std::vector<long>{0, 1, 1}));
+    // It combines with the other sequences and through the class tables.
+    EXPECT_EQ(sequenceToList(qz::fmap([](long x) { return x * 10; }, fib)).take(4), (std::vector<long>{0, 10, 10, 20}));
+    EXPECT_EQ(sequenceToList(liftA2([](long a, double b) { return double(a) + b; }, fib, enumSequenceFrom(0.5))).take(4),
+              (std::vector<double>{0.5, 2.5, 3.5, 5.5}));
+    // A continued fraction of (a, b) pairs stepped from a counter: the golden ratio.
+    const Sequence<std::pair<double, double>> ones(0, [](int k) { return std::pair{std::pair{1.0, 1.0}, k + 1}; });
+    EXPECT_EQ(evalContFractionB(ones), 1.618033988749895);
 }
 
 TEST(Series, ErasedSequenceGivesTheSameResults) {

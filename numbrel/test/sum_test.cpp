@@ -1,4 +1,6 @@
 #include "Numeric/Sum.hpp"
+#include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
 #include "Numeric/SpecFunctions/Extra.hpp"
 #include "qz/Utf8.hpp"
 #include "test_util.hpp"
@@ -6,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <list>
 
@@ -96,6 +99,45 @@ TEST(Sum, Stimes) {
     EXPECT_EQ(stimes(7, x), append(x4, append(xx, x)));
     expectError([&] { stimes(0, x); }, "stimes: positive multiplier expected");
     expectError([&] { stimes(-1, KB2Sum{}); }, "stimes: positive multiplier expected");
+}
+
+TEST(Sum, StimesTakesAnyIntegralMultiplier) {
+    namespace I = qz::Orvik::Num::Integer;
+    namespace N = qz::Orvik::Num::Natural;
+    const KBNSum x{0.1, 1e-18};
+    const auto xx = append(x, x);
+    // Through the semigroup table, as generic code calls it, with unbounded multipliers.
+    EXPECT_EQ(qz::stimes(I::Integer(5), x), append(append(xx, xx), x));
+    EXPECT_EQ(qz::stimes(N::Natural(3), KahanSum{1, 0.5}), append(append(KahanSum{1, 0.5}, KahanSum{1, 0.5}), KahanSum{1, 0.5}));
+    EXPECT_EQ(qz::stimes(qz::Int{7}, KB2Sum{0.1, 0, 0}), stimes(7, KB2Sum{0.1, 0, 0}));
+    // 2^70 copies: seventy doublings, beyond every machine integer.
+    KB2Sum doubled{1.5, 1e-17, -1e-33};
+    const KB2Sum one = doubled;
+    for (int i = 0; i < 70; ++i) doubled = append(doubled, doubled);
+    EXPECT_EQ(qz::stimes(I::Integer("1180591620717411303424"), one), doubled);
+    expectError([&] { qz::stimes(I::Integer(0), x); }, "stimes: positive multiplier expected");
+    expectError([&] { qz::stimes(I::Integer("-100000000000000000000"), x); }, "stimes: positive multiplier expected");
+}
+
+TEST(Sum, FinalisersAreAnyCallable) {
+    const std::vector<double> terms{1.0, 1e100, 1.0, -1e100};
+    // The state type is the callable's argument type.
+    EXPECT_EQ(sum([](const KBNSum& k) { return k.s + k.c; }, terms), 2.0);
+    EXPECT_EQ(sum([](KahanSum k) { return k.s; }, terms), 0.0);
+    EXPECT_EQ(sumVector([](const KB2Sum& k) noexcept { return kb2(k); }, terms), 2.0);
+    EXPECT_EQ(sumVector(std::function<double(const KBNSum&)>(kbn), terms), 2.0);
+    double (*const pointer)(const KB2Sum&) = kb2;
+    EXPECT_EQ(sum(pointer, std::list<double>(terms.begin(), terms.end())), 2.0);
+    EXPECT_EQ(sum([](double s) { return s; }, terms), 0.0);
+    // A finaliser with state of its own is called once, on the final state.
+    int calls = 0;
+    auto counted = [&calls](const KBNSum& k) mutable {
+        ++calls;
+        return kbn(k);
+    };
+    EXPECT_EQ(sum(counted, terms), 2.0);
+    EXPECT_EQ(sumVector(counted, terms), 2.0);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(Sum, PairwiseSplits) {

@@ -2,6 +2,8 @@
 #include "Numeric/Sum/Vectors.hpp"
 #include "test_util.hpp"
 
+#include <limits>
+
 namespace sum_vector_test_cpp {
 
 using namespace qz::Numeric::Sum;
@@ -14,6 +16,21 @@ TEST(SumVectors, LengthErrors) {
                 "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
     expectError([] { MV_KBNSum::basicUnsafeReplicate(-2, KBNSum{1, 2}); }, "Primitive.basicUnsafeNew: negative length: -2");
     EXPECT_EQ(MV_KBNSum::basicUnsafeNew(0).basicLength(), 0);
+    // Growing checks the new length as allocating does, with the exact sum past the machine
+    // integers; the errors carry the allocation's call stack.
+    const auto one = MV_KBNSum::basicUnsafeReplicate(1, KBNSum{1, 2});
+    expectError([&] { one.basicUnsafeGrow(std::numeric_limits<Int>::max()); },
+                "Primitive.basicUnsafeNew: length too large: 9223372036854775808");
+    expectError([&] { one.basicUnsafeGrow(1152921504606846975); },
+                "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
+    expectError([&] { MV_KB2Sum::basicUnsafeNew(2).basicUnsafeGrow(-3); }, "Primitive.basicUnsafeNew: negative length: -1");
+    EXPECT_EQ(one.basicUnsafeGrow(2).basicUnsafeRead(0), (KBNSum{1, 2}));
+    try {
+        MV_KahanSum::basicUnsafeNew(-1);
+        ADD_FAILURE() << "no error";
+    } catch (const qz::ErrorCall& e) {
+        EXPECT_EQ(e.callStack().getCallStack().size(), 1u);
+    }
     // The checked allocation of the vector library reaches the same allocation and its errors.
     expectError([] { U::new_<MV_KahanSum>(-1); }, "Primitive.basicUnsafeNew: negative length: -1");
     expectError([] { U::new_<MV_KB2Sum>(1152921504606846976); }, "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
@@ -60,6 +77,39 @@ TEST(SumVectors, MoveFreezeAndIndex) {
     // Adding a term to every state in place.
     for (Int i = 0; i < 5; ++i) mv.basicUnsafeWrite(i, add(mv.basicUnsafeRead(i), 0.5));
     EXPECT_EQ(v.index(0), (KBNSum{0.5, 0}));
+}
+
+TEST(SumVectors, BuiltFromVectorsOfFields) {
+    // The immutable state vectors wrap an immutable unboxed vector of pairs (triples for
+    // KB2Sum), as the mutable ones wrap the mutable vector: the same arrays, no copy.
+    using Pairs = U::Vector<std::pair<double, double>>;
+    const auto mpairs = U::MVector<std::pair<double, double>>::basicUnsafeNew(4);
+    for (Int i = 0; i < 4; ++i) mpairs.basicUnsafeWrite(i, std::tuple{double(i), -0.5 * double(i)});
+    const Pairs pairs = Pairs::basicUnsafeFreeze(mpairs);
+    const V_KahanSum kahans(pairs);
+    const V_KBNSum kbns(pairs.slice(1, 3));
+    ASSERT_EQ(kahans.basicLength(), 4);
+    for (Int i = 0; i < 4; ++i) EXPECT_EQ(kahans.index(i), (KahanSum{double(i), -0.5 * double(i)}));
+    ASSERT_EQ(kbns.basicLength(), 3);
+    EXPECT_EQ(kbns.index(0), (KBNSum{1, -0.5}));
+    EXPECT_EQ(sumVector(kbn, std::vector<double>{kbns.index(2).s, kbns.index(2).c}), 1.5);
+    // Thawing gives the mutable state vector over the same arrays.
+    kahans.basicUnsafeThaw().basicUnsafeWrite(3, KahanSum{7, 8});
+    EXPECT_EQ(pairs.index(3), (std::tuple{7.0, 8.0}));
+    EXPECT_EQ(kbns.index(2), (KBNSum{7, 8}));
+
+    using Triples = U::Vector<std::tuple<double, double, double>>;
+    const auto mtriples = U::MVector<std::tuple<double, double, double>>::basicUnsafeNew(2);
+    const MV_KB2Sum mkb2(mtriples);
+    mkb2.basicUnsafeWrite(0, KB2Sum{1, 2, 3});
+    mkb2.basicUnsafeWrite(1, KB2Sum{4, 5, -0.0});
+    const V_KB2Sum kb2s(Triples::basicUnsafeFreeze(mtriples));
+    EXPECT_EQ(kb2s.index(0), (KB2Sum{1, 2, 3}));
+    EXPECT_EQ(bitsOf(kb2s.index(1).cc), bitsOf(-0.0));
+    EXPECT_EQ(V_KB2Sum::basicUnsafeFreeze(mkb2).index(1), (KB2Sum{4, 5, 0}));
+    // Through the class table, as the generic vector operations reach it.
+    using Table = qz::Data::Vector::Generic::VectorInstance<V_KahanSum>;
+    EXPECT_EQ(Table::basicUnsafeIndexM(Table::basicUnsafeSlice(2, 2, kahans), 0).unBox, (KahanSum{2, -1}));
 }
 
 }  // namespace sum_vector_test_cpp

@@ -24,7 +24,7 @@ std::optional<Root<double>> matchRoot(const Tolerance& tol, const RiddersStep& s
         if (withinTolerance(tol, s.a, s.b)) return Root<double>((s.a + s.b) / 2.0);
         return std::nullopt;
     case RiddersStep::Kind::RiddersRoot: return Root<double>(s.a);
-    default: return Root<double>::notBracketed();
+    default: return NotBracketed{};
     }
 }
 
@@ -37,7 +37,7 @@ std::optional<Root<double>> matchRoot(const Tolerance& tol, const NewtonStep& s)
         if (withinTolerance(tol, s.a, s.b)) return Root<double>((s.a + s.b) / 2.0);
         return std::nullopt;
     case NewtonStep::Kind::NewtonRoot: return Root<double>(s.a);
-    default: return Root<double>::notBracketed();
+    default: return NotBracketed{};
     }
 }
 
@@ -54,17 +54,17 @@ RList riddersFrom(Fn f, double a, double fa, double b, double fb) {
     return RList::defer([f, a, fa, b, fb]() -> RList {
         const double m = (a + b) / 2.0;
         const double fm = (*f)(m);
-        if (fm == 0) return RList::cons(riddersRoot(m), RList());
+        if (fm == 0) return RList::cons(RiddersRoot(m), RList());
         const double x = m - ((signum(fb - fa) * ((b - a) * 0.5)) * fm) / std::sqrt(fm * fm - fa * fb);
         const double fx = (*f)(x);
-        if (fx == 0) return RList::cons(riddersRoot(x), RList());
+        if (fx == 0) return RList::cons(RiddersRoot(x), RList());
         if (x <= a || x >= b) {
-            if (fm * fa < 0) return RList::cons(riddersBisect(a, m), riddersFrom(f, a, fa, m, fm));
-            return RList::cons(riddersBisect(m, b), riddersFrom(f, m, fm, b, fb));
+            if (fm * fa < 0) return RList::cons(RiddersBisect(a, m), riddersFrom(f, a, fa, m, fm));
+            return RList::cons(RiddersBisect(m, b), riddersFrom(f, m, fm, b, fb));
         }
-        if (fx * fm < 0) return RList::cons(riddersStep(x, m), riddersFrom(f, x, fx, m, fm));
-        if (fx * fa < 0) return RList::cons(riddersStep(a, x), riddersFrom(f, a, fa, x, fx));
-        return RList::cons(riddersStep(x, b), riddersFrom(f, x, fx, b, fb));
+        if (fx * fm < 0) return RList::cons(RiddersStep(x, m), riddersFrom(f, x, fx, m, fm));
+        if (fx * fa < 0) return RList::cons(RiddersStep(a, x), riddersFrom(f, a, fa, x, fx));
+        return RList::cons(RiddersStep(x, b), riddersFrom(f, x, fx, b, fb));
     });
 }
 } // namespace
@@ -74,11 +74,11 @@ qz::List<RiddersStep> riddersIterations(std::pair<double, double> bracket, std::
     const auto [lo, hi] = bracket;
     return RList::defer([f, lo, hi]() -> RList {
         const double flo = (*f)(lo);
-        if (flo == 0) return RList::cons(riddersRoot(lo), RList());
+        if (flo == 0) return RList::cons(RiddersRoot(lo), RList());
         const double fhi = (*f)(hi);
-        if (fhi == 0) return RList::cons(riddersRoot(hi), RList());
-        if (flo * fhi > 0) return RList::cons(riddersNoBracket(), RList());
-        return RList::cons(riddersStep(lo, hi), hi > lo ? riddersFrom(f, lo, flo, hi, fhi) : riddersFrom(f, hi, fhi, lo, flo));
+        if (fhi == 0) return RList::cons(RiddersRoot(hi), RList());
+        if (flo * fhi > 0) return RList::cons(RiddersNoBracket(), RList());
+        return RList::cons(RiddersStep(lo, hi), hi > lo ? riddersFrom(f, lo, flo, hi, fhi) : riddersFrom(f, hi, fhi, lo, flo));
     });
 }
 
@@ -96,16 +96,16 @@ using NFn = std::shared_ptr<const std::function<std::pair<double, double>(double
 NList newtonFrom(NFn f, double n, double x, double p) {
     return NList::defer([f, n, x, p]() -> NList {
         const auto [y, dy] = (*f)(x);
-        if (y == 0) return NList::cons(newtonRoot(x), NList());
+        if (y == 0) return NList::cons(NewtonRoot(x), NList());
         if (dy != 0 || dy != dy) {
             const double x2 = x - y / dy;
             if ((x2 - n) * (x2 - p) < 0) {
-                if (y > 0) return NList::cons(newtonStep(x, x2), newtonFrom(f, n, x2, x));
-                return NList::cons(newtonStep(x, x2), newtonFrom(f, x, x2, p));
+                if (y > 0) return NList::cons(NewtonStep(x, x2), newtonFrom(f, n, x2, x));
+                return NList::cons(NewtonStep(x, x2), newtonFrom(f, x, x2, p));
             }
         }
-        if (y > 0) return NList::cons(newtonBisection(n, x), newtonFrom(f, n, (n + x) / 2.0, x));
-        return NList::cons(newtonBisection(x, p), newtonFrom(f, x, (x + p) / 2.0, p));
+        if (y > 0) return NList::cons(NewtonBisection(n, x), newtonFrom(f, n, (n + x) / 2.0, x));
+        return NList::cons(NewtonBisection(x, p), newtonFrom(f, x, (x + p) / 2.0, p));
     });
 }
 } // namespace
@@ -116,16 +116,19 @@ qz::List<NewtonStep> newtonRaphsonIterations(std::tuple<double, double, double> 
     const auto [lo, guess, hi] = start;
     return NList::defer([f, lo, guess, hi]() -> NList {
         const double flo = (*f)(lo).first;
-        if (flo == 0) return NList::cons(newtonRoot(lo), NList());
+        if (flo == 0) return NList::cons(NewtonRoot(lo), NList());
         const double fhi = (*f)(hi).first;
-        if (fhi == 0) return NList::cons(newtonRoot(hi), NList());
-        if (flo * fhi > 0) return NList::cons(newtonNoBracket(), NList());
-        // A guess outside the bracket is replaced by the midpoint whichever end is negative;
-        // starting outside could end on a root that the bracket does not hold.
-        const bool inside = (lo <= guess && guess <= hi) || (hi <= guess && guess <= lo);
-        const double x0 = inside ? guess : (lo + hi) / 2.0;
-        if (flo > 0) return newtonFrom(f, hi, x0, lo);
-        return newtonFrom(f, lo, x0, hi);
+        if (fhi == 0) return NList::cons(NewtonRoot(hi), NList());
+        if (flo * fhi > 0) return NList::cons(NewtonNoBracket(), NList());
+        // Only with f(lo) > 0 is a guess outside the bracket (or NaN) replaced by the midpoint.
+        // Otherwise the guess is taken as given: the first step then widens the bracket to the
+        // guess, keeping an end of each sign, so the search still ends on a sign change of f,
+        // possibly outside [lo, hi]; a NaN guess never meets the tolerance.
+        if (flo > 0) {
+            const bool inside = (lo <= guess && guess <= hi) || (hi <= guess && guess <= lo);
+            return newtonFrom(f, hi, inside ? guess : (lo + hi) / 2.0, lo);
+        }
+        return newtonFrom(f, lo, guess, hi);
     });
 }
 

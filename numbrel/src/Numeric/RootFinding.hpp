@@ -24,6 +24,15 @@ using Int = std::int64_t;
 
 // ---- Root
 
+// The two failures as values of their own: each converts to a Root of any element type, as a
+// constructor without fields of every Root<A> (`return NotBracketed{};`, `r == SearchFailed{}`).
+struct NotBracketed {
+    friend bool operator==(NotBracketed, NotBracketed) noexcept = default;
+};
+struct SearchFailed {
+    friend bool operator==(SearchFailed, SearchFailed) noexcept = default;
+};
+
 template <class A>
 class Root {
 public:
@@ -31,11 +40,13 @@ public:
     enum class Tag { NotBracketed, SearchFailed, Root };
 
     explicit Root(A x) : tag_(Tag::Root), value_(std::move(x)) {}
-    static Root notBracketed() { return Root(Tag::NotBracketed); }
-    static Root searchFailed() { return Root(Tag::SearchFailed); }
+    Root(NotBracketed) noexcept : tag_(Tag::NotBracketed) {} // NOLINT: the failures convert to any Root
+    Root(SearchFailed) noexcept : tag_(Tag::SearchFailed) {} // NOLINT
+    // The failure of r, of this element type.
     template <class B>
     static Root failureOf(const Root<B>& r) {
-        return r.tag() == Root<B>::Tag::NotBracketed ? notBracketed() : searchFailed();
+        if (r.tag() == Root<B>::Tag::NotBracketed) return NotBracketed{};
+        return SearchFailed{};
     }
 
     Tag tag() const noexcept { return tag_; }
@@ -48,7 +59,6 @@ public:
     }
 
 private:
-    explicit Root(Tag t) : tag_(t) {}
     Tag tag_;
     std::optional<A> value_;
 };
@@ -155,7 +165,7 @@ Root<A> mplus(const Root<A>& ra, RB&& rb) {
 }
 template <class A>
 Root<A> empty() {
-    return Root<A>::notBracketed();
+    return NotBracketed{};
 }
 
 // many / some: a failure gives Root [] and the failure; on a root the definitions never end,
@@ -259,10 +269,15 @@ struct NewtonParam {
     friend bool operator==(const NewtonParam&, const NewtonParam&) = default;
 };
 
+// The steps: Kind is the constructor, a and b its fields in order (the one-field roots keep
+// their number in a). The constructors are the two-field constructor of the type itself
+// (RiddersStep(a, b), NewtonStep(x, x')) and the functions of the other constructors' names.
 struct RiddersStep {
     enum class Kind { RiddersStep, RiddersBisect, RiddersRoot, RiddersNoBracket };
     Kind kind;
-    double a = 0, b = 0; // RiddersRoot keeps its number in a
+    double a = 0, b = 0;
+    RiddersStep(double lo, double hi) noexcept : kind(Kind::RiddersStep), a(lo), b(hi) {}
+    RiddersStep(Kind k, double x, double y) noexcept : kind(k), a(x), b(y) {}
     friend bool operator==(const RiddersStep& x, const RiddersStep& y) noexcept {
         if (x.kind != y.kind) return false;
         switch (x.kind) {
@@ -276,7 +291,9 @@ struct RiddersStep {
 struct NewtonStep {
     enum class Kind { NewtonStep, NewtonBisection, NewtonRoot, NewtonNoBracket };
     Kind kind;
-    double a = 0, b = 0; // NewtonRoot keeps its number in a
+    double a = 0, b = 0;
+    NewtonStep(double x, double x2) noexcept : kind(Kind::NewtonStep), a(x), b(x2) {}
+    NewtonStep(Kind k, double x, double y) noexcept : kind(k), a(x), b(y) {}
     friend bool operator==(const NewtonStep& x, const NewtonStep& y) noexcept {
         if (x.kind != y.kind) return false;
         switch (x.kind) {
@@ -287,14 +304,12 @@ struct NewtonStep {
         }
     }
 };
-inline RiddersStep riddersStep(double a, double b) { return {RiddersStep::Kind::RiddersStep, a, b}; }
-inline RiddersStep riddersBisect(double a, double b) { return {RiddersStep::Kind::RiddersBisect, a, b}; }
-inline RiddersStep riddersRoot(double x) { return {RiddersStep::Kind::RiddersRoot, x, 0}; }
-inline RiddersStep riddersNoBracket() { return {RiddersStep::Kind::RiddersNoBracket, 0, 0}; }
-inline NewtonStep newtonStep(double x, double x2) { return {NewtonStep::Kind::NewtonStep, x, x2}; }
-inline NewtonStep newtonBisection(double a, double b) { return {NewtonStep::Kind::NewtonBisection, a, b}; }
-inline NewtonStep newtonRoot(double x) { return {NewtonStep::Kind::NewtonRoot, x, 0}; }
-inline NewtonStep newtonNoBracket() { return {NewtonStep::Kind::NewtonNoBracket, 0, 0}; }
+inline RiddersStep RiddersBisect(double a, double b) noexcept { return {RiddersStep::Kind::RiddersBisect, a, b}; }
+inline RiddersStep RiddersRoot(double x) noexcept { return {RiddersStep::Kind::RiddersRoot, x, 0}; }
+inline RiddersStep RiddersNoBracket() noexcept { return {RiddersStep::Kind::RiddersNoBracket, 0, 0}; }
+inline NewtonStep NewtonBisection(double a, double b) noexcept { return {NewtonStep::Kind::NewtonBisection, a, b}; }
+inline NewtonStep NewtonRoot(double x) noexcept { return {NewtonStep::Kind::NewtonRoot, x, 0}; }
+inline NewtonStep NewtonNoBracket() noexcept { return {NewtonStep::Kind::NewtonNoBracket, 0, 0}; }
 
 // ---- The searches
 
@@ -327,8 +342,8 @@ struct IterationStepInstance<NewtonStep> {
 template <IterationStep S>
 Root<double> findRoot(Int maxIter, const Tolerance& tol, qz::List<S> steps) {
     for (Int i = 0;; ++i) {
-        if (i >= maxIter) return Root<double>::searchFailed();
-        if (steps.null()) return Root<double>::searchFailed();
+        if (i >= maxIter) return SearchFailed{};
+        if (steps.null()) return SearchFailed{};
         if (auto r = IterationStepInstance<S>::matchRoot(tol, steps.head())) return *r;
         steps = steps.tail();
     }

@@ -6,9 +6,10 @@
 // state): element k is value(next^k(s0)). Keeping the element apart from the advance lets `<$`
 // step a sequence without computing any of its elements. `Seq` is the template form, which the
 // special functions use so that their series compile to plain loops; `Sequence<A>` erases the
-// state type.
+// state type, and is also built from a state and one step function to (element, next state).
 #include "Numeric/Numbrel/Constants.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Num.hpp"
 #include "qz/Tag.hpp"
@@ -17,6 +18,8 @@
 #include <any>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -55,11 +58,33 @@ public:
           value(erasedValue<typename Q::State>(std::move(q.value))),
           next(erasedNext<typename Q::State>(std::move(q.next))) {}
 
+    // The sequence's own constructor: an initial state and a step function from a state to the
+    // pair (element, next state). Each state is stepped once, when its element or the state
+    // after it is first asked for, and the two share that step; stepping never changes a
+    // state, so the sequence may be consumed any number of times, by any thread.
+    template <class S, class Step>
+        requires(!SequenceLike<S> && std::is_invocable_v<const Step&, const S&>)
+    Sequence(S s0, Step step) : Sequence(stepped(std::move(s0), std::make_shared<const Step>(std::move(step)))) {}
+
     std::any state;
     std::function<A(const std::any&)> value;
     std::function<std::any(const std::any&)> next;
 
 private:
+    // The step of a state, computed on first demand: the element and the next state.
+    template <class S, class Step>
+    static auto stepped(S s0, std::shared_ptr<const Step> step) {
+        using Stepped = qz::Lazy<std::pair<A, S>>;
+        const auto at = [step](S s) {
+            return Stepped([step, s = std::move(s)] {
+                auto r = (*step)(s);
+                return std::pair<A, S>(A(std::move(std::get<0>(r))), S(std::move(std::get<1>(r))));
+            });
+        };
+        return Seq{at(std::move(s0)), [](const Stepped& st) { return st->first; },
+                   [at](const Stepped& st) { return at(st->second); }};
+    }
+
     // A state that is already erased (a sequence made from another Sequence's parts) is kept as
     // it is: wrapping it again would hide its type from the parts that read it.
     template <class S, class V>
@@ -73,6 +98,11 @@ private:
         else return [n = std::move(n)](const std::any& s) -> std::any { return std::any(n(std::any_cast<const S&>(s))); };
     }
 };
+
+// The element type of a (state, step) sequence: the first of the step's pair.
+template <class S, class Step>
+    requires(!SequenceLike<S> && std::is_invocable_v<const Step&, const S&>)
+Sequence(S, Step) -> Sequence<std::decay_t<decltype(std::get<0>(std::declval<std::invoke_result_t<const Step&, const S&>>()))>>;
 
 // ---- Construction
 

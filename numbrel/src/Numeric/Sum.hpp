@@ -92,44 +92,60 @@ constexpr double kahan(const KahanSum& k) noexcept { return k.s; }
 constexpr double kbn(const KBNSum& k) noexcept { return k.s + k.c; }
 constexpr double kb2(const KB2Sum& k) noexcept { return (k.s + k.c) + k.cc; }
 
+namespace detail {
+// The state type of a finaliser: the argument type of a function, a function pointer or a
+// callable object with one call operator.
+template <class F>
+struct FinaliserArg : FinaliserArg<decltype(&F::operator())> {};
+template <class R, class A>
+struct FinaliserArg<R (*)(A)> {
+    using type = std::remove_cvref_t<A>;
+};
+template <class R, class A>
+struct FinaliserArg<R (*)(A) noexcept> : FinaliserArg<R (*)(A)> {};
+template <class R, class A>
+struct FinaliserArg<R(A)> : FinaliserArg<R (*)(A)> {};
+template <class R, class A>
+struct FinaliserArg<R(A) noexcept> : FinaliserArg<R (*)(A)> {};
+template <class R, class C, class A>
+struct FinaliserArg<R (C::*)(A)> : FinaliserArg<R (*)(A)> {};
+template <class R, class C, class A>
+struct FinaliserArg<R (C::*)(A) const> : FinaliserArg<R (*)(A)> {};
+template <class R, class C, class A>
+struct FinaliserArg<R (C::*)(A) noexcept> : FinaliserArg<R (*)(A)> {};
+template <class R, class C, class A>
+struct FinaliserArg<R (C::*)(A) const noexcept> : FinaliserArg<R (*)(A)> {};
+} // namespace detail
+
+// The state type a finaliser f (state to double) takes.
+template <class F>
+using FinaliserState = typename detail::FinaliserArg<std::remove_cvref_t<F>>::type;
+
 // sum f xs: a strict left fold of add from zero over the container (through its Foldable
 // table when it has one, else as a range), then f once. The state type is the finaliser's
-// argument type.
-template <class S, class Range>
-double sum(double (*f)(const S&), const Range& xs) {
+// argument type; f is any callable (a function such as kbn, a lambda, a std::function).
+template <class F, class Range>
+    requires Summation<FinaliserState<F>>
+double sum(F&& f, const Range& xs) {
+    using S = FinaliserState<F>;
     if constexpr (qz::FoldableValue<Range>) {
-        return f(qz::foldl_([](const S& st, double x) { return add(st, x); }, zero<S>(), xs));
+        return std::forward<F>(f)(qz::foldl_([](const S& st, double x) { return add(st, x); }, zero<S>(), xs));
     } else {
         S st = zero<S>();
         for (const double x : xs) st = add(st, x);
-        return f(st);
-    }
-}
-template <class Range>
-double sum(double (*)(double), const Range& xs) {
-    if constexpr (qz::FoldableValue<Range>) {
-        return qz::foldl_([](double st, double x) { return st + x; }, 0.0, xs);
-    } else {
-        double st = 0.0;
-        for (const double x : xs) st = st + x;
-        return st;
+        return std::forward<F>(f)(st);
     }
 }
 
 // sumVector f v: as sum, over a vector read by index.
-template <class S, class V>
-double sumVector(double (*f)(const S&), const V& v) {
+template <class F, class V>
+    requires Summation<FinaliserState<F>>
+double sumVector(F&& f, const V& v) {
+    using S = FinaliserState<F>;
     S st = zero<S>();
     const std::size_t n = v.size();
     for (std::size_t i = 0; i < n; ++i) st = add(st, v[i]);
-    return f(st);
-}
-template <class V>
-double sumVector(double (*)(double), const V& v) {
-    double st = 0.0;
-    const std::size_t n = v.size();
-    for (std::size_t i = 0; i < n; ++i) st = st + v[i];
-    return st;
+    return std::forward<F>(f)(st);
 }
 inline double identity(double x) noexcept { return x; }
 
@@ -244,8 +260,9 @@ struct StateSemigroup {
     static S append(const S& a, const S& b) noexcept { return Sum::append(a, b); }
     static void appendTo(S& acc, const S& b) noexcept { acc = Sum::append(acc, b); }
     static S sconcat(const qz::NonEmpty<S>& xs) noexcept { return Sum::sconcat(xs.head, std::span<const S>(xs.tail)); }
-    template <std::integral N>
-    static S stimes(N n, const S& x) {
+    // Any whole-number multiplier: the machine integers, Integer, Natural.
+    template <qz::IntegralCount N>
+    static S stimes(const N& n, const S& x) {
         return Sum::stimes(n, x);
     }
 };

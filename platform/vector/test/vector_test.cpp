@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "qz/Exception.hpp"
@@ -29,6 +31,52 @@ TEST(Primitive, AllocationErrors) {
                 "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
     EXPECT_EQ(P::MVector<double>::basicUnsafeNew(0).basicLength(), 0);
     expectError([] { B::MVector<std::string>::basicUnsafeNew(-3); }, "Primitive.basicUnsafeNew: negative length: -3");
+}
+
+// The message and the one-frame call stack ("error", called in the vector library) of a length
+// error.
+void expectLengthError(const std::function<void()>& f, const std::string& message) {
+    try {
+        f();
+        ADD_FAILURE() << "no error, expected: " << message;
+    } catch (const qz::ErrorCall& e) {
+        EXPECT_EQ(e.message(), message);
+        const auto frames = e.callStack().getCallStack();
+        ASSERT_EQ(frames.size(), 1u) << message;
+        EXPECT_EQ(frames[0].first, "error");
+        EXPECT_NE(frames[0].second.srcLocFile.find("Data/Vector"), std::string::npos) << frames[0].second.srcLocFile;
+    }
+}
+
+TEST(Primitive, LengthErrorsCarryTheAllocationCallStack) {
+    expectLengthError([] { P::MVector<double>::basicUnsafeNew(-1); }, "Primitive.basicUnsafeNew: negative length: -1");
+    expectLengthError([] { P::MVector<double>::basicUnsafeReplicate(1152921504606846976, 0.5); },
+                      "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
+    expectLengthError([] { B::MVector<std::string>::basicUnsafeReplicate(-2, "x"); },
+                      "Primitive.basicUnsafeNew: negative length: -2");
+}
+
+TEST(Primitive, GrowChecksTheNewLength) {
+    const Int maxInt = std::numeric_limits<Int>::max();
+    const auto mv = P::MVector<double>::basicUnsafeReplicate(3, 2.5);
+    // 3 + (2^63 - 1) is past every machine integer: the exact sum, not a wrapped negative one.
+    expectLengthError([&] { mv.basicUnsafeGrow(maxInt); }, "Primitive.basicUnsafeNew: length too large: 9223372036854775810");
+    expectLengthError([&] { mv.basicUnsafeGrow(1152921504606846973); },
+                      "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
+    expectLengthError([&] { mv.basicUnsafeGrow(-4); }, "Primitive.basicUnsafeNew: negative length: -1");
+    const auto same = mv.basicUnsafeGrow(0);
+    EXPECT_EQ(same.basicLength(), 3);
+    EXPECT_EQ(same.basicUnsafeRead(2), 2.5);
+    // The boxed vector: the same checks, its own element size.
+    const auto bv = B::MVector<std::string>::basicUnsafeReplicate(2, "ab");
+    expectLengthError([&] { bv.basicUnsafeGrow(maxInt - 1); }, "Primitive.basicUnsafeNew: length too large: 9223372036854775808");
+    expectLengthError([&] { bv.basicUnsafeGrow(-3); }, "Primitive.basicUnsafeNew: negative length: -1");
+    const auto bigger = bv.basicUnsafeGrow(1);
+    EXPECT_EQ(bigger.basicLength(), 3);
+    EXPECT_EQ(bigger.basicUnsafeRead(1), "ab");
+    // A struct of arrays checks each component's length.
+    const auto pairs = U::MVector<std::pair<double, double>>::basicUnsafeNew(1);
+    expectLengthError([&] { pairs.basicUnsafeGrow(maxInt); }, "Primitive.basicUnsafeNew: length too large: 9223372036854775808");
 }
 
 TEST(Primitive, SlicesShareAndFreezeInPlace) {

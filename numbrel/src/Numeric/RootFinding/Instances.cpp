@@ -128,13 +128,15 @@ ReadS<NewtonParam> ReadInstance<NewtonParam>::readsPrec(Int d, View s) {
 ReadS<RiddersStep> ReadInstance<RiddersStep>::readsPrec(Int d, View s) {
     static constexpr std::array<DoubleConstr, 4> constrs{
         {{U"RiddersStep", 2}, {U"RiddersBisect", 2}, {U"RiddersRoot", 1}, {U"RiddersNoBracket", 0}}};
-    return readStep<RiddersStep>(d, s, constrs, riddersStep, riddersBisect, riddersRoot, riddersNoBracket);
+    return readStep<RiddersStep>(d, s, constrs, Numeric::RootFinding::detail::twoFieldStep<RiddersStep>, RiddersBisect,
+                                 RiddersRoot, RiddersNoBracket);
 }
 
 ReadS<NewtonStep> ReadInstance<NewtonStep>::readsPrec(Int d, View s) {
     static constexpr std::array<DoubleConstr, 4> constrs{
         {{U"NewtonStep", 2}, {U"NewtonBisection", 2}, {U"NewtonRoot", 1}, {U"NewtonNoBracket", 0}}};
-    return readStep<NewtonStep>(d, s, constrs, newtonStep, newtonBisection, newtonRoot, newtonNoBracket);
+    return readStep<NewtonStep>(d, s, constrs, Numeric::RootFinding::detail::twoFieldStep<NewtonStep>, NewtonBisection,
+                                NewtonRoot, NewtonNoBracket);
 }
 
 } // namespace qz

@@ -101,12 +101,35 @@ struct qz::AlternativeInstance<qz::Numeric::RootFinding::RootF> {
 };
 template <>
 struct qz::MonadPlusInstance<qz::Numeric::RootFinding::RootF> : qz::MonadPlusDefaults<qz::Numeric::RootFinding::RootF> {};
-// One element in a Root, none in a failure.
+// One element in a Root, none in a failure. foldMap and fold give the element itself, not the
+// element appended to mempty: with one element there is nothing to combine (a floating Sum of
+// -0.0 stays -0.0); foldMap' keeps the class's mempty <> f x.
 template <>
 struct qz::FoldableInstance<qz::Numeric::RootFinding::RootF> : qz::FoldableDefaults<qz::Numeric::RootFinding::RootF> {
     template <class A, class Fn>
     static bool each(const qz::Numeric::RootFinding::Root<A>& r, Fn&& f) {
         return !r.isRoot() || f(r.value());
+    }
+    template <class M, class Fn, class A>
+    static M foldMap(Fn&& f, const qz::Numeric::RootFinding::Root<A>& r) {
+        if (!r.isRoot()) return qz::mempty<M>();
+        return M(std::forward<Fn>(f)(r.value()));
+    }
+    template <class A>
+    static A fold(const qz::Numeric::RootFinding::Root<A>& r) {
+        if (!r.isRoot()) return qz::mempty<A>();
+        return r.value();
+    }
+};
+// Root's bind calls its continuation at once or never, so the loops over actions (traverse,
+// mapM_, foldlM, ...) step through Root results and stop at the first failure, which is the
+// result: f is not applied to the elements after it.
+template <>
+struct qz::detail::AtOnce<qz::Numeric::RootFinding::RootF> {
+    static constexpr bool value = true;
+    template <class B>
+    static const B* valueOf(const qz::Numeric::RootFinding::Root<B>& m) noexcept {
+        return m.isRoot() ? &m.value() : nullptr;
     }
 };
 // A failure comes back wrapped in the context's pure; a Root x is Root mapped over f x.
@@ -151,9 +174,9 @@ struct ReadInstance<Numeric::RootFinding::Root<A>> : ReadDefaults<Numeric::RootF
                 auto w = lexP(in);
                 if (!w || w->first.kind != Lexeme::Kind::Ident) return out;
                 if (w->first.text == U"NotBracketed") {
-                    out.emplace_back(R::notBracketed(), w->second);
+                    out.emplace_back(Numeric::RootFinding::NotBracketed{}, w->second);
                 } else if (w->first.text == U"SearchFailed") {
-                    out.emplace_back(R::searchFailed(), w->second);
+                    out.emplace_back(Numeric::RootFinding::SearchFailed{}, w->second);
                 } else if (w->first.text == U"Root" && p <= 10) {
                     for (auto& [x, rest] : ReadInstance<A>::readsPrec(11, w->second)) out.emplace_back(R(std::move(x)), rest);
                 }
@@ -182,6 +205,11 @@ using Numbrel::Internal::constrOf;
 using Numbrel::Internal::curried;
 using Numbrel::Internal::Described;
 inline Tolerance relTol(double x) { return RelTol{x}; }
+// The two-field constructor of a step type itself, as a function.
+template <class S>
+S twoFieldStep(double a, double b) {
+    return S(a, b);
+}
 inline Tolerance absTol(double x) { return AbsTol{x}; }
 template <class P>
 std::function<std::function<P(Tolerance)>(Int)> paramFunction() {
@@ -204,8 +232,8 @@ struct qz::Data::Data_::DataInstance<qz::Numeric::RootFinding::Root<A>>
     template <class C, class K, class Z>
     static App<C, R> gunfold(K&& k, Z&& z, const Constr& c) {
         switch (constrIndex(c)) {
-        case 1: return z(R::notBracketed());
-        case 2: return z(R::searchFailed());
+        case 1: return z(R(qz::Numeric::RootFinding::NotBracketed{}));
+        case 2: return z(R(qz::Numeric::RootFinding::SearchFailed{}));
         default: return k(std::type_identity<A>{}, z(rootFunction()));
         }
     }
@@ -312,14 +340,16 @@ template <>
 struct qz::Data::Data_::DataInstance<qz::Numeric::RootFinding::RiddersStep>
     : qz::Numeric::RootFinding::detail::StepData<
           qz::Numeric::RootFinding::RiddersStep, qz::Numeric::Numbrel::Internal::Described::RiddersStep,
-          qz::Numeric::RootFinding::riddersStep, qz::Numeric::RootFinding::riddersBisect,
-          qz::Numeric::RootFinding::riddersRoot, qz::Numeric::RootFinding::riddersNoBracket> {};
+          qz::Numeric::RootFinding::detail::twoFieldStep<qz::Numeric::RootFinding::RiddersStep>,
+          qz::Numeric::RootFinding::RiddersBisect,
+          qz::Numeric::RootFinding::RiddersRoot, qz::Numeric::RootFinding::RiddersNoBracket> {};
 template <>
 struct qz::Data::Data_::DataInstance<qz::Numeric::RootFinding::NewtonStep>
     : qz::Numeric::RootFinding::detail::StepData<
           qz::Numeric::RootFinding::NewtonStep, qz::Numeric::Numbrel::Internal::Described::NewtonStep,
-          qz::Numeric::RootFinding::newtonStep, qz::Numeric::RootFinding::newtonBisection,
-          qz::Numeric::RootFinding::newtonRoot, qz::Numeric::RootFinding::newtonNoBracket> {};
+          qz::Numeric::RootFinding::detail::twoFieldStep<qz::Numeric::RootFinding::NewtonStep>,
+          qz::Numeric::RootFinding::NewtonBisection,
+          qz::Numeric::RootFinding::NewtonRoot, qz::Numeric::RootFinding::NewtonNoBracket> {};
 
 // ---- Structural representations: one alternative per constructor, the fields in order; `to`
 // rebuilds through the constructors, which evaluate every field.
@@ -372,8 +402,8 @@ struct qz::GenericInstance<qz::Numeric::RootFinding::Root<A>> {
     }
     static R to(Rep r) {
         switch (r.index()) {
-        case 0: return R::notBracketed();
-        case 1: return R::searchFailed();
+        case 0: return qz::Numeric::RootFinding::NotBracketed{};
+        case 1: return qz::Numeric::RootFinding::SearchFailed{};
         default: return R(std::get<0>(std::get<2>(std::move(r))));
         }
     }
@@ -421,9 +451,10 @@ struct qz::GenericInstance<qz::Numeric::RootFinding::NewtonParam>
 template <>
 struct qz::GenericInstance<qz::Numeric::RootFinding::RiddersStep>
     : qz::Numeric::RootFinding::detail::StepGeneric<
-          qz::Numeric::RootFinding::RiddersStep, qz::Numeric::RootFinding::riddersStep,
-          qz::Numeric::RootFinding::riddersBisect, qz::Numeric::RootFinding::riddersRoot,
-          qz::Numeric::RootFinding::riddersNoBracket> {
+          qz::Numeric::RootFinding::RiddersStep,
+          qz::Numeric::RootFinding::detail::twoFieldStep<qz::Numeric::RootFinding::RiddersStep>,
+          qz::Numeric::RootFinding::RiddersBisect, qz::Numeric::RootFinding::RiddersRoot,
+          qz::Numeric::RootFinding::RiddersNoBracket> {
     static constexpr std::array<ConstructorInfo, 4> constructors{{
         {"RiddersStep", qz::Numeric::RootFinding::detail::twoStrict},
         {"RiddersBisect", qz::Numeric::RootFinding::detail::twoStrict},
@@ -434,9 +465,10 @@ struct qz::GenericInstance<qz::Numeric::RootFinding::RiddersStep>
 template <>
 struct qz::GenericInstance<qz::Numeric::RootFinding::NewtonStep>
     : qz::Numeric::RootFinding::detail::StepGeneric<
-          qz::Numeric::RootFinding::NewtonStep, qz::Numeric::RootFinding::newtonStep,
-          qz::Numeric::RootFinding::newtonBisection, qz::Numeric::RootFinding::newtonRoot,
-          qz::Numeric::RootFinding::newtonNoBracket> {
+          qz::Numeric::RootFinding::NewtonStep,
+          qz::Numeric::RootFinding::detail::twoFieldStep<qz::Numeric::RootFinding::NewtonStep>,
+          qz::Numeric::RootFinding::NewtonBisection, qz::Numeric::RootFinding::NewtonRoot,
+          qz::Numeric::RootFinding::NewtonNoBracket> {
     static constexpr std::array<ConstructorInfo, 4> constructors{{
         {"NewtonStep", qz::Numeric::RootFinding::detail::twoStrict},
         {"NewtonBisection", qz::Numeric::RootFinding::detail::twoStrict},

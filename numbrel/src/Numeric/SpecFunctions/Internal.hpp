@@ -1,11 +1,15 @@
 #pragma once
 // The special functions. Numeric/SpecFunctions.hpp offers them to users.
 #include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
 #include "qz/Lazy.hpp"
 
 #include <array>
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace qz::Numeric::SpecFunctions::Internal {
@@ -92,6 +96,20 @@ double logFactorial(Int n);
 // The generic form at an unbounded integer: the same results as the Int form on every Int, and
 // beyond the Int range the integer rounded to the nearest double.
 double logFactorial(const Orvik::Num::Integer::Integer& n);
+inline double logFactorial(const Orvik::Num::Natural::Natural& n) {
+    return logFactorial(Orvik::Num::Integer::integerFromNatural(n));
+}
+// Every other integral type: by the Int form where the value is an Int, else as an Integer.
+template <std::integral N>
+    requires(!std::is_same_v<N, Int> && !std::is_same_v<N, bool>)
+double logFactorial(N n) {
+    if constexpr (std::is_signed_v<N>) {
+        return logFactorial(static_cast<Int>(n));
+    } else {
+        if (n <= static_cast<std::make_unsigned_t<Int>>(std::numeric_limits<Int>::max())) return logFactorial(static_cast<Int>(n));
+        return logFactorial(Orvik::Num::Integer::integerFromWord(static_cast<Word>(n)));
+    }
+}
 double chooseExact(Int n, Int k) noexcept;
 double choose(Int n, Int k) noexcept;
 double logChoose(Int n, Int k) noexcept;

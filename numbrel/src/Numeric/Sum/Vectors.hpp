@@ -16,7 +16,8 @@ S fromFields(const Tup& t) {
     return std::apply([](auto... x) { return S{x...}; }, t);
 }
 
-// A state vector over the struct-of-arrays vector of its fields.
+// A state vector over the struct-of-arrays vector of its fields: MV_KahanSum wraps the mutable
+// unboxed vector of pairs of doubles (MV_KBNSum too; MV_KB2Sum of triples).
 template <class S, class Rep>
 class StateMVector {
 public:
@@ -40,33 +41,37 @@ private:
     Rep r_;
 };
 
-template <class S, class MRep>
+// The immutable form: V_KahanSum wraps the immutable unboxed vector of pairs of doubles (V_KBNSum
+// too; V_KB2Sum of triples), so a vector of fields built elsewhere is a vector of states, and
+// freezing and thawing pass the same arrays through.
+template <class S, class Rep>
 class StateVector {
 public:
-    using Mutable = StateMVector<S, MRep>;
-    static StateVector basicUnsafeFreeze(const Mutable& mv) { return StateVector(mv); }
-    Mutable basicUnsafeThaw() const { return mv_; }
-    Int basicLength() const noexcept { return mv_.basicLength(); }
-    StateVector basicUnsafeSlice(Int i, Int m) const { return StateVector(mv_.basicUnsafeSlice(i, m)); }
-    S basicUnsafeIndex(Int i) const { return mv_.basicUnsafeRead(i); }
+    using Mutable = StateMVector<S, typename Rep::Mutable>;
+    explicit StateVector(Rep r) : r_(std::move(r)) {}
+    static StateVector basicUnsafeFreeze(const Mutable& mv) { return StateVector(Rep::basicUnsafeFreeze(mv.rep())); }
+    Mutable basicUnsafeThaw() const { return Mutable(r_.basicUnsafeThaw()); }
+    Int basicLength() const noexcept { return r_.basicLength(); }
+    StateVector basicUnsafeSlice(Int i, Int m) const { return StateVector(r_.basicUnsafeSlice(i, m)); }
+    S basicUnsafeIndex(Int i) const { return fromFields<S>(r_.basicUnsafeIndex(i)); }
     std::size_t size() const noexcept { return static_cast<std::size_t>(basicLength()); }
     S index(Int i) const {
         Data::Vector::Generic::checkIndex(i, basicLength());
         return basicUnsafeIndex(i);
     }
+    const Rep& rep() const noexcept { return r_; }
 
 private:
-    explicit StateVector(Mutable mv) : mv_(std::move(mv)) {}
-    Mutable mv_;
+    Rep r_;
 };
 } // namespace detail
 
 using MV_KahanSum = detail::StateMVector<KahanSum, Data::Vector::Unboxed::MVector<std::pair<double, double>>>;
 using MV_KBNSum = detail::StateMVector<KBNSum, Data::Vector::Unboxed::MVector<std::pair<double, double>>>;
 using MV_KB2Sum = detail::StateMVector<KB2Sum, Data::Vector::Unboxed::MVector<std::tuple<double, double, double>>>;
-using V_KahanSum = detail::StateVector<KahanSum, Data::Vector::Unboxed::MVector<std::pair<double, double>>>;
-using V_KBNSum = detail::StateVector<KBNSum, Data::Vector::Unboxed::MVector<std::pair<double, double>>>;
-using V_KB2Sum = detail::StateVector<KB2Sum, Data::Vector::Unboxed::MVector<std::tuple<double, double, double>>>;
+using V_KahanSum = detail::StateVector<KahanSum, Data::Vector::Unboxed::Vector<std::pair<double, double>>>;
+using V_KBNSum = detail::StateVector<KBNSum, Data::Vector::Unboxed::Vector<std::pair<double, double>>>;
+using V_KB2Sum = detail::StateVector<KB2Sum, Data::Vector::Unboxed::Vector<std::tuple<double, double, double>>>;
 
 } // namespace qz::Numeric::Sum
 

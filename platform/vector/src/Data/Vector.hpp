@@ -39,7 +39,7 @@ public:
         std::copy(tmp.begin(), tmp.end(), begin());
     }
     MVector basicUnsafeGrow(Int by) const {
-        MVector v = basicUnsafeNew(len_ + by);
+        MVector v = basicUnsafeNew(Generic::Mutable::grownLength(len_, by, static_cast<Int>(sizeof(T))));
         std::copy(begin(), begin() + len_, v.begin());
         return v;
     }

@@ -1,5 +1,6 @@
 #include "Data/Vector/Generic.hpp"
 
+#include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
 
 #include <cstdint>
@@ -25,10 +26,23 @@ void checkLengthsMatch(Int target, Int source) {
 
 namespace qz::Data::Vector::Generic::Mutable {
 
+// The errors carry the allocation routine's location, as a call stack of one frame.
 void checkNewLength(Int n, Int elementSize) {
-    if (n < 0) qz::error("Primitive.basicUnsafeNew: negative length: " + std::to_string(n));
+    if (n < 0) qz::error("Primitive.basicUnsafeNew: negative length: " + std::to_string(n), CallStack::at("error"));
     if (n > std::numeric_limits<Int>::max() / elementSize)
-        qz::error("Primitive.basicUnsafeNew: length too large: " + std::to_string(n));
+        qz::error("Primitive.basicUnsafeNew: length too large: " + std::to_string(n), CallStack::at("error"));
+}
+
+Int grownLength(Int length, Int by, Int elementSize) {
+    Int n = 0;
+    // Past the largest machine integer the count is too large whatever the element; the
+    // message gives the exact sum (both operands are below 2^63, so it fits a word).
+    if (__builtin_add_overflow(length, by, &n))
+        qz::error("Primitive.basicUnsafeNew: length too large: " +
+                      std::to_string(static_cast<Word>(length) + static_cast<Word>(by)),
+                  CallStack::at("error"));
+    checkNewLength(n, elementSize);
+    return n;
 }
 
 } // namespace qz::Data::Vector::Generic::Mutable

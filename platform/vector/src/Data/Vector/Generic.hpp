@@ -21,6 +21,13 @@ struct VectorInstance {
     }
 };
 
+namespace Mutable {
+// The length of a vector grown by `by` elements, length + by, after the checks of
+// checkNewLength; a sum past the largest machine integer is "... length too large: " with the
+// exact sum, not a wrapped one.
+Int grownLength(Int length, Int by, Int elementSize);
+} // namespace Mutable
+
 // "Data.Vector.Generic.slice: invalid slice (i,m,n)" unless 0 <= i, 0 <= m and i + m <= n.
 void checkSlice(Int i, Int m, Int n);
 // "index out of bounds (i,n)" unless 0 <= i < n.

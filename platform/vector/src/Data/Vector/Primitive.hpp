@@ -58,7 +58,7 @@ public:
         if (len_ > 0) std::memmove(ptr(0), source.ptr(0), static_cast<std::size_t>(len_) * sizeof(T));
     }
     MVector basicUnsafeGrow(Int by) const {
-        MVector v = basicUnsafeNew(len_ + by);
+        MVector v = basicUnsafeNew(Generic::Mutable::grownLength(len_, by, static_cast<Int>(sizeof(T))));
         v.basicUnsafeSlice(0, len_).basicUnsafeCopy(*this);
         return v;
     }
