@@ -54,3 +54,26 @@ TEST(Storable, BlocksSlicesAndFreezing) {
 }
 
 } // namespace storable_test_cpp
+
+namespace storable_test_cpp {
+
+TEST(Storable, GrowChecksTheNewLength) {
+    const auto mv = S::MVector<std::int64_t>::basicUnsafeReplicate(3, 7);
+    auto message = [&](Int by) {
+        try {
+            (void)mv.basicUnsafeGrow(by);
+        } catch (const qz::ErrorCall& e) {
+            return e.message();
+        }
+        return std::string();
+    };
+    // Past every machine integer: the exact sum, not a wrapped negative one.
+    EXPECT_EQ(message(INT64_MAX), "Storable.basicUnsafeNew: length too large: 9223372036854775810");
+    EXPECT_EQ(message(1152921504606846973), "Storable.basicUnsafeNew: length too large: 1152921504606846976");
+    EXPECT_EQ(message(-4), "Storable.basicUnsafeNew: negative length: -1");
+    const auto bigger = mv.basicUnsafeGrow(2);
+    EXPECT_EQ(bigger.basicLength(), 5);
+    EXPECT_EQ(bigger.basicUnsafeRead(2), 7);
+}
+
+} // namespace storable_test_cpp

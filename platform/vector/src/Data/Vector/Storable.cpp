@@ -16,6 +16,16 @@ void checkNewLength(Int n, Int elementSize) {
         qz::error("Storable.basicUnsafeNew: length too large: " + std::to_string(n), CallStack::at("error"));
 }
 
+Int grownLength(Int length, Int by, Int elementSize) {
+    Int n = 0;
+    if (__builtin_add_overflow(length, by, &n))
+        qz::error("Storable.basicUnsafeNew: length too large: " +
+                      std::to_string(static_cast<Word>(length) + static_cast<Word>(by)),
+                  CallStack::at("error"));
+    checkNewLength(n, elementSize);
+    return n;
+}
+
 FP::ForeignPtr<void> newBlock(Int n, Int elementSize, Int alignment) {
     checkNewLength(n, elementSize);
     const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(elementSize);

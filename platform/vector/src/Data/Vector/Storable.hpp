@@ -21,6 +21,8 @@ namespace detail {
 // "Storable.basicUnsafeNew: negative length: n" or "... length too large: n" unless n elements
 // of the given size (counted as at least 1) fit a machine integer's byte count.
 void checkNewLength(Int n, Int elementSize);
+// length + by as checkNewLength checks it, the sum past the largest machine integer named exactly.
+Int grownLength(Int length, Int by, Int elementSize);
 // A block for n elements of the given size and alignment, after checkNewLength; its owner frees it.
 FP::ForeignPtr<void> newBlock(Int n, Int elementSize, Int alignment);
 } // namespace detail
@@ -60,7 +62,7 @@ public:
         for (Int i = 0; i < len_; ++i) basicUnsafeWrite(i, tmp[static_cast<std::size_t>(i)]);
     }
     MVector basicUnsafeGrow(Int by) const {
-        MVector v = basicUnsafeNew(len_ + by);
+        MVector v = basicUnsafeNew(detail::grownLength(len_, by, static_cast<Int>(S::sizeOf<T>())));
         v.basicUnsafeSlice(0, len_).basicUnsafeCopy(*this);
         return v;
     }
