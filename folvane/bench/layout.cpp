@@ -1,6 +1,7 @@
 // Layout and rendering side by side with what a C++ user would otherwise write: a hand loop
 // and fmt. Compare the ratios within one run.
 #include "Folvane/Internal.hpp"
+#include "Folvane/Util.hpp"
 #include "lines.hpp"
 #include "qz_bench/Smoke.hpp"
 
@@ -429,6 +430,79 @@ void BM_TextConcatRun(benchmark::State& st) {
 }
 BENCHMARK(BM_TextConcatRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------------------------
+// Text into documents
+
+// A text of n lines.
+const StrictText& keptLines(int n) {
+    static std::map<int, StrictText> texts;
+    auto it = texts.find(n);
+    if (it == texts.end()) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "line number " + std::to_string(i) + "\n";
+        it = texts.emplace(n, StrictText(std::string_view(s))).first;
+    }
+    return it->second;
+}
+// Prose of n words, a line feed after every twelfth.
+const StrictText& keptProse(int n) {
+    static std::map<int, StrictText> texts;
+    auto it = texts.find(n);
+    if (it == texts.end()) {
+        static const char* const ws[] = {"the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog"};
+        std::string s;
+        for (int i = 0; i < n; ++i) s += std::string(ws[i % 9]) + (i % 12 == 11 ? "\n" : " ");
+        it = texts.emplace(n, StrictText(std::string_view(s))).first;
+    }
+    return it->second;
+}
+
+// The text converted, laid out and rendered whole.
+void BM_PrettyLines(benchmark::State& st) {
+    const StrictText& t = keptLines(static_cast<int>(qz_bench::scaled(st.range(0))));
+    for (auto _ : st) {
+        qz::String out;
+        renderShowS(layoutPretty(defaultLayoutOptions(), pretty<Unit>(t)), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PrettyLines)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The text converted and only its first line laid out.
+void BM_PrettyFirstLine(benchmark::State& st) {
+    const StrictText& t = keptLines(static_cast<int>(qz_bench::scaled(st.range(0))));
+    for (auto _ : st) {
+        St s = layoutPretty(defaultLayoutOptions(), pretty<Unit>(t));
+        while (s.con() != St::Con::SLine) s.toRest();
+        benchmark::DoNotOptimize(s->n);
+    }
+}
+BENCHMARK(BM_PrettyFirstLine)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// Prose reflowed to 60 columns, laid out and rendered whole.
+void BM_ReflowProse(benchmark::State& st) {
+    const StrictText& t = keptProse(static_cast<int>(qz_bench::scaled(st.range(0))));
+    const LayoutOptions width60{PageWidth::AvailablePerLine(60, 1.0)};
+    for (auto _ : st) {
+        qz::String out;
+        renderShowS(layoutPretty(width60, qz::Folvane::Util::reflow<Unit>(t)), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ReflowProse)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A left-nested chain of n pieces before a short rest, fused and laid out: every piece that
+// joins the run fuses the rest again.
+void BM_FuseLeftChain(benchmark::State& st) {
+    int n = static_cast<int>(qz_bench::scaled(st.range(0)));
+    Dc chain = D<Unit>::Char('p');
+    for (int i = 1; i < n; ++i) chain = D<Unit>::Cat(chain, i % 2 ? D<Unit>::Char('q') : D<Unit>::Text(2, StrictText(std::string_view("rs"))));
+    Dc rest = D<Unit>::Cat(hardline<Unit>(), D<Unit>::Cat(D<Unit>::Nest(0, D<Unit>::Cat(emptyDoc<Unit>(), D<Unit>::Char('b'))), D<Unit>::Char('c')));
+    Dc d = D<Unit>::Cat(chain, rest);
+    for (auto _ : st) benchmark::DoNotOptimize(consume(layoutCompact<Unit>(fuse(FusionDepth::Shallow, d))));
+}
+BENCHMARK(BM_FuseLeftChain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // Every kept input is built before any row runs, all of it before any is laid out: one built
 // after earlier rows (or warm-up layouts) have freed their blocks lies scattered over them, and
 // the rows after it would measure the heap's history rather than their own work.
@@ -438,6 +512,8 @@ const bool keptFirst = [] {
     for (int n : {100000, 1000000}) keptBlock(n);
     for (int n : {50, 50000, 200000}) keptJson(n);
     for (int n : {50, 50000, 200000}) warmJson(n);
+    keptLines(static_cast<int>(qz_bench::scaled(200000)));
+    keptProse(static_cast<int>(qz_bench::scaled(200000)));
     return true;
 }();
 

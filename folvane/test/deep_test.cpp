@@ -2,6 +2,7 @@
 // several threads at once.
 #include "Shape.hpp"
 
+#include "qz/Stack.hpp"
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,48 @@ TEST(Deep, FuseChainsOfDocumentsEndingInPieces) {
             for (int i = 1; i < n; ++i) run = D<Unit>::Cat(c.item, c.nested ? D<Unit>::Nest(0, run) : run);
             Int chars = walk(layoutCompact<Unit>(c.item)).second * n;
             EXPECT_EQ(walk(layoutCompact<Unit>(fuse(FusionDepth::Shallow, run))), std::make_pair(c.elems, chars));
+        }
+    });
+}
+
+TEST(Deep, RestFusedAgainForEveryPieceOfALongLeftChain) {
+    // Every piece of a left-nested chain fuses the rest after it once more, so the rest's parts
+    // are each fused as many times, every one of those fusions waiting on the one before. A
+    // deferred part at the bottom of the rest tells how many demands it was made inside, and on
+    // which thread (a demand nested once per fusion would run out of this small stack and move
+    // to a fresh one).
+    onSmallStack([] {
+        const std::thread::id self = std::this_thread::get_id();
+        struct Case {
+            int pieces, lines;
+        } cases[] = {{1000000, 2}, {150, 150}};
+        for (const auto& c : cases) {
+            std::thread::id seen;
+            unsigned inside = 0;
+            Dc rest = D<Unit>::Cat(D<Unit>::Nest(0, D<Unit>::Cat(emptyDoc<Unit>(), ch('b'))), DocField<Unit>::defer([&seen, &inside] {
+                                       seen = std::this_thread::get_id();
+                                       inside = qz::Stack::detail::nesting;
+                                       return ch('c');
+                                   }));
+            for (int i = 0; i < c.lines; ++i) rest = D<Unit>::Cat(hardline<Unit>(), rest);
+            Dc chain = ch('p');
+            for (int i = 1; i < c.pieces; ++i) chain = D<Unit>::Cat(chain, ch('p'));
+            Dc f = fuse(FusionDepth::Shallow, D<Unit>::Cat(chain, rest));
+            ASSERT_EQ(f.con(), Dc::Con::Cat);
+            const auto& top = f.node().as<Dc::Node::Cat>();
+            ASSERT_EQ(top.x.get().con(), Dc::Con::Text);
+            EXPECT_EQ(top.x.get().node().as<Dc::Node::Text>().len, c.pieces);
+            // The lines, then the b and the c merged.
+            Dc d = top.y.get();
+            for (int i = 0; i < c.lines; ++i) {
+                ASSERT_EQ(d.con(), Dc::Con::Cat) << i;
+                ASSERT_EQ(d.node().as<Dc::Node::Cat>().x.get().con(), Dc::Con::Line) << i;
+                Dc next = d.node().as<Dc::Node::Cat>().y.get();
+                d = std::move(next);
+            }
+            EXPECT_EQ(shape(d), "Text 2 \"bc\"");
+            EXPECT_EQ(seen, self) << c.pieces << " pieces";
+            EXPECT_LT(inside, 100u) << c.pieces << " pieces";
         }
     });
 }

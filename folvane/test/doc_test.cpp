@@ -3,6 +3,7 @@
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
 #include "qz/Exception.hpp"
+#include "qz/SmallBlocks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,29 @@ TEST(TextConversion, CutsAtLineFeedsOnly) {
     // A flattened conversion shows its line feeds as spaces.
     EXPECT_EQ(render(group(txt("a\nb"))), "a b");
     EXPECT_EQ(render(txt("a\nb")), "a\nb");
+}
+
+TEST(TextConversion, PiecesAreMadeAsTheDocumentIsRead) {
+    // A text of many lines: converting it cuts and makes only the first piece; laying out its
+    // first line makes the next few; the whole still reads back as the text. The node memory
+    // this thread takes tells what was made (the pooled blocks are not counted under the
+    // address sanitizer, where only the document's shape is checked).
+    std::string big;
+    for (int i = 0; i < 200000; ++i) big += "line " + std::to_string(i) + "\n";
+    StrictText t{std::string_view(big)};
+    const std::ptrdiff_t before = qz::SmallBlocks::threadNetBytes();
+    Dc d = pretty<Unit>(t);
+    EXPECT_LT(qz::SmallBlocks::threadNetBytes() - before, 1024);
+    ASSERT_EQ(d.con(), Dc::Con::Cat);
+    const auto& top = d.node().as<Dc::Node::Cat>();
+    EXPECT_EQ(shape(top.x.get()), "Text 6 \"line 0\"");
+    const auto& next = top.y.get().node().as<Dc::Node::Cat>();
+    EXPECT_TRUE(next.x.get().same(line<Unit>()));
+    EXPECT_FALSE(next.y.isEvaluated());
+    St s = layoutPretty(defaultLayoutOptions(), d);
+    while (s.con() != St::Con::SLine) s.toRest();
+    EXPECT_LT(qz::SmallBlocks::threadNetBytes() - before, 64 * 1024);
+    EXPECT_EQ(utf8(renderString(layoutPretty(defaultLayoutOptions(), d))), big);
 }
 
 TEST(TextConversion, ViaShow) {

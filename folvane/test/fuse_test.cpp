@@ -217,6 +217,25 @@ TEST(Fuse, ChainsOfDocumentsEndingInPieces) {
     }
 }
 
+TEST(Fuse, RestAfterALeftChainIsFusedOnceMoreForEveryPiece) {
+    // Each piece of a left-nested chain that joins the run fuses what follows it once more, and
+    // fusing is not idempotent: `slow` needs about a fusion per level to come to its final form,
+    // so a rest made of it shows how many fusions it has had.
+    auto slow = [](int levels) {
+        Dc x = C(T("a"), T("b"));
+        for (int i = 0; i < levels; ++i) x = N(1, C(N(1, x), T("c")));
+        return x;
+    };
+    for (int pieces : {2, 3, 16, 17, 18, 24, 40}) {
+        Dc chain = ch('p');
+        for (int i = 1; i < pieces; ++i) chain = C(chain, ch('p'));
+        for (const Dc& rest : {slow(12), C(L(), slow(12)), C(N(2, L()), C(L(), slow(12)))}) {
+            Dc d = C(chain, rest);
+            EXPECT_EQ(fused(d), shape(reference::fuse(d))) << pieces << " pieces before " << shape(rest);
+        }
+    }
+}
+
 TEST(Fuse, ChildrenAreFusedOnDemand) {
     bool touched = false;
     Dc poisoned = D<Unit>::Cat(T("0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"),

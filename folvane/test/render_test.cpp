@@ -4,6 +4,7 @@
 #include "Folvane/Render/Util/Panic.hpp"
 #include "Folvane/Util.hpp"
 #include "qz/Exception.hpp"
+#include "qz/SmallBlocks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -95,9 +96,10 @@ std::string captureStdout(F f) {
 
 TEST(Util, Words) {
     using qz::Folvane::Util::words;
-    EXPECT_TRUE(words<Unit>(StrictText()).empty());
-    EXPECT_TRUE(words<Unit>(StrictText(std::string_view(" \t\n "))).empty());
-    auto ws = words<Unit>(StrictText(std::string_view("  alpha\tbeta\n\ngamma  ")));
+    static_assert(std::is_same_v<decltype(words<Unit>(StrictText())), qz::List<Dc>>);
+    EXPECT_TRUE(words<Unit>(StrictText()).null());
+    EXPECT_TRUE(words<Unit>(StrictText(std::string_view(" \t\n "))).null());
+    auto ws = words<Unit>(StrictText(std::string_view("  alpha\tbeta\n\ngamma  "))).toVector();
     ASSERT_EQ(ws.size(), 3u);
     EXPECT_EQ(shape(ws[0]), "Text 5 \"alpha\"");
     EXPECT_EQ(shape(ws[2]), "Text 5 \"gamma\"");
@@ -110,12 +112,47 @@ TEST(Util, Words) {
         {"a\xE1\x9A\x80" "b\xE2\x81\x9F" "c\xE3\x80\x80" "d", 4}, // U+1680, U+205F, U+3000
         {"a\xF0\x9F\x98\x80" "b", 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(words<Unit>(StrictText(std::string_view(c.text))).size(), c.count) << c.text;
-    EXPECT_EQ(shape(words<Unit>(StrictText(std::string_view("x")))[0]), "Char 'x'");
-    EXPECT_EQ(shape(words<Unit>(StrictText(std::string_view("\xC3\xA9\xC3\xA9\xC3\xA9")))[0]), "Text 3 \"\xC3\xA9\xC3\xA9\xC3\xA9\"");
+    for (const auto& c : cases) EXPECT_EQ(words<Unit>(StrictText(std::string_view(c.text))).toVector().size(), c.count) << c.text;
+    EXPECT_EQ(shape(words<Unit>(StrictText(std::string_view("x"))).head()), "Char 'x'");
+    EXPECT_EQ(shape(words<Unit>(StrictText(std::string_view("\xC3\xA9\xC3\xA9\xC3\xA9"))).head()), "Text 3 \"\xC3\xA9\xC3\xA9\xC3\xA9\"");
     // Pieces share the input's bytes.
     StrictText src(std::string_view("one two"));
-    EXPECT_EQ(words<Unit>(src)[1].node().as<Dc::Node::Text>().text.array.data(), src.array.data());
+    EXPECT_EQ(words<Unit>(src).tail().head().node().as<Dc::Node::Text>().text.array.data(), src.array.data());
+}
+
+TEST(Util, WordsAndReflowAreMadeAsTheyAreRead) {
+    // Many words: the list, and the reflowed document, make a word's document only when read
+    // that far (the node memory this thread takes tells; the pooled blocks are not counted
+    // under the address sanitizer, where the results alone are checked).
+    using qz::Folvane::Util::reflow;
+    using qz::Folvane::Util::words;
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "w" + std::to_string(i % 10) + (i % 7 ? " " : "\n ");
+    StrictText t{std::string_view(text)};
+    const std::ptrdiff_t before = qz::SmallBlocks::threadNetBytes();
+    qz::List<Dc> ws = words<Unit>(t);
+    std::vector<Dc> first = ws.take(3);
+    Dc r = reflow<Unit>(t);
+    EXPECT_LT(qz::SmallBlocks::threadNetBytes() - before, 4096);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(shape(first[2]), "Text 2 \"w2\"");
+    ASSERT_EQ(r.con(), Dc::Con::Cat);
+    EXPECT_EQ(shape(r.node().as<Dc::Node::Cat>().x.get()), "Text 2 \"w0\"");
+    const auto& next = r.node().as<Dc::Node::Cat>().y.get().node().as<Dc::Node::Cat>();
+    EXPECT_TRUE(next.x.get().same(softline<Unit>()));
+    EXPECT_FALSE(next.y.isEvaluated());
+    // The first line of the layout reads a line's worth of words.
+    St s = layoutPretty(LayoutOptions{PageWidth::AvailablePerLine(20, 1.0)}, r);
+    std::string line1;
+    for (; s.con() != St::Con::SLine; s.toRest())
+        if (s.con() == St::Con::SText) line1 += std::string(s->text.view());
+        else if (s.con() == St::Con::SChar) line1 += static_cast<char>(s->ch);
+    EXPECT_EQ(line1, "w0 w1 w2 w3 w4 w5 w6");
+    EXPECT_LT(qz::SmallBlocks::threadNetBytes() - before, 64 * 1024);
+    // Seven words fill each line of 20 columns exactly; the line feeds of the text are gone.
+    std::string want;
+    for (int i = 0; i < 200000; ++i) want += (i == 0 ? "" : i % 7 ? " " : "\n") + ("w" + std::to_string(i % 10));
+    EXPECT_EQ(utf8(renderString(layoutPretty(LayoutOptions{PageWidth::AvailablePerLine(20, 1.0)}, r))), want);
 }
 
 TEST(Util, Reflow) {

@@ -4,6 +4,6 @@
 
 namespace qz::Folvane::Util::detail {
 
-std::vector<Internal::StrictText> wordsOf(const Internal::StrictText& t) { return Data::Text::words(t).toVector(); }
+List<Internal::StrictText> wordsOf(const Internal::StrictText& t) { return Data::Text::words(t); }
 
 } // namespace qz::Folvane::Util::detail

@@ -3,25 +3,25 @@
 #include "Folvane/Internal.hpp"
 #include "Folvane/Render/Text.hpp"
 
-#include <vector>
+#include "qz/List.hpp"
 
 namespace qz::Folvane::Util {
 
 namespace detail {
-std::vector<Internal::StrictText> wordsOf(const Internal::StrictText& t);
+// The white-space separated words of t, found as the list is walked.
+List<Internal::StrictText> wordsOf(const Internal::StrictText& t);
 } // namespace detail
 
-// One document per word (white space never survives).
+// One document per word (white space never survives), each made as the list is walked.
 template <class A>
-std::vector<Internal::Doc<A>> words(const Internal::StrictText& t) {
-    std::vector<Internal::Doc<A>> ds;
-    for (const auto& w : detail::wordsOf(t)) ds.push_back(Internal::pretty<A>(w));
-    return ds;
+List<Internal::Doc<A>> words(const Internal::StrictText& t) {
+    return qz::map([](const Internal::StrictText& w) { return Internal::pretty<A>(w); }, detail::wordsOf(t));
 }
 
-// The words joined with softline: as many on a line as fit.
+// The words joined with softline: as many on a line as fit. Each word after the first is found
+// when the document is read that far.
 template <class A>
-Internal::Doc<A> reflow(const Internal::StrictText& t) { return Internal::fillSep(words<A>(t)); }
+Internal::Doc<A> reflow(const Internal::StrictText& t) { return Internal::detail::joinList(words<A>(t), &Internal::softline<A>()); }
 
 // The document without annotations, laid out for `width` columns, on standard output.
 template <class A>

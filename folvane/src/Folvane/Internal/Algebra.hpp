@@ -7,6 +7,7 @@
 #include "qz/Num.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
+#include "qz/List.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
 
@@ -32,8 +33,10 @@ namespace detail {
 Int textLength(const StrictText& t) noexcept;
 Char firstChar(const StrictText& t) noexcept;
 bool isSingleChar(const StrictText& t) noexcept;
-// The pieces of t between line feeds (k line feeds give k + 1 pieces, empty ones kept).
-std::vector<StrictText> splitLines(const StrictText& t);
+// Where the piece of t that starts at byte `from` ends: at the next line feed, or at the end.
+Int lineEnd(const StrictText& t, Int from) noexcept;
+// Bytes [from, to) of t, sharing its array (the shared empty text when empty).
+StrictText slice(const StrictText& t, Int from, Int to);
 StrictText packString(std::u32string_view s);
 // c written k times, the byte size checked ("overflow").
 StrictText replicateChar(Int k, Char c);
@@ -113,6 +116,18 @@ Doc<A> join(std::vector<Doc<A>> ds, const Doc<A>* sep) {
     if (ds.empty()) return D<A>::Empty();
     if (ds.size() == 1) return std::move(ds[0]);
     return joinFrom(std::make_shared<const std::vector<Doc<A>>>(std::move(ds)), 0, sep);
+}
+// The same join of a lazy list, walked as the document is read: the join after each element
+// (and so the list past it) is demanded with the rest of the document.
+template <class A>
+Doc<A> joinList(const List<Doc<A>>& ds, const Doc<A>* sep) {
+    const auto& s = ds.uncons();
+    if (!s) return D<A>::Empty();
+    List<Doc<A>> rest = s->second;
+    if (rest.null()) return s->first;
+    auto later = DocField<A>::defer([rest = std::move(rest), sep] { return joinList(rest, sep); });
+    if (!sep) return D<A>::Cat(s->first, std::move(later));
+    return D<A>::Cat(s->first, D<A>::Cat(*sep, std::move(later)));
 }
 } // namespace detail
 
@@ -435,15 +450,24 @@ Doc<A> indent(Int i, const Doc<A>& d) {
 // ---------------------------------------------------------------------------------------------
 // Text to document
 
+namespace detail {
+// The pieces of t from byte `from` on, joined with `line`: this piece is cut and made now, the
+// rest after its line feed when first demanded, so a document read only in part costs only the
+// pieces read.
+template <class A>
+Doc<A> linesFrom(const StrictText& t, Int from) {
+    const Int end = lineEnd(t, from);
+    Doc<A> piece = unsafeTextWithoutNewlines<A>(slice(t, from, end));
+    if (end == t.length) return piece;
+    return D<A>::Cat(std::move(piece), D<A>::Cat(line<A>(), DocField<A>::defer([t, next = end + 1] { return linesFrom<A>(t, next); })));
+}
+} // namespace detail
+
 // The conversion: cut at line feeds, pieces joined with `line`.
 template <class A>
 Doc<A> prettyText(const StrictText& t) {
     if (t.length == 0) return D<A>::Empty();
-    auto pieces = detail::splitLines(t);
-    std::vector<Doc<A>> ds;
-    ds.reserve(pieces.size());
-    for (const auto& p : pieces) ds.push_back(unsafeTextWithoutNewlines<A>(p));
-    return detail::join(std::move(ds), &line<A>());
+    return detail::linesFrom<A>(t, 0);
 }
 
 template <class A>

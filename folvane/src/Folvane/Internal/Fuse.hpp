@@ -5,6 +5,7 @@
 #include "Folvane/Internal/Algebra.hpp"
 
 #include "Data/Text/Array.hpp"
+#include "qz/Exception.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -53,11 +54,88 @@ bool isPiece(const Doc<A>& d) {
     return c == Doc<A>::Con::Char || c == Doc<A>::Con::Text;
 }
 
+// Demanding a fused child may demand another fused child before it can finish, and that one
+// another: a rest fused again for every piece of a long left chain waits on the same rest fused
+// one time fewer, whose parts wait on theirs fused one time fewer still, and so on down. Such a
+// chain is computed from its far end rather than by one nested demand per link: the demand
+// maxNestedFusions levels inside the outermost one stops and names its cell, and the outermost
+// computes that cell first, then starts again and finds it done. A stopped computation is only
+// interrupted (an asynchronous exception to the cells it passes through), so each cell it
+// leaves stays pending and is computed when next demanded; the cells it completed are kept.
+inline constexpr unsigned maxNestedFusions = 32;
+
+// This thread's demands of fused children of one annotation type.
+template <class A>
+struct FusionDemands {
+    bool outermostRunning = false;
+    unsigned nested = 0; // levels of demands inside the outermost one, itself included
+    static FusionDemands& here() noexcept {
+        static thread_local FusionDemands d;
+        return d;
+    }
+};
+
+template <class A>
+class FusionTooDeep final : public SomeAsyncException {
+public:
+    explicit FusionTooDeep(Doc<A> c) : SomeAsyncException("fusion nested too deep"), cell(std::move(c)) {}
+    Doc<A> cell; // the cell to compute first
+};
+
+// The computation of a fused child: fuse of x, on first demand.
+template <class A>
+struct FuseLater {
+    FusionDepth depth;
+    DocField<A> x;
+
+    Doc<A> operator()(LazyDocCell<A>& self) const {
+        FusionDemands<A>& ds = FusionDemands<A>::here();
+        if (!ds.outermostRunning) return outermost();
+        if (ds.nested >= maxNestedFusions) {
+            self.rcRetain();
+            throw FusionTooDeep<A>(Doc<A>(Rc<DocNode<A>>::adopt(&self)));
+        }
+        ++ds.nested;
+        struct Leave {
+            FusionDemands<A>& ds;
+            ~Leave() { --ds.nested; }
+        } leave{ds};
+        return fuse(depth, x.get());
+    }
+
+private:
+    Doc<A> outermost() const {
+        FusionDemands<A>& ds = FusionDemands<A>::here();
+        ds.outermostRunning = true;
+        struct Leave {
+            FusionDemands<A>& ds;
+            ~Leave() {
+                ds.outermostRunning = false;
+                ds.nested = 0;
+            }
+        } leave{ds};
+        std::vector<Doc<A>> first; // cells to compute before starting again, the last first
+        for (;;) {
+            try {
+                while (!first.empty()) {
+                    ds.nested = 0;
+                    (void)DocField<A>(first.back()).get();
+                    first.pop_back();
+                }
+                ds.nested = 1;
+                return fuse(depth, x.get());
+            } catch (FusionTooDeep<A>& e) {
+                first.push_back(std::move(e.cell));
+            }
+        }
+    }
+};
+
 template <class A>
 DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
     // A built leaf stays as it is.
     if (x.isEvaluated() && isLeaf(x.get())) return x;
-    return DocField<A>::defer([depth, x] { return fuse(depth, x.get()); });
+    return DocField<A>::defer(FuseLater<A>{depth, x});
 }
 
 // A run built in one go lies in falling addresses along its walk: each Cat was made before the
@@ -115,7 +193,6 @@ struct Run {
     DocField<A> rest;
     bool hasRest = false;
     bool restRefused = false; // rest is the fusion, on demand, of a fused document
-    int refusions = 0;
     Word len = 0, frontBytes = 0;
 
     explicit Run(FusionDepth d) noexcept : depth(d) {}
@@ -214,6 +291,9 @@ void extendRunFused(Run<A>& r, Doc<A> f, bool refuse = false) {
         r.hasRest = true;
         r.rest = refuse ? fuseLater<A>(r.depth, DocField<A>(*s)) : DocField<A>(*s);
         r.restRefused = refuse;
+        // Nothing of f joined the run: the rest holds it now (a long chain fuses its rest again
+        // once per piece, and would keep every one of them).
+        if (s == &r.keep.back()) r.keep.pop_back();
     }
 }
 
@@ -346,15 +426,11 @@ void fuseInto(Run<A>& first, const Doc<A>* y) {
 // The run is fused again with a fused rest after it. A rest walked already cannot join, so the
 // Cat of the run and the rest is fused as any such Cat is: the rest fused again, on demand. A
 // rest that is that fusion still to be done is done now, since the run meets what it begins with,
-// and walked. Each time a run is fused again adds one more fusion to the rest; past
-// maxRefusions the rest is left as it is, so that a long left-nested chain of pieces before a
-// rest does not leave the rest behind as many fusions, each waiting on the next, which would
-// nest that deep when demanded.
-inline constexpr int maxRefusions = 16;
+// and walked. Each time a run is fused again adds one more fusion to the rest, however long the
+// chain (fusing is not idempotent: each may change it again); demanding the rest then waits on
+// it fused one time fewer, which FuseLater computes without nesting a demand per fusion.
 template <class A>
 void refuseRest(Run<A>& r) {
-    if (r.refusions >= maxRefusions) return;
-    ++r.refusions;
     if (!r.restRefused) {
         r.rest = fuseLater<A>(r.depth, r.rest);
         r.restRefused = true;

@@ -68,18 +68,13 @@ bool isSingleChar(const StrictText& t) noexcept {
     return w == t.length;
 }
 
-std::vector<StrictText> splitLines(const StrictText& t) {
-    std::vector<StrictText> out;
+Int lineEnd(const StrictText& t, Int from) noexcept {
     const Word8* b = t.bytes();
-    Int start = 0;
-    for (;;) {
-        const void* hit = std::memchr(b + start, '\n', static_cast<std::size_t>(t.length - start));
-        Int end = hit ? static_cast<const Word8*>(hit) - b : t.length;
-        out.push_back(TI::text(t.array, t.offset + start, end - start));
-        if (!hit) return out;
-        start = end + 1;
-    }
+    const void* hit = std::memchr(b + from, '\n', static_cast<std::size_t>(t.length - from));
+    return hit ? static_cast<const Word8*>(hit) - b : t.length;
 }
+
+StrictText slice(const StrictText& t, Int from, Int to) { return TI::text(t.array, t.offset + from, to - from); }
 
 StrictText packString(std::u32string_view s) { return TI::pack(s); }
 

@@ -192,6 +192,8 @@ enum class FusionDepth : unsigned char { Shallow, Deep };
 
 template <class A>
 struct DocNode;
+template <class A>
+struct LazyDocCell;
 
 // A document: a handle to an immutable node.
 template <class A>
@@ -221,8 +223,10 @@ class DocField {
 public:
     DocField() = default;
     DocField(Doc<A> d) noexcept : v_(std::move(d)) {} // NOLINT: implicit by design
+    // f() computes the document; an f that takes the cell (a LazyDocCell<A>&) is handed the cell
+    // it runs in, to name it to whoever must demand it first.
     template <class F>
-        requires std::is_invocable_r_v<Doc<A>, F&>
+        requires std::is_invocable_r_v<Doc<A>, F&> || std::is_invocable_r_v<Doc<A>, F&, LazyDocCell<A>&>
     static DocField defer(F f);
     const Doc<A>& get() const;
     bool isEvaluated() const noexcept;
@@ -326,7 +330,10 @@ template <class A, class F>
 struct LazyDocCellF final : LazyDocCell<A> {
     explicit LazyDocCellF(F fn) : f(std::move(fn)) {}
     std::optional<F> f;
-    Doc<A> compute() override { return (*f)(); }
+    Doc<A> compute() override {
+        if constexpr (std::is_invocable_v<F&, LazyDocCell<A>&>) return (*f)(static_cast<LazyDocCell<A>&>(*this));
+        else return (*f)();
+    }
     void drop() noexcept override { f.reset(); }
 };
 
@@ -356,7 +363,7 @@ void DocNode<A>::destroyNow(DocNode* p) noexcept {
 
 template <class A>
 template <class F>
-    requires std::is_invocable_r_v<Doc<A>, F&>
+    requires std::is_invocable_r_v<Doc<A>, F&> || std::is_invocable_r_v<Doc<A>, F&, LazyDocCell<A>&>
 DocField<A> DocField<A>::defer(F f) {
     DocField r;
     r.v_ = Doc<A>(Rc<DocNode<A>>(Rc<LazyDocCellF<A, F>>::make(std::move(f))));
