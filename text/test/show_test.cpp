@@ -51,6 +51,22 @@ TEST(TextShow, RendersAStringLiteral) {
     }
 }
 
+TEST(TextShow, EscapesMatchTheStringLiteralAtEveryNeighbour) {
+    // Each pair and triple of characters that meet at an escape's end renders as the string
+    // literal of the same characters.
+    const Char cs[] = {U'a', U'0', U'9', U'H', U'h', U'"', U'\\', 0x0E, 0x01, 0x7F, 0xE9, 0x1F600, U'\n'};
+    for (Char x : cs)
+        for (Char y : cs)
+            for (Char z : cs) {
+                for (const std::u32string s : {std::u32string{x}, std::u32string{x, y}, std::u32string{x, y, z}}) {
+                    String want = U"\"";
+                    qz::showLitString(s, want);
+                    want += U'"';
+                    EXPECT_EQ(Sh::show(t(s)), want);
+                }
+            }
+}
+
 TEST(TextShow, PrecedenceIsIgnoredAndTheRestFollows) {
     String a = U"<", b = U"<";
     Sh::showsPrec(0, t(U"x y"), a);

@@ -48,8 +48,37 @@ String detail::unpackString(const Text& t) {
 }
 
 void showsPrec(Int, const Text& t, String& out) {
+    // Decoded and escaped in one pass, one character ahead (an escape the next character would
+    // extend gets "\&"), so no copy of the whole text as a string is made first.
+    const Word8* p = t.bytes();
+    const Word8* end = p + t.length;
+    auto next = [&p]() -> Char {
+        Word8 b = p[0];
+        switch (U::utf8LengthByLeader(b)) {
+        case 1: p += 1; return Char(b);
+        case 2: p += 2; return U::chr2(b, p[-1]);
+        case 3: p += 3; return U::chr3(b, p[-2], p[-1]);
+        default: p += 4; return U::chr4(b, p[-3], p[-2], p[-1]);
+        }
+    };
+    out.reserve(out.size() + static_cast<std::size_t>(t.length) + 2);
     out.push_back(U'"');
-    showLitString(detail::unpackString(t), out);
+    if (p < end) {
+        for (Char c = next();;) {
+            const bool more = p < end;
+            const Char n = more ? next() : 0;
+            if (c == U'"') {
+                out.append(U"\\\"");
+            } else if (c >= U' ' && c < 0x7F && c != U'\\') {
+                out.push_back(c);
+            } else {
+                showLitChar(c, out);
+                if (more && ((c > 0x7F && n >= U'0' && n <= U'9') || (c == 0x0E && n == U'H'))) out.append(U"\\&");
+            }
+            if (!more) break;
+            c = n;
+        }
+    }
     out.push_back(U'"');
 }
 
