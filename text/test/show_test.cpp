@@ -58,7 +58,7 @@ TEST(TextShow, EscapesMatchTheStringLiteralAtEveryNeighbour) {
     for (Char x : cs)
         for (Char y : cs)
             for (Char z : cs) {
-                for (const std::u32string s : {std::u32string{x}, std::u32string{x, y}, std::u32string{x, y, z}}) {
+                for (const std::u32string& s : {std::u32string{x}, std::u32string{x, y}, std::u32string{x, y, z}}) {
                     String want = U"\"";
                     qz::showLitString(s, want);
                     want += U'"';
