@@ -175,6 +175,15 @@ void Zephran_nestedLazy4K(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(ZB::Lazy::parse(p, in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
 }
+// The lazy driver over the same input held in one chunk, as a strict input converted: the
+// driver cannot see that no chunk follows without computing the rest, which it leaves until
+// the parser asks, so the chunk is parsed as the first piece of a fed run.
+void Zephran_nestedLazyOneChunk(benchmark::State& st) {
+    auto in = qz::Data::ByteString::Lazy::fromStrict(keptNestedBytes());
+    auto p = list();
+    for (auto _ : st) benchmark::DoNotOptimize(ZB::Lazy::parse(p, in));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(keptNested().size()));
+}
 // The grammar over n MiB fed in 4 KiB pieces: the time should grow linearly with n.
 void Zephran_nestedPiecesMiB(benchmark::State& st) {
     std::string s = nestedInput(static_cast<std::size_t>(st.range(0)) << 20);
@@ -199,6 +208,7 @@ BENCHMARK(Zephran_nestedWhole);
 BENCHMARK(Zephran_nestedContinuations);
 BENCHMARK(Zephran_nestedPieces4K);
 BENCHMARK(Zephran_nestedLazy4K);
+BENCHMARK(Zephran_nestedLazyOneChunk);
 BENCHMARK(Zephran_nestedPiecesMiB)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 #if defined(QZ_HAVE_PEGTL)

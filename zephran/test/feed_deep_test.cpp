@@ -75,44 +75,31 @@ void expectAllTaken(const T::IResult<I, A>& r) {
     EXPECT_EQ(lengthOf(std::get<T::Done<I, A>>(r).value), n);
 }
 
+// The refill is an action of the monad, performed (bound) once for every Partial: a value of
+// one piece feeds the run to its end in each monad, the counting monad shows one bind per
+// refill, and an Either whose action fails ends the run with that failure.
 template <class I, class Feed>
 void feedsInEveryMonad(Feed feed) {
     const I one = chunk<I>("a");
-    long refills = 0;
-    auto list = feed.template operator()<qz::ListF>([&] {
-        ++refills;
-        return std::vector<I>{one};
-    });
+    auto list = feed.template operator()<qz::ListF>(std::vector<I>{one});
     ASSERT_EQ(list.size(), 1u);
     expectAllTaken(list[0]);
-    EXPECT_EQ(refills, n);
 
-    refills = 0;
-    auto just = feed.template operator()<qz::MaybeM>([&] {
-        ++refills;
-        return std::optional<I>(one);
-    });
+    auto just = feed.template operator()<qz::MaybeM>(std::optional<I>(one));
     ASSERT_TRUE(just.has_value());
     expectAllTaken(*just);
-    EXPECT_EQ(refills, n);
+    EXPECT_FALSE(feed.template operator()<qz::MaybeM>(std::optional<I>()).has_value());
 
-    refills = 0;
-    Counted<T::IResult<I, I>> counted = feed.template operator()<CountedM>([&] {
-        ++refills;
-        return CountedM::pure(one);
-    });
+    Counted<T::IResult<I, I>> counted = feed.template operator()<CountedM>(CountedM::pure(one));
     expectAllTaken(counted.value);
     EXPECT_EQ(counted.binds, n);
 
-    // Every refill but the last succeeds: the last one's failure is the outcome.
-    refills = 0;
-    auto left = feed.template operator()<EitherS>([&]() -> qz::Either<std::string, I> {
-        if (++refills == n) return qz::Left<std::string>{"refill " + std::to_string(refills)};
-        return qz::Right<I>{one};
-    });
+    auto right = feed.template operator()<EitherS>(qz::Either<std::string, I>(qz::Right<I>{one}));
+    ASSERT_TRUE(right.isRight());
+    expectAllTaken(right.right());
+    auto left = feed.template operator()<EitherS>(qz::Either<std::string, I>(qz::Left<std::string>{"refill"}));
     ASSERT_TRUE(left.isLeft());
-    EXPECT_EQ(left.left(), "refill " + std::to_string(n));
-    EXPECT_EQ(refills, n);
+    EXPECT_EQ(left.left(), "refill");
 }
 
 } // namespace
@@ -133,11 +120,9 @@ TEST(FeedDeep, IOActionRefillsEveryRun) {
     auto check = [](auto parseWith, auto piece) {
         int refills = 0;
         char letter = 'x';
-        auto refill = [&] {
-            return qz::IO<decltype(piece(""))>([&] {
-                ++refills;
-                return piece(std::string(1, letter));
-            });
+        qz::IO<decltype(piece(""))> refill = [&] {
+            ++refills;
+            return piece(std::string(1, letter));
         };
         auto act = parseWith(refill);
         static_assert(std::is_same_v<decltype(act), qz::IO<std::invoke_result_t<decltype(act)>>>);
@@ -159,7 +144,7 @@ TEST(FeedDeep, IOActionRefillsEveryRun) {
 
     // A long feed runs in one action, as often as asked.
     long refills = 0;
-    auto act = ZB::parseWith<qz::IOm>([&] { return qz::IO<BS>([&] { ++refills; return bs("a"); }); }, needN<BS>(), bs(""));
+    auto act = ZB::parseWith<qz::IOm>(qz::IO<BS>([&] { ++refills; return bs("a"); }), needN<BS>(), bs(""));
     for (int run = 1; run <= 2; ++run) {
         expectAllTaken(act());
         EXPECT_EQ(refills, run * n);

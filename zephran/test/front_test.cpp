@@ -79,23 +79,30 @@ TEST(Front, ParseWith) {
     calls = 0;
     EXPECT_EQ(render(ZB::parseWith(refill, two(), bs("abc"))), R"(Done "c" [97,98])");
     EXPECT_EQ(calls, 0);
-    // Over a monad tag: the identity monad loops; IO gives an action that runs the steps.
-    auto idRefill = [] { return qz::IdentityM::pure(bs("")); };
-    auto idr = ZB::parseWith<qz::IdentityM>(idRefill, two(), bs("a"));
+    // Over a monad tag, the refill is an action of the monad, performed at every Partial: the
+    // identity monad loops; IO gives an action that runs the steps, performing the refill (a
+    // call) afresh each time.
+    auto idr = ZB::parseWith<qz::IdentityM>(qz::IdentityM::pure(bs("")), two(), bs("a"));
     EXPECT_EQ(render(idr.runIdentity), R"(Fail "" [] "not enough input")");
     int ioCalls = 0;
-    auto ioRefill = [&ioCalls] { return [&ioCalls] { ++ioCalls; return bs("z"); }; };
+    qz::IO<BS> ioRefill = [&ioCalls] { return bs(++ioCalls == 1 ? "y" : "z"); };
     auto act = ZB::parseWith<qz::IOm>(ioRefill, two(), bs(""));
     EXPECT_EQ(ioCalls, 0);
-    EXPECT_EQ(render(act()), R"(Done "" [122,122])");
+    EXPECT_EQ(render(act()), R"(Done "" [121,122])");
     EXPECT_EQ(ioCalls, 2);
+    // An action that ends the input at once is performed exactly once.
+    ioCalls = 0;
+    qz::IO<BS> ends = [&ioCalls] { ++ioCalls; return bs(""); };
+    EXPECT_EQ(render(ZB::parseWith<qz::IOm>(ends, two(), bs("a"))()), R"(Fail "" [] "not enough input")");
+    EXPECT_EQ(ioCalls, 1);
+    // A lambda is taken as the IO action it is.
+    EXPECT_EQ(render(ZB::parseWith<qz::IOm>([] { return bs("x"); }, two(), bs("a"))()), R"(Done "" [97,120])");
     // A tag known by its class tables alone: Maybe's, whose Nothing ends the run.
-    auto justRefill = [] { return std::optional<BS>(bs("z")); };
-    auto just = ZB::parseWith<qz::MaybeF>(justRefill, two(), bs(""));
+    auto just = ZB::parseWith<qz::MaybeF>(std::optional<BS>(bs("z")), two(), bs(""));
     ASSERT_TRUE(just.has_value());
     EXPECT_EQ(render(*just), R"(Done "" [122,122])");
-    EXPECT_FALSE(ZB::parseWith<qz::MaybeF>([] { return std::optional<BS>(); }, two(), bs("a")).has_value());
-    EXPECT_EQ(render(*ZB::parseWith<qz::MaybeF>(justRefill, two(), bs("ab"))), R"(Done "" [97,98])");
+    EXPECT_FALSE(ZB::parseWith<qz::MaybeF>(std::optional<BS>(), two(), bs("a")).has_value());
+    EXPECT_EQ(render(*ZB::parseWith<qz::MaybeF>(std::optional<BS>(bs("z")), two(), bs("ab"))), R"(Done "" [97,98])");
 }
 
 // The text parseWith over a monad tag, as the byte-string one: the identity monad and Maybe
@@ -104,23 +111,23 @@ TEST(Front, TextParseWithOverMonads) {
     namespace TI = qz::Data::Zephran::Text::Internal;
     namespace ZT = qz::Data::Zephran::Text;
     auto three = [] { return T::Parser<Txt, Txt>(TI::take(3)); };
-    auto idr = ZT::parseWith<qz::IdentityM>([] { return qz::IdentityM::pure(tx("")); }, three(), tx("a"));
+    auto idr = ZT::parseWith<qz::IdentityM>(qz::IdentityM::pure(tx("")), three(), tx("a"));
     EXPECT_EQ(render(idr.runIdentity), R"(Fail "a" [] "not enough input")");
     int ioCalls = 0;
-    auto ioRefill = [&ioCalls] { return [&ioCalls] { ++ioCalls; return tx("\u00e9"); }; };
+    qz::IO<Txt> ioRefill = [&ioCalls] { ++ioCalls; return tx("\u00e9"); };
     auto act = ZT::parseWith<qz::IOm>(ioRefill, three(), tx("a"));
     EXPECT_EQ(ioCalls, 0);
     EXPECT_EQ(render(act()), R"(Done "" "a\233\233")");
     EXPECT_EQ(ioCalls, 2);
-    std::vector<std::string> pieces{"b", ""};
-    std::size_t at = 0;
-    auto maybeRefill = [&] { return at < pieces.size() ? std::optional<Txt>(tx(pieces[at++])) : std::nullopt; };
-    auto just = ZT::parseWith<qz::MaybeF>(maybeRefill, T::Parser<Txt, Txt>(TI::takeText()), tx("a"));
+    // Each run of the action refills afresh.
+    EXPECT_EQ(render(act()), R"(Done "" "a\233\233")");
+    EXPECT_EQ(ioCalls, 4);
+    auto just = ZT::parseWith<qz::MaybeF>(std::optional<Txt>(tx("")), T::Parser<Txt, Txt>(TI::takeText()), tx("a"));
     ASSERT_TRUE(just.has_value());
-    EXPECT_EQ(render(*just), R"(Done "" "ab")");
-    EXPECT_FALSE(ZT::parseWith<qz::MaybeF>([] { return std::optional<Txt>(); }, three(), tx("a")).has_value());
+    EXPECT_EQ(render(*just), R"(Done "" "a")");
+    EXPECT_FALSE(ZT::parseWith<qz::MaybeF>(std::optional<Txt>(), three(), tx("a")).has_value());
     // The list monad nests its binds: one outcome per branch of pieces, in order.
-    auto branches = ZT::parseWith<qz::ListF>([] { return std::vector<Txt>{tx("x"), tx("yz")}; }, three(), tx("a"));
+    auto branches = ZT::parseWith<qz::ListF>(std::vector<Txt>{tx("x"), tx("yz")}, three(), tx("a"));
     std::vector<std::string> shownBranches;
     for (const auto& r : branches) shownBranches.push_back(render(r));
     EXPECT_EQ(shownBranches, (std::vector<std::string>{R"(Done "" "axx")", R"(Done "z" "axy")", R"(Done "" "ayz")"}));

@@ -22,6 +22,8 @@ std::string res(const Either<String, A>& e) {
     return "R:" + toUtf8(o);
 }
 using ZF = Zp::ZeptoF<IdentityM>;
+template <class A>
+using ZI = Zp::ZeptoT<IdentityM, A>;
 } // namespace
 
 TEST(Zepto, Primitives) {
@@ -70,7 +72,7 @@ TEST(Zepto, Primitives) {
         EXPECT_EQ(res(Zp::parse(dropped, BS(c.in))), c.dropped);
     }
     // Long chains built a step at a time, either way round.
-    Zp::Parser<BS> last = Zp::take(1), first = Zp::take(1);
+    ZI<BS> last = Zp::take(1), first = Zp::take(1);
     for (int i = 1; i < 100; ++i) {
         last = qz::then_(last, Zp::take(1));
         first = qz::before(first, Zp::take(1));
@@ -91,8 +93,8 @@ TEST(Zepto, LiteralsAroundAWord) {
     for (std::size_t n = 0; n <= 10; ++n) {
         std::string lit;
         for (std::size_t i = 0; i < n; ++i) lit += static_cast<char>('a' + i);
-        Zp::Parser<BS> rest = Zp::takeWhile([](Word8) { return true; });
-        Zp::Parser<Unit> plainLit = Zp::string(BS(lit));
+        ZI<BS> rest = Zp::takeWhile([](Word8) { return true; });
+        ZI<Unit> plainLit = Zp::string(BS(lit));
         auto typedThen = qz::then_(Zp::string(BS(lit)), Zp::takeWhile([](Word8) { return true; }));
         auto plainThen = qz::then_(plainLit, rest);
         for (std::size_t tail : {0, 1, 7, 8, 20}) {
@@ -120,16 +122,16 @@ TEST(Zepto, LiteralsAroundAWord) {
 TEST(Zepto, TypedAndPlainPartsAgree) {
     auto name = [] { return Zp::takeWhile([](Word8 w) { return w != ':'; }); };
     auto value = [] { return Zp::takeWhile([](Word8 w) { return w != '\r'; }); };
-    auto plain = [](auto p) { return Zp::Parser<typename decltype(p)::Value>(p); };
+    auto plain = [](auto p) { return ZI<typename decltype(p)::Value>(p); };
     auto typedLine = qz::then_(name(), qz::then_(Zp::string(BS(": ")), qz::before(value(), Zp::string(BS("\r\n")))));
     auto plainLine = plain(qz::then_(plain(name()), plain(qz::then_(plain(Zp::string(BS(": "))),
                                                                     plain(qz::before(plain(value()), plain(Zp::string(BS("\r\n")))))))));
     auto mixedLine = qz::then_(plain(name()), qz::then_(Zp::string(BS(": ")), qz::before(plain(value()), Zp::string(BS("\r\n")))));
-    using Lines = Zp::Parser<std::vector<BS>>;
+    using Lines = ZI<std::vector<BS>>;
     struct Form {
         const char* name;
         Lines many, some;
-        Zp::Parser<BS> line;
+        ZI<BS> line;
     };
     const Form forms[] = {{"typed", qz::many(typedLine), qz::some(typedLine), typedLine},
                           {"plain", qz::many(plainLine), qz::some(plainLine), plainLine},
@@ -180,7 +182,7 @@ TEST(Zepto, TakeWhileAcrossBlockEdges) {
 TEST(Zepto, InstancesAndMessages) {
     EXPECT_EQ(res(Zp::parse(qz::empty<ZF, Int>(), BS(""))), "L:empty");
     EXPECT_EQ(res(Zp::parse(qz::mzero<ZF, Int>(), BS(""))), "L:mzero");
-    EXPECT_EQ(res(Zp::parse(qz::mempty<Zp::Parser<Int>>(), BS(""))), "L:mempty");
+    EXPECT_EQ(res(Zp::parse(qz::mempty<ZI<Int>>(), BS(""))), "L:mempty");
     EXPECT_EQ(res(Zp::parse(qz::fail<ZF, Int>(U"own"), BS(""))), "L:own");
     EXPECT_EQ(res(Zp::parse(Zp::mconcatZ<IdentityM, Int>({}), BS(""))), "L:mempty");
     EXPECT_EQ(res(Zp::parse(Zp::mconcatZ<IdentityM, Int>({qz::fail<ZF, Int>(U"a")}), BS(""))), "L:mempty");
@@ -245,7 +247,7 @@ template <class M = IdentityM>
 Zp::ZeptoT<M, BS> comma() { return byteOf<M>("comma", isComma); }
 // The value and what is left after it.
 template <class A>
-std::string withRest(const Zp::Parser<A>& p, std::string_view in) {
+std::string withRest(const ZI<A>& p, std::string_view in) {
     auto both = qz::liftA2([](const A& a, const BS& rest) { return std::pair<A, BS>(a, rest); }, p,
                            Zp::takeWhile([](Word8) { return true; }));
     auto r = Zp::parse(both, BS(in));

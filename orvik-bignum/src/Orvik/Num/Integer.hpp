@@ -374,5 +374,7 @@ struct PrintfArgInstance<Orvik::Num::Integer::Integer> {
 
 } // namespace qz::Text::Printf
 
-// The type representation of Integer: wherever an Integer can be named, so can its table.
+// The type representation and data description of Integer: wherever an Integer can be named,
+// so can its tables.
 #include "Orvik/Num/Integer/Typeable.hpp"
+#include "Orvik/Num/Integer/Data.hpp"

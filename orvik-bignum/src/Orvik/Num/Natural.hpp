@@ -294,5 +294,7 @@ struct PrintfArgInstance<Orvik::Num::Natural::Natural> {
 
 } // namespace qz::Text::Printf
 
-// The type representation of Natural: wherever a Natural can be named, so can its table.
+// The type representation and data description of Natural: wherever a Natural can be named,
+// so can its tables.
 #include "Orvik/Num/Natural/Typeable.hpp"
+#include "Orvik/Num/Natural/Data.hpp"

@@ -42,25 +42,26 @@ Result<A> firstPiece(const Parser<A>& p, const ByteString& s) {
 }
 } // namespace detail
 
-// Feeds a first outcome, performing refill once for every Partial, until Fail or Done, in the
-// monad M: the text and byte-string parseWith share it. For monads that bind at once or run
-// by call this is a loop (an action of M, which feeds from the first outcome again every time
-// it runs); otherwise binds nest once per refill, through M's Monad table, which keeps a chain
-// as long as the input off the exhausted stack.
+// Feeds a first outcome, performing the refill action (a value of M yielding a piece) once for
+// every Partial, until Fail or Done, in the monad M: the text and byte-string parseWith share
+// it. For monads that bind at once or run by call this is a loop (an action of M, which feeds
+// from the first outcome again every time it runs); otherwise binds nest once per refill,
+// through M's Monad table, which keeps a chain as long as the input off the exhausted stack.
 namespace detail {
-template <class M, class I, class A, class Refill>
-auto feedWith(Refill refill, IResult<I, A> first) {
+template <class M, class I, class A>
+auto feedWith(App<M, I> refill, IResult<I, A> first) {
     using R = IResult<I, A>;
     if constexpr (runsByCall<M>) {
+        // Performing the action is calling it: it reads afresh every time.
         return App<M, R>{[refill = std::move(refill), first = std::move(first)]() mutable {
             R r = first;
-            while (r.isPartial()) r = std::get<1>(r).continuation(refill()());
+            while (r.isPartial()) r = std::get<1>(r).continuation(refill());
             return r;
         }};
     } else if constexpr (BindsAtOnce<M>) {
         R r = std::move(first);
         while (r.isPartial()) {
-            auto m = refill();
+            App<M, I> m = refill;
             auto* c = M::valueOf(m);
             if (!c) return qz::MonadInstance<M>::bind(std::move(m), [](const I&) { return qz::pure<M>(R(Zephran::Internal::Types::Fail<I>{})); });
             r = std::get<1>(r).continuation(*c);
@@ -68,10 +69,10 @@ auto feedWith(Refill refill, IResult<I, A> first) {
         return qz::pure<M>(std::move(r));
     } else {
         struct Step {
-            static auto go(const Refill& refill, R r) -> decltype(qz::pure<M>(r)) {
+            static auto go(const App<M, I>& refill, R r) -> decltype(qz::pure<M>(r)) {
                 if (!r.isPartial()) return qz::pure<M>(std::move(r));
                 auto k = std::get<1>(r).continuation;
-                return qz::MonadInstance<M>::bind(refill(), [refill, k](const I& c) { return go(refill, k(c)); });
+                return qz::MonadInstance<M>::bind(refill, [refill, k](const I& c) { return go(refill, k(c)); });
             }
         };
         return Step::go(refill, std::move(first));
@@ -79,14 +80,16 @@ auto feedWith(Refill refill, IResult<I, A> first) {
 }
 } // namespace detail
 
-// Runs p on s, performing refill once for every Partial, until Fail or Done; the outcome of
-// the first run is computed before any action.
-template <class M, class Refill, class A>
-auto parseWith(Refill refill, const Parser<A>& p, const ByteString& s) {
-    return detail::feedWith<M>(std::move(refill), detail::firstPiece(p, s));
+// Runs p on s, performing the refill action of the monad M (its value yielding the next piece)
+// once for every Partial, until Fail or Done; the outcome of the first run is computed before
+// any action.
+template <class M, class A>
+auto parseWith(App<M, ByteString> refill, const Parser<A>& p, const ByteString& s) {
+    return detail::feedWith<M, ByteString, A>(std::move(refill), detail::firstPiece(p, s));
 }
 
-// Direct style for plain input/output: refill is a callable giving the next piece.
+// Direct style for plain input/output: refill is the input/output action itself, a callable
+// performed by calling it, giving the next piece.
 template <class Refill, class A>
 Result<A> parseWith(Refill&& refill, const Parser<A>& p, const ByteString& s) {
     Result<A> r = detail::firstPiece(p, s);

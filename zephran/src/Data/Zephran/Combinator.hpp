@@ -4,10 +4,17 @@
 // of values: they build no parser per element and grow no stack with the input. None of them
 // checks that a repeated parser consumes input: repeating one that can succeed without
 // consuming never ends.
+//
+// many', many1, many1', count and eitherP also take any other parser type (or any other type)
+// with the class instances they need, the zepto parser's among them: those forms are written
+// with the class operations alone.
 #include "Data/Zephran/Internal.hpp"
 #include "Data/Zephran/Zepto.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Types.hpp"
 
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace qz::Data::Zephran::Combinator {
@@ -17,6 +24,7 @@ using Internal::Types::altP;
 using Internal::Types::atBufferEnd;
 using Internal::Types::bounce;
 using Internal::Types::bounceCall;
+using Internal::Types::bounceOn;
 using Internal::Types::Buffer;
 using Internal::Types::Chunk;
 using Internal::Types::ChunkInstance;
@@ -69,15 +77,16 @@ Parser<I, A> label(Parser<I, A> p, String name) {
     const String* shared = &names->back();
     Parser<I, A> r = makeParser<A, I>(
         [p, names, shared](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
-            return p(t, pos, more,
-                     FailK<I>([names, shared, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
-                         Contexts c;
-                         c.reserve(cs.size() + 1);
-                         c.push_back(*shared);
-                         c.insert(c.end(), cs.begin(), cs.end());
-                         return lose(b, q, m, c, msg);
-                     }),
-                     succ);
+            return bounceCall<I>(p, t, pos, more,
+                                 FailK<I>([names, shared, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs,
+                                                                const String& msg) {
+                                     Contexts c;
+                                     c.reserve(cs.size() + 1);
+                                     c.push_back(*shared);
+                                     c.insert(c.end(), cs.begin(), cs.end());
+                                     return bounceOn<I>(lose, b, q, m, c, msg);
+                                 }),
+                                 succ);
         });
     if (p.direct) {
         r.direct = p.direct;
@@ -132,6 +141,85 @@ Parser<I, std::vector<A>> many1(Parser<I, A> p) {
 template <class I, class A>
 Parser<I, std::vector<A>> many1_(Parser<I, A> p) {
     return someP(std::move(p));
+}
+
+// ---- the class-generic forms, for every other parser type ----------------------------------
+
+namespace detail {
+// A type other than this library's Parser (whose forms above call its continuations directly).
+template <class P>
+concept OtherParser = !Internal::Types::detail::AnyParser<std::decay_t<P>>;
+
+// The value type of p's type: the parser's own Value where it names one (a zepto parser typed
+// by its step is still a parser of that value), else its tag's element.
+template <class P>
+struct ValueOfT {
+    using type = ElemOf<P>;
+};
+template <class P>
+    requires requires { typename P::Value; }
+struct ValueOfT<P> {
+    using type = typename P::Value;
+};
+template <class P>
+using ValueOf = typename ValueOfT<std::decay_t<P>>::type;
+
+// The list with a in front.
+template <class A>
+std::vector<A> consList(const A& a, const std::vector<A>& as) {
+    std::vector<A> v;
+    v.reserve(as.size() + 1);
+    v.push_back(a);
+    v.insert(v.end(), as.begin(), as.end());
+    return v;
+}
+template <class A>
+std::vector<A> joinLists(const std::vector<A>& a, const std::vector<A>& b) {
+    std::vector<A> v;
+    v.reserve(a.size() + b.size());
+    v.insert(v.end(), a.begin(), a.end());
+    v.insert(v.end(), b.begin(), b.end());
+    return v;
+}
+
+// many' of p after the values in acc: p, then the rest from there, or else (mplus) the values
+// so far. The values taken go into a persistent list rather than into a cell put in front of
+// the rest's list, which would copy the rest once per element; the list is the same. The
+// parser for the rest is made only when p has succeeded, so a parser of any type is built one
+// step at a time as it runs; the fallback's list only when it is the outcome.
+template <class F, class A>
+App<F, std::vector<A>> manyAfter(const App<F, A>& p, const Acc<A>& acc) {
+    using V = std::vector<A>;
+    return qz::mplus(qz::bind(p, [p, acc](const A& a) -> App<F, V> { return manyAfter<F, A>(p, acc.push(a)); }),
+                     App<F, V>(qz::bind(qz::pure<F>(Unit{}), [acc](const Unit&) -> App<F, V> { return qz::pure<F>(acc.toVector()); })));
+}
+} // namespace detail
+
+// many': p's values until it fails (then the values so far, at the position where that attempt
+// began), through the type's mplus, >>= and return.
+template <class P>
+    requires detail::OtherParser<P> && MonadPlus<TagOf<std::decay_t<P>>>
+auto many_(const P& p) -> App<TagOf<std::decay_t<P>>, std::vector<detail::ValueOf<P>>> {
+    using F = TagOf<std::decay_t<P>>;
+    using A = detail::ValueOf<P>;
+    return detail::manyAfter<F, A>(App<F, A>(p), Acc<A>{});
+}
+// many1: p, then the type's own many of p; p's failure fails the whole.
+template <class P>
+    requires detail::OtherParser<P> && Alternative<TagOf<std::decay_t<P>>>
+auto many1(const P& p) -> App<TagOf<std::decay_t<P>>, std::vector<detail::ValueOf<P>>> {
+    using A = detail::ValueOf<P>;
+    return qz::liftA2([](const A& a, const std::vector<A>& as) { return detail::consList(a, as); }, p, qz::many(p));
+}
+// many1': p, whose failure fails the whole, then many' of p from there.
+template <class P>
+    requires detail::OtherParser<P> && MonadPlus<TagOf<std::decay_t<P>>>
+auto many1_(const P& p) -> App<TagOf<std::decay_t<P>>, std::vector<detail::ValueOf<P>>> {
+    using F = TagOf<std::decay_t<P>>;
+    using A = detail::ValueOf<P>;
+    using V = std::vector<A>;
+    App<F, A> q(p);
+    return qz::bind(q, [q](const A& a) -> App<F, V> { return detail::manyAfter<F, A>(q, Acc<A>{}.push(a)); });
 }
 
 namespace detail {
@@ -254,14 +342,14 @@ struct SepLoop {
     static Out<I> element(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, Pos r, More more,
                           const Acc<A>& acc) {
         FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-            return self->succ(tf, q, mf, acc.toVector());
+            return bounceOn<I>(self->succ, tf, q, mf, acc.toVector());
         });
         return self->p(t, r, more, end, grown(self, acc));
     }
     // The next separator and element at q on the continuations.
     static Out<I> onward(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc) {
         FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-            return self->succ(tf, q, mf, acc.toVector());
+            return bounceOn<I>(self->succ, tf, q, mf, acc.toVector());
         });
         return self->s(t, q, more, end, SuccK<I, S>([self, end, acc](const Buffer<I>& t1, Pos p1, More m1, const S&) {
                            return bounceCall<I>(self->p, t1, p1, m1, end, grown(self, acc));
@@ -360,7 +448,7 @@ Parser<I, std::vector<A>> sepByRun(Parser<I, A> p, Parser<I, S> s, typename SepL
         FailK<I> first;
         if constexpr (AllowEmpty)
             first = FailK<I>([pos, succ](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-                return succ(tf, pos, mf, std::vector<A>{});
+                return bounceOn<I>(succ, tf, pos, mf, std::vector<A>{});
             });
         else
             first = lose;
@@ -461,7 +549,7 @@ struct TillLoop {
                            return bounceCall<I>(&element, self, tf, pos, mf, acc);
                        }),
                        SuccK<I, E>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const E&) {
-                           return self->succ(t1, p1, m1, acc.toVector());
+                           return bounceOn<I>(self->succ, t1, p1, m1, acc.toVector());
                        }));
     }
     // The element at pos on the continuations, the terminator having failed there.
@@ -554,7 +642,7 @@ struct SkipLoop {
     static Out<I> onward(const std::shared_ptr<const SkipLoop>& self, const Buffer<I>& t, Pos pos, More more) {
         return self->p(t, pos, more,
                        FailK<I>([self, pos](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-                           return self->succ(tf, pos, mf, Unit{});
+                           return bounceOn<I>(self->succ, tf, pos, mf, Unit{});
                        }),
                        SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A&) {
                            return bounceCall<I>(&SkipLoop::step, self, t1, p1, m1);
@@ -596,6 +684,9 @@ Parser<I, Unit> skipLoop(Parser<I, A> p) {
                     out.emplace();
                     return Step::Ok;
                 }
+                // The first element is there and the span rejected it: that is satisfyElem's
+                // own failure, without testing the element again.
+                if (bufferElemAt<I>(pos, t)) return c.fail(pos, Internal::satisfyElemMessage());
             }
         }
         Held<A> x(c);
@@ -702,6 +793,43 @@ Parser<I, Either<A, B>> eitherP(Parser<I, A> a, Parser<I, B> b) {
                 fmapP([](const B& y) { return Either<A, B>(Right<B>{y}); }, std::move(b)));
 }
 
+// count over any applicative: p n times in sequence, through liftA2 and pure. The n runs are
+// combined by doubling (the runs of p 2k times are those of p k times, twice), so the parser
+// is made of about 2 log n parts however large n is, and runs p exactly as the chain of n
+// liftA2s would: one run after the other, the first failure the outcome, the values in order.
+template <class P>
+    requires detail::OtherParser<P> && Applicative<TagOf<std::decay_t<P>>>
+auto count(Int n, const P& p) -> App<TagOf<std::decay_t<P>>, std::vector<detail::ValueOf<P>>> {
+    using F = TagOf<std::decay_t<P>>;
+    using A = detail::ValueOf<P>;
+    using V = std::vector<A>;
+    using Q = App<F, V>;
+    if (n <= 0) return qz::pure<F>(V{});
+    auto join = [](const V& a, const V& b) { return detail::joinLists(a, b); };
+    Q power = qz::liftA2([](const A& a, const Unit&) { return V{a}; }, p, qz::pure<F>(Unit{})); // p 2^k times
+    std::optional<Q> r;
+    for (Word k = static_cast<Word>(n);;) {
+        if (k & 1) r.emplace(r ? Q(qz::liftA2(join, *r, power)) : power);
+        k >>= 1;
+        if (k == 0) break;
+        power = Q(qz::liftA2(join, power, power));
+    }
+    return std::move(*r);
+}
+
+// eitherP over any alternative: Left of a's value, or else Right of b's.
+template <class PA, class PB>
+    requires detail::OtherParser<PA> && detail::OtherParser<PB> && Alternative<TagOf<std::decay_t<PA>>> &&
+             std::is_same_v<TagOf<std::decay_t<PA>>, TagOf<std::decay_t<PB>>>
+auto eitherP(const PA& a, const PB& b) -> App<TagOf<std::decay_t<PA>>, Either<detail::ValueOf<PA>, detail::ValueOf<PB>>> {
+    using F = TagOf<std::decay_t<PA>>;
+    using A = detail::ValueOf<PA>;
+    using B = detail::ValueOf<PB>;
+    using E = Either<A, B>;
+    return qz::alt(App<F, E>(qz::fmap([](const A& x) { return E(Left<A>{x}); }, a)),
+                   App<F, E>(qz::fmap([](const B& y) { return E(Right<B>{y}); }, b)));
+}
+
 // Feeds a piece to an outcome: appended to the leftover of Fail and Done, given to Partial.
 template <class I, class R>
 IResult<I, R> feed(const IResult<I, R>& r, const I& d) {
@@ -725,9 +853,9 @@ template <class I, class A>
 Parser<I, A> lookAhead(Parser<I, A> p) {
     return makeParser<A, I>(
         [p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
-            return p(t, pos, more, lose, SuccK<I, A>([pos, succ](const Buffer<I>& b, Pos, More m, const A& v) {
-                         return succ(b, pos, m, v);
-                     }));
+            return bounceCall<I>(p, t, pos, more, lose, SuccK<I, A>([pos, succ](const Buffer<I>& b, Pos, More m, const A& v) {
+                                     return bounceCall<I>(succ, b, pos, m, v);
+                                 }));
         },
         [p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
             DDepth d(c);

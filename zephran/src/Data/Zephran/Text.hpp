@@ -14,15 +14,16 @@ using Internal::Parser;
 using Zephran::ByteString::eitherResult;
 using Zephran::ByteString::maybeResult;
 
-// Runs p on s, performing refill (an action of the monad M yielding the next piece) at every
-// Partial, until Fail or Done; the first run happens before any action.
-template <class M, class Refill, class A>
-auto parseWith(Refill refill, const Parser<A>& p, const Internal::Text& s) {
-    return Zephran::ByteString::detail::feedWith<M>(
+// Runs p on s, performing the refill action of the monad M (its value yielding the next piece)
+// at every Partial, until Fail or Done; the first run happens before any action.
+template <class M, class A>
+auto parseWith(App<M, Internal::Text> refill, const Parser<A>& p, const Internal::Text& s) {
+    return Zephran::ByteString::detail::feedWith<M, Internal::Text, A>(
         std::move(refill), Zephran::Internal::runContinued(p, Zephran::Internal::Types::Buffer<Internal::Text>(s)));
 }
 
-// Direct style for plain input/output: refill is a callable giving the next piece.
+// Direct style for plain input/output: refill is the input/output action itself, a callable
+// performed by calling it, giving the next piece.
 template <class Refill, class A>
 Zephran::Internal::Types::IResult<Internal::Text, A> parseWith(Refill&& refill, const Parser<A>& p, const Internal::Text& s) {
     auto r = Zephran::Internal::runContinued(p, Zephran::Internal::Types::Buffer<Internal::Text>(s));

@@ -9,17 +9,20 @@
 #include "Data/ByteString.hpp"
 #include "Data/Semigroup.hpp"
 #include "Data/Zephran/Internal/Span.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
+#include "qz/Stack.hpp"
 
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <forward_list>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,14 +62,32 @@ private:
     std::uint32_t left_ = 0, batch_ = 1;
 };
 
-// The input not read yet: an offset into the byte string the run started on. Whoever starts
-// a run keeps that byte string alive until the run is over, so moving through the input
-// touches no reference count; only the slices handed out as values hold the bytes (through
-// the run's credit when it has one).
+// The state of a run: the input not consumed yet. Consuming bytes replaces it by its suffix,
+// which shares the storage of the string it was cut from. The helpers are for run functions.
 struct S {
+    Bytes input;
+
+    const Word8* data() const noexcept { return input.data(); }
+    std::size_t size() const noexcept { return input.size(); }
+    bool empty() const noexcept { return input.empty(); }
+    // The next n bytes (n <= size()), sharing the input.
+    Bytes take(std::size_t n) const { return input.unsafeSlice(0, n); }
+    // The state after the next n bytes (n <= size()).
+    S drop(std::size_t n) const { return S{input.unsafeSlice(n, input.size() - n)}; }
+};
+
+namespace detail {
+// Where a run over the identity monad stands: an offset into the byte string the run started
+// on. Whoever starts a run keeps that byte string alive until the run is over, so moving
+// through the input touches no reference count; only the slices handed out as values hold the
+// bytes (through the run's credit when it has one). A run function may hand back an input that
+// is not a suffix of it: that input is kept in the run's `adopted` list and the run goes on
+// over it.
+struct Cursor {
     const Bytes* whole = nullptr;
     std::size_t off = 0;
     SliceCredit* credit = nullptr;
+    std::forward_list<Bytes>* adopted = nullptr;
 
     const Word8* data() const noexcept { return whole->data() + off; }
     std::size_t size() const noexcept { return whole->size() - off; }
@@ -81,9 +102,49 @@ struct S {
         if (credit && n) o.emplace(credit->hold(), data(), n);
         else o.emplace(whole->unsafeSlice(off, n));
     }
-    // The state after the next n bytes (n <= size()).
-    S drop(std::size_t n) const noexcept { return {whole, off + n, credit}; }
+    // Where a failed attempt started, to go back to: the offset, and the input and credit,
+    // which change only when the attempt adopted an input.
+    struct Mark {
+        const Bytes* whole;
+        std::size_t off;
+        SliceCredit* credit;
+    };
+    Mark mark() const noexcept { return {whole, off, credit}; }
+    void backTo(const Mark& m) noexcept {
+        whole = m.whole;
+        off = m.off;
+        credit = m.credit;
+    }
+    // The input from here on, as a run function's state.
+    S state() const { return S{take(size())}; }
+    // Goes on over the input of a state a run function handed back.
+    void moveTo(const S& s) {
+        const Bytes& in = s.input;
+        const Word8* end = whole->data() + whole->size();
+        if (in.size() <= whole->size() && in.data() + in.size() == end && in.data() >= whole->data()) {
+            off = whole->size() - in.size();
+            return;
+        }
+        if (in.empty()) { // every empty input is the same
+            off = whole->size();
+            return;
+        }
+        adopted->push_front(in);
+        whole = &adopted->front();
+        off = 0;
+        credit = nullptr; // the credit holds the first input's storage
+    }
 };
+// A run over the identity monad started from a state: the cursor over its input, and where
+// the inputs it adopts are kept until it ends.
+struct CursorRun {
+    std::forward_list<Bytes> adopted;
+    Cursor at;
+    explicit CursorRun(const S& s, SliceCredit* credit = nullptr) : at{&s.input, 0, credit, &adopted} {}
+    CursorRun(const CursorRun&) = delete;
+    CursorRun& operator=(const CursorRun&) = delete;
+};
+} // namespace detail
 
 template <class A>
 struct Fail {
@@ -97,6 +158,7 @@ struct OK {
 template <class A>
 struct Result : std::variant<Fail<A>, OK<A>> {
     using std::variant<Fail<A>, OK<A>>::variant;
+    using Value = A;
     bool isOK() const noexcept { return this->index() == 1; }
 };
 
@@ -123,13 +185,44 @@ struct Lit {
 
 struct SkipNode : RcObject {
     virtual ~SkipNode() = default;
-    virtual bool skip(S& s, String& msg) const = 0;
+    virtual bool skip(detail::Cursor& s, String& msg) const = 0;
     virtual const detail::Lit* literal() const noexcept { return nullptr; }
+    // A parser holds the parsers it was made from, as deep as a grammar built in a loop (a
+    // million choices or maps): its release is a nested release (qz/Closure.hpp), which takes
+    // a bounded stack whatever the depth.
+    static void rcDestroy(const SkipNode* n) noexcept {
+        qz::detail::releaseNested(const_cast<SkipNode*>(n), [](void* p) noexcept { delete static_cast<SkipNode*>(p); });
+    }
 };
 
 // A monad tag (apply, pure, bind), as opposed to a chunk type.
 template <class M>
 concept MonadTag = requires { typename M::template apply<Unit>; };
+
+namespace detail {
+// A run nests one C++ call per level of the grammar (a recursive grammar over input nested a
+// million deep, a chain of a million maps or choices): each run of a parser made from others
+// goes through the stack guard, f() here or on a fresh stack when this one runs low. This is
+// Stack::deep (qz/Stack.hpp), made inline: the steps of a grammar over the identity monad are
+// a few instructions each, and a call around each would cost more than the guard.
+// The rest of the run on a fresh stack; f by value, so that the common path does not make it.
+template <class F>
+[[gnu::noinline, gnu::cold]] auto onFreshStack(F f) {
+    return Stack::onStack(Stack::freshSize, f);
+}
+template <class F>
+[[gnu::always_inline]] inline auto guarded(F&& f) {
+    // Stack::low(), written out: GCC keeps a function that reads its frame address out of line.
+    std::uintptr_t limit = Stack::detail::limit;
+    if (limit == 0) [[unlikely]]
+        limit = Stack::detail::firstLimit();
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < limit ||
+        Stack::detail::nesting >= Stack::detail::maxNesting) [[unlikely]]
+        return onFreshStack(f);
+    Stack::detail::Nested here;
+    return f();
+}
+} // namespace detail
 
 template <MonadTag M, class A>
 struct ZeptoT {
@@ -138,15 +231,15 @@ struct ZeptoT {
     // other parsers are copied by a count, not deeply, and a run is one virtual call.
     struct Node : SkipNode {
         virtual App<M, Result<A>> run(const S& s) const = 0;
-        bool skip(S& s, String& msg) const override { return step(s, nullptr, msg); }
+        bool skip(detail::Cursor& s, String& msg) const override { return step(s, nullptr, msg); }
         // Over the identity monad, a run without the result wrappers: true on success with s
         // moved on and the value in *out, made only when out is not null (the caller drops it
         // otherwise); false on failure with the message in msg and s left unspecified.
-        virtual bool step(S& s, std::optional<A>* out, String& msg) const {
+        virtual bool step(detail::Cursor& s, std::optional<A>* out, String& msg) const {
             if constexpr (std::is_same_v<M, IdentityM>) {
-                Result<A> r = run(s).runIdentity;
+                Result<A> r = run(s.state()).runIdentity;
                 if (auto* o = std::get_if<OK<A>>(&r)) {
-                    s = o->state;
+                    s.moveTo(o->state);
                     if (out) out->emplace(std::move(o->value));
                     return true;
                 }
@@ -157,9 +250,19 @@ struct ZeptoT {
             }
         }
     };
-    Rc<const Node> runParser;
-    App<M, Result<A>> operator()(const S& s) const { return runParser->run(s); }
-    bool step(S& s, std::optional<A>* out, String& msg) const { return runParser->step(s, out, msg); }
+    // The run function: from a state to an action of M yielding the outcome.
+    struct RunParser {
+        Rc<const Node> node;
+        RunParser(Rc<const Node> n) noexcept : node(std::move(n)) {}
+        App<M, Result<A>> operator()(const S& s) const {
+            return detail::guarded([&] { return node->run(s); });
+        }
+        const Node* operator->() const noexcept { return node.get(); }
+        const Node* get() const noexcept { return node.get(); }
+    };
+    RunParser runParser;
+    App<M, Result<A>> operator()(const S& s) const { return runParser(s); }
+    bool step(detail::Cursor& s, std::optional<A>* out, String& msg) const { return runParser->step(s, out, msg); }
 };
 
 template <class M>
@@ -167,9 +270,6 @@ struct ZeptoF {
     template <class A>
     using apply = ZeptoT<M, A>;
 };
-
-template <class A>
-using Parser = ZeptoT<IdentityM, A>;
 
 namespace detail {
 template <class M, class A, class F>
@@ -181,6 +281,16 @@ ZeptoT<M, A> make(F f) {
     };
     return ZeptoT<M, A>{Rc<const typename ZeptoT<M, A>::Node>(Rc<Impl>::make(std::move(f)))};
 }
+} // namespace detail
+
+// The parser whose run function is f: from the state to an action of M yielding a Result.
+template <MonadTag M = IdentityM, class F>
+auto Parser(F f) {
+    using R = ElemIn<M, std::invoke_result_t<const F&, const S&>>;
+    return detail::make<M, typename R::Value>(std::move(f));
+}
+
+namespace detail {
 // Short literals are compared inline; a library call costs more than the bytes.
 inline bool sameBytes(const Word8* a, const Word8* b, std::size_t n) noexcept {
     if (n > 16) return std::memcmp(a, b, n) == 0;
@@ -189,7 +299,7 @@ inline bool sameBytes(const Word8* a, const Word8* b, std::size_t n) noexcept {
     return true;
 }
 // The step of `string t`: past t when the input starts with it, else "string".
-inline bool matchLiteral(S& s, const Bytes& t, String& msg) {
+inline bool matchLiteral(Cursor& s, const Bytes& t, String& msg) {
     std::size_t n = t.size();
     if (s.size() < n || !sameBytes(t.data(), s.data(), n)) {
         msg = U"string";
@@ -198,7 +308,7 @@ inline bool matchLiteral(S& s, const Bytes& t, String& msg) {
     s.off += n;
     return true;
 }
-inline bool matchLiteral(S& s, const Lit& t, String& msg) {
+[[gnu::always_inline]] inline bool matchLiteral(Cursor& s, const Lit& t, String& msg) {
     std::size_t n = t.bytes.size();
     if (n <= 8 && s.size() >= 8) {
         std::uint64_t x;
@@ -217,23 +327,30 @@ inline bool matchLiteral(S& s, const Lit& t, String& msg) {
 // N is the node's final type, so the step is called directly.
 template <class A, class N>
 App<IdentityM, Result<A>> runByStep(const N& n, const S& s) {
-    S t = s;
+    CursorRun t(s);
     std::optional<A> v;
     String m;
-    if (n.step(t, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t}));
+    if (n.step(t.at, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t.at.state()}));
     return IdentityM::pure(Result<A>(Fail<A>{std::move(m)}));
 }
 
 // A parser over the identity monad from its step (see Node::step); its run wraps the step.
-template <class A, class F>
+// Nests: the step runs other parsers (a combinator's), under the stack guard.
+template <class A, bool Nests = false, class F>
 ZeptoT<IdentityM, A> makeStep(F f) {
     using Node = typename ZeptoT<IdentityM, A>::Node;
     struct Impl final : Node {
         F f;
         explicit Impl(F g) : f(std::move(g)) {}
         App<IdentityM, Result<A>> run(const S& s) const override { return runByStep<A>(*this, s); }
-        bool step(S& s, std::optional<A>* out, String& msg) const override { return f(s, out, msg); }
-        bool skip(S& s, String& msg) const override { return f(s, nullptr, msg); }
+        bool step(Cursor& s, std::optional<A>* out, String& msg) const override {
+            if constexpr (Nests) return guarded([&] { return f(s, out, msg); });
+            else return f(s, out, msg);
+        }
+        bool skip(Cursor& s, String& msg) const override {
+            if constexpr (Nests) return guarded([&] { return f(s, nullptr, msg); });
+            else return f(s, nullptr, msg);
+        }
     };
     return ZeptoT<IdentityM, A>{Rc<const Node>(Rc<Impl>::make(std::move(f)))};
 }
@@ -253,17 +370,17 @@ struct Seq final : ZeptoT<IdentityM, A>::Node {
     Rc<const typename ZeptoT<IdentityM, A>::Node> kept;
     SeqItems after;
 
-    static bool run(const SeqItems& items, S& s, String& msg) {
+    static bool run(const SeqItems& items, Cursor& s, String& msg) {
         for (const SeqItem& i : items)
             if (!(i.node ? i.node->skip(s, msg) : matchLiteral(s, i.lit, msg))) return false;
         return true;
     }
     App<IdentityM, Result<A>> run(const S& s) const override { return runByStep<A>(*this, s); }
-    bool step(S& s, std::optional<A>* out, String& msg) const override {
-        return run(before, s, msg) && kept->step(s, out, msg) && run(after, s, msg);
+    bool step(Cursor& s, std::optional<A>* out, String& msg) const override {
+        return guarded([&] { return run(before, s, msg) && kept->step(s, out, msg) && run(after, s, msg); });
     }
-    bool skip(S& s, String& msg) const override {
-        return run(before, s, msg) && kept->skip(s, msg) && run(after, s, msg);
+    bool skip(Cursor& s, String& msg) const override {
+        return guarded([&] { return run(before, s, msg) && kept->skip(s, msg) && run(after, s, msg); });
     }
 };
 // A sequence this long is kept whole inside a longer one instead of joined, so that a chain
@@ -279,7 +396,7 @@ template <class A>
 Seq<A> seqOf(const ZeptoT<IdentityM, A>& p) {
     if (auto* q = joinable(p)) return *q;
     Seq<A> r;
-    r.kept = p.runParser;
+    r.kept = p.runParser.node;
     return r;
 }
 // Appends the run of p, whose value is dropped.
@@ -292,7 +409,7 @@ void appendDropped(SeqItems& items, const ZeptoT<IdentityM, A>& p) {
     } else if (const Lit* lit = p.runParser->literal()) {
         items.push_back({{}, *lit});
     } else {
-        items.push_back({p.runParser, {}});
+        items.push_back({p.runParser.node, {}});
     }
 }
 template <class A>
@@ -323,7 +440,7 @@ App<M, Result<A>> ok(A a, S s) {
 template <class M, class A>
 ZeptoT<M, A> pureZ(A a) {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<A>([a](S&, std::optional<A>* out, String&) {
+        return detail::makeStep<A>([a](detail::Cursor&, std::optional<A>* out, String&) {
             if (out) out->emplace(a);
             return true;
         });
@@ -332,7 +449,7 @@ ZeptoT<M, A> pureZ(A a) {
 template <class M, class A>
 ZeptoT<M, A> failZ(String m) {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<A>([m](S&, std::optional<A>*, String& msg) {
+        return detail::makeStep<A>([m](detail::Cursor&, std::optional<A>*, String& msg) {
             msg = m;
             return false;
         });
@@ -343,7 +460,7 @@ ZeptoT<M, A> failZ(String m) {
 template <class M, class A, class K, class B = typename std::invoke_result_t<const K&, const A&>::Value>
 ZeptoT<M, B> bindZ(ZeptoT<M, A> p, K k) {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<B>([p, k](S& s, std::optional<B>* out, String& msg) {
+        return detail::makeStep<B, true>([p, k](detail::Cursor& s, std::optional<B>* out, String& msg) {
             std::optional<A> a;
             return p.step(s, &a, msg) && k(*a).step(s, out, msg);
         });
@@ -360,7 +477,7 @@ ZeptoT<M, B> bindZ(ZeptoT<M, A> p, K k) {
 template <class M, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<B>([p, f](S& s, std::optional<B>* out, String& msg) {
+        return detail::makeStep<B, true>([p, f](detail::Cursor& s, std::optional<B>* out, String& msg) {
             std::optional<A> a;
             if (!p.step(s, &a, msg)) return false;
             B b = f(*a); // user code runs whether or not the value is kept
@@ -378,7 +495,7 @@ ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
 template <class M, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
 ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<C>([f, pa, pb](S& s, std::optional<C>* out, String& msg) {
+        return detail::makeStep<C, true>([f, pa, pb](detail::Cursor& s, std::optional<C>* out, String& msg) {
             std::optional<A> a;
             std::optional<B> b;
             if (!pa.step(s, &a, msg) || !pb.step(s, &b, msg)) return false;
@@ -436,10 +553,10 @@ ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 template <class M, class A>
 ZeptoT<M, A> altZ(ZeptoT<M, A> p, ZeptoT<M, A> q) {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<A>([p, q](S& s, std::optional<A>* out, String& msg) {
-            std::size_t start = s.off; // see loopStep
+        return detail::makeStep<A, true>([p, q](detail::Cursor& s, std::optional<A>* out, String& msg) {
+            detail::Cursor::Mark start = s.mark(); // see loopStep
             if (p.step(s, out, msg)) return true;
-            s.off = start;
+            s.backTo(start);
             return q.step(s, out, msg);
         });
     else return detail::make<M, A>([p, q](const S& s) {
@@ -472,13 +589,12 @@ struct Discard;
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 template <class X, class V, class Pol, class Q>
-[[gnu::flatten]] bool loopStepBy(const Q& q, V& acc, S& s, const Pol& pol, String& msg) {
+[[gnu::flatten]] bool loopStepBy(const Q& q, V& acc, Cursor& s, const Pol& pol, String& msg) {
     std::optional<X> x;
     for (;;) {
-        // A run moves only the offset (the input and the credit are the run's own), so a failed
-        // attempt is undone by putting the offset back; copying the whole state right after the
-        // step wrote its offset would stall on the store.
-        std::size_t at = s.off;
+        // A run moves the offset, and the input and the credit only where a run function handed
+        // back an input of its own, so a failed attempt is undone by putting the three back.
+        Cursor::Mark at = s.mark();
         if (q.step(s, std::is_same_v<Pol, Discard> ? nullptr : &x, msg)) {
             bool stop = false;
             if constexpr (!std::is_same_v<Pol, Discard>) {
@@ -488,7 +604,7 @@ template <class X, class V, class Pol, class Q>
             if (stop) return true;
             continue;
         }
-        s.off = at;
+        s.backTo(at);
         if (auto m = pol.end(acc, std::move(msg))) {
             msg = std::move(*m);
             return false;
@@ -500,7 +616,7 @@ template <class X, class V, class Pol, class Q>
 #pragma GCC diagnostic pop
 #endif
 template <class V, class X, class Pol>
-bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, String& msg) {
+bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, Cursor& s, const Pol& pol, String& msg) {
     return loopStepBy<X>(q, acc, s, pol, msg);
 }
 
@@ -508,7 +624,8 @@ template <class M, class V, class X, class Pol>
 App<M, Result<V>> loopZ(const ZeptoT<M, X>& q, V acc, S s, const Pol& pol) {
     if constexpr (steps<M>) {
         String msg;
-        if (loopStep(q, acc, s, pol, msg)) return ok<M, V>(std::move(acc), s);
+        CursorRun t(s);
+        if (loopStep(q, acc, t.at, pol, msg)) return ok<M, V>(std::move(acc), t.at.state());
         return failed<M, V>(std::move(msg));
     } else if constexpr (BindsAtOnce<M>) {
         for (;;) {
@@ -589,7 +706,7 @@ template <class M, class A, bool AtLeastOne>
 ZeptoT<M, std::vector<A>> repeatZ(ZeptoT<M, A> p) {
     using V = std::vector<A>;
     if constexpr (detail::steps<M>)
-        return detail::makeStep<V>([p](S& s, std::optional<V>* out, String& msg) {
+        return detail::makeStep<V, true>([p](detail::Cursor& s, std::optional<V>* out, String& msg) {
             V acc;
             if (!detail::loopStep(p, acc, s, detail::Collect<A, AtLeastOne>{}, msg)) return false;
             if (out) out->emplace(std::move(acc));
@@ -623,8 +740,8 @@ concept AnyZepto = std::is_base_of_v<ZeptoT<IdentityM, typename P::Value>, P>;
 template <class A>
 struct NodeStep {
     Rc<const typename ZeptoT<IdentityM, A>::Node> n;
-    bool step(S& s, std::optional<A>* out, String& msg) const { return n->step(s, out, msg); }
-    bool skip(S& s, String& msg) const { return n->skip(s, msg); }
+    bool step(Cursor& s, std::optional<A>* out, String& msg) const { return n->step(s, out, msg); }
+    bool skip(Cursor& s, String& msg) const { return n->skip(s, msg); }
 };
 template <class A, class D>
 const D& stepOf(const ZTyped<A, D>& p) noexcept {
@@ -632,7 +749,7 @@ const D& stepOf(const ZTyped<A, D>& p) noexcept {
 }
 template <class A>
 NodeStep<A> stepOf(const ZeptoT<IdentityM, A>& p) {
-    return {p.runParser};
+    return {p.runParser.node};
 }
 template <class P>
 using StepOf = std::decay_t<decltype(stepOf(std::declval<const P&>()))>;
@@ -647,28 +764,28 @@ ZTyped<A, D> ztyped(ZeptoT<IdentityM, A> base, D d) {
 // A parser whose node runs d.
 template <class A, class D>
 ZTyped<A, D> fromStep(D d) {
-    return ztyped(makeStep<A>([d](S& s, std::optional<A>* out, String& msg) { return d.step(s, out, msg); }), d);
+    return ztyped(makeStep<A>([d](Cursor& s, std::optional<A>* out, String& msg) { return d.step(s, out, msg); }), d);
 }
 
 template <class P>
 struct TakeWhileStep {
     P f;
-    [[gnu::always_inline]] bool step(S& s, std::optional<Bytes>* out, String&) const {
+    [[gnu::always_inline]] bool step(Cursor& s, std::optional<Bytes>* out, String&) const {
         std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
         if (out) s.takeInto(*out, n);
         s.off += n;
         return true;
     }
-    [[gnu::always_inline]] bool skip(S& s, String& msg) const { return step(s, nullptr, msg); }
+    [[gnu::always_inline]] bool skip(Cursor& s, String& msg) const { return step(s, nullptr, msg); }
 };
 struct LiteralStep {
     Lit t;
-    [[gnu::always_inline]] bool step(S& s, std::optional<Unit>* out, String& msg) const {
+    [[gnu::always_inline]] bool step(Cursor& s, std::optional<Unit>* out, String& msg) const {
         if (!matchLiteral(s, t, msg)) return false;
         if (out) out->emplace();
         return true;
     }
-    [[gnu::always_inline]] bool skip(S& s, String& msg) const { return matchLiteral(s, t, msg); }
+    [[gnu::always_inline]] bool skip(Cursor& s, String& msg) const { return matchLiteral(s, t, msg); }
 };
 // pa *> pb (Keep = 1) or pa <* pb (Keep = 0): the dropped one skips.
 template <class A, class B, class DA, class DB, int Keep>
@@ -676,22 +793,24 @@ struct SeqStep {
     DA a;
     DB b;
     using V = std::conditional_t<Keep == 1, B, A>;
-    [[gnu::always_inline]] bool step(S& s, std::optional<V>* out, String& msg) const {
+    [[gnu::always_inline]] bool step(Cursor& s, std::optional<V>* out, String& msg) const {
         if constexpr (Keep == 1) return a.skip(s, msg) && b.step(s, out, msg);
         else return a.step(s, out, msg) && b.skip(s, msg);
     }
-    [[gnu::always_inline]] bool skip(S& s, String& msg) const { return a.skip(s, msg) && b.skip(s, msg); }
+    [[gnu::always_inline]] bool skip(Cursor& s, String& msg) const { return a.skip(s, msg) && b.skip(s, msg); }
 };
 template <class A, class D, bool AtLeastOne>
 struct RepeatStep {
     D p;
-    bool step(S& s, std::optional<std::vector<A>>* out, String& msg) const {
-        std::vector<A> acc;
-        if (!loopStepBy<A>(p, acc, s, Collect<A, AtLeastOne>{}, msg)) return false;
-        if (out) out->emplace(std::move(acc));
-        return true;
+    bool step(Cursor& s, std::optional<std::vector<A>>* out, String& msg) const {
+        return guarded([&] {
+            std::vector<A> acc;
+            if (!loopStepBy<A>(p, acc, s, Collect<A, AtLeastOne>{}, msg)) return false;
+            if (out) out->emplace(std::move(acc));
+            return true;
+        });
     }
-    bool skip(S& s, String& msg) const { return step(s, nullptr, msg); }
+    bool skip(Cursor& s, String& msg) const { return step(s, nullptr, msg); }
 };
 } // namespace detail
 
@@ -723,12 +842,10 @@ ZeptoT<M, A> mconcatZ(const std::vector<ZeptoT<M, A>>& ps) {
     for (std::size_t i = ps.size(); i-- > 0;) r = altZ(ps[i], std::move(r));
     return r;
 }
+// stimes: n copies of p joined by choice, by the class's doubling steps.
 template <class M, class A>
 ZeptoT<M, A> stimesZ(Int n, ZeptoT<M, A> p) {
-    if (n <= 0) qz::Data::Semigroup::stimesError();
-    ZeptoT<M, A> r = p;
-    for (Int i = 1; i < n; ++i) r = altZ(p, std::move(r));
-    return r;
+    return qz::stimesDoubling(n, std::move(p), [](const ZeptoT<M, A>& a, const ZeptoT<M, A>& b) { return altZ(a, b); });
 }
 
 // ---- primitives -----------------------------------------------------------------------------
@@ -736,7 +853,7 @@ ZeptoT<M, A> stimesZ(Int n, ZeptoT<M, A> p) {
 template <class M = IdentityM>
 ZeptoT<M, bool> atEnd() {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<bool>([](S& s, std::optional<bool>* out, String&) {
+        return detail::makeStep<bool>([](detail::Cursor& s, std::optional<bool>* out, String&) {
             if (out) out->emplace(s.empty());
             return true;
         });
@@ -754,7 +871,7 @@ auto takeWhile(P f) {
 template <class M = IdentityM>
 ZeptoT<M, Bytes> take(Int n) {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<Bytes>([n](S& s, std::optional<Bytes>* out, String& msg) {
+        return detail::makeStep<Bytes>([n](detail::Cursor& s, std::optional<Bytes>* out, String& msg) {
             std::size_t k = n < 0 ? 0 : static_cast<std::size_t>(n);
             if (static_cast<Int>(s.size()) < n) {
                 msg = U"insufficient input";
@@ -777,18 +894,13 @@ auto string(Bytes t) {
         struct Literal final : Node {
             detail::Lit t;
             explicit Literal(Bytes b) : t(std::move(b)) {}
-            App<IdentityM, Result<Unit>> run(const S& s) const override {
-                S r = s;
-                String m;
-                if (detail::matchLiteral(r, t, m)) return IdentityM::pure(Result<Unit>(OK<Unit>{Unit{}, r}));
-                return IdentityM::pure(Result<Unit>(Fail<Unit>{std::move(m)}));
-            }
-            bool step(S& s, std::optional<Unit>* out, String& msg) const override {
+            App<IdentityM, Result<Unit>> run(const S& s) const override { return detail::runByStep<Unit>(*this, s); }
+            bool step(detail::Cursor& s, std::optional<Unit>* out, String& msg) const override {
                 if (!detail::matchLiteral(s, t, msg)) return false;
                 if (out) out->emplace();
                 return true;
             }
-            bool skip(S& s, String& msg) const override { return detail::matchLiteral(s, t, msg); }
+            bool skip(detail::Cursor& s, String& msg) const override { return detail::matchLiteral(s, t, msg); }
             const detail::Lit* literal() const noexcept override { return &t; }
         };
         auto node = Rc<Literal>::make(t);
@@ -804,22 +916,25 @@ auto string(Bytes t) {
 // The message or the value; the rest of the input is discarded.
 template <class M, class A>
 auto parseT(const ZeptoT<M, A>& p, const Bytes& input) {
-    auto finish = [](Result<A> r) {
-        if (auto* o = std::get_if<OK<A>>(&r)) return qz::pure<M>(Either<String, A>(Right<A>{std::move(o->value)}));
-        return qz::pure<M>(Either<String, A>(Left<String>{std::move(std::get<Fail<A>>(r).message)}));
-    };
-    // A monad that binds at once has run to the end before this returns; any other may run
-    // the action later, so the action holds its own copy of the input.
-    if constexpr (BindsAtOnce<M>) {
+    // Over the identity monad the run is over before this returns: it steps through the input
+    // in place, its slices drawing on one credit.
+    if constexpr (detail::steps<M>) {
         SliceCredit credit(input);
-        return qz::MonadInstance<M>::bind(p(S{&input, 0, &credit}), finish);
+        std::forward_list<Bytes> adopted;
+        detail::Cursor at{&input, 0, &credit, &adopted};
+        std::optional<A> v;
+        String msg;
+        if (p.step(at, &v, msg)) return IdentityM::pure(Either<String, A>(Right<A>{std::move(*v)}));
+        return IdentityM::pure(Either<String, A>(Left<String>{std::move(msg)}));
     } else {
-        auto keep = std::make_shared<const Bytes>(input);
-        return qz::MonadInstance<M>::bind(p(S{keep.get(), 0, nullptr}), [keep, finish](Result<A> r) { return finish(std::move(r)); });
+        return qz::MonadInstance<M>::bind(p(S{input}), [](Result<A> r) {
+            if (auto* o = std::get_if<OK<A>>(&r)) return qz::pure<M>(Either<String, A>(Right<A>{std::move(o->value)}));
+            return qz::pure<M>(Either<String, A>(Left<String>{std::move(std::get<Fail<A>>(r).message)}));
+        });
     }
 }
 template <class A>
-Either<String, A> parse(const Parser<A>& p, const Bytes& input) {
+Either<String, A> parse(const ZeptoT<IdentityM, A>& p, const Bytes& input) {
     return parseT(p, input).runIdentity;
 }
 

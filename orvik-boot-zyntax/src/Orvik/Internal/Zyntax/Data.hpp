@@ -9,9 +9,8 @@
 // TyVarBndr) numbers its constructors in the variant's order from 1. The fields are positional:
 // no constructor has field labels.
 //
-// Unit and Integer have their descriptions here too, as the flags of binders and the uniques
-// and literals of trees hold them: Unit is its one constructor "()"; an Integer is described as
-// a machine integer (its constructor is defined only for values within Int's range).
+// Unit has its description here too, as the flags of binders hold it: its one constructor
+// "()". The uniques and literals of trees hold Integers, described with Integer itself.
 #include "Data/Data.hpp"
 #include "Data/Typeable.hpp"
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
@@ -205,28 +204,6 @@ struct DataInstance<Unit> : DataDefaults<Unit> {
     static DataType dataTypeOf(Unit) { return type(); }
 };
 
-// Integer: a machine-integer representation.
-template <>
-struct DataInstance<qz::Orvik::Num::Integer::Integer> : DataDefaults<qz::Orvik::Num::Integer::Integer> {
-    using I = qz::Orvik::Num::Integer::Integer;
-    static const DataType& type() {
-        static const DataType t = mkIntType(U"Prelude.Integer");
-        return t;
-    }
-    template <class C, class K, class Z>
-    static App<C, I> gfoldl(K&&, Z&& z, const I& x) {
-        return z(x);
-    }
-    template <class C, class K, class Z>
-    static App<C, I> gunfold(K&&, Z&& z, const Constr& c) {
-        ConstrRep r = constrRep(c);
-        if (const IntConstr* i = std::get_if<IntConstr>(&r)) return z(I::IS(i->value));
-        detail::gunfoldMismatch("Integer", c);
-    }
-    static Constr toConstr(const I& x);
-    static DataType dataTypeOf(const I&) { return type(); }
-};
-
 namespace detail {
 // Enumerations: constructors without fields, numbered as declared; gunfold builds the last one
 // for an index the type does not list. Other libraries declare theirs with QZ_SYNTAX_ENUM_DATA
@@ -353,10 +330,5 @@ struct DataInstance<SynTree::ModName>
 template <>
 struct DataInstance<SynTree::PkgName>
     : detail::SumData<SynTree::PkgName, SynData::Sum<SynTree::PkgName, detail::PkgNameMeta, SynTree::PkgName>, detail::OneView<SynTree::PkgName>> {};
-
-inline Constr DataInstance<qz::Orvik::Num::Integer::Integer>::toConstr(const I& x) {
-    if (!x.isIS()) error("Data.Data.toConstr: an Integer outside Int's range has no constructor here");
-    return mkIntegralConstr(type(), qz::Orvik::Num::Integer::integerToInt(x));
-}
 
 } // namespace qz::Data::Data_

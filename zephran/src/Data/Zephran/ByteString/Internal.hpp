@@ -46,6 +46,20 @@ IResult<ByteString, A> parse(const Parser<A>& p, const ByteString& s) {
 inline Parser<Unit> demandInput() { return Zephran::Internal::demandInput<ByteString>(); }
 inline Parser<ByteString> demandInput_() { return Zephran::Internal::demandInput_<ByteString>(); }
 inline Parser<Unit> endOfInput() { return Zephran::Internal::endOfInput<ByteString>(); }
+// Suspends whatever the flag: an empty piece calls lose with Complete, a piece succ with it
+// appended and Incomplete.
+inline Out<ByteString> prompt(const Buffer<ByteString>& t, Pos pos, More more, Zephran::Internal::Lose3<ByteString> lose,
+                              Zephran::Internal::Succ3<ByteString> succ) {
+    return Zephran::Internal::prompt<ByteString>(t, pos, more, std::move(lose), std::move(succ));
+}
+// Asks for input until a byte is there at pos, then tests it: succ with the byte, consumed,
+// or "satisfyElem" at pos; "not enough input" once the input has ended.
+template <class P>
+Out<ByteString> satisfySuspended(P p, const Buffer<ByteString>& t, Pos pos, More more,
+                                 const Zephran::Internal::Types::FailK<ByteString>& lose,
+                                 const Zephran::Internal::Types::SuccK<ByteString, Word8>& succ) {
+    return Zephran::Internal::satisfySuspended<ByteString>(std::move(p), t, pos, more, lose, succ);
+}
 
 // Runs p over s from position 0 with the flag Complete: Right of the value, or Left of the
 // joined contexts and message.
@@ -204,7 +218,7 @@ template <bool Kernel, class P>
     Int n = t.length();
     const Word8* u = t.units();
     if constexpr (Kernel) {
-        if (i < n) i += static_cast<Int>(Zephran::Internal::spanWhile(u + i, static_cast<std::size_t>(n - i), p));
+        if (i < n) i += static_cast<Int>(Zephran::Internal::spanWhilePure(u + i, static_cast<std::size_t>(n - i), p));
     } else {
         while (i < n && p(u[i])) ++i;
     }

@@ -11,10 +11,16 @@ using LazyByteString = Data::ByteString::Lazy::ByteString;
 struct Chunks {
     using Strict = Data::ByteString::ByteString;
     using Lazy = LazyByteString;
+    // The rest of a lazy byte string is itself one, its first cell computed when examined.
+    using Tail = LazyByteString;
     static bool isEmpty(const Lazy& l) { return l.isEmpty(); }
     static const Strict& head(const Lazy& l) { return l.chunk(); }
-    static Lazy rest(const Lazy& l) { return l.rest(); }
-    static Lazy chunk(const Strict& c, const Lazy& l) { return c.empty() ? l : Lazy::Chunk(c, l); }
+    static Tail tail(const Lazy& l) { return l.rest(); }
+    static const Lazy& force(const Tail& t) { return t; }
+    // Whether the rest was computed already cannot be seen from outside it.
+    static bool knownEmpty(const Tail&) { return false; }
+    static Tail noTail() { return {}; }
+    static Lazy chunk(const Strict& c, const Tail& l) { return c.empty() ? l : Lazy::Chunk(c, l); }
     static Zephran::Internal::Types::Buffer<Strict> emptyBuffer() { return {}; }
 };
 

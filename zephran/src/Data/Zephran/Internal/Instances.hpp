@@ -206,14 +206,32 @@ Step spanElems(const Parser<I, Elem<I>>&, bool, const Buffer<I>&, Pos&, More, DC
                const void*);
 }
 
+// f(a...) now, each argument passed on as it came (a value made for the call stays handed
+// over, see Given), unless the chain of direct calls is already deep: then the call goes back
+// to the trampoline with copies of its arguments. Every continuation that calls on (to the
+// continuation it wraps, or to the next parser) goes through here or bounceCall: a recursive
+// grammar nests one wrapper per level, and a million levels of wrappers calling each other
+// directly, as the innermost parser succeeds or fails, would be a million frames.
+template <class I, class F, class... A>
+[[gnu::always_inline]] inline Out<I> bounceOn(const F& f, A&&... a) {
+    if (detail::depth >= detail::maxDepth) [[unlikely]]
+        return OBounce<I>{Fn<Out<I>()>([f, ... x = std::decay_t<A>(std::forward<A>(a))] { return f(x...); })};
+    struct Guard {
+        Guard() noexcept { ++detail::depth; }
+        ~Guard() { --detail::depth; }
+    } g;
+    return f(std::forward<A>(a)...);
+}
+
 // The typed combinators give their results direct forms of their own: the plain parsers they
 // are built on are made by the run-only halves below, whose direct forms are never made.
 namespace detail {
 template <class I, class A, class F, class B>
 Parser<I, B> fmapRun(const F& f, const Parser<I, A>& p) {
     return makeParser<B, I>([f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
-        return p(t, pos, more, lose,
-                 SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
+        return bounceCall<I>(p, t, pos, more, lose, SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                                 return bounceOn<I>(succ, t1, p1, m1, f(a));
+                             }));
     });
 }
 } // namespace detail
@@ -297,11 +315,11 @@ Parser<I, C> liftA2Run(const F& f, const Parser<I, A>& pa, const Parser<I, B>& p
         SuccK<I, A> second([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
             return bounceCall<I>(pb, t1, p1, m1, lose,
                                  SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
-                                     return succ(t2, p2, m2, f(a, b));
+                                     return bounceOn<I>(succ, t2, p2, m2, f(a, b));
                                  }));
         });
         if (auto o = takeFirst<I, A>(key, t, pos, more, second)) return std::move(*o);
-        return pa(t, pos, more, lose, second);
+        return bounceCall<I>(pa, t, pos, more, lose, second);
     });
 }
 // f of pa's value and then pb's, run directly (pa and pb direct forms: ready(), then the run).
@@ -374,10 +392,10 @@ template <class I, class A, class B>
 Parser<I, B> thenRun(const Parser<I, A>& pa, const Parser<I, B>& pb, LoopKey key) {
     return makeParser<B, I>([pa, pb, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
                                           const SuccK<I, B>& succ) {
-        if (auto k = LoopStops::takeRun<I>(key.get(), t, more, pos)) return pb(t, k->to, more, lose, succ);
-        return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
-                      return bounceCall<I>(pb, t1, p1, m1, lose, succ);
-                  }));
+        if (auto k = LoopStops::takeRun<I>(key.get(), t, more, pos)) return bounceCall<I>(pb, t, k->to, more, lose, succ);
+        return bounceCall<I>(pa, t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
+                                 return bounceCall<I>(pb, t1, p1, m1, lose, succ);
+                             }));
     });
 }
 template <class I, class A, class B>
@@ -387,11 +405,11 @@ Parser<I, A> beforeRun(const Parser<I, A>& pa, const Parser<I, B>& pb, LoopKey k
         SuccK<I, A> second([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
             return bounceCall<I>(pb, t1, p1, m1, lose,
                                  SuccK<I, B>([succ, a](const Buffer<I>& t2, Pos p2, More m2, const B&) {
-                                     return succ(t2, p2, m2, a);
+                                     return bounceCall<I>(succ, t2, p2, m2, a);
                                  }));
         });
         if (auto o = takeFirst<I, A>(key, t, pos, more, second)) return std::move(*o);
-        return pa(t, pos, more, lose, second);
+        return bounceCall<I>(pa, t, pos, more, lose, second);
     });
 }
 } // namespace detail
@@ -428,12 +446,12 @@ template <class I, class A>
 Parser<I, A> altRun(Parser<I, A> p, Parser<I, A> q, std::shared_ptr<const Parser<I, A>> rest) {
     return makeParser<A, I>([p, q, rest](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
                                          const SuccK<I, A>& succ) {
-        if (rest && LoopStops::takeRun<I>(rest.get(), t, more, pos)) return (*rest)(t, pos, more, lose, succ);
-        return p(t, pos, more,
-                 FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
-                     return bounceCall<I>(q, t1, pos, m1, lose, succ);
-                 }),
-                 succ);
+        if (rest && LoopStops::takeRun<I>(rest.get(), t, more, pos)) return bounceCall<I>(*rest, t, pos, more, lose, succ);
+        return bounceCall<I>(p, t, pos, more,
+                             FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
+                                 return bounceCall<I>(q, t1, pos, m1, lose, succ);
+                             }),
+                             succ);
     });
 }
 // The first part of the choice under rest failed from pos and its rest stopped for input.
@@ -481,10 +499,14 @@ struct ManyLoop {
                     detail::copyElems<I, A>(t, pos, end, vs);
                     return self->succ(t, end, more, std::move(vs));
                 }
-                acc = pushElems<I>(std::move(acc), t, pos.fromPos, end.fromPos);
-                pos = end;
+                return past(self, t, end, more, pushElems<I>(std::move(acc), t, pos.fromPos, end.fromPos));
             }
         }
+        return past(self, t, pos, more, std::move(acc));
+    }
+    // The elements from pos on, those before it taken (for a run of tested elements, every one
+    // up to the buffer's end: none is tested again here).
+    static Out<I> past(const std::shared_ptr<const ManyLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
         if (self->v.direct) {
             // Elements decided on the buffered input are collected here, without continuations.
             DCtx c;
@@ -509,7 +531,7 @@ struct ManyLoop {
     static Out<I> onward(const std::shared_ptr<const ManyLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
         return self->v(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-                           return self->succ(tf, pos, mf, acc.toVector());
+                           return bounceOn<I>(self->succ, tf, pos, mf, acc.toVector());
                        }),
                        SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                            return bounceCall<I>(&ManyLoop::step, self, t1, p1, m1, acc.push(a));
@@ -518,19 +540,6 @@ struct ManyLoop {
 };
 
 namespace detail {
-// An element-test repetition whose run ends inside the buffer needs no loop: the values are
-// the elements from pos to that end. Nothing when the run reaches the buffer's end (more
-// input may extend it) or the position is out of range.
-template <class I, class A>
-std::optional<Pos> spanInBuffer(const Parser<I, A>& v, const Buffer<I>& t, Pos pos) {
-    if constexpr (std::is_same_v<A, Elem<I>>) {
-        if (v.elemSpan && pos.fromPos >= 0) {
-            Pos end{v.elemSpan(t, pos.fromPos, t.length())};
-            if (end < atBufferEnd<I>(t)) return end;
-        }
-    }
-    return std::nullopt;
-}
 // Appends the elements of the buffer in [from, to) to vs.
 template <class I, class A>
 void copyElems(const Buffer<I>& t, Pos from, Pos to, std::vector<A>& vs) {
@@ -698,8 +707,16 @@ Parser<I, std::vector<A>> manyP(Parser<I, A> v, LoopKey key = newLoopKey()) {
     auto r = makeParser<std::vector<A>, I>(
         [v, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
             if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
-            if constexpr (std::is_same_v<A, Elem<I>>)
-                if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
+            if constexpr (std::is_same_v<A, Elem<I>>) {
+                // A run of tested elements that ends inside the buffer needs no loop. One that
+                // reaches the buffer's end goes on past it: each element is tested once.
+                if (v.elemSpan && pos.fromPos >= 0) {
+                    Pos end{v.elemSpan(t, pos.fromPos, t.length())};
+                    if (end < atBufferEnd<I>(t)) return succ(t, end, more, detail::elemsBetween<I, A>(t, pos, end));
+                    auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
+                    return ManyLoop<I, A>::past(self, t, end, more, pushElems<I>({}, t, pos.fromPos, end.fromPos));
+                }
+            }
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return ManyLoop<I, A>::step(self, t, pos, more, {});
         },
@@ -715,9 +732,20 @@ Parser<I, std::vector<A>> someP(Parser<I, A> v, LoopKey key = newLoopKey()) {
     auto r = makeParser<std::vector<A>, I>(
         [v, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
             if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
-            if constexpr (std::is_same_v<A, Elem<I>>)
-                if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
-                    return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
+            if constexpr (std::is_same_v<A, Elem<I>>) {
+                // As many's, each element tested once: a first element in the buffer that fails
+                // the test is the outcome (satisfyElem's failure there), one that passes starts
+                // the list.
+                if (v.elemSpan && pos.fromPos >= 0) {
+                    Pos end{v.elemSpan(t, pos.fromPos, t.length())};
+                    if (end == pos && pos < atBufferEnd<I>(t)) return lose(t, pos, more, {}, satisfyElemMessage());
+                    if (end < atBufferEnd<I>(t)) return succ(t, end, more, detail::elemsBetween<I, A>(t, pos, end));
+                    if (end > pos) {
+                        auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
+                        return ManyLoop<I, A>::past(self, t, end, more, pushElems<I>({}, t, pos.fromPos, end.fromPos));
+                    }
+                }
+            }
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                          return bounceCall<I>(&ManyLoop<I, A>::step, self, t1, p1, m1, Acc<A>{}.push(a));

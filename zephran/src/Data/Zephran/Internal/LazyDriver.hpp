@@ -32,31 +32,41 @@ struct LazyResultF {
     using apply = LazyResult<L, A>;
 };
 
-// Lz supplies: using Strict, Lazy; isEmpty(l), head(l), rest(l), chunk(strict, lazy) (drops an
-// empty strict), emptyBuffer().
+// Lz supplies: using Strict, Lazy, Tail; isEmpty(l), head(l), tail(l) (the rest, not yet
+// demanded), force(tail) (the rest, demanded), knownEmpty(tail) (true only for a rest already
+// known to be empty, found without demanding it), noTail() (an empty rest), chunk(strict,
+// tail) (drops an empty strict, leaves the tail undemanded), emptyBuffer().
+//
+// A chunk is demanded only when the parser asks for more input: the rest of the input may be
+// costly to produce, or fail, and a parser that ends before it must not see that.
 template <class Lz, class A>
 LazyResult<typename Lz::Lazy, A> parseLazy(const Parser<typename Lz::Strict, A>& p, const typename Lz::Lazy& s) {
     using I = typename Lz::Strict;
     using L = typename Lz::Lazy;
+    using Tail = typename Lz::Tail;
     IResult<I, A> r;
-    L rest;
+    Tail rest = Lz::noTail();
     if (Lz::isEmpty(s)) {
         r = runBuffer(p, Lz::emptyBuffer());
     } else {
-        rest = Lz::rest(s);
-        // Input held in one chunk is parsed as a whole; the first of several is the first piece
-        // of a fed run (see runContinued).
-        r = Lz::isEmpty(rest) ? runBuffer(p, Buffer<I>(Lz::head(s))) : runContinued(p, Buffer<I>(Lz::head(s)));
+        rest = Lz::tail(s);
+        // Input known to be held in one chunk is parsed as a whole; otherwise the first chunk
+        // is the first piece of a fed run (see runContinued), whether more follow or not.
+        r = Lz::knownEmpty(rest) ? runBuffer(p, Buffer<I>(Lz::head(s))) : runContinued(p, Buffer<I>(Lz::head(s)));
     }
+    bool ended = Lz::isEmpty(s);
     while (auto* k = std::get_if<Partial<I, A>>(&r)) {
-        if (Lz::isEmpty(rest)) {
-            r = k->continuation(ChunkInstance<I>::emptyChunk());
-        } else {
-            I c = Lz::head(rest);
-            L next = Lz::rest(rest);
-            r = k->continuation(c);
-            rest = std::move(next);
+        if (!ended) {
+            L next = Lz::force(rest);
+            if (!Lz::isEmpty(next)) {
+                I c = Lz::head(next);
+                rest = Lz::tail(next);
+                r = k->continuation(c);
+                continue;
+            }
+            ended = true;
         }
+        r = k->continuation(ChunkInstance<I>::emptyChunk());
     }
     if (auto* f = std::get_if<Fail<I>>(&r)) return LFail<L>{Lz::chunk(f->leftover, rest), f->contexts, f->message};
     auto& d = std::get<Done<I, A>>(r);

@@ -76,7 +76,7 @@ constexpr unsigned hexValue(Word8 b) noexcept { return b <= 0x39 ? b - 48u : b >
 template <class Test>
 [[gnu::always_inline]] inline Int runEnd(const Word8* u, Int n, Int i) noexcept {
     if (i < 0 || i >= n) return i;
-    return i + static_cast<Int>(spanWhile(u + i, static_cast<std::size_t>(n - i), Test{}));
+    return i + static_cast<Int>(spanWhilePure(u + i, static_cast<std::size_t>(n - i), Test{}));
 }
 
 template <class I>

@@ -9,10 +9,6 @@
 
 namespace qz::Data::Zephran::Internal {
 
-// Tests sixteen bytes at a time without a branch per byte (the compiler turns simple tests
-// into vector compares), so a short run does not end in a mispredicted loop exit. The test
-// may therefore be applied to up to fifteen bytes past the end of the run; it must not
-// depend on how often it is called.
 namespace detail {
 // The index of the first non-zero byte of a word read from memory (w != 0).
 inline std::size_t firstSetByte(std::uint64_t w) noexcept {
@@ -21,8 +17,21 @@ inline std::size_t firstSetByte(std::uint64_t w) noexcept {
 }
 } // namespace detail
 
+// A test of the caller's: applied once to each byte, in order, up to and including the first
+// byte it rejects, and never to a byte past that one (it may count, log or throw).
 template <class F>
 [[gnu::always_inline]] inline std::size_t spanWhile(const Word8* p, std::size_t size, const F& f) {
+    std::size_t n = 0;
+    while (n < size && f(p[n])) ++n;
+    return n;
+}
+
+// A test this library wrote and knows to be pure: tested sixteen bytes at a time without a
+// branch per byte (the compiler turns such tests into vector compares), so a short run does
+// not end in a mispredicted loop exit. The test is applied to up to fifteen bytes past the
+// end of the run, which only a test without effects may allow.
+template <class F>
+[[gnu::always_inline]] inline std::size_t spanWhilePure(const Word8* p, std::size_t size, const F& f) {
     std::size_t n = 0;
     while (size - n >= 16) {
         Word8 stop[16];

@@ -47,6 +47,20 @@ IResult<Text, A> parse(const Parser<A>& p, const Text& s) {
 inline Parser<Unit> demandInput() { return Zephran::Internal::demandInput<Text>(); }
 inline Parser<Text> demandInput_() { return Zephran::Internal::demandInput_<Text>(); }
 inline Parser<Unit> endOfInput() { return Zephran::Internal::endOfInput<Text>(); }
+// Suspends whatever the flag: an empty piece calls lose with Complete, a piece succ with it
+// appended and Incomplete.
+inline Out<Text> prompt(const Buffer<Text>& t, Pos pos, More more, Zephran::Internal::Lose3<Text> lose,
+                        Zephran::Internal::Succ3<Text> succ) {
+    return Zephran::Internal::prompt<Text>(t, pos, more, std::move(lose), std::move(succ));
+}
+// Asks for input until a character is there at pos, then tests it: succ with the character,
+// consumed (its UTF-8 width), or "satisfyElem" at pos; "not enough input" once the input has
+// ended.
+template <class P>
+Out<Text> satisfySuspended(P p, const Buffer<Text>& t, Pos pos, More more, const Zephran::Internal::Types::FailK<Text>& lose,
+                           const Zephran::Internal::Types::SuccK<Text, Char>& succ) {
+    return Zephran::Internal::satisfySuspended<Text>(std::move(p), t, pos, more, lose, succ);
+}
 
 
 // Runs p over s from position 0 with the flag Complete: Right of the value, or Left of the

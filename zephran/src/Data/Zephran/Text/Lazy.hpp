@@ -12,10 +12,14 @@ using LazyText = Data::Text::Internal::Lazy::Text;
 struct Chunks {
     using Strict = Data::Text::Internal::Text;
     using Lazy = LazyText;
+    using Tail = qz::Lazy<LazyText>;
     static bool isEmpty(const Lazy& l) { return l.isEmpty(); }
     static const Strict& head(const Lazy& l) { return l.chunk(); }
-    static Lazy rest(const Lazy& l) { return l.rest(); }
-    static Lazy chunk(const Strict& c, const Lazy& l) { return Data::Text::Internal::Lazy::chunk(c, l); }
+    static Tail tail(const Lazy& l) { return l.restLazy(); }
+    static const Lazy& force(const Tail& t) { return t.force(); }
+    static bool knownEmpty(const Tail& t) { return t.isEvaluated() && t.force().isEmpty(); }
+    static Tail noTail() { return Tail::ready(LazyText()); }
+    static Lazy chunk(const Strict& c, const Tail& l) { return Data::Text::Internal::Lazy::chunk(c, l); }
     static Zephran::Internal::Types::Buffer<Strict> emptyBuffer();
 };
 
