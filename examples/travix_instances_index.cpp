@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return WI::itraverse<qz::MaybeM>([](Int sku, Int n) { return n >= 0 ? std::optional<std::string>(std::to_string(sku) + ":" + std::to_string(n)) : std::nullopt; }, m);
     };
     auto ok = check(stock);
-    std::printf("stock check: %s (%lld lines)\n", ok ? "passed" : "failed", ok ? static_cast<long long>(HM::toList(*ok).size()) : 0LL);
+    std::printf("stock check: %s (%lld lines)\n", ok ? "passed" : "failed", ok ? static_cast<long long>(HM::size(*ok)) : 0LL);
     auto broken = HM::insertWith([](Int a, Int) { return a; }, Int(2210), Int(-3), stock);
     std::printf("with sku 2210 at -3: %s\n", check(broken) ? "passed" : "failed");
     return 0;

@@ -22,7 +22,7 @@ M sample() {
     for (auto [id, h] : {std::pair<Int, Word>{2, 2}, {1, 1}, {100, 1}}) m = insert(CKey{id, h}, id, m);
     return m;
 }
-std::vector<Int> values(const M& m) { return elems(m); }
+std::vector<Int> values(const M& m) { return elems(m).toVector(); }
 } // namespace
 
 TEST(Applicatives, ListTraversalGivesEveryCombinationInOrder) {

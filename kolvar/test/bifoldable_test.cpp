@@ -56,7 +56,7 @@ TEST(HashMapClasses, BifoldsStopWhereTheRestIsNotNeeded) {
     std::vector<std::pair<Int, Int>> kvs;
     for (Int i = 0; i < 500; ++i) kvs.emplace_back(i * 7919, -i);
     const auto m = HM::fromList(kvs);
-    const auto order = HM::toList(m);
+    const auto order = HM::toList(m).toVector();
     auto past = [](const char* what) -> Int { throw std::runtime_error(std::string("reached ") + what); };
     Int fs = 0, gs = 0;
     // The right fold with steps taking the rest as a Lazy: the first key ends it, or the third
@@ -114,7 +114,7 @@ TEST(HashMapClasses, BifoldsStopWhereTheRestIsNotNeeded) {
     for (Int i = 0; i < 100; ++i) picks.emplace_back(kt::Pick{i, true}, kt::Pick{-i, true});
     const auto pm = HM::fromList(picks);
     kt::pickAppends() = 0;
-    EXPECT_EQ(qz::bifold(pm), HM::toList(pm)[0].first);
+    EXPECT_EQ(qz::bifold(pm), HM::toList(pm).toVector()[0].first);
     EXPECT_EQ(kt::pickAppends(), 0);
     // None set: every part is combined, and the unit comes out.
     std::vector<std::pair<kt::Pick, kt::Pick>> unset;

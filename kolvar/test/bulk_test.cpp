@@ -103,7 +103,7 @@ TEST(FromList, LongListsBuildWhatTheFoldBuilds) {
         return log;
     };
     auto same = [](const LM& a, const LM& b) {
-        auto pa = toList(a), pb = toList(b);
+        auto pa = toList(a).toVector(), pb = toList(b).toVector();
         if (pa.size() != pb.size() || !equalKeys(a, b)) return false;
         for (std::size_t i = 0; i < pa.size(); ++i)
             if (pa[i].first.tag != pb[i].first.tag || pa[i].second != pb[i].second) return false;
@@ -279,7 +279,7 @@ TEST(Map, KeepsTheShape) {
     EXPECT_TRUE(equalKeys(doubled, m));
     EXPECT_EQ(lookup(k(7, Word{7} << 20 | 0x5), doubled), "14");
     auto consts = fmapConst(std::string("x"), m);
-    EXPECT_EQ(elems(consts), std::vector<std::string>(static_cast<std::size_t>(size(m)), "x"));
+    EXPECT_EQ(elems(consts).toVector(), std::vector<std::string>(static_cast<std::size_t>(size(m)), "x"));
     auto viaFmap = fmap([](Int v) { return v + 1; }, m);
     EXPECT_EQ(lookup(k(500, 5), viaFmap), 6);
 }
@@ -313,13 +313,13 @@ TEST(Folds, TraversalOrderAndGrouping) {
     M m;
     for (Word h : {Word{2}, Word{32}, Word{1}}) m = insert(k(static_cast<Int>(h), h), static_cast<Int>(h), m);
     EXPECT_EQ(ids(m), (std::vector<Int>{32, 1, 2})); // lowest 5 bits first
-    EXPECT_EQ(keys(m).size(), 3u);
-    EXPECT_EQ(elems(m), (std::vector<Int>{32, 1, 2}));
-    auto tl = toList(m);
+    EXPECT_EQ(keys(m).toVector().size(), 3u);
+    EXPECT_EQ(elems(m).toVector(), (std::vector<Int>{32, 1, 2}));
+    auto tl = toList(m).toVector();
     EXPECT_EQ(tl.front().first.id, 32);
 
     M c = insert(k(20, 9), Int{20}, insert(k(10, 9), Int{10}, M()));
-    EXPECT_EQ(elems(c), (std::vector<Int>{10, 20})); // insertion order inside a bucket
+    EXPECT_EQ(elems(c).toVector(), (std::vector<Int>{10, 20})); // insertion order inside a bucket
     EXPECT_EQ(size(c), 2);
     EXPECT_TRUE(null(M()));
     EXPECT_FALSE(null(c));
@@ -329,8 +329,8 @@ TEST(Folds, TraversalOrderAndGrouping) {
         acc.insert(acc.begin(), v);
         return acc;
     };
-    EXPECT_EQ(foldr(cons, std::vector<Int>{}, m), elems(m));
-    EXPECT_EQ(foldr_(cons, std::vector<Int>{}, m), elems(m));
+    EXPECT_EQ(foldr(cons, std::vector<Int>{}, m), elems(m).toVector());
+    EXPECT_EQ(foldr_(cons, std::vector<Int>{}, m), elems(m).toVector());
     auto snocRev = [](std::vector<Int> acc, Int v) {
         acc.insert(acc.begin(), v);
         return acc;
@@ -417,12 +417,12 @@ TEST(Iteration, VisitsPairsInOrder) {
     m = insert(k(1000, 37), Int{1000}, m);
     std::vector<Int> viaIter;
     for (const auto& [key, v] : m) viaIter.push_back(v);
-    EXPECT_EQ(viaIter, elems(m));
+    EXPECT_EQ(viaIter, elems(m).toVector());
     EXPECT_EQ(M().begin(), M().end());
     auto it = m.begin();
     auto copy = it++;
-    EXPECT_EQ(copy->value, elems(m)[0]);
-    EXPECT_EQ(it->value, elems(m)[1]);
+    EXPECT_EQ(copy->value, elems(m).toVector()[0]);
+    EXPECT_EQ(it->value, elems(m).toVector()[1]);
 }
 
 }  // namespace bulk_test_cpp

@@ -125,7 +125,7 @@ TEST(MapData, QueriesSeeTheOnePairListField) {
             return Int(0);
         },
         m);
-    EXPECT_EQ(seen, HM::toList(m));
+    EXPECT_EQ(seen, HM::toList(m).toVector());
 }
 
 TEST(MapData, GmapQiPastTheFieldFailsAsFromJust) {
@@ -146,24 +146,24 @@ TEST(MapData, GmapQiPastTheFieldFailsAsFromJust) {
 TEST(MapData, TransformationsRebuildThroughFromList) {
     Map m = sample();
     Map same = DD::gmapT(Same{}, m);
-    EXPECT_EQ(HM::toList(same), HM::toList(m));
+    EXPECT_EQ(HM::toList(same).toVector(), HM::toList(m).toVector());
     EXPECT_FALSE(HM::ptrEq(same, m)); // built afresh
     EXPECT_TRUE(kt::isValid(same));
     // A key met twice in the list keeps the later value.
     Map added = DD::gmapT(AddOne{}, m);
     EXPECT_EQ(HM::size(added), 3);
     EXPECT_EQ(HM::lookup(Int(1), added), std::optional<Char>(U'z'));
-    EXPECT_EQ(HM::toList(DD::gmapT(AddOne{}, Map())), (Pairs{{1, U'z'}}));
+    EXPECT_EQ(HM::toList(DD::gmapT(AddOne{}, Map())).toVector(), (Pairs{{1, U'z'}}));
 }
 
 TEST(MapData, MonadicTransformations) {
     Map m = sample();
-    Pairs all = HM::toList(m);
+    Pairs all = HM::toList(m).toVector();
     Pairs rest(all.begin() + 1, all.end());
     for (auto r : {DD::gmapM<qz::MaybeM>(DropFirst{}, m), DD::gmapMp<qz::MaybeM>(DropFirst{}, m),
                    DD::gmapMo<qz::MaybeM>(DropFirst{}, m)}) {
         ASSERT_TRUE(r.has_value());
-        EXPECT_EQ(HM::toList(*r), rest);
+        EXPECT_EQ(HM::toList(*r).toVector(), rest);
     }
     // When f fails on the one field, the whole action fails; the map is never given back as is.
     EXPECT_FALSE(DD::gmapM<qz::MaybeM>(DropFirst{}, Map()).has_value());
@@ -229,14 +229,14 @@ struct OnePair2 {
 TEST(MapData, CastsByRepresentation) {
     auto c1 = DD::dataCast1<HM::HashMapF<Int>, Plain, Map>(OnePair1{});
     ASSERT_TRUE(c1.has_value());
-    EXPECT_EQ(HM::toList(*c1), (Pairs{{9, Char(0)}}));
+    EXPECT_EQ(HM::toList(*c1).toVector(), (Pairs{{9, Char(0)}}));
     EXPECT_FALSE((DD::dataCast1<HM::HashMapF<Char>, Plain, Map>(OnePair1{})).has_value());
     EXPECT_FALSE((DD::dataCast1<qz::ListF, Plain, Map>(OnePair1{})).has_value());
     EXPECT_FALSE((DD::dataCast1<qz::MaybeF, Plain, Map>(OnePair1{})).has_value());
 
     auto c2 = DD::dataCast2<HM::HashMapF2, Plain, Map>(OnePair2{});
     ASSERT_TRUE(c2.has_value());
-    EXPECT_EQ(HM::toList(*c2), (Pairs{{0, Char(0)}}));
+    EXPECT_EQ(HM::toList(*c2).toVector(), (Pairs{{0, Char(0)}}));
     EXPECT_FALSE((DD::dataCast2<qz::EitherF, Plain, Map>(OnePair2{})).has_value());
     // The open map type is not the bare constructor, nor the other way round.
     EXPECT_FALSE(TR::someTypeRep<HM::HashMapF<Int>>() == TR::someTypeRep<HM::HashMapF2>());

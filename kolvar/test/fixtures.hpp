@@ -67,7 +67,7 @@ struct FailKey {
 
 template <class K, class V>
 std::vector<std::pair<K, V>> pairs(const qz::Data::HashMap::Internal::HashMap<K, V>& m) {
-    return qz::Data::HashMap::Internal::toList(m);
+    return qz::Data::HashMap::Internal::toList(m).toVector();
 }
 
 template <class K, class V>

@@ -33,7 +33,7 @@ TEST(FoldTies, MaximumAndMinimumKeepTheEarlier) {
     // Traversal order: hashes 1, 2, 3.
     HashMap<Int, Tie> m;
     for (auto [key, tie] : {std::pair<Int, Tie>{3, {5, 3}}, {1, {5, 1}}, {2, {1, 2}}}) m = insert(key, tie, m);
-    ASSERT_EQ(keys(m), (std::vector<Int>{1, 2, 3}));
+    ASSERT_EQ(keys(m).toVector(), (std::vector<Int>{1, 2, 3}));
     EXPECT_EQ(qz::Data::HashMap::Internal::maximum(m).tag, 1);
     EXPECT_EQ(qz::Data::HashMap::Internal::minimum(m).tag, 2);
     EXPECT_EQ(qz::maximum(m).tag, 1); // through the Foldable table

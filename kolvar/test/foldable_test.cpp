@@ -22,7 +22,7 @@ TEST(HashMapClasses, FoldsThroughTheTablesMatchTheMapsOwn) {
     std::vector<std::pair<Int, Int>> kvs;
     for (Int i = 0; i < 300; ++i) kvs.emplace_back(i * 7919, i);
     const auto m = HM::fromList(kvs);
-    const std::vector<Int> order = HM::elems(m);
+    const std::vector<Int> order = HM::elems(m).toVector();
     EXPECT_EQ(qz::toList(m), order);
     EXPECT_EQ(qz::sum(m), HM::sum(m));
     EXPECT_EQ(qz::length(m), 300);
@@ -45,7 +45,7 @@ TEST(HashMapClasses, FoldsThroughTheTablesMatchTheMapsOwn) {
 
 TEST(HashMapClasses, TraverseRunsInTraversalOrderAndKeepsTheKeys) {
     const auto m = HM::fromList(std::vector<std::pair<Int, Int>>{{1, 10}, {2, 20}, {3, 30}});
-    const std::vector<Int> order = HM::elems(m);
+    const std::vector<Int> order = HM::elems(m).toVector();
     std::vector<Int> seen;
     auto t = qz::traverse([&seen](Int v) { seen.push_back(v); return std::optional<Int>(v + 1); }, m);
     ASSERT_TRUE(t);
@@ -86,7 +86,7 @@ TEST(HashMapClasses, EmptyStructureErrorsAreTheClassTexts) {
 
 TEST(HashSetClasses, FoldsThroughTheTablesMatchTheSetsOwn) {
     const auto s = HS::fromList(std::vector<Int>{5, 3, 9, 3});
-    EXPECT_EQ(qz::toList(s), HS::toList(s));
+    EXPECT_EQ(qz::toList(s), HS::toList(s).toVector());
     EXPECT_EQ(qz::length(s), 3);
     EXPECT_EQ(qz::sum(s), 17);
     EXPECT_TRUE(qz::elem(Int{9}, s));
@@ -108,7 +108,7 @@ TEST(HashClasses, FoldMapAndFoldCombineThroughTheMonoidTable) {
     const auto s = HS::fromList(xs);
     const HM::HashMap<Int, Int> noMap;
     const HS::HashSet<Int> noSet;
-    const std::vector<Int> mo = HM::elems(m), so = HS::toList(s);
+    const std::vector<Int> mo = HM::elems(m).toVector(), so = HS::toList(s).toVector();
     // Each fold over the map's values and over the set's elements, and what it should give.
     EXPECT_EQ(qz::foldMap<Sum<Int>>([](Int v) { return Sum<Int>{v}; }, m).getSum, 300 * 301 / 2);
     EXPECT_EQ(qz::foldMap([](Int x) { return Sum<Int>{x}; }, s).getSum, 7919 * 299 * 300 / 2);

@@ -95,7 +95,7 @@ TEST(HashSetRead, Texts) {
         auto rs = qz::readsPrec<IS>(c.prec, c.text);
         std::optional<std::vector<Int>> got;
         for (auto& [s, rest] : rs)
-            if (skipSpaces(rest).empty()) got = toList(s);
+            if (skipSpaces(rest).empty()) got = toList(s).toVector();
         EXPECT_EQ(got, c.want) << u8(c.text);
     }
     auto cs = qz::read<HashSet<Char>>(U"fromList \"abca\"");

@@ -181,7 +181,7 @@ TEST(HashSetFilter, KeptLeavesAreShared) {
 
 TEST(HashSetFold, OrdersAndErrors) {
     IS s = fromList(std::vector<Int>{3, 1, 2, 40});
-    std::vector<Int> order = toList(s);
+    std::vector<Int> order = toList(s).toVector();
     EXPECT_EQ(order, (std::vector<Int>{1, 2, 3, 40}));
     std::vector<Int> viaFoldr = foldr([](Int x, std::vector<Int> acc) {
         acc.insert(acc.begin(), x);

@@ -55,21 +55,21 @@ std::vector<Subject> subjects() {
     using Step = std::function<Int(Int, Lazy<Int>)>;
     return {
         {"map foldr, Lazy seed", [m](Step f, Int z) { return HM::foldr([f](Int v, Lazy<Int> r) { return f(v, r); }, Lazy<Int>::ready(z), m); },
-         HM::elems(m)},
+         HM::elems(m).toVector()},
         {"map foldr, step taking a Lazy", [m](Step f, Int z) { return HM::foldr([f](Int v, Lazy<Int> r) { return f(v, r); }, z, m); },
-         HM::elems(m)},
+         HM::elems(m).toVector()},
         {"map foldrWithKey", [c](Step f, Int z) {
              return HM::foldrWithKey([f](const CKey&, Int v, Lazy<Int> r) { return f(v, r); }, Lazy<Int>::ready(z), c);
          },
-         HM::elems(c)},
+         HM::elems(c).toVector()},
         {"map through qz::foldr", [c](Step f, Int z) { return qz::foldr([f](Int v, Lazy<Int> r) { return f(v, r); }, Lazy<Int>::ready(z), c); },
-         HM::elems(c)},
+         HM::elems(c).toVector()},
         {"set foldr, Lazy seed", [s](Step f, Int z) { return HS::foldr([f](Int x, Lazy<Int> r) { return f(x, r); }, Lazy<Int>::ready(z), s); },
-         HS::toList(s)},
+         HS::toList(s).toVector()},
         {"set foldr, step taking a Lazy", [s](Step f, Int z) { return HS::foldr([f](Int x, Lazy<Int> r) { return f(x, r); }, z, s); },
-         HS::toList(s)},
+         HS::toList(s).toVector()},
         {"set through qz::foldr", [s](Step f, Int z) { return qz::foldr([f](Int x, Lazy<Int> r) { return f(x, r); }, Lazy<Int>::ready(z), s); },
-         HS::toList(s)},
+         HS::toList(s).toVector()},
     };
 }
 
@@ -120,7 +120,7 @@ TEST(LazyRightFolds, PlainStepsKeepTheStrictWalk) {
     const auto s = bigSet();
     std::vector<Int> seen;
     HS::foldr([&](Int x, Int acc) { return seen.push_back(x), acc + 1; }, Int{0}, s);
-    std::vector<Int> order = HS::toList(s);
+    std::vector<Int> order = HS::toList(s).toVector();
     EXPECT_EQ(seen, std::vector<Int>(order.rbegin(), order.rend()));
     EXPECT_EQ(HM::foldr([](Int v, Int acc) { return acc - v; }, Int{0}, bigMap()), -499500);
 }
@@ -132,7 +132,7 @@ TEST(LazyRightFolds, TheRestOutlivesTheStructure) {
     std::vector<Int> order;
     {
         const auto m = collidingMap();
-        order = HM::elems(m);
+        order = HM::elems(m).toVector();
         xs = HM::foldr([](Int v, Lazy<List> rest) { return List::cons(v, List::defer([rest] { return *rest; })); },
                        Lazy<List>::ready(List()), m);
     }
@@ -143,7 +143,7 @@ TEST(LazyRightFolds, TheRestOutlivesTheStructure) {
 TEST(LazyRightFolds, Foldr1) {
     const auto m = bigMap();
     const auto s = bigSet();
-    const std::vector<Int> mo = HM::elems(m), so = HS::toList(s);
+    const std::vector<Int> mo = HM::elems(m).toVector(), so = HS::toList(s).toVector();
     Int calls = 0;
     auto firstOnly = [&calls](Int first) {
         return [&calls, first](Int x, Lazy<Int>) {
@@ -159,7 +159,7 @@ TEST(LazyRightFolds, Foldr1) {
     EXPECT_EQ(calls, 4);
     // Forced throughout: x1 - (x2 - (... - xn)), the last element standing for itself.
     const auto c = collidingMap();
-    const std::vector<Int> co = HM::elems(c);
+    const std::vector<Int> co = HM::elems(c).toVector();
     Int expected = co.back();
     for (std::size_t i = co.size() - 1; i-- > 0;) expected = co[i] - expected;
     EXPECT_EQ(HM::foldr1([](Int x, Lazy<Int> r) { return x - *r; }, c), expected);

@@ -92,7 +92,7 @@ TEST(MonoidTables, ListLiteralsOfMapsAndSets) {
 
     const IS s = LS::fromListN(1, {3, 1, 2, 3});
     EXPECT_EQ(HS::size(s), 3);
-    EXPECT_EQ(LS::toList(s), HS::toList(s));
+    EXPECT_EQ(LS::toList(s), HS::toList(s).toVector());
     EXPECT_EQ(LS::fromList(LS::toList(s)), s);
 }
 

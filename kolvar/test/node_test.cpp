@@ -206,7 +206,7 @@ TEST(Nodes, WalksCopeWithChainsDeeperThanTheHash) {
     it = copy;
     EXPECT_EQ(++it, chain.end());
     EXPECT_EQ(size(chain), 2);
-    EXPECT_EQ(elems(chain).size(), 2u);
+    EXPECT_EQ(elems(chain).toVector().size(), 2u);
     EXPECT_TRUE(chain == chain);
     EXPECT_EQ(qz::Data::HashMap::Internal::compare(chain, chain), EQ);
     EXPECT_TRUE(kt::isValid(chain));

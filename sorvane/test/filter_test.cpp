@@ -188,7 +188,7 @@ TEST(HashMaps, FilteringRebuildsValidNodes) {
     EXPECT_EQ(HM::size(some), 14);
     EXPECT_EQ(HM::Debug::valid(some), HM::Debug::Validity<Int>(HM::Debug::Valid{}));
     auto one = S::ifilter([](Int k, Int) { return k == 5; }, m);
-    EXPECT_EQ(HM::toList(one), (vector<std::pair<Int, Int>>{{5, 5}}));
+    EXPECT_EQ(HM::toList(one).toVector(), (vector<std::pair<Int, Int>>{{5, 5}}));
     EXPECT_EQ(HM::Debug::valid(one), HM::Debug::Validity<Int>(HM::Debug::Valid{}));
     auto [log, kept] = S::wither(recordHalfEven, m);
     EXPECT_EQ(log.size(), 40u);

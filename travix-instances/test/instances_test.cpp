@@ -74,12 +74,12 @@ TEST(Instances, HashMaps) {
     auto seen = pairsAllWays(m);
     ASSERT_EQ(seen.size(), kvs.size());
     // The node order is kolvar's own.
-    EXPECT_EQ(seen, HM::toList(m));
+    EXPECT_EQ(seen, HM::toList(m).toVector());
     auto one = HM::fromList(std::vector<std::pair<Int, std::string>>{{3, "x"}});
     EXPECT_EQ(ifoldMap<std::string>([](Int k, const std::string& v) { return std::to_string(k) + v; }, one), "3x");
     EXPECT_EQ(ifoldMap<std::string>([](Int, const std::string& v) { return v; }, HM::HashMap<Int, std::string>()), "");
     auto doubled = imap([](Int k, const std::string& v) { return k + static_cast<Int>(v.size()); }, one);
-    EXPECT_EQ(HM::toList(doubled), (std::vector<std::pair<Int, Int>>{{3, 4}}));
+    EXPECT_EQ(HM::toList(doubled).toVector(), (std::vector<std::pair<Int, Int>>{{3, 4}}));
 }
 
 TEST(Instances, TaggedAndSolo) {

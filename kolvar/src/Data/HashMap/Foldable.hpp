@@ -80,7 +80,8 @@ struct qz::FoldableInstance<qz::Data::HashMap::Internal::HashMapF<K>>
     }
     template <class V>
     static std::vector<V> toList(const Map<V>& m) {
-        return qz::Data::HashMap::Internal::elems(m);
+        return qz::Data::HashMap::Internal::detail::vectorOf(
+            m, qz::Data::HashMap::Internal::detail::ValueOf{});
     }
     template <class V>
     static bool null(const Map<V>& m) noexcept {

@@ -22,6 +22,7 @@
 // Keys are compared only after their full hashes are equal, always as (searched key) == (stored
 // key). Values are stored as given: C++ computes them when they are built; wrap them in
 #include "Data/HashMap/Internal/Map.hpp"
+#include "qz/List.hpp"
 
 namespace qz::Data::HashMap::Internal {
 
@@ -615,16 +616,8 @@ B foldlWithKey_(F&& f, B z, const HashMap<K, V>& m) {
     return z;
 }
 template <class K, class V, class F, class B>
-B foldlWithKey(F&& f, B z, const HashMap<K, V>& m) {
-    return foldlWithKey_(std::forward<F>(f), std::move(z), m);
-}
-template <class K, class V, class F, class B>
 B foldl_(F&& f, B z, const HashMap<K, V>& m) {
     return foldlWithKey_([&f](B acc, const K&, const V& v) { return f(std::move(acc), v); }, std::move(z), m);
-}
-template <class K, class V, class F, class B>
-B foldl(F&& f, B z, const HashMap<K, V>& m) {
-    return foldl_(std::forward<F>(f), std::move(z), m);
 }
 // foldrWithKey' f z m = f k1 x1 (f k2 x2 (... (f kn xn z))), computed from the last pair.
 template <class K, class V, class F, class B>
@@ -648,6 +641,14 @@ template <class B, class K, class V, class Step>
 B foldrLazy(const HashMap<K, V>& m, Step step, Lazy<B> z) {
     auto c = std::make_shared<LazyFold<K, V, Step>>(LazyFold<K, V, Step>{m, std::move(step)});
     return Ops<K, V>::template foldrLazyFrom<B>(c, m.node(), 0, std::move(z));
+}
+// The lazy left fold in traversal order: step(Lazy<B> before, pair) for the last pair, the
+// fold of the earlier pairs deferred (Ops::foldlLazyTo).
+template <class B, class K, class V, class Step>
+B foldlLazy(const HashMap<K, V>& m, Step step, Lazy<B> z) {
+    auto c = std::make_shared<LazyFold<K, V, Step>>(LazyFold<K, V, Step>{m, std::move(step)});
+    return Ops<K, V>::template foldlLazyTo<B>(c, m.node(), Ops<K, V>::lastIndex(m.node()),
+                                              std::move(z));
 }
 // foldr1 over the elements get(pair) with f taking the rest as a Lazy<E>: f x1 (f x2 (... xn)),
 // where a step only asks whether another element follows (without applying f there) and
@@ -708,33 +709,125 @@ B foldr(F&& f, B z, const HashMap<K, V>& m) {
     else
         return Internal::foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
+// foldlWithKey f z m, lazy in the accumulator, the mirror image of foldrWithKey: with z given
+// as a Lazy, or f taking its first argument as a Lazy<B>, the outermost application is the
+// last pair's, and f receives the fold of the pairs before it deferred; a step that does not
+// force it ends the fold there (the earlier pairs are not visited). Forcing it recurses one
+// level per pair forced. An f that takes the accumulator's value needs it before it can run,
+// so that form is the strict walk from the first pair, with the same result.
+template <class K, class V, class F, class B>
+B foldlWithKey(F&& f, Lazy<B> z, const HashMap<K, V>& m) {
+    auto step = [f = std::decay_t<F>(std::forward<F>(f))](Lazy<B> before, const L<K, V>& p) -> B {
+        return f(std::move(before), p.key, p.value);
+    };
+    return detail::foldlLazy<B>(m, std::move(step), std::move(z));
+}
+template <class K, class V, class F, class B>
+B foldlWithKey(F&& f, B z, const HashMap<K, V>& m) {
+    if constexpr (std::is_invocable_v<F&, B, const K&, const V&>)
+        return foldlWithKey_(std::forward<F>(f), std::move(z), m);
+    else
+        return Internal::foldlWithKey(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
+}
+// foldl f z m: foldlWithKey with f ignoring the key, lazy in the same cases.
+template <class K, class V, class F, class B>
+B foldl(F&& f, Lazy<B> z, const HashMap<K, V>& m) {
+    auto step = [f = std::decay_t<F>(std::forward<F>(f))](Lazy<B> before, const L<K, V>& p) -> B {
+        return f(std::move(before), p.value);
+    };
+    return detail::foldlLazy<B>(m, std::move(step), std::move(z));
+}
+template <class K, class V, class F, class B>
+B foldl(F&& f, B z, const HashMap<K, V>& m) {
+    if constexpr (std::is_invocable_v<F&, B, const V&>)
+        return foldl_(std::forward<F>(f), std::move(z), m);
+    else
+        return Internal::foldl(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
+}
 // foldMapWithKey f m in the monoid M.
 template <class M, class K, class V, class F>
 M foldMapWithKey(F&& f, const HashMap<K, V>& m) {
     auto g = [&f](const L<K, V>& p) -> M { return f(p.key, p.value); };
     return detail::Ops<K, V>::template foldMapNode<M>(m.node(), g);
 }
-// The pairs, keys and values in traversal order.
-template <class K, class V>
-std::vector<std::pair<K, V>> toList(const HashMap<K, V>& m) {
-    std::vector<std::pair<K, V>> out;
-    auto g = [&out](const L<K, V>& p) { out.emplace_back(p.key, p.value); };
-    detail::Ops<K, V>::forEach(m.node(), g);
+namespace detail {
+// What the cells of a list conversion share: the map, a walk over its pairs, and which pair
+// the walk stands at (-1 before it starts). Cell n exists only once cell n - 1 has been
+// computed, so the cells are computed one after another and may move the one walk along: cell
+// n moves it to pair n when first asked for (only once, should an interrupted computation of
+// the cell run again).
+template <class K, class V, class Get>
+struct ListWalk {
+    HashMap<K, V> keep;
+    Get get;
+    typename HashMap<K, V>::const_iterator at{};
+    Int pos = -1;
+};
+template <class T, class W>
+qz::List<T> listFrom(const std::shared_ptr<W>& w, Int n) {
+    return qz::List<T>::defer([w, n]() -> qz::List<T> {
+        if (w->pos < n) {
+            if (w->pos < 0)
+                w->at = w->keep.begin();
+            else
+                ++w->at;
+            w->pos = n;
+        }
+        if (w->at == w->keep.end()) return qz::List<T>();
+        return qz::List<T>::cons(w->get(*w->at), listFrom<T>(w, n + 1));
+    });
+}
+// The list of get(pair) over the map's pairs in traversal order, produced on demand.
+template <class K, class V, class Get>
+auto lazyList(const HashMap<K, V>& m, Get get) {
+    using T = std::decay_t<std::invoke_result_t<Get&, const L<K, V>&>>;
+    if (m.isEmpty()) return qz::List<T>();
+    return listFrom<T>(
+        std::make_shared<ListWalk<K, V, Get>>(ListWalk<K, V, Get>{m, std::move(get)}), 0);
+}
+// The same elements all at once, for the class tables whose lists are vectors.
+template <class K, class V, class Get>
+auto vectorOf(const HashMap<K, V>& m, Get get) {
+    std::vector<std::decay_t<std::invoke_result_t<Get&, const L<K, V>&>>> out;
+    out.reserve(static_cast<std::size_t>(Ops<K, V>::size(m.node())));
+    auto g = [&out, &get](const L<K, V>& p) { out.push_back(get(p)); };
+    Ops<K, V>::forEach(m.node(), g);
     return out;
 }
+struct PairOf {
+    template <class K, class V>
+    std::pair<K, V> operator()(const L<K, V>& p) const {
+        return {p.key, p.value};
+    }
+};
+struct KeyOf {
+    template <class K, class V>
+    const K& operator()(const L<K, V>& p) const noexcept {
+        return p.key;
+    }
+};
+struct ValueOf {
+    template <class K, class V>
+    const V& operator()(const L<K, V>& p) const noexcept {
+        return p.value;
+    }
+};
+} // namespace detail
+
+// The pairs, keys and values in traversal order, as lists produced on demand: taking a cell
+// walks the trie only as far as that cell's pair. The lists hold the map, so they may be read
+// after it is gone.
 template <class K, class V>
-std::vector<K> keys(const HashMap<K, V>& m) {
-    std::vector<K> out;
-    auto g = [&out](const L<K, V>& p) { out.push_back(p.key); };
-    detail::Ops<K, V>::forEach(m.node(), g);
-    return out;
+qz::List<std::pair<K, V>> toList(const HashMap<K, V>& m) {
+    return detail::lazyList(m, detail::PairOf{});
 }
 template <class K, class V>
-std::vector<V> elems(const HashMap<K, V>& m) {
-    std::vector<V> out;
-    auto g = [&out](const L<K, V>& p) { out.push_back(p.value); };
-    detail::Ops<K, V>::forEach(m.node(), g);
-    return out;
+qz::List<K> keys(const HashMap<K, V>& m) {
+    return detail::lazyList(m, detail::KeyOf{});
+}
+template <class K, class V>
+qz::List<V> elems(const HashMap<K, V>& m) {
+    return detail::lazyList(m, detail::ValueOf{});
 }
 
 // ---------------------------------------------------------------------------------------------

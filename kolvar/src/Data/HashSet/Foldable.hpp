@@ -58,7 +58,7 @@ struct qz::FoldableInstance<qz::Data::HashSet::Internal::HashSetF> : qz::Foldabl
     }
     template <class T>
     static std::vector<T> toList(const Set<T>& s) {
-        return qz::Data::HashSet::Internal::toList(s);
+        return qz::Data::HashSet::Internal::detail::toVector(s);
     }
     template <class T>
     static bool null(const Set<T>& s) noexcept {

@@ -115,11 +115,19 @@ template <class K, class V>
 HashSet<K> keysSet(const HM::HashMap<K, V>& m) {
     return {HM::fmapConst(unit, m)};
 }
-// The elements in trie order.
+// The elements in trie order, as a list produced on demand: taking a cell walks the trie only
+// as far as that cell's element.
 template <class T>
-std::vector<T> toList(const HashSet<T>& s) {
+qz::List<T> toList(const HashSet<T>& s) {
     return HM::keys(s.asMap);
 }
+namespace detail {
+// The same elements all at once, for the class tables whose lists are vectors.
+template <class T>
+std::vector<T> toVector(const HashSet<T>& s) {
+    return HM::detail::vectorOf(s.asMap, HM::detail::KeyOf{});
+}
+} // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // Queries and single elements
@@ -235,9 +243,25 @@ B foldr(F&& f, B z, const HashSet<T>& s) {
     else
         return Internal::foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), s);
 }
+// foldl f z s, lazy in the accumulator, the mirror image of foldr: with z given as a Lazy, or
+// f taking its first argument as a Lazy<B>, the outermost application is the last element's,
+// and f receives the fold of the elements before it deferred; a step that does not force it
+// ends the fold there. An f that takes the accumulator's value is the strict walk from the
+// first element, with the same result.
+template <class T, class F, class B>
+B foldl(F&& f, Lazy<B> z, const HashSet<T>& s) {
+    auto step = [f = std::decay_t<F>(std::forward<F>(f))](Lazy<B> before,
+                                                          const HM::L<T, Unit>& p) -> B {
+        return f(std::move(before), p.key);
+    };
+    return HM::detail::foldlLazy<B>(s.asMap, std::move(step), std::move(z));
+}
 template <class T, class F, class B>
 B foldl(F&& f, B z, const HashSet<T>& s) {
-    return Internal::foldl_(std::forward<F>(f), std::move(z), s);
+    if constexpr (std::is_invocable_v<F&, B, const T&>)
+        return Internal::foldl_(std::forward<F>(f), std::move(z), s);
+    else
+        return Internal::foldl(std::forward<F>(f), Lazy<B>::ready(std::move(z)), s);
 }
 // foldMap f s in the monoid M: each node's parts combined from the right.
 template <class M, class T, class F>
@@ -420,7 +444,7 @@ template <class SP, class SL, class T>
 void liftShowsPrec(SP&&, SL&& sl, Int d, const HashSet<T>& s, String& out) {
     if (d > 10) out.push_back(U'(');
     out.append(U"fromList ");
-    std::vector<T> xs = Internal::toList(s);
+    std::vector<T> xs = detail::toVector(s);
     sl(std::span<const T>(xs.data(), xs.size()), out);
     if (d > 10) out.push_back(U')');
 }
@@ -538,7 +562,7 @@ struct qz::Data::Data_::DataInstance<qz::Data::HashSet::Internal::HashSet<T>>
     }
     template <class C, class Kf, class Z>
     static App<C, Set> gfoldl(Kf&& k, Z&& z, const Set& s) {
-        return k(z(fromListFunction()), qz::Data::HashSet::Internal::toList(s));
+        return k(z(fromListFunction()), qz::Data::HashSet::Internal::detail::toVector(s));
     }
     template <class C, class Kf, class Z>
     static App<C, Set> gunfold(Kf&& k, Z&& z, const Constr& c) {
@@ -566,10 +590,18 @@ struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashSet::Inte
     using Set = qz::Data::HashSet::Internal::HashSet<T>;
     using E = typename qz::Data::HashMap::Internal::Array::detail::LiftedExp<Set>::type;
     static Q<E> lift(const Set& s) {
-        return {qz::Data::HashSet::Internal::detail::liftedSet(runQ(Syntax::lift(s.asMap)))};
+        return QM::fmap(
+            [](E map) { return qz::Data::HashSet::Internal::detail::liftedSet(std::move(map)); },
+            Syntax::lift(s.asMap));
     }
     static Q<TExp<Set>> liftTyped(const Set& s) {
-        return {TExp<Set>{qz::Data::HashSet::Internal::detail::liftedSet(runQ(Syntax::liftTyped(s.asMap)).unType)}};
+        using TM = TExp<typename Set::Map>;
+        return QM::fmap(
+            [](TM map) {
+                return TExp<Set>{
+                    qz::Data::HashSet::Internal::detail::liftedSet(std::move(map.unType))};
+            },
+            Syntax::liftTyped(s.asMap));
     }
 };
 
@@ -599,7 +631,9 @@ struct qz::IsListInstance<qz::Data::HashSet::Internal::HashSet<T>> {
     using Set = qz::Data::HashSet::Internal::HashSet<T>;
     static Set fromList(const std::vector<T>& xs) { return qz::Data::HashSet::Internal::fromList(xs); }
     static Set fromListN(Int n, const std::vector<T>& xs) { return qz::Data::HashSet::Internal::fromListN(n, xs); }
-    static std::vector<T> toList(const Set& s) { return qz::Data::HashSet::Internal::toList(s); }
+    static std::vector<T> toList(const Set& s) {
+        return qz::Data::HashSet::Internal::detail::toVector(s);
+    }
 };
 
 // The lifted equality, ordering and rendering of HashSet, the set's own functions of those names.

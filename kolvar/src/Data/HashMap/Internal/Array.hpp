@@ -635,9 +635,15 @@ template <qz::Language::Lomen::Zyntax::Syntax::Lift A>
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::Array::Array<A>> {
     using Arr = qz::Data::HashMap::Internal::Array::Array<A>;
     using E = typename qz::Data::HashMap::Internal::Array::detail::LiftedExp<Arr>::type;
-    static Q<TExp<Arr>> liftTyped(const Arr& a) { return {TExp<Arr>{runQ(lift(a))}}; }
+    static Q<TExp<Arr>> liftTyped(const Arr& a) {
+        return QM::fmap([](E e) { return TExp<Arr>{std::move(e)}; }, lift(a));
+    }
+    // The elements' actions run in index order when the result runs.
     static Q<E> lift(const Arr& a) {
-        return {qz::Data::HashMap::Internal::Array::detail::liftedArray(
-            a.size(), runQ(Syntax::lift(qz::Data::HashMap::Internal::Array::toList(a))))};
+        return QM::fmap(
+            [n = a.size()](E items) {
+                return qz::Data::HashMap::Internal::Array::detail::liftedArray(n, std::move(items));
+            },
+            Syntax::lift(qz::Data::HashMap::Internal::Array::toList(a)));
     }
 };

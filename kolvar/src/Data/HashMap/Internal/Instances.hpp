@@ -785,7 +785,8 @@ struct qz::Data::Data_::DataInstance<qz::Data::HashMap::Internal::HashMap<K, V>>
     }
     template <class C, class Kf, class Z>
     static App<C, Map> gfoldl(Kf&& k, Z&& z, const Map& m) {
-        return k(z(fromListFunction()), qz::Data::HashMap::Internal::toList(m));
+        return k(z(fromListFunction()), qz::Data::HashMap::Internal::detail::vectorOf(
+                                            m, qz::Data::HashMap::Internal::detail::PairOf{}));
     }
     template <class C, class Kf, class Z>
     static App<C, Map> gunfold(Kf&& k, Z&& z, const Constr& c) {
@@ -827,12 +828,19 @@ struct qz::Data::Data_::DataInstance<qz::Data::HashMap::Internal::HashMap<K, V>>
 template <qz::Language::Lomen::Zyntax::Syntax::Lift K, qz::Language::Lomen::Zyntax::Syntax::Lift V>
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::L<K, V>> {
     using P = qz::Data::HashMap::Internal::L<K, V>;
-    // (L key) $! value: the value is evaluated before the pair is built.
+    // (L key) $! value: the value is evaluated before the pair is built. The key's and the
+    // value's own actions run, key first, when the result runs.
     using E = typename qz::Data::HashMap::Internal::Array::detail::LiftedExp<P>::type;
-    static Q<TExp<P>> liftTyped(const P& p) { return {TExp<P>{runQ(lift(p))}}; }
+    static Q<TExp<P>> liftTyped(const P& p) {
+        return QM::fmap([](E e) { return TExp<P>{std::move(e)}; }, lift(p));
+    }
     static Q<E> lift(const P& p) {
-        auto key = runQ(Syntax::lift(p.key));
-        return {qz::Data::HashMap::Internal::detail::liftedPair(std::move(key), runQ(Syntax::lift(p.value)))};
+        return QM::liftA2(
+            [](E key, E value) {
+                return qz::Data::HashMap::Internal::detail::liftedPair(std::move(key),
+                                                                       std::move(value));
+            },
+            Syntax::lift(p.key), Syntax::lift(p.value));
     }
 };
 
@@ -840,17 +848,27 @@ template <qz::Language::Lomen::Zyntax::Syntax::Lift K, qz::Language::Lomen::Zynt
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::HashMap<K, V>> {
     using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
     using E = typename qz::Data::HashMap::Internal::Array::detail::LiftedExp<Map>::type;
-    static Q<TExp<Map>> liftTyped(const Map& m) { return {TExp<Map>{runQ(lift(m))}}; }
+    static Q<TExp<Map>> liftTyped(const Map& m) {
+        return QM::fmap([](E e) { return TExp<Map>{std::move(e)}; }, lift(m));
+    }
+    // The keys' and values' actions run in traversal order when the result runs.
     static Q<E> lift(const Map& m) {
         using qz::Data::HashMap::Internal::Tag;
         namespace I = qz::Data::HashMap::Internal::detail;
         Tag t = m.tag();
+        auto node = [t](Word w) {
+            return [t, w](E inner) { return I::liftedNode(t, w, std::move(inner)); };
+        };
         switch (t) {
         case Tag::Empty: break;
-        case Tag::BitmapIndexed: return {I::liftedNode(t, m.bitmap(), runQ(Syntax::lift(m.children())))};
-        case Tag::Leaf: return {I::liftedNode(t, m.hash(), runQ(Syntax::lift(m.leaf())))};
-        case Tag::Full: return {I::liftedNode(t, 0, runQ(Syntax::lift(m.children())))};
-        case Tag::Collision: return {I::liftedNode(t, m.hash(), runQ(Syntax::lift(m.pairs())))};
+        case Tag::BitmapIndexed:
+            return QM::fmap(node(m.bitmap()), Syntax::lift(m.children()));
+        case Tag::Leaf:
+            return QM::fmap(node(m.hash()), Syntax::lift(m.leaf()));
+        case Tag::Full:
+            return QM::fmap(node(0), Syntax::lift(m.children()));
+        case Tag::Collision:
+            return QM::fmap(node(m.hash()), Syntax::lift(m.pairs()));
         }
         return {I::liftedEmpty<E>()};
     }
@@ -882,7 +900,10 @@ struct qz::IsListInstance<qz::Data::HashMap::Internal::HashMap<K, V>> {
     using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
     static Map fromList(const std::vector<Item>& xs) { return qz::Data::HashMap::Internal::fromList(xs); }
     static Map fromListN(Int n, const std::vector<Item>& xs) { return qz::Data::HashMap::Internal::fromListN(n, xs); }
-    static std::vector<Item> toList(const Map& m) { return qz::Data::HashMap::Internal::toList(m); }
+    static std::vector<Item> toList(const Map& m) {
+        return qz::Data::HashMap::Internal::detail::vectorOf(
+            m, qz::Data::HashMap::Internal::detail::PairOf{});
+    }
 };
 
 // The generic folds, traversals and bifolds of maps: wherever a map can be named, so can its

@@ -872,6 +872,38 @@ struct Ops {
         }
     }
 
+    // The lazy left fold's walk, the mirror image: the fold of node t's pairs up to position i
+    // (of its children or collision pairs), from `before`, the fold of every pair ahead of
+    // them. Only the last pair's step runs now, given the fold of the earlier ones as a
+    // deferred value; a step that never forces it ends the walk there. c->step(Lazy<B>, pair)
+    // is the step; c also holds the map, as for foldrLazyFrom.
+    static Int lastIndex(const Node* t) noexcept {
+        if (!t || t->tag == Tag::Leaf) return 0;
+        if (t->tag == Tag::Collision) return asColl(t)->pairs.size() - 1;
+        return asBranch(t)->width - 1;
+    }
+    template <class B, class Ctx>
+    static B foldlLazyTo(const std::shared_ptr<Ctx>& c, const Node* t, Int i, Lazy<B> before) {
+        if (!t || i < 0) return *before;
+        switch (t->tag) {
+        case Tag::Leaf:
+            return c->step(std::move(before), asLeaf(t)->pair);
+        case Tag::Collision: {
+            const Pairs& ps = asColl(t)->pairs;
+            if (i == 0) return c->step(std::move(before), ps[0]);
+            return c->step(
+                Lazy<B>([c, t, i, before] { return foldlLazyTo<B>(c, t, i - 1, before); }), ps[i]);
+        }
+        default: {
+            const Node* kid = asBranch(t)->kids()[i];
+            if (i == 0) return foldlLazyTo<B>(c, kid, lastIndex(kid), std::move(before));
+            return foldlLazyTo<B>(c, kid, lastIndex(kid), Lazy<B>([c, t, i, before] {
+                                      return foldlLazyTo<B>(c, t, i - 1, before);
+                                  }));
+        }
+        }
+    }
+
     // Like forEach, stopping as soon as f gives true; true when it did.
     template <class F>
     static bool anyOf(const Node* t, F& f) {

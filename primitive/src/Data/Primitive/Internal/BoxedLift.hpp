@@ -25,10 +25,28 @@ struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Primitive::In
     : LiftDefaults<qz::Data::Primitive::Internal::Boxed::Boxed<A, Fl>> {
     using Arr = qz::Data::Primitive::Internal::Boxed::Boxed<A, Fl>;
     using E = typename qz::Data::Primitive::Internal::Boxed::detail::LiftedExp<Arr>::type;
+    // The elements' actions run in index order when the result runs.
     static Q<E> lift(const Arr& xs) {
-        std::vector<E> parts;
-        if (xs.size() > 0) parts.push_back(runQ(Syntax::lift(xs[0])));
-        if (xs.size() > 1) parts.push_back(runQ(Syntax::lift(std::vector<A>(xs.begin() + 1, xs.end()))));
-        return {qz::Data::Primitive::Internal::Boxed::detail::liftedBoxed(Fl::info(), xs.size(), std::move(parts))};
+        const Int n = xs.size();
+        auto tree = [n](std::vector<E> parts) {
+            return qz::Data::Primitive::Internal::Boxed::detail::liftedBoxed(Fl::info(), n,
+                                                                             std::move(parts));
+        };
+        if (n == 0) return {tree({})};
+        auto one = [](E x) {
+            std::vector<E> parts;
+            parts.push_back(std::move(x));
+            return parts;
+        };
+        if (n == 1)
+            return QM::fmap([tree, one](E x) { return tree(one(std::move(x))); },
+                            Syntax::lift(xs[0]));
+        return QM::liftA2(
+            [tree, one](E first, E rest) {
+                std::vector<E> parts = one(std::move(first));
+                parts.push_back(std::move(rest));
+                return tree(std::move(parts));
+            },
+            Syntax::lift(xs[0]), Syntax::lift(std::vector<A>(xs.begin() + 1, xs.end())));
     }
 };

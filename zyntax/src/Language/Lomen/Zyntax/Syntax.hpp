@@ -13,6 +13,7 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -223,22 +224,44 @@ template <>
 struct LiftInstance<Char> : LiftDefaults<Char> {
     static Q<Exp> lift(Char x) { return {Exp(LitE{CharL{x}})}; }
 };
-// A list lifts to the list expression of its lifted elements, in order.
+// A list lifts to the list expression of its lifted elements, in order. The elements' actions
+// run, in order, when the result runs; elements that are plain values give a plain value. One
+// action runs them all, so a long list nests no binds.
 template <Lift A>
 struct LiftInstance<std::vector<A>> : LiftDefaults<std::vector<A>> {
     static Q<Exp> lift(const std::vector<A>& xs) {
-        std::vector<Exp> items;
-        items.reserve(xs.size());
-        for (const A& x : xs) items.push_back(runQ(Syntax::lift(x)));
-        return {Exp(ListE{std::move(items)})};
+        std::vector<Q<Exp>> parts;
+        parts.reserve(xs.size());
+        bool pure = true;
+        for (const A& x : xs) {
+            parts.push_back(Syntax::lift(x));
+            pure = pure && parts.back().isPure();
+        }
+        auto items = [](auto&& each, std::size_t n) {
+            std::vector<Exp> out;
+            out.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) out.push_back(each(i));
+            return Exp(ListE{std::move(out)});
+        };
+        if (pure)
+            return {items([&parts](std::size_t i) { return std::move(parts[i]).takePure(); },
+                          parts.size())};
+        return Q<Exp>::action([parts = std::move(parts), items](Quasi& env) {
+            return items([&](std::size_t i) { return parts[i].run(env); }, parts.size());
+        });
     }
 };
+// A pair lifts to the tuple of its lifted components; the first component's action runs
+// before the second's.
 template <Lift A, Lift B>
 struct LiftInstance<std::pair<A, B>> : LiftDefaults<std::pair<A, B>> {
     static Q<Exp> lift(const std::pair<A, B>& p) {
-        std::optional<Exp> a = runQ(Syntax::lift(p.first));
-        std::optional<Exp> b = runQ(Syntax::lift(p.second));
-        return {Exp(TupE{{std::move(a), std::move(b)}})};
+        return QM::liftA2(
+            [](Exp a, Exp b) {
+                return Exp(
+                    TupE{{std::optional<Exp>(std::move(a)), std::optional<Exp>(std::move(b))}});
+            },
+            Syntax::lift(p.first), Syntax::lift(p.second));
     }
 };
 
