@@ -10,8 +10,14 @@ template <class A>
 struct Identity {
     A runIdentity;
     friend bool operator==(const Identity&, const Identity&) = default;
-    friend auto operator<=>(const Identity&, const Identity&) = default;
 };
+// Outside the class, so that naming an Identity of a type without an ordering (a container of
+// deferred values) never asks for one: a defaulted `<=>` deduces its result when the class is
+// completed.
+template <class A>
+auto operator<=>(const Identity<A>& a, const Identity<A>& b) -> decltype(a.runIdentity <=> b.runIdentity) {
+    return a.runIdentity <=> b.runIdentity;
+}
 template <class A>
 Identity(A) -> Identity<A>;
 
