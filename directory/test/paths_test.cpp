@@ -109,6 +109,10 @@ TEST_F(Paths, WithCurrentDirectoryComesBackOnEveryExit) {
     std::string inside = D::withCurrentDirectory(path("in"), [] { return str(D::getCurrentDirectory()); });
     EXPECT_EQ(inside, real + "/in");
     EXPECT_EQ(str(D::getCurrentDirectory()), real);
+    // A reference the action returns is handed back as itself.
+    static const std::string kept = "kept";
+    const std::string& same = D::withCurrentDirectory(path("in"), []() -> const std::string& { return kept; });
+    EXPECT_EQ(&same, &kept);
     EXPECT_THROW(D::withCurrentDirectory(path("in"), [] { throw qz::ErrorCall("boom"); }), qz::ErrorCall);
     EXPECT_EQ(str(D::getCurrentDirectory()), real);
     auto e = ioErrorOf([&] { D::withCurrentDirectory(path("missing"), [] {}); });

@@ -44,7 +44,7 @@ Pathwen makeRelativeToCurrentDirectory(const Pathwen& p);
 Pathwen getCurrentDirectory();
 void setCurrentDirectory(const Pathwen& dir);
 template <class F>
-auto withCurrentDirectory(const Pathwen& dir, F&& action) {
+decltype(auto) withCurrentDirectory(const Pathwen& dir, F&& action) {
     return OsPath::withCurrentDirectory(detail::enc(dir), std::forward<F>(action));
 }
 std::vector<Pathwen> getDirectoryContents(const Pathwen& dir);

@@ -152,6 +152,11 @@ auto withCurrentDirectory(const OsPath& dir, F&& action) -> std::invoke_result_t
     if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
         body();
         detail::leaveDirectory(old);
+    } else if constexpr (std::is_reference_v<std::invoke_result_t<F&>>) {
+        // A reference the action gives stays that reference, not one to a local copy.
+        decltype(auto) r = body();
+        detail::leaveDirectory(old);
+        return static_cast<std::invoke_result_t<F&>>(r);
     } else {
         auto r = body();
         detail::leaveDirectory(old);
