@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,24 @@ struct Long {
     [[maybe_unused]] friend auto operator<=>(const Long&, const Long&) = default;
 };
 
+// An index class whose count is negative.
+struct Neg {
+    Int v;
+    [[maybe_unused]] friend auto operator<=>(const Neg&, const Neg&) = default;
+};
+
 } // namespace
 
 } // namespace overlong_range_test_cpp
+
+template <>
+struct qz::Data::Ix::IxInstance<overlong_range_test_cpp::Neg> : qz::Data::Ix::IxDefaults<overlong_range_test_cpp::Neg> {
+    using N = overlong_range_test_cpp::Neg;
+    static std::vector<N> range(const Bounds<N>&) { return {}; }
+    static Int unsafeIndex(const Bounds<N>&, const N& i) { return i.v; }
+    static bool inRange(const Bounds<N>&, const N&) { return true; }
+    static Int rangeSize(const Bounds<N>&) { return -3; }
+};
 
 template <>
 struct qz::Data::Ix::IxInstance<overlong_range_test_cpp::Long>
@@ -89,6 +105,36 @@ TEST(StrictForms, ForceDeferredValues) {
     };
     EXPECT_EQ(errorOf([&] { (void)foldlMArrayM_(step, E::ready(0), a); }), "step");
     EXPECT_EQ(steps, 1);
+}
+
+TEST(StateThreadBuilders, TakeListsOfPairs) {
+    const std::vector<std::pair<Int, Int>> ps{{0, 1}, {0, 2}, {1, 5}};
+    auto acc = unsafeAccumArrayST<Int, Int>(std::plus<>{}, Int{0}, {0, 1}, ps);
+    EXPECT_EQ(getElems(acc), (std::vector<Int>{3, 5}));
+    auto base = listArray<Array<Int, Int>>({0, 1}, {7, 8});
+    EXPECT_EQ(getElems(unsafeReplaceST(base, ps)), (std::vector<Int>{2, 5}));
+    EXPECT_EQ(getElems(unsafeAccumST(std::plus<>{}, base, ps)), (std::vector<Int>{10, 13}));
+}
+
+TEST(StateThreadBuilders, ListArraySTRefusesANegativeCountWithoutAStack) {
+    try {
+        (void)listArrayST<Neg, int>({Neg{0}, Neg{1}}, std::vector<int>{1});
+        ADD_FAILURE() << "no error";
+    } catch (const ErrorCall& e) {
+        EXPECT_EQ(e.message(), "Negative range size");
+        EXPECT_EQ(std::string(e.what()), "Negative range size");
+    }
+    // The list is tested for its next cell before the offset: n + 1 cells of a long list.
+    int cells = 0;
+    std::function<List<int>(int)> from = [&](int i) {
+        return List<int>::defer([&, i] {
+            ++cells;
+            return List<int>::cons(i, from(i + 1));
+        });
+    };
+    auto a = listArrayST<Int, int>({0, 2}, from(0));
+    EXPECT_EQ(getElems(a), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(cells, 4);
 }
 
 } // namespace overlong_range_test_cpp

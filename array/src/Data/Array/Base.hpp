@@ -52,6 +52,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <ranges>
 #include <vector>
 
 namespace qz::Data::Array::Base {
@@ -1637,9 +1638,18 @@ IOArray<I, E> unsafeThawIOArray(const Array<I, E>& a) {
 // =============================================================================================
 // Building boxed arrays in a state thread
 
+// The boxed allocation inlined: a negative count is the runtime's negRange, then the list is
+// tested for its next cell before the offset is, as newListArray does.
 template <Ix I, class E, class R>
 STArray<I, E> listArrayST(const Bounds<I>& b, const R& es) {
-    return newListArray<STArray<I, E>, STm>(b, es);
+    STArray<I, E> m = newSTArrayBottom<I, E>(b);
+    const Int n = m.count();
+    Int k = 0;
+    for (auto&& e : es) {
+        if (k == n) break;
+        m.write(k++, static_cast<E>(e));
+    }
+    return m;
 }
 template <UnboxedElem E, Ix I, class R>
 STUArray<I, E> listUArrayST(const Bounds<I>& b, const R& es) {
@@ -1648,23 +1658,36 @@ STUArray<I, E> listUArrayST(const Bounds<I>& b, const R& es) {
 // Every slot starts as e; each pair (k, v) replaces slot k by f(slot k, v), in list order.
 template <Ix I, class E, class F, class Src>
 STArray<I, E> unsafeAccumArrayST(F&& f, const E& e, const Bounds<I>& b, Src&& src) {
-    STArray<I, E> m = newSTArray<I, E>(b, e);
-    src([&](Int k, const auto& v) { m.write(k, static_cast<E>(f(m.read(k), v))); });
-    return m;
+    // A list of pairs, or the push source the IArray slots hand on.
+    if constexpr (std::ranges::range<std::remove_cvref_t<Src>>) {
+        return unsafeAccumArrayST<I, E>(f, e, b, detail::pairSource(src));
+    } else {
+        STArray<I, E> m = newSTArray<I, E>(b, e);
+        src([&](Int k, const auto& v) { m.write(k, static_cast<E>(f(m.read(k), v))); });
+        return m;
+    }
 }
 template <class A, class Src>
     requires IArray<A>
 STArray<IndexOf<A>, ElemOf<A>> unsafeReplaceST(const A& arr, Src&& src) {
-    auto m = thaw<STArray<IndexOf<A>, ElemOf<A>>, STm>(arr);
-    src([&m](Int k, const auto& e) { m.write(k, static_cast<ElemOf<A>>(e)); });
-    return m;
+    if constexpr (std::ranges::range<std::remove_cvref_t<Src>>) {
+        return unsafeReplaceST(arr, detail::pairSource(src));
+    } else {
+        auto m = thaw<STArray<IndexOf<A>, ElemOf<A>>, STm>(arr);
+        src([&m](Int k, const auto& e) { m.write(k, static_cast<ElemOf<A>>(e)); });
+        return m;
+    }
 }
 template <class A, class F, class Src>
     requires IArray<A>
 STArray<IndexOf<A>, ElemOf<A>> unsafeAccumST(F&& f, const A& arr, Src&& src) {
-    auto m = thaw<STArray<IndexOf<A>, ElemOf<A>>, STm>(arr);
-    src([&](Int k, const auto& v) { m.write(k, static_cast<ElemOf<A>>(f(m.read(k), v))); });
-    return m;
+    if constexpr (std::ranges::range<std::remove_cvref_t<Src>>) {
+        return unsafeAccumST(f, arr, detail::pairSource(src));
+    } else {
+        auto m = thaw<STArray<IndexOf<A>, ElemOf<A>>, STm>(arr);
+        src([&](Int k, const auto& v) { m.write(k, static_cast<ElemOf<A>>(f(m.read(k), v))); });
+        return m;
+    }
 }
 
 // The defaults of the IArray slots unsafeReplace, unsafeAccum and unsafeAccumArray, for an
