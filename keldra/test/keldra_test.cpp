@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -106,5 +108,50 @@ TEST(Keldra, ConcurrentIORefUpdatesAreAtomic) {
     b.join();
     EXPECT_EQ(r.read(), 2000);
 }
+
+// Every update of a contended reference applies its function exactly once: a function with an
+// effect (here a count) sees one call per update, for plain and deferred contents alike.
+TEST(Keldra, ContendedIORefUpdatesApplyTheFunctionOnce) {
+    constexpr int perThread = 20000;
+    IORef<int> r(0);
+    std::atomic<long> calls{0};
+    auto plain = K::update(r, [&calls](int x) {
+        ++calls;
+        return x + 1;
+    });
+    IORef<Lazy<int>> lr(Lazy<int>::ready(0));
+    std::atomic<long> strictCalls{0};
+    auto strict = K::updateStrict(lr, [&strictCalls](int x) {
+        ++strictCalls;
+        return x + 1;
+    });
+    auto body = [&] {
+        for (int i = 0; i < perThread; ++i) {
+            plain();
+            strict();
+        }
+    };
+    std::thread a(body), b(body);
+    a.join();
+    b.join();
+    EXPECT_EQ(r.read(), 2 * perThread);
+    EXPECT_EQ(calls.load(), 2 * perThread);
+    EXPECT_EQ(lr.read().force(), 2 * perThread);
+    EXPECT_EQ(strictCalls.load(), 2 * perThread);
+}
+
+// The three classes hold exactly for the holders that have the operations.
+using IntFn = std::function<IO<Unit>(int)>;
+static_assert(K::HasGetter<IORef<int>, int> && K::HasSetter<IORef<int>, int> && K::HasUpdate<IORef<int>, int, int>);
+static_assert(K::HasGetter<TVar<int>, int> && K::HasSetter<TVar<int>, int> && K::HasUpdate<TVar<int>, int, int>);
+static_assert(K::HasGetter<K::Keldra<int>, int> && K::HasSetter<K::Keldra<int>, int> && K::HasUpdate<K::Keldra<int>, int, int>);
+static_assert(K::HasGetter<int*, int> && K::HasSetter<int*, int> && K::HasUpdate<int*, int, int>);
+static_assert(K::HasGetter<qz::Foreign::ForeignPtr::ForeignPtr<int>, int> && K::HasUpdate<qz::Foreign::ForeignPtr::ForeignPtr<int>, int, int>);
+static_assert(K::HasSetter<K::SettableKeldra<int>, int> && !K::HasGetter<K::SettableKeldra<int>, int> &&
+              !K::HasUpdate<K::SettableKeldra<int>, int, int>);
+static_assert(K::HasGetter<IO<int>, int> && !K::HasSetter<IO<int>, int> && !K::HasUpdate<IO<int>, int, int>);
+static_assert(K::HasGetter<K::Transaction<int>, int> && !K::HasSetter<K::Transaction<int>, int>);
+static_assert(!K::HasGetter<int, int> && !K::HasSetter<int, int>);
+static_assert(!K::HasGetter<IORef<std::string>, int>);
 
 } // namespace keldra_test_cpp

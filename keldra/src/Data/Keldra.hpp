@@ -16,6 +16,9 @@
 #include "qz/Monoid.hpp"
 #include "qz/STM.hpp"
 
+#include <concepts>
+#include <functional>
+
 namespace qz::Data::Keldra {
 
 namespace T = qz::Control::Monad::Trans;
@@ -138,20 +141,24 @@ struct HasSetterInstance<qz::Foreign::ForeignPtr::ForeignPtr<A>> {
     }
 };
 
-// HasUpdate: by default a read, then a write (no lock between them).
+// HasUpdate: by default a read, then a write (no lock between them), for a holder that has
+// both.
 template <class H>
 struct HasUpdateInstance {
     template <class F>
+        requires requires(const H& x) { HasGetterInstance<H>::get(x); }
     static void update(const H& h, F f) {
         HasSetterInstance<H>::set(h, f(HasGetterInstance<H>::get(h)));
     }
 };
-// IORef: one atomic modification.
+// IORef: one atomic modification, f applied once however busy the reference is (a retried
+// compare-and-swap would run it again on every interference). f runs while the reference's
+// other modifications wait, so it must not modify this reference itself.
 template <class A>
 struct HasUpdateInstance<IORef<A>> {
     template <class F>
     static void update(const IORef<A>& r, F f) {
-        r.atomicModify([&](const A& x) { return std::pair<A, Unit>(f(x), Unit{}); });
+        r.atomicModifyOnce([&](const A& x) { return std::pair<A, Unit>(f(x), Unit{}); });
     }
 };
 // IORef of a deferred value: the new content is f of the old one, computed on first demand.
@@ -164,7 +171,8 @@ struct HasUpdateInstance<IORef<Lazy<A>>> {
     template <class F>
     static void updateStrict(const IORef<Lazy<A>>& r, F f) {
         // Forced before it is stored: a function that throws leaves the reference as it was.
-        r.atomicModify([&](const Lazy<A>& x) { return std::pair<Lazy<A>, Unit>(Lazy<A>::ready(A(f(x.force()))), Unit{}); });
+        // Applied once, as for a plain reference.
+        r.atomicModifyOnce([&](const Lazy<A>& x) { return std::pair<Lazy<A>, Unit>(Lazy<A>::ready(A(f(x.force()))), Unit{}); });
     }
 };
 // A foreign pointer: the read and the write inside one keep-alive.
@@ -184,6 +192,21 @@ struct HasUpdateInstance<TVar<A>> {
         atomically([&] { writeTVar(v, A(f(readTVar(v)))); });
     }
 };
+
+// The classes: a holder H gives values of type A (HasGetter), takes them (HasSetter), or is
+// updated by a function from its A to a B it takes (HasUpdate).
+template <class H, class A>
+concept HasGetter = requires(const H& h) {
+    typename HasGetterInstance<H>::Value;
+    { HasGetterInstance<H>::get(h) } -> std::convertible_to<A>;
+};
+template <class H, class A>
+concept HasSetter = requires(const H& h, A x) {
+    typename HasSetterInstance<H>::Value;
+    HasSetterInstance<H>::set(h, typename HasSetterInstance<H>::Value(std::move(x)));
+};
+template <class H, class A, class B>
+concept HasUpdate = HasSetter<H, B> && requires(const H& h, std::function<B(A)> f) { HasUpdateInstance<H>::update(h, f); };
 
 template <class M = IOm, class H>
 auto get(H h) {

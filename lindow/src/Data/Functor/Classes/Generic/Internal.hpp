@@ -14,6 +14,7 @@
 #include "qz/Generic.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "qz/Stack.hpp"
 
 #include <cstring>
 #include <string_view>
@@ -75,6 +76,17 @@ struct NonV4Read1Args {
     RL rl;
 };
 
+// The argument records, by version tag: Eq1Args<V4, A> stands for A's own equality,
+// Eq1Args<NonV4, E> carries the element equality E; likewise for the other three.
+template <class V, class X>
+using Eq1Args = std::conditional_t<std::is_same_v<V, V4>, V4Eq1Args<X>, NonV4Eq1Args<X>>;
+template <class V, class X>
+using Ord1Args = std::conditional_t<std::is_same_v<V, V4>, V4Ord1Args<X>, NonV4Ord1Args<X>>;
+template <class V, class X, class SL = void>
+using Show1Args = std::conditional_t<std::is_same_v<V, V4>, V4Show1Args<X>, NonV4Show1Args<X, SL>>;
+template <class V, class X, class RL = void>
+using Read1Args = std::conditional_t<std::is_same_v<V, V4>, V4Read1Args<X>, NonV4Read1Args<X, RL>>;
+
 // The nullary tests over a representation: does a constructor's field part have no fields
 // (IsNullaryCon), does a data type have no constructors (IsNullaryDataType). Both answer from
 // the type alone; the argument is never read. Unboxed addresses have no IsNullaryCon answer.
@@ -95,18 +107,50 @@ constexpr bool isNullaryCon(const R& r) noexcept {
     return IsNullaryConInstance<R>::isNullaryCon(r);
 }
 template <class R>
-struct IsNullaryDataTypeInstance {
-    // One constructor (a product of fields) or several (a sum).
-    static constexpr bool isNullaryDataType(const R&) noexcept { return false; }
-};
+struct IsNullaryDataTypeInstance;
 template <>
 struct IsNullaryDataTypeInstance<V1> {
     static constexpr bool isNullaryDataType(const V1&) noexcept { return true; }
 };
+// One constructor (a product of fields) or several (a sum).
+template <class... Fs>
+struct IsNullaryDataTypeInstance<std::tuple<Fs...>> {
+    static constexpr bool isNullaryDataType(const std::tuple<Fs...>&) noexcept { return false; }
+};
+template <class... Ps>
+struct IsNullaryDataTypeInstance<std::variant<Ps...>> {
+    static constexpr bool isNullaryDataType(const std::variant<Ps...>&) noexcept { return false; }
+};
 template <class R>
+concept IsNullaryDataType = requires(const R& r) { IsNullaryDataTypeInstance<R>::isNullaryDataType(r); };
+template <IsNullaryDataType R>
 constexpr bool isNullaryDataType(const R& r) noexcept {
     return IsNullaryDataTypeInstance<R>::isNullaryDataType(r);
 }
+
+// The unboxed kinds: equality (a NaN equals nothing, the two zeros are equal) and ordering
+// (a NaN on either side answers GT; characters and addresses compare unsigned).
+inline bool eqUAddr(UAddr a, UAddr b) noexcept { return a.uAddr == b.uAddr; }
+inline bool eqUChar(UChar a, UChar b) noexcept { return a.uChar == b.uChar; }
+inline bool eqUDouble(UDouble a, UDouble b) noexcept { return a.uDouble == b.uDouble; }
+inline bool eqUFloat(UFloat a, UFloat b) noexcept { return a.uFloat == b.uFloat; }
+inline bool eqUInt(UInt a, UInt b) noexcept { return a.uInt == b.uInt; }
+inline bool eqUWord(UWord a, UWord b) noexcept { return a.uWord == b.uWord; }
+namespace detail {
+template <class N>
+Ordering orderNumbers(N x, N y) noexcept {
+    if (x == y) return Ordering::EQ;
+    return y > x ? Ordering::LT : Ordering::GT; // a NaN on either side gives GT
+}
+} // namespace detail
+inline Ordering compareUAddr(UAddr a, UAddr b) noexcept {
+    return detail::orderNumbers(reinterpret_cast<std::uintptr_t>(a.uAddr), reinterpret_cast<std::uintptr_t>(b.uAddr));
+}
+inline Ordering compareUChar(UChar a, UChar b) noexcept { return detail::orderNumbers(std::uint32_t(a.uChar), std::uint32_t(b.uChar)); }
+inline Ordering compareUDouble(UDouble a, UDouble b) noexcept { return detail::orderNumbers(a.uDouble, b.uDouble); }
+inline Ordering compareUFloat(UFloat a, UFloat b) noexcept { return detail::orderNumbers(a.uFloat, b.uFloat); }
+inline Ordering compareUInt(UInt a, UInt b) noexcept { return detail::orderNumbers(a.uInt, b.uInt); }
+inline Ordering compareUWord(UWord a, UWord b) noexcept { return detail::orderNumbers(a.uWord, b.uWord); }
 
 namespace detail {
 template <class T>
@@ -122,25 +166,18 @@ template <class X>
 using Bare = std::remove_cvref_t<X>;
 
 // ---- unboxed kinds ----
-inline bool eqU(UChar a, UChar b) noexcept { return a.uChar == b.uChar; }
-inline bool eqU(UDouble a, UDouble b) noexcept { return a.uDouble == b.uDouble; }
-inline bool eqU(UFloat a, UFloat b) noexcept { return a.uFloat == b.uFloat; }
-inline bool eqU(UInt a, UInt b) noexcept { return a.uInt == b.uInt; }
-inline bool eqU(UWord a, UWord b) noexcept { return a.uWord == b.uWord; }
-inline bool eqU(UAddr a, UAddr b) noexcept { return a.uAddr == b.uAddr; }
-template <class N>
-Ordering orderNumbers(N x, N y) noexcept {
-    if (x == y) return Ordering::EQ;
-    return y > x ? Ordering::LT : Ordering::GT; // a NaN on either side gives GT
-}
-inline Ordering compareU(UChar a, UChar b) noexcept { return orderNumbers(std::uint32_t(a.uChar), std::uint32_t(b.uChar)); }
-inline Ordering compareU(UDouble a, UDouble b) noexcept { return orderNumbers(a.uDouble, b.uDouble); }
-inline Ordering compareU(UFloat a, UFloat b) noexcept { return orderNumbers(a.uFloat, b.uFloat); }
-inline Ordering compareU(UInt a, UInt b) noexcept { return orderNumbers(a.uInt, b.uInt); }
-inline Ordering compareU(UWord a, UWord b) noexcept { return orderNumbers(a.uWord, b.uWord); }
-inline Ordering compareU(UAddr a, UAddr b) noexcept {
-    return orderNumbers(reinterpret_cast<std::uintptr_t>(a.uAddr), reinterpret_cast<std::uintptr_t>(b.uAddr));
-}
+inline bool eqU(UChar a, UChar b) noexcept { return eqUChar(a, b); }
+inline bool eqU(UDouble a, UDouble b) noexcept { return eqUDouble(a, b); }
+inline bool eqU(UFloat a, UFloat b) noexcept { return eqUFloat(a, b); }
+inline bool eqU(UInt a, UInt b) noexcept { return eqUInt(a, b); }
+inline bool eqU(UWord a, UWord b) noexcept { return eqUWord(a, b); }
+inline bool eqU(UAddr a, UAddr b) noexcept { return eqUAddr(a, b); }
+inline Ordering compareU(UChar a, UChar b) noexcept { return compareUChar(a, b); }
+inline Ordering compareU(UDouble a, UDouble b) noexcept { return compareUDouble(a, b); }
+inline Ordering compareU(UFloat a, UFloat b) noexcept { return compareUFloat(a, b); }
+inline Ordering compareU(UInt a, UInt b) noexcept { return compareUInt(a, b); }
+inline Ordering compareU(UWord a, UWord b) noexcept { return compareUWord(a, b); }
+inline Ordering compareU(UAddr a, UAddr b) noexcept { return compareUAddr(a, b); }
 template <class X>
 concept Unboxed = requires(X a) { eqU(a, a); };
 
@@ -237,15 +274,15 @@ Ordering compareSum(Op& op, const R& a, const S& b) {
         return compareProduct(op, x, std::get<I>(b), std::make_index_sequence<arity<decltype(x)>>());
     }
 }
-// geq / gcompare over a whole representation.
+// Equality and ordering of a whole representation, element operation op.
 template <class Op, class R, class S>
-bool geq(Op& op, const R& a, const S& b) {
+bool eqRep(Op& op, const R& a, const S& b) {
     if constexpr (std::is_same_v<R, V1>) return true;
     else if constexpr (IsVariant<R>::value) return a.index() == b.index() && eqSum(op, a, b);
     else return eqProduct(op, a, b, std::make_index_sequence<arity<R>>());
 }
 template <class Op, class R, class S>
-Ordering gcompare(Op& op, const R& a, const S& b) {
+Ordering compareRep(Op& op, const R& a, const S& b) {
     if constexpr (std::is_same_v<R, V1>) return Ordering::EQ;
     else if constexpr (IsVariant<R>::value) {
         if (a.index() != b.index()) return a.index() < b.index() ? Ordering::LT : Ordering::GT;
@@ -254,24 +291,152 @@ Ordering gcompare(Op& op, const R& a, const S& b) {
         return compareProduct(op, a, b, std::make_index_sequence<arity<R>>());
     }
 }
+// The element operations of the plain forms: the element type's own == and compare.
+struct EqElement {
+    template <class X, class Y>
+    bool operator()(const X& a, const Y& b) const {
+        return a == b;
+    }
+};
+struct CompareElement {
+    template <class X, class Y>
+    Ordering operator()(const X& a, const Y& b) const {
+        return qz::compare(a, b);
+    }
+};
+// Does a representation use the parameter (a Par1, Rec1 or Comp1 field)?
+template <class R>
+struct UsesParam : std::false_type {};
+template <class A>
+struct UsesParam<Par1<A>> : std::true_type {};
+template <class G, class A>
+struct UsesParam<Rec1<G, A>> : std::true_type {};
+template <class G, class H, class A>
+struct UsesParam<Comp1<G, H, A>> : std::true_type {};
+template <class... Fs>
+struct UsesParam<std::tuple<Fs...>> : std::bool_constant<(UsesParam<Fs>::value || ...)> {};
+template <class... Ps>
+struct UsesParam<std::variant<Ps...>> : std::bool_constant<(UsesParam<Ps>::value || ...)> {};
+// Element operations that a representation without the parameter never calls.
 struct NoElement {
     template <class X, class Y>
     bool operator()(const X&, const Y&) const {
         return false;
     }
 };
+struct NoComparison {
+    template <class X, class Y>
+    Ordering operator()(const X&, const Y&) const {
+        return Ordering::EQ;
+    }
+};
 
 // ---- rendering ----
-enum class ConKind { Rec, Tup, Pref, Inf };
-void appendAscii(std::string_view s, String& out);
+} // namespace detail
+
+// The kind of a constructor, which decides its brackets and separators: declared with record
+// syntax, a tuple (its name begins "(,"), an ordinary prefix constructor, or declared infix
+// (with its name, the operator written between the operands).
+struct Rec {};
+struct Tup {};
+struct Pref {};
+struct Inf {
+    String name;
+};
+using ConType = std::variant<Rec, Tup, Pref, Inf>;
+
+namespace detail {
+// A constructor or field name, stored as UTF-8, appended as characters.
+void appendName(std::string_view s, String& out);
+String nameText(std::string_view s);
+inline bool isTupleName(std::string_view n) noexcept { return n.size() >= 2 && n[0] == '(' && n[1] == ','; }
+// Record, then tuple, then prefix fixity, else infix.
+ConType conType(const ConstructorInfo& c);
+// The fields of a record or tuple are at precedence 0, the others at the one handed down.
+inline Int productPrec(const ConType& t, Int p) noexcept {
+    return std::holds_alternative<Rec>(t) || std::holds_alternative<Tup>(t) ? 0 : p;
+}
+// What goes between two adjacent fields.
+void showProductSeparator(const ConType& t, String& out);
 // isSymVar: the name starts with an operator character.
 bool isSymVar(std::u32string_view s) noexcept;
-void showUnboxed(const Options& o, Int p, UChar x, String& out);
-void showUnboxed(const Options& o, Int p, UDouble x, String& out);
-void showUnboxed(const Options& o, Int p, UFloat x, String& out);
-void showUnboxed(const Options& o, Int p, UInt x, String& out);
-void showUnboxed(const Options& o, Int p, UWord x, String& out);
+} // namespace detail
 
+// Unboxed fields. With orvik8ShowBehavior the value is followed by the hash marks of an
+// unboxed literal and a number is never put in parentheses.
+void uCharShowsPrec(const Options& o, Int p, UChar x, String& out);
+void uDoubleShowsPrec(const Options& o, Int p, UDouble x, String& out);
+void uFloatShowsPrec(const Options& o, Int p, UFloat x, String& out);
+void uIntShowsPrec(const Options& o, Int p, UInt x, String& out);
+void uWordShowsPrec(const Options& o, Int p, UWord x, String& out);
+// twoHash(o, out): "##" when orvik8ShowBehavior holds, else nothing.
+void twoHash(const Options& o, String& out);
+// A value of a type without constructors cannot be rendered: this raises.
+[[noreturn]] void v1ShowsPrec(Int p, const V1& v, String& out);
+
+// s1ShowsPrec(f, p, field, x, out): one field through f(d, x, out): a positional field at p;
+// a named one as its name (in parentheses when an operator), " = " and the value at 0.
+template <class F, class X>
+void s1ShowsPrec(F&& f, Int p, const FieldInfo& field, const X& x, String& out) {
+    if (field.name.empty()) {
+        f(p, x, out);
+        return;
+    }
+    String n = detail::nameText(field.name);
+    bool sym = detail::isSymVar(n);
+    if (sym) out.push_back(U'(');
+    out.append(n);
+    if (sym) out.push_back(U')');
+    out.append(U" = ");
+    f(Int{0}, x, out);
+}
+
+// productShowsPrec(l, r, t, p, (a, b), out): two adjacent fields of a constructor of kind t,
+// both at the same precedence.
+template <class L, class R, class A, class B>
+void productShowsPrec(L&& l, R&& r, const ConType& t, Int p, const std::tuple<A, B>& ab, String& out) {
+    Int d = detail::productPrec(t, p);
+    l(d, std::get<0>(ab), out);
+    detail::showProductSeparator(t, out);
+    r(d, std::get<1>(ab), out);
+}
+
+// c1ShowsPrec(f, p, c, fields, out): a constructor c with its fields, the fields rendered by
+// f(t, d, fields, out) with t its kind. Prefix: the name (none for a tuple, "(:op)" for an
+// operator) and the fields, in parentheses above precedence 10 unless nullary or a tuple;
+// infix of precedence m: the fields at m + 1, in parentheses above m.
+template <class F, IsNullaryCon P>
+void c1ShowsPrec(F&& f, Int p, const ConstructorInfo& c, const P& fields, String& out) {
+    ConType t = detail::conType(c);
+    if (c.fixity.infix) {
+        Int m = c.fixity.precedence;
+        if (p > m) out.push_back(U'(');
+        f(t, m + 1, fields, out);
+        if (p > m) out.push_back(U')');
+        return;
+    }
+    bool nullary = isNullaryCon(fields);
+    bool tuple = detail::isTupleName(c.name);
+    bool paren = p > 10 && !nullary && !tuple;
+    if (paren) out.push_back(U'(');
+    if (!tuple) {
+        bool op = !c.name.empty() && c.name[0] == ':';
+        if (op) out.push_back(U'(');
+        detail::appendName(c.name, out);
+        if (op) out.push_back(U')');
+    }
+    if (!nullary && !tuple) out.push_back(U' ');
+    bool rec = std::holds_alternative<Rec>(t);
+    bool tup = std::holds_alternative<Tup>(t);
+    if (rec) out.push_back(U'{');
+    if (tup) out.push_back(U'(');
+    f(t, Int{11}, fields, out);
+    if (rec) out.push_back(U'}');
+    if (tup) out.push_back(U')');
+    if (paren) out.push_back(U')');
+}
+
+namespace detail {
 // The element renderers of the lifted form are a NonV4Show1Args over references to the
 // caller's functions (nothing for the plain form).
 struct NoShow1 {};
@@ -297,80 +462,53 @@ template <class Args, class C>
 void showField(const Options&, Args&, Int p, const K1<C>& x, String& out) {
     qz::showsPrec(p, x.unK1, out);
 }
+template <class Args>
+void showField(const Options& o, Args&, Int p, const UChar& x, String& out) {
+    uCharShowsPrec(o, p, x, out);
+}
+template <class Args>
+void showField(const Options& o, Args&, Int p, const UDouble& x, String& out) {
+    uDoubleShowsPrec(o, p, x, out);
+}
+template <class Args>
+void showField(const Options& o, Args&, Int p, const UFloat& x, String& out) {
+    uFloatShowsPrec(o, p, x, out);
+}
+template <class Args>
+void showField(const Options& o, Args&, Int p, const UInt& x, String& out) {
+    uIntShowsPrec(o, p, x, out);
+}
+template <class Args>
+void showField(const Options& o, Args&, Int p, const UWord& x, String& out) {
+    uWordShowsPrec(o, p, x, out);
+}
 template <class Args, class X>
-void showField(const Options& o, Args&, Int p, const X& x, String& out) {
-    if constexpr (requires { showUnboxed(o, p, x, out); }) showUnboxed(o, p, x, out);
-    else qz::showsPrec(p, x, out);
+void showField(const Options&, Args&, Int p, const X& x, String& out) {
+    qz::showsPrec(p, x, out);
 }
 
-// The fields of one constructor, laid out by its kind.
+// The fields of one constructor: each through s1ShowsPrec, the product separators between
+// adjacent ones.
 template <class Args, class P, std::size_t... I>
-void showFields(const Options& o, Args& args, const ConstructorInfo& c, ConKind kind, Int p, const P& fields, String& out,
+void showFields(const Options& o, Args& args, const ConstructorInfo& c, const ConType& t, Int p, const P& fields, String& out,
                 std::index_sequence<I...>) {
+    Int d = productPrec(t, p);
     auto one = [&](auto i, const auto& field) {
-        if (i != 0) {
-            switch (kind) {
-            case ConKind::Rec: out.append(U", "); break;
-            case ConKind::Tup: out.push_back(U','); break;
-            case ConKind::Pref: out.push_back(U' '); break;
-            case ConKind::Inf:
-                out.push_back(U' ');
-                if (!c.name.empty() && c.name[0] == ':') appendAscii(c.name, out);
-                else {
-                    out.push_back(U'`');
-                    appendAscii(c.name, out);
-                    out.push_back(U'`');
-                }
-                out.push_back(U' ');
-                break;
-            }
-        }
-        Int fp = kind == ConKind::Rec || kind == ConKind::Tup ? 0 : p;
-        std::string_view name = i < c.fields.size() ? c.fields[i].name : std::string_view();
-        if (name.empty()) {
-            showField(o, args, fp, field, out);
-        } else {
-            String n;
-            appendAscii(name, n);
-            if (isSymVar(n)) out.push_back(U'(');
-            out.append(n);
-            if (isSymVar(n)) out.push_back(U')');
-            out.append(U" = ");
-            showField(o, args, 0, field, out);
-        }
+        if (i != 0) showProductSeparator(t, out);
+        FieldInfo info = i < c.fields.size() ? c.fields[i] : FieldInfo{};
+        s1ShowsPrec([&](Int fp, const auto& x, String& o2) { showField(o, args, fp, x, o2); }, d, info, field, out);
     };
     (void)one;
+    (void)d;
     (one(std::integral_constant<std::size_t, I>{}, std::get<I>(fields)), ...);
 }
 
 template <class Args, class P>
 void showConstructor(const Options& o, Args& args, const ConstructorInfo& c, Int p, const P& fields, String& out) {
-    constexpr std::size_t n = arity<P>;
-    bool tuple = c.name.size() >= 2 && c.name[0] == '(' && c.name[1] == ',';
-    ConKind kind = c.isRecord ? ConKind::Rec : tuple ? ConKind::Tup : !c.fixity.infix ? ConKind::Pref : ConKind::Inf;
-    if (c.fixity.infix) {
-        Int m = c.fixity.precedence;
-        if (p > m) out.push_back(U'(');
-        showFields(o, args, c, kind, m + 1, fields, out, std::make_index_sequence<n>());
-        if (p > m) out.push_back(U')');
-        return;
-    }
-    bool nullary = n == 0;
-    bool paren = p > 10 && !nullary && !tuple;
-    if (paren) out.push_back(U'(');
-    if (!tuple) {
-        bool op = !c.name.empty() && c.name[0] == ':';
-        if (op) out.push_back(U'(');
-        appendAscii(c.name, out);
-        if (op) out.push_back(U')');
-    }
-    if (!nullary && !tuple) out.push_back(U' ');
-    if (kind == ConKind::Rec) out.push_back(U'{');
-    if (kind == ConKind::Tup) out.push_back(U'(');
-    showFields(o, args, c, kind, 11, fields, out, std::make_index_sequence<n>());
-    if (kind == ConKind::Rec) out.push_back(U'}');
-    if (kind == ConKind::Tup) out.push_back(U')');
-    if (paren) out.push_back(U')');
+    auto f = [&](const ConType& t, Int d, const P& fs, String& o2) {
+        showFields(o, args, c, t, d, fs, o2, std::make_index_sequence<arity<P>>());
+    };
+    c1ShowsPrec(f, p, c, fields, out);
 }
 
 template <std::size_t I = 0, class Args, class Cons, class R>
@@ -380,12 +518,19 @@ void showSum(const Options& o, Args& args, const Cons& cons, Int p, const R& r, 
         showConstructor(o, args, cons[I], p, std::get<I>(r), out);
     }
 }
-[[noreturn]] void emptyValue();
+// A field of a rendered value may be a value of the same type, so rendering recurses once per
+// level of nesting: each level runs under the stack guard, which moves the rest to a fresh
+// stack when this one runs low.
 template <class Args, class Cons, class R>
 void gshowsPrec(const Options& o, Args& args, const Cons& cons, Int p, const R& r, String& out) {
-    if constexpr (std::is_same_v<R, V1>) emptyValue();
-    else if constexpr (IsVariant<R>::value) showSum(o, args, cons, p, r, out);
-    else showConstructor(o, args, cons[0], p, r, out);
+    if constexpr (std::is_same_v<R, V1>) {
+        (void)o, (void)args, (void)cons;
+        v1ShowsPrec(p, r, out);
+    } else
+        Stack::deep([&] {
+            if constexpr (IsVariant<R>::value) showSum(o, args, cons, p, r, out);
+            else showConstructor(o, args, cons[0], p, r, out);
+        });
 }
 
 // ---- reading ----
@@ -396,13 +541,17 @@ void gshowsPrec(const Options& o, Args& args, const Cons& cons, Int p, const R& 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 using Text = std::u32string_view;
-// Every way to read one lexeme sequence: the rest after the name's lexemes (a name ending in
-// "#" is the identifier and then the symbol "#").
-std::optional<Text> expectIdentLexemes(std::string_view name, Text s);
+// The rest after the lexemes of a name (identLexemes), if they come next.
+std::optional<Text> expectIdentLexemes(std::u32string_view name, Text s);
 // "(" op ")" for an operator name.
-std::optional<Text> expectParenthesisedSymbol(std::string_view name, Text s);
+std::optional<Text> expectParenthesisedSymbol(std::u32string_view name, Text s);
 std::optional<Text> expectPunc(const char32_t* p, Text s);
-std::optional<Text> expectSymbol(std::string_view name, Text s);
+std::optional<Text> expectSymbol(std::u32string_view name, Text s);
+// What stands between two adjacent fields of a constructor of kind t: "," in a record or
+// tuple, nothing in a prefix constructor, the operator (bare, or an identifier between
+// backquotes) in an infix one.
+std::optional<Text> expectProductSeparator(const ConType& t, Text s);
+[[noreturn]] void snocViewOfEmpty();
 // The nesting guard of generic reading: a reader entered more than this many times on one
 // thread's stack gives no result instead of running out of stack.
 constexpr int kMaxReadDepth = 512;
@@ -476,77 +625,112 @@ struct LiftedFields {
     }
 };
 
-// Reads the fields I.. of a constructor from every partial parse in `at`.
+} // namespace detail
+
+// identLexemes(name): the lexemes the lexer yields for an identifier name: the identifier, or,
+// for a name ending in "#", the identifier without it and then the symbol "#".
+std::vector<Lexeme> identLexemes(std::u32string_view name);
+
+// snocView(xs): a non-empty list's initial part and last element; the empty list is an error.
+template <class L>
+std::pair<L, typename L::value_type> snocView(const L& xs) {
+    if (xs.empty()) detail::snocViewOfEmpty();
+    return {L(xs.begin(), std::prev(xs.end())), xs.back()};
+}
+
+// s1ReadPrec(f, field, d, s): one field through the reader f(d, s): a positional field at
+// d + 1; a named one as its name (in parentheses when an operator), "=" and the value at 0.
+template <class F>
+auto s1ReadPrec(F&& f, const FieldInfo& field, Int d, detail::Text s) -> decltype(f(d, s)) {
+    if (field.name.empty()) return f(d + 1, s);
+    String name = detail::nameText(field.name);
+    auto at = detail::isSymVar(name) ? detail::expectParenthesisedSymbol(name, s) : detail::expectIdentLexemes(name, s);
+    if (at) at = detail::expectPunc(U"=", *at);
+    if (!at) return {};
+    return f(Int{0}, *at);
+}
+
+// productReadPrec(t, l, r, d, s): two adjacent fields of a constructor of kind t, both at d,
+// with the kind's separator between them.
+template <class L, class R>
+auto productReadPrec(const ConType& t, L&& l, R&& r, Int d, detail::Text s) {
+    using A = typename std::invoke_result_t<L&, Int, detail::Text>::value_type::first_type;
+    using B = typename std::invoke_result_t<R&, Int, detail::Text>::value_type::first_type;
+    ReadS<std::tuple<A, B>> out;
+    for (auto& [a, rest] : l(d, s)) {
+        auto at = detail::expectProductSeparator(t, rest);
+        if (!at) continue;
+        for (auto& [b, end] : r(d, *at)) out.emplace_back(std::tuple<A, B>(a, std::move(b)), end);
+    }
+    return out;
+}
+
+// c1ReadPrec(f, c, d, s): a constructor c, its fields read by f(t, d, s) with t its kind.
+// Prefix: the name (none for a tuple, "(" op ")" for an operator), then the fields ("{" "}"
+// around a record's, one pair of parentheses around a tuple's); up to precedence 11 for a
+// record, 10 otherwise, any for a nullary constructor. Infix of precedence m: the fields at m,
+// up to m.
+template <class F>
+auto c1ReadPrec(F&& f, const ConstructorInfo& c, Int d, detail::Text s) -> std::invoke_result_t<F&, const ConType&, Int, detail::Text> {
+    using Out = std::invoke_result_t<F&, const ConType&, Int, detail::Text>;
+    using P = typename Out::value_type::first_type;
+    Out out;
+    ConType t = detail::conType(c);
+    if (c.fixity.infix) {
+        Int m = c.fixity.precedence;
+        if (d <= m) out = f(t, m, s);
+        return out;
+    }
+    bool rec = std::holds_alternative<Rec>(t);
+    bool tup = std::holds_alternative<Tup>(t);
+    Int limit = rec ? 11 : 10;
+    constexpr bool nullary = std::tuple_size_v<P> == 0; // isNullaryCon, from the type alone
+    if (!nullary && d > limit) return out;
+    std::optional<detail::Text> at = s;
+    if (!detail::isTupleName(c.name)) {
+        String name = detail::nameText(c.name);
+        if (!name.empty() && name[0] == U':') at = detail::expectParenthesisedSymbol(name, s);
+        else at = detail::expectIdentLexemes(name, s);
+    }
+    if (!at) return out;
+    if (rec || tup) {
+        at = detail::expectPunc(rec ? U"{" : U"(", *at);
+        if (!at) return out;
+        for (auto& [x, rest] : f(t, tup ? 0 : limit, *at))
+            if (auto end = detail::expectPunc(rec ? U"}" : U")", rest)) out.emplace_back(std::move(x), *end);
+        return out;
+    }
+    return f(t, limit, *at);
+}
+
+namespace detail {
+// Reads the fields I.. of a constructor, each through s1ReadPrec, from every partial parse.
 template <std::size_t I, class P, class Fields, class Acc>
-void readFieldsFrom(const Fields& fields, const ConstructorInfo& c, ConKind kind, Int n, Text s, Acc acc, ReadS<P>& out) {
+void readFieldsFrom(const Fields& fields, const ConstructorInfo& c, const ConType& t, Int n, Text s, Acc acc, ReadS<P>& out) {
     if constexpr (I == std::tuple_size_v<P>) {
         out.emplace_back(P(std::move(acc)), s);
     } else {
         std::optional<Text> at = s;
-        if constexpr (I > 0) {
-            switch (kind) {
-            case ConKind::Rec:
-            case ConKind::Tup: at = expectPunc(U",", s); break;
-            case ConKind::Pref: break;
-            case ConKind::Inf:
-                if (!c.name.empty() && c.name[0] == ':') at = expectSymbol(c.name, s);
-                else {
-                    at = expectPunc(U"`", s);
-                    if (at) at = expectIdentLexemes(c.name, *at);
-                    if (at) at = expectPunc(U"`", *at);
-                }
-                break;
-            }
-        }
+        if constexpr (I > 0) at = expectProductSeparator(t, s);
         if (!at) return;
         using F = std::tuple_element_t<I, P>;
-        std::string_view name = I < c.fields.size() ? c.fields[I].name : std::string_view();
-        Int fp = n + 1;
-        if (!name.empty()) {
-            String wide;
-            appendAscii(name, wide);
-            at = isSymVar(wide) ? expectParenthesisedSymbol(name, *at) : expectIdentLexemes(name, *at);
-            if (at) at = expectPunc(U"=", *at);
-            if (!at) return;
-            fp = 0;
-        }
-        for (auto& [x, rest] : fields.template read<I>(fp, *at)) {
+        FieldInfo info = I < c.fields.size() ? c.fields[I] : FieldInfo{};
+        for (auto& [x, rest] : s1ReadPrec([&fields](Int fp, Text in) { return fields.template read<I>(fp, in); }, info, n, *at)) {
             auto next = std::tuple_cat(acc, std::tuple<F>(std::move(x)));
-            readFieldsFrom<I + 1, P>(fields, c, kind, n, rest, std::move(next), out);
+            readFieldsFrom<I + 1, P>(fields, c, t, n, rest, std::move(next), out);
         }
     }
 }
 
 template <class P, class Fields>
 ReadS<P> readConstructor(const Fields& fields, const ConstructorInfo& c, Int d, Text s) {
-    ReadS<P> out;
-    constexpr bool nullary = std::tuple_size_v<P> == 0;
-    bool tuple = c.name.size() >= 2 && c.name[0] == '(' && c.name[1] == ',';
-    ConKind kind = c.isRecord ? ConKind::Rec : tuple ? ConKind::Tup : !c.fixity.infix ? ConKind::Pref : ConKind::Inf;
-    if (c.fixity.infix) {
-        Int m = c.fixity.precedence;
-        if (d <= m) readFieldsFrom<0, P>(fields, c, kind, m, s, std::tuple<>(), out);
-        return out;
-    }
-    Int limit = kind == ConKind::Rec ? 11 : 10;
-    if (!nullary && d > limit) return out;
-    std::optional<Text> at = s;
-    if (!tuple) {
-        if (!c.name.empty() && c.name[0] == ':') at = expectParenthesisedSymbol(c.name, s);
-        else at = expectIdentLexemes(c.name, s);
-    }
-    if (!at) return out;
-    if (kind == ConKind::Rec || kind == ConKind::Tup) {
-        at = expectPunc(kind == ConKind::Rec ? U"{" : U"(", *at);
-        if (!at) return out;
-        ReadS<P> inner;
-        readFieldsFrom<0, P>(fields, c, kind, kind == ConKind::Tup ? 0 : limit, *at, std::tuple<>(), inner);
-        for (auto& [x, rest] : inner)
-            if (auto end = expectPunc(kind == ConKind::Rec ? U"}" : U")", rest)) out.emplace_back(std::move(x), *end);
-        return out;
-    }
-    readFieldsFrom<0, P>(fields, c, kind, limit, *at, std::tuple<>(), out);
-    return out;
+    return c1ReadPrec(
+        [&](const ConType& t, Int n, Text in) {
+            ReadS<P> out;
+            readFieldsFrom<0, P>(fields, c, t, n, in, std::tuple<>(), out);
+            return out;
+        },
+        c, d, s);
 }
 
 // Every constructor tried side by side; all successes kept. fieldsFor(I) is the field reader
@@ -603,23 +787,142 @@ struct LiftedFieldsFor {
 // Whether a field name is an operator (rendered in parentheses): only its first character counts.
 using detail::isSymVar;
 
+// ---- the equality and ordering classes ----
+// A representation is a sum (std::variant), a product (std::tuple), V1, or one field: an
+// unboxed kind, a field view (Par1, Rec1, Comp1, K1) or, in a plain representation, a field
+// of its own type. GEq and GOrd compare two representations of one type, fields with their
+// own == and compare (Par1 with the element's, Rec1 and Comp1 through the inner
+// constructor's lifted class); GEq1 and GOrd1 at tag V compare a representation at one element
+// type with one at another through the element operation of an Eq1Args / Ord1Args record.
+// Only NonV4 records carry an operation, so at tag V4 a representation that uses the
+// parameter has no instance.
+namespace detail {
+template <class R>
+struct IsFieldView : std::false_type {};
+template <class A>
+struct IsFieldView<Par1<A>> : std::true_type {};
+template <class G, class A>
+struct IsFieldView<Rec1<G, A>> : std::true_type {};
+template <class G, class H, class A>
+struct IsFieldView<Comp1<G, H, A>> : std::true_type {};
+template <class C>
+struct IsFieldView<K1<C>> : std::true_type {};
+template <class R>
+concept Representation =
+    std::is_same_v<R, V1> || IsVariant<R>::value || IsTuple<R>::value || IsFieldView<R>::value || Unboxed<R>;
+// A whole representation, or one field of it.
+template <class Op, class R, class S>
+bool eqPart(Op& op, const R& a, const S& b) {
+    if constexpr (IsFieldView<R>::value || Unboxed<R>) return eqField(op, a, b);
+    else return eqRep(op, a, b);
+}
+template <class Op, class R, class S>
+Ordering comparePart(Op& op, const R& a, const S& b) {
+    if constexpr (IsFieldView<R>::value || Unboxed<R>) return compareField(op, a, b);
+    else return compareRep(op, a, b);
+}
+} // namespace detail
+
+template <class R>
+struct GEqInstance;
+template <detail::Representation R>
+struct GEqInstance<R> {
+    static bool geq(const R& a, const R& b) {
+        detail::EqElement eq;
+        return detail::eqPart(eq, a, b);
+    }
+};
+template <class R>
+concept GEq = requires(const R& a) { GEqInstance<R>::geq(a, a); };
+template <GEq R>
+bool geq(const R& a, const R& b) {
+    return GEqInstance<R>::geq(a, b);
+}
+
+template <class R>
+struct GOrdInstance;
+template <detail::Representation R>
+struct GOrdInstance<R> {
+    static Ordering gcompare(const R& a, const R& b) {
+        detail::CompareElement cmp;
+        return detail::comparePart(cmp, a, b);
+    }
+};
+template <class R>
+concept GOrd = GEq<R> && requires(const R& a) { GOrdInstance<R>::gcompare(a, a); };
+template <GOrd R>
+Ordering gcompare(const R& a, const R& b) {
+    return GOrdInstance<R>::gcompare(a, b);
+}
+
+template <class V, class R>
+struct GEq1Instance;
+template <detail::Representation R>
+struct GEq1Instance<NonV4, R> {
+    template <class E, class S>
+    static bool gliftEq(const NonV4Eq1Args<E>& args, const R& a, const S& b) {
+        return detail::eqPart(args.eq, a, b);
+    }
+};
+template <detail::Representation R>
+    requires(!detail::UsesParam<R>::value)
+struct GEq1Instance<V4, R> {
+    template <class A, class S>
+    static bool gliftEq(const V4Eq1Args<A>&, const R& a, const S& b) {
+        detail::NoElement none;
+        return detail::eqPart(none, a, b);
+    }
+};
+template <class V, class R>
+concept GEq1 = requires { sizeof(GEq1Instance<V, R>); };
+// gliftEq(args, x, y)
+template <class Args, class R, class S>
+    requires GEq1<typename Args::tag, R>
+bool gliftEq(const Args& args, const R& a, const S& b) {
+    return GEq1Instance<typename Args::tag, R>::gliftEq(args, a, b);
+}
+
+template <class V, class R>
+struct GOrd1Instance;
+template <detail::Representation R>
+struct GOrd1Instance<NonV4, R> {
+    template <class C, class S>
+    static Ordering gliftCompare(const NonV4Ord1Args<C>& args, const R& a, const S& b) {
+        return detail::comparePart(args.cmp, a, b);
+    }
+};
+template <detail::Representation R>
+    requires(!detail::UsesParam<R>::value)
+struct GOrd1Instance<V4, R> {
+    template <class A, class S>
+    static Ordering gliftCompare(const V4Ord1Args<A>&, const R& a, const S& b) {
+        detail::NoComparison none;
+        return detail::comparePart(none, a, b);
+    }
+};
+template <class V, class R>
+concept GOrd1 = GEq1<V, R> && requires { sizeof(GOrd1Instance<V, R>); };
+// gliftCompare(args, x, y)
+template <class Args, class R, class S>
+    requires GOrd1<typename Args::tag, R>
+Ordering gliftCompare(const Args& args, const R& a, const S& b) {
+    return GOrd1Instance<typename Args::tag, R>::gliftCompare(args, a, b);
+}
+
 // ---- entry points ----
 
 template <class T>
 bool eqDefault(const T& x, const T& y) {
-    detail::NoElement none;
-    return detail::geq(none, GenericInstance<T>::from(x), GenericInstance<T>::from(y));
+    return geq(GenericInstance<T>::from(x), GenericInstance<T>::from(y));
 }
 template <class T>
 Ordering compareDefault(const T& x, const T& y) {
-    detail::NoElement none;
-    return detail::gcompare(none, GenericInstance<T>::from(x), GenericInstance<T>::from(y));
+    return gcompare(GenericInstance<T>::from(x), GenericInstance<T>::from(y));
 }
 // liftEqDefault<F>(eq, x, y)
 template <class F, class E, class X, class Y>
 bool liftEqDefault(E eq, const X& x, const Y& y) {
-    NonV4Eq1Args<E&> args{eq};
-    return detail::geq(args.eq, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
+    return gliftEq(NonV4Eq1Args<E&>{eq}, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
 }
 template <class F, class E, class X, class Y>
 bool liftEqOptions(const Options&, E eq, const X& x, const Y& y) {
@@ -627,8 +930,7 @@ bool liftEqOptions(const Options&, E eq, const X& x, const Y& y) {
 }
 template <class F, class C, class X, class Y>
 Ordering liftCompareDefault(C cmp, const X& x, const Y& y) {
-    NonV4Ord1Args<C&> args{cmp};
-    return detail::gcompare(args.cmp, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
+    return gliftCompare(NonV4Ord1Args<C&>{cmp}, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
 }
 template <class F, class C, class X, class Y>
 Ordering liftCompareOptions(const Options&, C cmp, const X& x, const Y& y) {
