@@ -284,8 +284,8 @@ TEST(GenericLifted, ElementOperationsReachEveryUse) {
 TEST(GenericLifted, WrapperEq1AndOrd1AreTheLiftedDefaults) {
     namespace C = qz::Data::Functor::Classes;
     using W = FunctorClassesDefaultF<BoxF>;
-    FunctorClassesDefault<Box<int>> a{{1, 2, 3}};
-    FunctorClassesDefault<Box<std::string>> b{{"1", "2", 3}}, c{{"1", std::nullopt, 3}};
+    App<W, int> a{{1, 2, 3}};
+    App<W, std::string> b{{"1", "2", 3}}, c{{"1", std::nullopt, 3}};
     int calls = 0;
     auto eq = [&](int x, const std::string& s) {
         ++calls;
@@ -296,7 +296,7 @@ TEST(GenericLifted, WrapperEq1AndOrd1AreTheLiftedDefaults) {
     EXPECT_FALSE(C::liftEq<W>(eq, a, c));
     EXPECT_EQ(calls, 3); // the Maybe field differs in shape: no element call for it
     auto cmp = [](int x, int y) { return qz::compare(x, y); };
-    FunctorClassesDefault<Box<int>> d{{1, 2, 4}}, e{{0, 9, 9}};
+    App<W, int> d{{1, 2, 4}}, e{{0, 9, 9}};
     EXPECT_EQ(C::liftCompare<W>(cmp, a, d), Ordering::LT);
     EXPECT_EQ(C::liftCompare<W>(cmp, a, e), Ordering::GT);
     EXPECT_EQ(C::liftCompare<W>(cmp, a, a), Ordering::EQ);
@@ -392,6 +392,33 @@ TEST(GenericRead, DeepNestingIsRefusedNotOverflowed) {
     EXPECT_EQ(readsPrecDefault<Nest>(0, nested(100)).size(), 1u);
     // Far deeper than the guard: no result, and the stack survives.
     EXPECT_TRUE(readsPrecDefault<Nest>(0, nested(100000)).empty());
+}
+
+} // namespace generic_test_cpp
+
+namespace generic_test_cpp {
+
+// The parser forms of the plain wrapper's Read: readsPrec at the running precedence, and the
+// list syntax whatever the precedence.
+TEST(GenericRead, WrapperParserForms) {
+    namespace RPrec = qz::Text::ParserCombinators::ReadPrec;
+    using SW = FunctorClassesDefault<Shape>;
+    using R = ReadInstance<SW>;
+    String in = fromUtf8("Circle 1.5");
+    EXPECT_TRUE(RPrec::readPrec_to_S(R::readPrec(), 11, in).empty());
+    auto one = RPrec::readPrec_to_S(R::readPrec(), 10, in);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(std::get<Circle>(one[0].first.getFunctorClassesDefault).r, 1.5);
+    String list = fromUtf8("[None,Circle 2.0]");
+    for (Int d : {Int{0}, Int{11}}) {
+        auto many = RPrec::readPrec_to_S(R::readListPrec(), d, list);
+        ASSERT_EQ(many.size(), 1u);
+        ASSERT_EQ(many[0].first.size(), 2u);
+        EXPECT_TRUE(std::holds_alternative<None>(many[0].first[0].getFunctorClassesDefault));
+    }
+    auto direct = qz::readList<SW>(list);
+    ASSERT_EQ(direct.size(), 1u);
+    EXPECT_EQ(direct[0].first.size(), 2u);
 }
 
 } // namespace generic_test_cpp

@@ -83,6 +83,38 @@ auto liftReadsPrec(RP&& rp, RL&& rl, Int d, std::u32string_view s) {
     return Read1Instance<F>::liftReadsPrec(rp, rl, d, s);
 }
 
+// liftShowList sp sl xs: the instance's own, else the standard list layout of liftShowsPrec
+// at precedence 0.
+template <class F, class SP, class SL, class A>
+void liftShowList(SP&& sp, SL&& sl, std::span<const App<F, A>> xs, String& out) {
+    if constexpr (requires { Show1Instance<F>::liftShowList(sp, sl, xs, out); })
+        Show1Instance<F>::liftShowList(sp, sl, xs, out);
+    else
+        showListWith(
+            [&](const App<F, A>& x, String& o) {
+                Show1Instance<F>::liftShowsPrec(sp, sl, Int{0}, x, o);
+            },
+            xs, out);
+}
+template <class F, class SP, class SL, class A>
+void liftShowList(SP&& sp, SL&& sl, const std::vector<App<F, A>>& xs, String& out) {
+    liftShowList<F>(sp, sl, std::span<const App<F, A>>(xs.data(), xs.size()), out);
+}
+
+// liftReadList rp rl s: the instance's own, else the standard list syntax with elements by
+// liftReadsPrec at precedence 0.
+template <class F, class RP, class RL>
+auto liftReadList(RP&& rp, RL&& rl, std::u32string_view s) {
+    if constexpr (requires { Read1Instance<F>::liftReadList(rp, rl, s); })
+        return Read1Instance<F>::liftReadList(rp, rl, s);
+    else
+        return readListWith(
+            [&](Int d, std::u32string_view in) {
+                return Read1Instance<F>::liftReadsPrec(rp, rl, d, in);
+            },
+            s);
+}
+
 template <>
 struct Eq1Instance<MaybeF> {
     template <class E, class A, class B>

@@ -15,8 +15,10 @@
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "qz/Stack.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <variant>
@@ -993,20 +995,61 @@ auto liftReadsPrecOptions(const Options&, RP rp, RL rl, Int d, std::u32string_vi
 #pragma GCC diagnostic pop
 #endif
 
+namespace detail {
+// The second parameter of a wrapper made through FunctorClassesDefaultF<F>: the constructor F
+// and the element type A of the wrapped App<F, A>, so that its plain classes can reach F's
+// generic description (none for a wrapper of a type with a GenericInstance of its own).
+template <class F, class A>
+struct Over1 {
+    using tag = F;
+    using element = A;
+};
+template <class Of>
+constexpr bool isOver1 = !std::is_void_v<Of>;
+// The element type's own operations, handed to the lifted forms by the plain instances.
+template <class A>
+struct ElementOps {
+    static void sp(Int d, const A& x, String& out) { qz::showsPrec(d, x, out); }
+    static void sl(const std::vector<A>& xs, String& out) { qz::showList(xs, out); }
+    static ReadS<A> rp(Int d, std::u32string_view s) { return qz::readsPrec<A>(d, s); }
+    // A's list reader, as a list of A (the character list reader yields a String).
+    static ReadS<std::vector<A>> rl(std::u32string_view s) {
+        auto got = qz::readList<A>(s);
+        if constexpr (std::is_same_v<decltype(got), ReadS<std::vector<A>>>) {
+            return got;
+        } else {
+            ReadS<std::vector<A>> out;
+            out.reserve(got.size());
+            for (auto& [xs, rest] : got) out.emplace_back(std::vector<A>(xs.begin(), xs.end()), rest);
+            return out;
+        }
+    }
+};
+} // namespace detail
+
 // The wrapper whose operators are the generic defaults. Each relational operator, max and min
 // is one compareDefault, with its arguments in a fixed order: x < y when y compares GT to x,
 // x <= y when x does not compare GT to y, and so on; max x y is x only when x compares GT to y
 // (on a tie it is y), min x y is y only then. So where compareDefault ranks each of a pair
 // above the other (a NaN field), both x < y and x > y hold. `<=>`, for code that wants one
 // three-way answer, is a partial order that calls such a pair unordered.
-template <class T>
+// FunctorClassesDefault<T> goes through T's GenericInstance; the wrapper of an App<F, A>
+// (FunctorClassesDefault<App<F, A>, detail::Over1<F, A>>, see FunctorClassesDefaultF) through
+// F's Generic1Instance with A's own ==, compare, Show and Read.
+template <class T, class Of = void>
 struct FunctorClassesDefault {
     T getFunctorClassesDefault;
     friend bool operator==(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
-        return eqDefault(a.getFunctorClassesDefault, b.getFunctorClassesDefault);
+        if constexpr (detail::isOver1<Of>)
+            return liftEqDefault<typename Of::tag>(detail::EqElement{}, a.getFunctorClassesDefault, b.getFunctorClassesDefault);
+        else
+            return eqDefault(a.getFunctorClassesDefault, b.getFunctorClassesDefault);
     }
     friend Ordering compare(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
-        return compareDefault(a.getFunctorClassesDefault, b.getFunctorClassesDefault);
+        if constexpr (detail::isOver1<Of>)
+            return liftCompareDefault<typename Of::tag>(detail::CompareElement{}, a.getFunctorClassesDefault, b.getFunctorClassesDefault);
+        else
+            return compareDefault(a.getFunctorClassesDefault, b.getFunctorClassesDefault);
     }
     friend bool operator<(const FunctorClassesDefault& a, const FunctorClassesDefault& b) { return compare(b, a) == Ordering::GT; }
     friend bool operator<=(const FunctorClassesDefault& a, const FunctorClassesDefault& b) { return compare(a, b) != Ordering::GT; }
@@ -1027,12 +1070,13 @@ struct FunctorClassesDefault {
     }
 };
 
-// The lifted wrapper: App<FunctorClassesDefaultF<F>, A> is FunctorClassesDefault<App<F, A>>,
-// whose lifted rendering and reading are the generic defaults over F.
+// The lifted wrapper: App<FunctorClassesDefaultF<F>, A> wraps an App<F, A>; its lifted
+// rendering and reading, and its plain ones at A's own Show and Read, are the generic defaults
+// over F.
 template <class F>
 struct FunctorClassesDefaultF {
     template <class A>
-    using apply = FunctorClassesDefault<App<F, A>>;
+    using apply = FunctorClassesDefault<App<F, A>, detail::Over1<F, A>>;
 };
 
 } // namespace qz::Data::Functor::Classes::Generic::Internal
@@ -1040,53 +1084,121 @@ struct FunctorClassesDefaultF {
 namespace qz::Data::Functor::Classes {
 template <class F>
 struct Eq1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
-    template <class E, class X, class Y>
-    static bool liftEq(E& eq, const Generic::Internal::FunctorClassesDefault<X>& x, const Generic::Internal::FunctorClassesDefault<Y>& y) {
+    template <class E, class X, class OX, class Y, class OY>
+    static bool liftEq(E& eq, const Generic::Internal::FunctorClassesDefault<X, OX>& x, const Generic::Internal::FunctorClassesDefault<Y, OY>& y) {
         return Generic::Internal::liftEqDefault<F>(eq, x.getFunctorClassesDefault, y.getFunctorClassesDefault);
     }
 };
 template <class F>
 struct Ord1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
-    template <class C, class X, class Y>
-    static Ordering liftCompare(C& cmp, const Generic::Internal::FunctorClassesDefault<X>& x, const Generic::Internal::FunctorClassesDefault<Y>& y) {
+    template <class C, class X, class OX, class Y, class OY>
+    static Ordering liftCompare(C& cmp, const Generic::Internal::FunctorClassesDefault<X, OX>& x, const Generic::Internal::FunctorClassesDefault<Y, OY>& y) {
         return Generic::Internal::liftCompareDefault<F>(cmp, x.getFunctorClassesDefault, y.getFunctorClassesDefault);
     }
 };
 template <class F>
 struct Show1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
-    template <class SP, class SL, class X>
-    static void liftShowsPrec(SP& sp, SL& sl, Int d, const Generic::Internal::FunctorClassesDefault<X>& x, String& out) {
+    template <class SP, class SL, class X, class Of>
+    static void liftShowsPrec(SP& sp, SL& sl, Int d, const Generic::Internal::FunctorClassesDefault<X, Of>& x, String& out) {
         Generic::Internal::liftShowsPrecDefault<F>(sp, sl, d, x.getFunctorClassesDefault, out);
+    }
+    // "[", each value by liftShowsPrec at precedence 0, separated by ",", "]".
+    template <class SP, class SL, class X, class Of>
+    static void liftShowList(SP& sp, SL& sl, std::span<const Generic::Internal::FunctorClassesDefault<X, Of>> xs, String& out) {
+        showListWith([&](const Generic::Internal::FunctorClassesDefault<X, Of>& x, String& o) { liftShowsPrec(sp, sl, Int{0}, x, o); }, xs,
+                     out);
     }
 };
 template <class F>
 struct Read1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
     template <class RP, class RL>
     static auto liftReadsPrec(RP& rp, RL& rl, Int d, std::u32string_view s) {
-        using X = typename decltype(Generic::Internal::liftReadsPrecDefault<F>(rp, rl, d, s))::value_type::first_type;
-        using W = Generic::Internal::FunctorClassesDefault<X>;
+        using A = qz::detail::ReadResultOf<RP, Int, std::u32string_view>;
+        using W = App<Generic::Internal::FunctorClassesDefaultF<F>, A>;
         ReadS<W> out;
         for (auto& [x, rest] : Generic::Internal::liftReadsPrecDefault<F>(rp, rl, d, s)) out.emplace_back(W{std::move(x)}, rest);
         return out;
+    }
+    // The standard list syntax, each value by liftReadsPrec at precedence 0.
+    template <class RP, class RL>
+    static auto liftReadList(RP& rp, RL& rl, std::u32string_view s) {
+        return readListWith([&](Int d, std::u32string_view in) { return liftReadsPrec(rp, rl, d, in); }, s);
+    }
+    // The parser forms, over an element parser rp and an element-list parser rl (run at
+    // precedence 0).
+    template <class A, class L>
+    static auto liftReadPrec(const qz::Text::ParserCombinators::ReadPrec::ReadPrec<A>& rp,
+                             const qz::Text::ParserCombinators::ReadPrec::ReadPrec<L>& rl) {
+        namespace RPrec = qz::Text::ParserCombinators::ReadPrec;
+        return RPrec::readS_to_Prec([rp, rl](Int d, std::u32string_view s) {
+            auto ep = [&rp](Int p, std::u32string_view in) { return RPrec::readPrec_to_S(rp, p, in); };
+            auto lp = [&rl](std::u32string_view in) { return RPrec::readPrec_to_S(rl, Int{0}, in); };
+            return liftReadsPrec(ep, lp, d, s);
+        });
+    }
+    // A list of values as liftReadList reads it; the precedence is not used.
+    template <class A, class L>
+    static auto liftReadListPrec(const qz::Text::ParserCombinators::ReadPrec::ReadPrec<A>& rp,
+                                 const qz::Text::ParserCombinators::ReadPrec::ReadPrec<L>& rl) {
+        namespace RPrec = qz::Text::ParserCombinators::ReadPrec;
+        return RPrec::readS_to_Prec([rp, rl](Int, std::u32string_view s) {
+            auto ep = [&rp](Int p, std::u32string_view in) { return RPrec::readPrec_to_S(rp, p, in); };
+            auto lp = [&rl](std::u32string_view in) { return RPrec::readPrec_to_S(rl, Int{0}, in); };
+            return liftReadList(ep, lp, s);
+        });
     }
 };
 } // namespace qz::Data::Functor::Classes
 
 namespace qz {
-template <class T>
-    requires requires { GenericInstance<T>::to; }
-struct ReadInstance<Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>> {
-    using W = Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>;
+namespace Data::Functor::Classes::Generic::Internal::detail {
+// The readers of a wrapper: through T's GenericInstance, or F's Generic1Instance with A's own
+// readers.
+template <class T, class Of>
+concept ReadableWrapper = (isOver1<Of> && qz::Read<typename Of::element>) || (!isOver1<Of> && requires { GenericInstance<T>::to; });
+template <class T, class Of>
+concept ShowableWrapper = !isOver1<Of> || qz::Show<typename Of::element>;
+} // namespace Data::Functor::Classes::Generic::Internal::detail
+
+template <class T, class Of>
+    requires Data::Functor::Classes::Generic::Internal::detail::ReadableWrapper<T, Of>
+struct ReadInstance<Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T, Of>> {
+    using W = Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T, Of>;
     static ReadS<W> readsPrec(Int d, std::u32string_view s) {
+        namespace I = Data::Functor::Classes::Generic::Internal;
         ReadS<W> out;
-        for (auto& [x, rest] : Data::Functor::Classes::Generic::Internal::readsPrecDefault<T>(d, s)) out.emplace_back(W{std::move(x)}, rest);
+        if constexpr (I::detail::isOver1<Of>) {
+            using Ops = I::detail::ElementOps<typename Of::element>;
+            for (auto& [x, rest] : I::liftReadsPrecDefault<typename Of::tag>(Ops::rp, Ops::rl, d, s)) out.emplace_back(W{std::move(x)}, rest);
+        } else {
+            for (auto& [x, rest] : I::readsPrecDefault<T>(d, s)) out.emplace_back(W{std::move(x)}, rest);
+        }
         return out;
     }
+    // The standard list syntax, each value by readsPrec at precedence 0.
+    static ReadS<std::vector<W>> readList(std::u32string_view s) {
+        return readListWith([](Int d, std::u32string_view in) { return readsPrec(d, in); }, s);
+    }
+    // readsPrec as a parser at the current precedence.
+    static qz::Text::ParserCombinators::ReadPrec::ReadPrec<W> readPrec() {
+        return qz::Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int d, std::u32string_view s) { return readsPrec(d, s); });
+    }
+    // readList as a parser; the precedence is not used.
+    static qz::Text::ParserCombinators::ReadPrec::ReadPrec<std::vector<W>> readListPrec() {
+        return qz::Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int, std::u32string_view s) { return readList(s); });
+    }
 };
-template <class T>
-struct ShowInstance<Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>> {
-    static void showsPrec(Int d, const Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>& x, String& out) {
-        Data::Functor::Classes::Generic::Internal::showsPrecDefault(d, x.getFunctorClassesDefault, out);
+template <class T, class Of>
+    requires Data::Functor::Classes::Generic::Internal::detail::ShowableWrapper<T, Of>
+struct ShowInstance<Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T, Of>> {
+    static void showsPrec(Int d, const Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T, Of>& x, String& out) {
+        namespace I = Data::Functor::Classes::Generic::Internal;
+        if constexpr (I::detail::isOver1<Of>) {
+            using Ops = I::detail::ElementOps<typename Of::element>;
+            I::liftShowsPrecDefault<typename Of::tag>(Ops::sp, Ops::sl, d, x.getFunctorClassesDefault, out);
+        } else {
+            I::showsPrecDefault(d, x.getFunctorClassesDefault, out);
+        }
     }
 };
 } // namespace qz
