@@ -99,6 +99,38 @@ void SplitDirs_WideCopyOnly(benchmark::State& st) { splitCopyOnly<char16_t>(st, 
 void SplitDirs_NativeCopyOnly(benchmark::State& st) {
     splitCopyOnly<char8_t>(st, [](auto c) { return N::PosixString::fromUnits(c); });
 }
+// The native rows beside the route through the byte rules' own strings: the rule's
+// std::u8string result copied afterwards into a native string, which the native operations
+// avoid by writing each result once.
+template <class F>
+void nativeViaRules(benchmark::State& st, F f) {
+    run(st, native(), [&](auto& p) { return N::PosixString::fromUnits(f(p.unitView())); });
+}
+void Combine_Native(benchmark::State& st) {
+    const N::PosixString sub{qz::Data::ByteString::Short::ShortByteString(std::string_view("sub/file.txt"))};
+    run(st, native(), [&](auto& p) { return N::combine(p, sub); });
+}
+void Combine_NativeViaRules(benchmark::State& st) {
+    nativeViaRules(st, [](auto v) { return Bytes::combine(v, u8"sub/file.txt"); });
+}
+void FileName_Native(benchmark::State& st) { run(st, native(), [](auto& p) { return N::takeFileName(p); }); }
+void FileName_NativeViaRules(benchmark::State& st) { nativeViaRules(st, [](auto v) { return Bytes::takeFileName(v); }); }
+void SplitExt_Native(benchmark::State& st) { run(st, native(), [](auto& p) { return N::splitExtension(p); }); }
+void SplitExt_NativeViaRules(benchmark::State& st) {
+    run(st, native(), [](auto& p) {
+        auto r = Bytes::splitExtension(p.unitView());
+        return std::pair{N::PosixString::fromUnits(r.first), N::PosixString::fromUnits(r.second)};
+    });
+}
+void ReplaceExt_Native(benchmark::State& st) {
+    const N::PosixString bak{qz::Data::ByteString::Short::ShortByteString(std::string_view("bak"))};
+    run(st, native(), [&](auto& p) { return N::replaceExtension(p, bak); });
+}
+void ReplaceExt_NativeViaRules(benchmark::State& st) {
+    nativeViaRules(st, [](auto v) { return Bytes::replaceExtension(v, u8"bak"); });
+}
+void Normalise_Native(benchmark::State& st) { run(st, native(), [](auto& p) { return N::normalise(p); }); }
+void Normalise_NativeViaRules(benchmark::State& st) { nativeViaRules(st, [](auto v) { return Bytes::normalise(v); }); }
 // combine / operator/
 void Combine_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::combine(p, u8"sub/file.txt"); }); }
 void Combine_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::combine(p, U"sub/file.txt"); }); }
@@ -171,5 +203,15 @@ BENCHMARK(Normalise_Bytes);
 BENCHMARK(Normalise_Chars);
 BENCHMARK(Normalise_Wide);
 BENCHMARK(Normalise_Fs);
+BENCHMARK(Combine_Native);
+BENCHMARK(Combine_NativeViaRules);
+BENCHMARK(FileName_Native);
+BENCHMARK(FileName_NativeViaRules);
+BENCHMARK(SplitExt_Native);
+BENCHMARK(SplitExt_NativeViaRules);
+BENCHMARK(ReplaceExt_Native);
+BENCHMARK(ReplaceExt_NativeViaRules);
+BENCHMARK(Normalise_Native);
+BENCHMARK(Normalise_NativeViaRules);
 
 } // namespace

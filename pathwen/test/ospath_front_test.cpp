@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -274,6 +275,23 @@ TEST(OsPathWindows, UnitLayerChecksEvennessAndMapsUnits) {
     EXPECT_EQ(WI::joinDrive(odd, WindowsString{}), odd);
     EXPECT_EQ(WI::joinDrive(WindowsString{}, odd), odd);
     EXPECT_THROW(WI::joinDrive(odd, ws(u"x")), qz::ErrorCall);
+    // So do the operations that return a value before their rule reads it: adding or stripping
+    // the empty extension, and joining onto a rooted, drive-carrying or empty second path. Where
+    // the rule reads the odd value, it raises.
+    EXPECT_EQ(WI::addExtension(odd, WindowsString{}), odd);
+    EXPECT_EQ(WI::stripExtension(WindowsString{}, odd), std::optional<WindowsString>(odd));
+    EXPECT_EQ(WI::combine(odd, ws(u"\\x")), ws(u"\\x"));
+    EXPECT_EQ(WI::combine(odd, ws(u"D:x")), ws(u"D:x"));
+    EXPECT_EQ(WI::combine(odd, WindowsString{}), odd);
+    EXPECT_EQ(WI::combine(WindowsString{}, ws(u"x")), ws(u"x"));
+    EXPECT_EQ(odd / ws(u"/x"), ws(u"/x"));
+    EXPECT_THROW(WI::addExtension(odd, ws(u"x")), qz::ErrorCall);
+    EXPECT_THROW(WI::addExtension(ws(u"x"), odd), qz::ErrorCall);
+    EXPECT_THROW(WI::stripExtension(ws(u"x"), odd), qz::ErrorCall);
+    EXPECT_THROW(WI::stripExtension(odd, ws(u"x")), qz::ErrorCall);
+    EXPECT_THROW(WI::combine(odd, ws(u"x")), qz::ErrorCall);
+    EXPECT_THROW(WI::combine(ws(u"x"), odd), qz::ErrorCall);
+    EXPECT_THROW(WI::combine(WindowsString{}, odd), qz::ErrorCall);
 
     struct Unit {
         qz::Word16 in, lower, upper;
@@ -299,7 +317,8 @@ TEST(OsPathWindows, UnitLayerMatchesTheRulesOnEveryOperation) {
     const std::vector<std::u16string> cs{u"", u"\\", u"C:", u"c:foo", u"C:\\x.y", u"\\server\\share\\f.txt",
                                          u"\\\\?\\UNC\\srv\\shr\\a", u"\\\\?\\c:\\x", u"//srv/shr", u"a/b\\c/",
                                          u"archive.tar.gz", u".profile", u"dir.d\\name", u"name.", u"1:x", std::u16string{0x212A, u'.', 0xD800},
-                                         u"x\\..\\.\\y\\\\"};
+                                         u"x\\..\\.\\y\\\\", u"\\\\server", u"\\\\server.x", u"C:.x", u"..", u"/",
+                                         u"\\\\?\\C:file", u"a\\nul.txt", u"c:/"};
     auto uns = [](const WindowsString& w) { return w.units(); };
     auto pair = [&](const auto& p) { return uns(p.first) + u"|" + uns(p.second); };
     auto rpair = [](const auto& p) { return p.first + u"|" + p.second; };
@@ -332,13 +351,16 @@ TEST(OsPathWindows, UnitLayerMatchesTheRulesOnEveryOperation) {
         EXPECT_EQ(pair(WI::splitExtension(wa)), rpair(R::splitExtension(a)));
         EXPECT_EQ(pair(WI::splitExtensions(wa)), rpair(R::splitExtensions(a)));
         EXPECT_EQ(pair(WI::splitFileName_(wa)), rpair(R::splitFileName_(a)));
+        EXPECT_EQ(pair(WI::splitFileName(wa)), rpair(R::splitFileName(a)));
+        EXPECT_EQ(pair(WI::splitDrive(wa)), rpair(R::splitDrive(a)));
         for (auto [n, r] : std::vector<std::pair<WindowsString (*)(const WindowsString&), std::u16string (*)(std::u16string_view)>>{
                  {WI::takeDrive, R::takeDrive}, {WI::dropDrive, R::dropDrive}, {WI::takeExtension, R::takeExtension},
                  {WI::dropExtension, R::dropExtension}, {WI::takeExtensions, R::takeExtensions},
                  {WI::dropExtensions, R::dropExtensions}, {WI::dropFileName, R::dropFileName},
                  {WI::takeBaseName, R::takeBaseName}, {WI::takeDirectory, R::takeDirectory},
                  {WI::addTrailingPathSeparator, R::addTrailingPathSeparator},
-                 {WI::dropTrailingPathSeparator, R::dropTrailingPathSeparator}})
+                 {WI::dropTrailingPathSeparator, R::dropTrailingPathSeparator}, {WI::takeFileName, R::takeFileName},
+                 {WI::normalise, R::normalise}, {WI::makeValid, R::makeValid}})
             EXPECT_EQ(uns(n(wa)), r(a));
         for (auto [n, r] : std::vector<std::pair<bool (*)(const WindowsString&), bool (*)(std::u16string_view)>>{
                  {WI::hasDrive, R::hasDrive}, {WI::isDrive, R::isDrive}, {WI::isRelative, R::isRelative},
@@ -353,8 +375,11 @@ TEST(OsPathWindows, UnitLayerMatchesTheRulesOnEveryOperation) {
                                                      std::u16string (*)(std::u16string_view, std::u16string_view)>>{
                      {WI::addExtension, R::addExtension}, {WI::replaceExtension, R::replaceExtension},
                      {WI::replaceExtensions, R::replaceExtensions}, {WI::replaceFileName, R::replaceFileName},
-                     {WI::replaceBaseName, R::replaceBaseName}, {WI::replaceDirectory, R::replaceDirectory}})
+                     {WI::replaceBaseName, R::replaceBaseName}, {WI::replaceDirectory, R::replaceDirectory},
+                     {WI::joinDrive, R::joinDrive}, {WI::combine, R::combine}, {WI::makeRelative, R::makeRelative}})
                 EXPECT_EQ(uns(n(wa, wb)), r(a, b));
+            EXPECT_EQ(uns(WI::joinPath({wa, wb, wa})), R::joinPath({a, b, a}));
+            EXPECT_EQ(WI::equalPathwen(wa, wb), R::equalPathwen(a, b));
             EXPECT_EQ(WI::isExtensionOf(wa, wb), R::isExtensionOf(a, b));
             const auto st = WI::stripExtension(wa, wb);
             const auto rt = R::stripExtension(a, b);

@@ -24,7 +24,8 @@ std::u8string u8(std::string_view s) { return std::u8string(s.begin(), s.end());
 std::vector<std::string> corpus() {
     std::vector<std::string> c{"", "/", "//", "///a//b//", ".", "./", "./.", "x/.", "a/../b", "/srv/data.bin",
                                "lib/core.so", "lib//core", "//etc", "archive.tar.xz", ".profile", "docs.old/readme",
-                               "name.", "a:b::c", ":", "c:", "c:foo", "c:/foo", "/a/\\b////", "a.b/c", "x/y/z/w"};
+                               "name.", "a:b::c", ":", "c:", "c:foo", "c:/foo", "/a/\\b////", "a.b/c", "x/y/z/w",
+                               "a", "/a/b/.", "./a", ".a", "a/b.c.d", "/.", "a//"};
     c.push_back(std::string("a\0b", 3));
     c.push_back(std::string(3, '\0'));
     c.push_back("\xff\xfe/\x80.\xc3(/\xe9t\xe9");

@@ -101,33 +101,46 @@ bool PosixRules<U>::isRelative(View p) noexcept {
 }
 
 template <class U>
-auto PosixRules<U>::normalise(View x) -> Path {
-    std::size_t d = driveLength(x);
+template <bool write>
+std::size_t PosixRules<U>::normaliseTo(View x, U* out) noexcept {
+    const std::size_t d = driveLength(x);
     const U* s = x.data() + d;
     const std::size_t n = x.size() - d;
-    // Written through a pointer, then cut to length: the result is at most one unit longer
-    // than x (the "." of an empty path).
-    Path r(x.size() + 1, U(0));
-    U* const first = r.data();
-    U* o = first;
-    if (d > 0) *o++ = pathSeparator;
-    U* const body = o;
+    std::size_t o = 0;
+    U last = U(0);
+    auto put = [&](U c) {
+        if constexpr (write) out[o] = c;
+        ++o;
+        last = c;
+    };
+    if (d > 0) put(pathSeparator);
+    const std::size_t body = o;
     UnitBits<Seps, U> seps(s, n);
+    // Every name starts behind the drive or a separator run, so none is empty.
     std::size_t i = 0;
     while (i < n) {
         const std::size_t j = seps.next(i);
         const std::size_t len = j - i;
         if (!(len == 1 && s[i] == U('.'))) {
-            if (o != body) *o++ = pathSeparator;
-            std::char_traits<U>::copy(o, s + i, len);
+            if (o != body) put(pathSeparator);
+            if constexpr (write) std::char_traits<U>::copy(out + o, s + i, len);
             o += len;
+            last = s[j - 1];
         }
         i = seps.skip(j);
     }
-    if (o == first) *o++ = U('.');
+    if (o == 0) put(U('.'));
     const bool dir = (n >= 1 && s[n - 1] == pathSeparator) || (n >= 2 && s[n - 1] == U('.') && s[n - 2] == pathSeparator);
-    if (dir && o[-1] != pathSeparator) *o++ = pathSeparator;
-    r.resize(static_cast<std::size_t>(o - first));
+    if (dir && last != pathSeparator) put(pathSeparator);
+    return o;
+}
+
+template <class U>
+auto PosixRules<U>::normalise(View x) -> Path {
+    // Written in place, then cut to length: the result is at most one unit longer than x (the
+    // "." of an empty path).
+    Path r(x.size() + 1, U(0));
+    r.resize(normaliseTo<true>(x, r.data()));
     return r;
 }
 
@@ -137,10 +150,10 @@ bool PosixRules<U>::equalPathwen(View a, View b) {
 }
 
 template <class U>
-auto PosixRules<U>::makeRelative(View root, View path) -> Path {
-    if (equalPathwen(root, path)) return Path(1, U('.'));
+auto PosixRules<U>::relativeTo(View root, View path) -> Relative {
+    if (equalPathwen(root, path)) return {Relative::Dot, {}};
     std::size_t dr = driveLength(root), dp = driveLength(path);
-    if (root.substr(0, dr) != path.substr(0, dp)) return Path(path);
+    if (root.substr(0, dr) != path.substr(0, dp)) return {Relative::Whole, {}};
     View a = root.substr(dr), b = path.substr(dp);
     // Cuts the first component off v: leading separators, the name, the separators behind it.
     auto cut = [](View& v) {
@@ -154,10 +167,21 @@ auto PosixRules<U>::makeRelative(View root, View path) -> Path {
         return c;
     };
     for (;;) {
-        if (a.empty()) return Path(b.substr(driveLength(b)));
+        if (a.empty()) return {Relative::Tail, b.substr(driveLength(b))};
         View ca = cut(a), cb = cut(b);
-        if (!equalPathwen(ca, cb)) return Path(path);
+        if (!equalPathwen(ca, cb)) return {Relative::Whole, {}};
     }
+}
+
+template <class U>
+auto PosixRules<U>::makeRelative(View root, View path) -> Path {
+    const Relative r = relativeTo(root, path);
+    switch (r.kind) {
+    case Relative::Dot: return Path(1, U('.'));
+    case Relative::Whole: return Path(path);
+    case Relative::Tail: break;
+    }
+    return Path(r.tail);
 }
 
 template <class U>
@@ -173,5 +197,7 @@ template struct PosixRules<char32_t>;
 template struct PosixRules<char8_t>;
 template struct SharedRules<PosixRules<char32_t>, char32_t>;
 template struct SharedRules<PosixRules<char8_t>, char8_t>;
+template std::size_t PosixRules<char8_t>::normaliseTo<false>(std::u8string_view, char8_t*) noexcept;
+template std::size_t PosixRules<char8_t>::normaliseTo<true>(std::u8string_view, char8_t*) noexcept;
 
 } // namespace qz::System::Pathwen::Internal

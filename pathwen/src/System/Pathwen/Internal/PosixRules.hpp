@@ -52,6 +52,17 @@ struct PosixRules : SharedRules<PosixRules<U>, U> {
     static Path normalise(View p);
     static bool equalPathwen(View a, View b);
     static Path makeRelative(View root, View p);
+    // What makeRelative gives, before it is built: "." for equal paths, p itself, or a tail
+    // of p (a view of p's units).
+    struct Relative {
+        enum Kind { Dot, Whole, Tail } kind;
+        View tail;
+    };
+    static Relative relativeTo(View root, View p);
+    // Writes normalise x to out (room for x.size() + 1 units) when write holds, and returns its
+    // length either way, so that a caller can size the result exactly before writing it.
+    template <bool write>
+    static std::size_t normaliseTo(View x, U* out) noexcept;
     static bool isValid(View p) noexcept { return !p.empty() && p.find(_nul) == View::npos; }
     static Path makeValid(View p);
 
