@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,37 @@ TEST(ErrorCombinators, SequenceRunsAllAndRaisesTheFirst) {
     EXPECT_EQ(ran, std::vector<int>{1});
 }
 
+// An input/output error of a type derived from IOException.
+struct DerivedIOError : IOException {
+    using IOException::IOException;
+};
+
+TEST(ErrorCombinators, SequenceRaisesTheVeryFirstError) {
+    try {
+        sequenceWithIOErrors_({[] { throw DerivedIOError(IOErrorType::NoSuchThing, "l1", "d1"); },
+                               [] { throw err("e2"); }});
+        FAIL();
+    } catch (const DerivedIOError& e) {
+        EXPECT_EQ(e.location(), "l1");
+        EXPECT_EQ(e.description(), "d1");
+    } catch (const IOException&) {
+        FAIL() << "the derived type was lost";
+    }
+    try {
+        sequenceWithIOErrors_({[] {
+            try {
+                throw std::runtime_error("inner");
+            } catch (...) {
+                std::throw_with_nested(err("outer"));
+            }
+        }});
+        FAIL();
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.location(), "outer");
+        EXPECT_THROW(std::rethrow_if_nested(e), std::runtime_error);
+    }
+}
+
 TEST(ErrorCombinators, RightOrErrorRaisesTheDisplayText) {
     using E = qz::Either<IOException, int>;
     EXPECT_EQ(rightOrError(E(qz::Right<int>{3})), 3);  
@@ -401,6 +434,28 @@ TEST_F(CopyHandleData, CopiesFromThePositionToTheEnd) {
         withBinaryFile(path("dst"), IOMode::WriteMode, [&](const Handle& to) { copyHandleData(from, to); });
     });
     EXPECT_EQ(get("dst"), "456789");
+}
+
+TEST_F(CopyHandleData, WithBinaryFileGivesTheActionsResult) {
+    using qz::System::IO::IOMode;
+    put("src", "0123456789");
+    std::string got = withBinaryFile(path("src"), IOMode::ReadMode, [](const Handle& h) {
+        char buf[4];
+        return std::string(buf, std::size_t(qz::System::IO::hGetBuf(h, buf, 4)));
+    });
+    EXPECT_EQ(got, "0123");
+    // The handle is closed after the action, on success and when the action raises.
+    Handle kept = withBinaryFile(path("src"), IOMode::ReadMode, [](const Handle& h) { return h; });
+    EXPECT_FALSE(qz::System::IO::hIsOpen(kept));
+    std::optional<Handle> raised;
+    EXPECT_THROW(withBinaryFile(path("src"), IOMode::ReadMode,
+                                [&](const Handle& h) -> int {
+                                    raised = h;
+                                    throw qz::ErrorCall("boom");
+                                }),
+                 qz::ErrorCall);
+    ASSERT_TRUE(raised);
+    EXPECT_FALSE(qz::System::IO::hIsOpen(*raised));
 }
 
 TEST_F(CopyHandleData, ErrorsLeaveNamedCopyData) {

@@ -182,16 +182,18 @@ TEST_F(Copy, CopiesWithMetadataAsAnUnprivilegedUser) {
 TEST_F(Copy, ANewTargetStaysPrivateUntilItsModeIsSet) {
     namespace B = qz::System::Directory::Internal::Posix;
     put("src", "data");
-    ::chmod(at("src").c_str(), 0644);
-    mode_t old = ::umask(0);
+    ::chmod(at("src").c_str(), 0604);
+    mode_t old = ::umask(022);
     mode_t before = 0;
     B::copyFileWithMetadataInternal([&](const B::Metadata& st, const OsPath& p) {
         before = modeOf("dst");
         B::copyModeFromStatus(st, p);
     }, [](const B::Metadata&, const OsPath&) {}, path("src"), path("dst"));
     ::umask(old);
+    // Private (0600) until the source's mode is set, whatever the file-creation mask.
     EXPECT_EQ(before, mode_t(0600));
-    EXPECT_EQ(modeOf("dst"), mode_t(0644));
+    EXPECT_EQ(modeOf("dst"), mode_t(0604));
+    EXPECT_EQ(get("dst"), "data");
     // An existing target keeps its mode until then.
     ::chmod(at("dst").c_str(), 0640);
     B::copyFileWithMetadataInternal([&](const B::Metadata&, const OsPath&) { before = modeOf("dst"); },

@@ -188,6 +188,38 @@ TEST_F(Backend, DirectoriesAreReadWholeThroughADescriptor) {
     EXPECT_EQ(ioErrorOf([&] { B::getDirectoryContentsInternal(path("f")); })->location(), "openDirStream");
 }
 
+TEST_F(Backend, DirectoryStreamsOnADescriptor) {
+    mkdir("d");
+    put("d/a", "");
+    put("d/b", "");
+    int fd = B::openRaw(WhetherFollow::NoFollow, std::nullopt, path("d"));
+    int dupFd = -1;
+    {
+        B::DirStream s = B::openDirFromFd(fd);
+        dupFd = ::dirfd(s.get());
+        EXPECT_NE(dupFd, fd);
+        EXPECT_NE(::fcntl(dupFd, F_GETFD) & FD_CLOEXEC, 0);
+        std::vector<OsPath> names = B::readDirStreamToEnd(s);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<OsPath>{os("."), os(".."), os("a"), os("b")}));
+        // At its end the stream has nothing more to give.
+        EXPECT_TRUE(B::readDirStreamToEnd(s).empty());
+        B::DirStream moved = std::move(s);
+        EXPECT_EQ(s.get(), nullptr);
+    }
+    // Dropping the stream closed the duplicate; the caller's descriptor is still open.
+    EXPECT_EQ(::fcntl(dupFd, F_GETFD), -1);
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+    B::closeRaw(fd);
+    put("f", "");
+    fd = B::openRaw(WhetherFollow::NoFollow, std::nullopt, path("f"));
+    auto e = ioErrorOf([&] { B::openDirFromFd(fd); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->errnum(), ENOTDIR);
+    B::closeRaw(fd);
+    EXPECT_EQ(ioErrorOf([] { B::openDirFromFd(-1); })->location(), "dup");
+}
+
 TEST_F(Backend, RemovalByTypeAndDescriptor) {
     mkdir("d");
     put("d/f", "");
@@ -251,12 +283,16 @@ TEST_F(Backend, RealPathFailsCleanlyOnLongResults) {
     EXPECT_EQ(ioErrorOf([&] { B::realPath(os(std::string("a\0b", 3))); })->type(), IOErrorType::InvalidArgument);
 }
 
-TEST_F(Backend, ContentCopiesSpareTheDestinationOnFailure) {
-    put("dst", "keep");
+TEST_F(Backend, ContentCopiesOpenTheDestinationFirst) {
+    // A missing source: the destination has already been created (or truncated) and is empty.
     auto e = ioErrorOf([&] { B::copyFileContents(path("missing"), path("dst")); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->location(), "copyFileContents:openFileWithCloseOnExec");
-    EXPECT_EQ(get("dst"), "keep");
+    EXPECT_TRUE(exists("dst"));
+    EXPECT_EQ(get("dst"), "");
+    put("old", "old contents");
+    EXPECT_TRUE(ioErrorOf([&] { B::copyFileContents(path("missing"), path("old")); }));
+    EXPECT_EQ(get("old"), "");
     // Onto itself, by the same name or a hard link: refused before the truncation.
     put("src", "data");
     ASSERT_EQ(::link(at("src").c_str(), at("hard").c_str()), 0);
@@ -269,9 +305,6 @@ TEST_F(Backend, ContentCopiesSpareTheDestinationOnFailure) {
                                        .c_str());
         EXPECT_EQ(get("src"), "data");
     }
-    B::copyFileContents(path("src"), path("new"), mode_t(0600));
-    EXPECT_EQ(get("new"), "data");
-    EXPECT_EQ(modeOf("new"), mode_t(0600));
     B::copyFileContents(path("src"), path("dst"));
     EXPECT_EQ(get("dst"), "data");
 }

@@ -5,6 +5,7 @@
 #include "System/OsString/Internal.hpp"
 #include "qz_bytes_utf8.h"
 
+#include <exception>
 #include <memory>
 
 namespace qz::System::Directory::Internal::Common {
@@ -57,15 +58,17 @@ IOException ioeSetOsPath(const IOException& e, const OsPath& p) {
 }
 
 void sequenceWithIOErrors_(const std::vector<std::function<void()>>& actions) {
-    std::optional<IOException> first;
+    // The very exception, not a copy of its IOException part: a derived type and an exception
+    // nested in it come out as they went in.
+    std::exception_ptr first;
     for (const auto& a : actions) {
         try {
             a();
-        } catch (const IOException& e) {
-            if (!first) first.emplace(e);
+        } catch (const IOException&) {
+            if (!first) first = std::current_exception();
         }
     }
-    if (first) throw *first;
+    if (first) std::rethrow_exception(first);
 }
 
 // ---- data copying ----
@@ -80,20 +83,6 @@ void copyHandleData(const Handle& from, const Handle& to) {
             System::IO::hPutBuf(to, buf.get(), n);
         }
     });
-}
-
-void withBinaryFile(const OsPath& p, IOMode m, const std::function<void(const Handle&)>& f) {
-    Handle h = System::File::OsPath::Internal::openFileWithCloseOnExec(p, m);
-    try {
-        f(h);
-    } catch (...) {
-        try {
-            System::IO::hClose(h);
-        } catch (const IOException&) {
-        }
-        throw;
-    }
-    System::IO::hClose(h);
 }
 
 // ---- lexical path helpers ----

@@ -7,11 +7,15 @@
 // IOException leaving it carries "name:" in front of its location (just "name" when the
 // location was empty); nested operations thus give "outer:middle:inner". Only IOException is
 // ever caught here; every other exception, asynchronous ones included, passes untouched.
+#include "System/File/OsPath/Internal.hpp"
 #include "System/IO.hpp"
 #include "System/OsString/Internal/Types.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Enum.hpp"
+#include "qz/Closure.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
 #include "qz/IO.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
@@ -95,12 +99,28 @@ struct ListT;
 
 // The rest of a sequence inside a step, held by pointer: for a monad whose actions hold
 // their result (MaybeM, ListF) a step would otherwise contain itself. It converts to and from
-// the ListT it holds.
+// the ListT it holds. Both conversions are templates for ListT alone, so that asking whether
+// some other type converts, or whether two steps compare (as std::optional, std::pair and
+// std::variant do while ListT is still incomplete), needs nothing of ListT: a user can write
+// the steps of a Maybe or Either sequence. A long sequence is a chain of these, one per step;
+// each drops the rest as one counted nested release (qz::detail::resetNested), so dropping a
+// million steps takes a bounded stack in every monad.
 template <class M, class A>
 struct ListTRest {
     std::shared_ptr<const ListT<M, A>> rest;
-    ListTRest(ListT<M, A> l) : rest(std::make_shared<const ListT<M, A>>(std::move(l))) {}
-    operator const ListT<M, A>&() const noexcept { return *rest; }
+    template <class L>
+        requires std::is_same_v<std::remove_cvref_t<L>, ListT<M, A>>
+    ListTRest(L&& l) : rest(std::make_shared<const ListT<M, A>>(std::forward<L>(l))) {}
+    ListTRest(const ListTRest&) = default;
+    ListTRest(ListTRest&&) noexcept = default;
+    ListTRest& operator=(const ListTRest&) = default;
+    ListTRest& operator=(ListTRest&&) noexcept = default;
+    ~ListTRest() { qz::detail::resetNested(rest); }
+    template <class L>
+        requires std::is_same_v<L, ListT<M, A>>
+    operator L() const {
+        return *rest;
+    }
     const ListT<M, A>* operator->() const noexcept { return rest.get(); }
 };
 
@@ -132,6 +152,13 @@ ListT<M, A> maybeToListT(typename M::template apply<std::optional<A>> m) {
 }
 
 namespace detail {
+// Monads whose bind runs its continuation before it returns, if at all (Maybe, Identity,
+// Either, and lists, which run it once per value): their actions already hold their results,
+// so a step cannot be put off, and a chain made in a loop is the same value as one made step by
+// step from inside each bind, without a C++ frame per step.
+template <class M>
+inline constexpr bool holdsResults = qz::detail::AtOnce<M>::value || std::is_same_v<M, ListF>;
+
 template <class M, class A>
 ListT<M, A> listFrom(std::shared_ptr<const std::vector<A>> xs, std::size_t i) {
     if (i == xs->size()) return emptyListT<M, A>();
@@ -145,7 +172,14 @@ ListT<M, A> listFrom(std::shared_ptr<const std::vector<A>> xs, std::size_t i) {
 
 template <class M, class A>
 ListT<M, A> listToListT(std::vector<A> xs) {
-    return detail::listFrom<M, A>(std::make_shared<const std::vector<A>>(std::move(xs)), 0);
+    if constexpr (detail::holdsResults<M>) {
+        ListT<M, A> l = emptyListT<M, A>();
+        for (std::size_t i = xs.size(); i-- > 0;)
+            l = ListT<M, A>{qz::pure<M>(ListStep<M, A>(std::in_place, std::move(xs[i]), std::move(l)))};
+        return l;
+    } else {
+        return detail::listFrom<M, A>(std::make_shared<const std::vector<A>>(std::move(xs)), 0);
+    }
 }
 
 template <class M, class A>
@@ -183,30 +217,47 @@ std::vector<A> inOrder(const std::shared_ptr<const Seen<A>>& last, std::size_t n
     std::reverse(out.begin(), out.end());
     return out;
 }
+// Any other monad: each step's continuation binds the next step. Such a bind runs under the
+// stack guard (qz::Stack::deep), which goes on on a fresh stack when this one runs low.
 template <class M, class A>
 typename M::template apply<std::vector<A>> collectFrom(ListT<M, A> l, std::shared_ptr<const Seen<A>> seen, std::size_t n) {
     return qz::MonadInstance<M>::bind(std::move(l.unListT), [seen = std::move(seen), n](ListStep<M, A> s) {
         if (!s) return qz::pure<M>(inOrder(seen, n));
-        return collectFrom<M, A>(s->second, std::make_shared<const Seen<A>>(Seen<A>{std::move(s->first), seen}), n + 1);
+        return collectFrom<M, A>(*s->second.rest, std::make_shared<const Seen<A>>(Seen<A>{std::move(s->first), seen}), n + 1);
     });
 }
 } // namespace detail
 
-// Runs every step in order. For input/output the steps run in a loop, so a long sequence does
-// not deepen the stack; other monads chain with bind, carrying the elements so far.
+// Runs every step in order. How the steps are chained depends on the monad, never on the
+// length of the sequence: a monad whose actions run by being called (IO, ST) gets one action
+// that runs the steps in a loop; for a monad that binds at once (Maybe, Identity, Either) a
+// loop reads each step's value and stops at the first failure, which is the result; any other
+// monad gets the chain of binds, carrying the elements so far.
 template <class M, class A>
 typename M::template apply<std::vector<A>> listTToList(ListT<M, A> l) {
-    if constexpr (std::is_same_v<M, IOm>) {
-        return [l = std::move(l)]() {
+    if constexpr (qz::runsByCall<M>) {
+        return typename M::template apply<std::vector<A>>([l = std::move(l)]() {
             std::vector<A> out;
-            ListT<IOm, A> at = l;
+            ListT<M, A> at = l;
             for (;;) {
-                ListStep<IOm, A> s = at.unListT();
+                ListStep<M, A> s = at.unListT();
                 if (!s) return out;
                 out.push_back(std::move(s->first));
-                at = static_cast<const ListT<IOm, A>&>(s->second);
+                at = *s->second.rest;
             }
-        };
+        });
+    } else if constexpr (qz::detail::AtOnce<M>::value) {
+        std::vector<A> out;
+        ListT<M, A> at = std::move(l);
+        for (;;) {
+            auto* s = qz::detail::AtOnce<M>::valueOf(at.unListT);
+            if (!s) return qz::detail::failAs<M, std::vector<A>>(std::move(at.unListT));
+            if (!*s) return qz::pure<M>(std::move(out));
+            out.push_back(std::move((*s)->first));
+            // Hold the rest before the step that holds it is replaced.
+            ListTRest<M, A> rest = std::move((*s)->second);
+            at = *rest.rest;
+        }
     } else {
         return detail::collectFrom<M, A>(std::move(l), nullptr, 0);
     }
@@ -337,8 +388,38 @@ R rightOrError(Either<E, R> x) {
 // leave with "copyData" in front. Neither handle is flushed or closed.
 void copyHandleData(const Handle& from, const Handle& to);
 
-// Opens the path (close-on-exec) in the mode, runs f on the handle and closes it on every exit.
-void withBinaryFile(const OsPath& p, IOMode m, const std::function<void(const Handle&)>& f);
+// Opens the path (close-on-exec) in the mode, runs f on the handle and closes it on every exit;
+// f's result is the result. When f raises, a failure of the close is dropped for f's exception.
+template <class F>
+auto withBinaryFile(const OsPath& p, IOMode m, F&& f) -> std::invoke_result_t<F&, const Handle&> {
+    using R = std::invoke_result_t<F&, const Handle&>;
+    const Handle h = System::File::OsPath::Internal::openFileWithCloseOnExec(p, m);
+    auto closeAfterFailure = [&h] {
+        try {
+            System::IO::hClose(h);
+        } catch (const IOException&) {
+        }
+    };
+    if constexpr (std::is_void_v<R>) {
+        try {
+            f(h);
+        } catch (...) {
+            closeAfterFailure();
+            throw;
+        }
+        System::IO::hClose(h);
+    } else {
+        std::optional<R> r;
+        try {
+            r.emplace(f(h));
+        } catch (...) {
+            closeAfterFailure();
+            throw;
+        }
+        System::IO::hClose(h);
+        return std::move(*r);
+    }
+}
 
 // ---- lexical path helpers ----
 

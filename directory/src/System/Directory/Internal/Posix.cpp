@@ -60,29 +60,6 @@ void chown_(const OsPath& p, uid_t u, gid_t g) {
     if (::chown(c.c_str(), u, g) != 0) failPath("setOwnerAndGroup", p);
 }
 
-// Closes a directory stream on every exit.
-struct DirStream {
-    DIR* d;
-    ~DirStream() {
-        if (d) ::closedir(d);
-    }
-};
-
-std::vector<OsPath> readDirStreamToEnd(DIR* d) {
-    std::vector<OsPath> names;
-    for (;;) {
-        errno = 0;
-        dirent* e = ::readdir(d);
-        if (!e) {
-            // A read error must not pass for the end of the directory: a truncated listing
-            // would make a tree removal or a search silently miss entries.
-            if (errno != 0) throw IOException::fromErrno("readDirStream", errno);
-            return names;
-        }
-        names.push_back(fromBytes(e->d_name, std::strlen(e->d_name)));
-    }
-}
-
 } // namespace
 
 // ---- status, modes, permissions, times ----
@@ -184,26 +161,50 @@ void closeRaw(RawHandle fd) {
     if (::close(fd) != 0 && errno != EINTR) throw IOException::fromErrno("closeFd", errno);
 }
 
-std::vector<OsPath> readDirToEnd(RawHandle fd) {
+DirStream::~DirStream() {
+    if (d_) ::closedir(d_);
+}
+
+DirStream openDirFromFd(RawHandle fd) {
     // The duplicate keeps close-on-exec, so a child started meanwhile inherits no walk state.
     int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (dup < 0) throw IOException::fromErrno("dup", errno);
-    DirStream s{::fdopendir(dup)};
-    if (!s.d) {
+    DIR* d = ::fdopendir(dup);
+    if (!d) {
         int e = errno;
         ::close(dup);
         throw IOException::fromErrno("fdOpenDirStream", e);
     }
+    return DirStream(d);
+}
+
+std::vector<OsPath> readDirStreamToEnd(const DirStream& s) {
+    std::vector<OsPath> names;
+    for (;;) {
+        errno = 0;
+        dirent* e = ::readdir(s.get());
+        if (!e) {
+            // A read error must not pass for the end of the directory: a truncated listing
+            // would make a tree removal or a search silently miss entries.
+            if (errno != 0) throw IOException::fromErrno("readDirStream", errno);
+            return names;
+        }
+        names.push_back(fromBytes(e->d_name, std::strlen(e->d_name)));
+    }
+}
+
+std::vector<OsPath> readDirToEnd(RawHandle fd) {
+    DirStream s = openDirFromFd(fd);
     // The stream reads from the shared file offset; start at the beginning whatever was read.
-    ::rewinddir(s.d);
-    return readDirStreamToEnd(s.d);
+    ::rewinddir(s.get());
+    return readDirStreamToEnd(s);
 }
 
 std::vector<OsPath> getDirectoryContentsInternal(const OsPath& p) {
     std::string c = cString("openDirStream", p);
-    DirStream s{::opendir(c.c_str())};
-    if (!s.d) failPath("openDirStream", p);
-    return readDirStreamToEnd(s.d);
+    DIR* d = ::opendir(c.c_str());
+    if (!d) failPath("openDirStream", p);
+    return readDirStreamToEnd(DirStream(d));
 }
 
 void createDirectoryInternal(const OsPath& p) {
@@ -282,23 +283,18 @@ OsPath realPath(const OsPath& p) {
     return withRealpath(c.c_str(), [](const char* r) { return fromBytes(r, std::strlen(r)); });
 }
 
-void copyFileContents(const OsPath& src, const OsPath& dst, std::optional<mode_t> newMode) {
+void copyFileContents(const OsPath& src, const OsPath& dst) {
     withLocation("copyFileContents", [&] {
         using System::IO::IOMode;
-        withBinaryFile(src, IOMode::ReadMode, [&](const Handle& from) {
-            // Opening the destination truncates it; when it is the source itself that would
-            // lose the data about to be copied.
-            struct stat a {}, b {};
-            std::string s = cString("copyFileContents", src), d = cString("copyFileContents", dst);
-            if (::stat(s.c_str(), &a) == 0 && ::stat(d.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-                a.st_ino == b.st_ino)
-                throw IOException(IOErrorType::InvalidArgument, "", "source and destination are the same file",
-                                  nameOf(dst));
-            if (newMode) {
-                int fd = ::open(d.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, *newMode);
-                if (fd >= 0) ::close(fd);
-            }
-            withBinaryFile(dst, IOMode::WriteMode, [&](const Handle& to) { copyHandleData(from, to); });
+        // Opening the destination truncates it; when it is the source itself that would lose
+        // the data about to be copied, so that is refused first. Otherwise the destination is
+        // opened (created or truncated) before the source.
+        struct stat a {}, b {};
+        std::string s = cString("copyFileContents", src), d = cString("copyFileContents", dst);
+        if (::stat(s.c_str(), &a) == 0 && ::stat(d.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+            throw IOException(IOErrorType::InvalidArgument, "", "source and destination are the same file", nameOf(dst));
+        withBinaryFile(dst, IOMode::WriteMode, [&](const Handle& to) {
+            withBinaryFile(src, IOMode::ReadMode, [&](const Handle& from) { copyHandleData(from, to); });
         });
     });
 }
@@ -307,8 +303,14 @@ void copyFileWithMetadataInternal(const std::function<void(const Metadata&, cons
                                   const std::function<void(const Metadata&, const OsPath&)>& copyTimes,
                                   const OsPath& src, const OsPath& dst) {
     Metadata st = getFileMetadata(src);
-    // A new target is private until the source's permissions are set on it.
-    copyFileContents(src, dst, mode_t(0600));
+    // A new target is private until the source's permissions are set on it, so a copy of a
+    // private file is never readable by others in between.
+    {
+        std::string d = cString("copyFileContents", dst);
+        int fd = ::open(d.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
+    copyFileContents(src, dst);
     tryCopyOwnerAndGroupFromStatus(st, dst);
     copyPermissions(st, dst);
     copyTimes(st, dst);

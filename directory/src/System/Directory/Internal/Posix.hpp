@@ -9,6 +9,7 @@
 #include "qz/Types.hpp"
 #include "qz/RunAction.hpp"
 
+#include <dirent.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -85,8 +86,31 @@ void copyModeFromStatus(const Metadata& m, const OsPath& p);
 // openat, read-only with O_NOCTTY | O_NONBLOCK | O_CLOEXEC, and O_NOFOLLOW for NoFollow.
 RawHandle openRaw(WhetherFollow wf, DirHandle dir, const OsPath& p);
 void closeRaw(RawHandle fd);
-// Every entry name, "." and ".." included, in the system's order; a read error raises. The
-// descriptor is read through a close-on-exec duplicate and stays open.
+// An open directory stream, closed (with the descriptor it reads) when it is dropped.
+class DirStream {
+public:
+    explicit DirStream(DIR* d) noexcept : d_(d) {}
+    DirStream(DirStream&& o) noexcept : d_(std::exchange(o.d_, nullptr)) {}
+    DirStream& operator=(DirStream&& o) noexcept {
+        std::swap(d_, o.d_);
+        return *this;
+    }
+    DirStream(const DirStream&) = delete;
+    DirStream& operator=(const DirStream&) = delete;
+    ~DirStream();
+    DIR* get() const noexcept { return d_; }
+
+private:
+    DIR* d_;
+};
+// A stream on a close-on-exec duplicate of the descriptor: the stream owns the duplicate, the
+// descriptor stays the caller's to close.
+DirStream openDirFromFd(RawHandle fd);
+// Every entry name from the stream's position on, "." and ".." included, in the system's
+// order; a read error raises.
+std::vector<OsPath> readDirStreamToEnd(const DirStream& s);
+// Every entry name of the directory, "." and ".." included, in the system's order, whatever was
+// read of the descriptor before; a read error raises. The descriptor stays open.
 std::vector<OsPath> readDirToEnd(RawHandle fd);
 std::vector<OsPath> getDirectoryContentsInternal(const OsPath& p);
 void createDirectoryInternal(const OsPath& p);
@@ -115,11 +139,11 @@ auto withRealpath(const char* path, F&& action) -> qz::CallAndRunResult<F&, cons
 inline OsPath canonicalizePathSimplify(const OsPath& p) { return p; }
 inline OsPath simplify(const OsPath& p) { return simplifyPosix(p); }
 
-// Copies the bytes of src over dst. The source is opened first, so a source that cannot be
-// read leaves dst alone, and a dst that is the source itself (same device and inode, a hard
-// link or the same path) is refused before it could be truncated. A missing dst is created
-// with `newMode` (less the umask) when given, else 0666 less the umask.
-void copyFileContents(const OsPath& src, const OsPath& dst, std::optional<mode_t> newMode = std::nullopt);
+// Copies the bytes of src over dst. A dst that is the source itself (same device and inode, a
+// hard link or the same path) is refused before it could be truncated. Otherwise dst is opened
+// first, created (0666 less the umask) or truncated, so a source that cannot be opened leaves
+// an empty dst.
+void copyFileContents(const OsPath& src, const OsPath& dst);
 void copyFileWithMetadataInternal(const std::function<void(const Metadata&, const OsPath&)>& copyPermissions,
                                   const std::function<void(const Metadata&, const OsPath&)>& copyTimes,
                                   const OsPath& src, const OsPath& dst);
