@@ -112,6 +112,19 @@ TEST(ErrorClass, DefiningAndLiftedInstances) {
     EXPECT_EQ(EC::catchError<MaybeM>(std::optional<int>(3), [](Unit) { return std::optional<int>(9); }), 3);
     auto io = EC::catchError<IOm>(EC::throwError<IOm, int>(userError("e")), [](const IOException& e) { return IOm::pure(int(e.description().size())); });
     EXPECT_EQ(io(), 1);
+    // The raise records ioError, called in this module, frozen.
+    try {
+        EC::throwError<IOm, int>(userError("e"))();
+        ADD_FAILURE() << "no raise";
+    } catch (const IOException&) {
+        const CallStack& cs = lastThrowCallStack();
+        EXPECT_TRUE(cs.isFrozen());
+        const auto frames = cs.getCallStack();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].first, "ioError");
+        EXPECT_EQ(frames[0].second.srcLocModule, "Control.Monad.Error.Class");
+        EXPECT_EQ(frames[0].second.srcLocPackage, "monadel");
+    }
     auto notIO = EC::catchError<IOm>(IO<int>([]() -> int { error("x"); }), [](const IOException&) { return IOm::pure(0); });
     EXPECT_THROW(notIO(), ErrorCall);
 

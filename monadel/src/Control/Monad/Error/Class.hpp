@@ -6,6 +6,9 @@
 #include "Control/Monad/Internal/Transformers.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
+#include "qz/SomeExceptionValue.hpp"
+
+#include <source_location>
 
 namespace qz::Control::Monad::Error::Class {
 
@@ -28,9 +31,15 @@ MA catchError(MA x, H h) {
 template <>
 struct MonadErrorInstance<IOm> {
     using ErrorType = IOException;
+    // Raised as ioError raises it here: the recorded call stack is one frozen frame.
     template <class A>
     static IO<A> throwError(IOException e) {
-        return [e = std::move(e)]() -> A { throw e; };
+        return [e = std::move(e)]() -> A { qz::throwIO(e, ioErrorStack()); };
+    }
+    static CallStack ioErrorStack(std::source_location w = std::source_location::current()) {
+        const SrcLoc at{"monadel", "Control.Monad.Error.Class", w.file_name(), int(w.line()), int(w.column()),
+                        int(w.line()), int(w.column())};
+        return CallStack().push("ioError", at).freeze();
     }
     template <class A, class H>
     static IO<A> catchError(IO<A> x, H h) {
