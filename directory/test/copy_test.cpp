@@ -122,6 +122,16 @@ TEST_F(Copy, AFailingMainActionClosesAndRemovesTheTemporaryFile) {
     EXPECT_EQ(leftovers(), 0);
 }
 
+TEST_F(Copy, TheMainActionsResultComesBack) {
+    const int n = D::withReplacementFile(path("dst"), [](const OsPath&) {}, [](const qz::System::IO::Handle& h) {
+        qz::System::IO::hPutBuf(h, "abc", 3);
+        return 3;
+    });
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(get("dst"), "abc");
+    EXPECT_EQ(leftovers(), 0);
+}
+
 TEST_F(Copy, TheTemporaryFileIsCloseOnExec) {
     int flags = -1;
     D::withReplacementFile(path("dst"), [](const OsPath&) {}, [&](const qz::System::IO::Handle&) {

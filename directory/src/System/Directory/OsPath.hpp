@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace qz::System::Directory::OsPath {
@@ -128,6 +129,14 @@ bool pathIsDirectory(const OsPath& p);
 void atomicCopyFileContents(const OsPath& from, const OsPath& to, const std::function<void(const OsPath&)>& post);
 void withReplacementFile(const OsPath& target, const std::function<void(const OsPath&)>& post,
                          const std::function<void(const System::IO::Handle&)>& main);
+// The same, giving back what the main action returns.
+template <class F>
+    requires(!std::is_void_v<std::invoke_result_t<F&, const System::IO::Handle&>>)
+auto withReplacementFile(const OsPath& target, const std::function<void(const OsPath&)>& post, F&& main) {
+    std::optional<std::decay_t<std::invoke_result_t<F&, const System::IO::Handle&>>> r;
+    withReplacementFile(target, post, std::function<void(const System::IO::Handle&)>([&](const System::IO::Handle& h) { r.emplace(main(h)); }));
+    return std::move(*r);
+}
 void copyFileToHandle(const OsPath& from, const System::IO::Handle& to);
 
 namespace detail {
