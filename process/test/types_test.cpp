@@ -148,3 +148,22 @@ TEST(ProcessTypes, DescriptorsToHandles) {
 }
 
 } // namespace types_test_cpp
+
+namespace types_test_cpp {
+
+TEST(ProcessTypes, WithCEnvironmentHandsANullTerminatedArray) {
+    const std::vector<std::pair<String, String>> env = {{U"A", U"1"}, {U"B\u00e9", U"x y"}, {U"C", U""}};
+    std::vector<std::string> seen;
+    const int n = Posix::withCEnvironment(env, [&](char** p) {
+        for (; *p; ++p) seen.emplace_back(*p);
+        return 7;
+    });
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(seen, (std::vector<std::string>{"A=1", "B\xc3\xa9=x y", "C="}));
+    Posix::withCEnvironment({}, [](char** p) { EXPECT_EQ(*p, nullptr); });
+    auto e = raised<IOException>([] { Posix::withCEnvironment({{U"A", String(U"x\0y", 3)}}, [](char**) {}); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->type(), IOErrorType::InvalidArgument);
+}
+
+} // namespace types_test_cpp

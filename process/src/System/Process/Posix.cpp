@@ -18,14 +18,17 @@ namespace qz::System::Process::Posix {
 namespace {
 
 // What a launch hands to C: NUL-terminated byte strings and the arrays pointing into them.
+// s encoded as a file path; one holding a NUL character is refused.
+std::string cStringOf(const char* fun, const char* what, std::u32string_view s) {
+    std::string b(System::OsString::Encoding::encodeWithBasePosix(s).getPosixString.view());
+    if (b.find('\0') != std::string::npos)
+        throw IOException(IOErrorType::InvalidArgument, fun, std::string("embedded NUL in ") + what);
+    return b;
+}
+
 class CStrings {
 public:
-    void add(const char* fun, const char* what, std::u32string_view s) {
-        std::string b(System::OsString::Encoding::encodeWithBasePosix(s).getPosixString.view());
-        if (b.find('\0') != std::string::npos)
-            throw IOException(IOErrorType::InvalidArgument, fun, std::string("embedded NUL in ") + what);
-        strings_.push_back(std::move(b));
-    }
+    void add(const char* fun, const char* what, std::u32string_view s) { strings_.push_back(cStringOf(fun, what, s)); }
     std::vector<char*> pointers(std::size_t from) {
         std::vector<char*> p;
         p.reserve(strings_.size() - from + 1);
@@ -205,6 +208,14 @@ void interruptProcessGroupOfInternal(const ProcessHandle& p) {
         if (pgid < 0) throwErrno("getProcessGroupIDOf");
         if (::killpg(pgid, SIGINT) != 0) throwErrno("signalProcessGroup");
     });
+}
+
+detail::CEnvironment::CEnvironment(const std::vector<std::pair<String, String>>& pairs) {
+    strings_.reserve(pairs.size());
+    for (const auto& [name, value] : pairs) strings_.push_back(cStringOf("withCEnvironment", "environment", name + U"=" + value));
+    pointers_.reserve(strings_.size() + 1);
+    for (std::string& e : strings_) pointers_.push_back(e.data());
+    pointers_.push_back(nullptr);
 }
 
 } // namespace qz::System::Process::Posix

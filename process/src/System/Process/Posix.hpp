@@ -38,6 +38,28 @@ std::pair<FD, FD> createPipeInternalFd();
 void interruptProcessGroupOfInternal(const ProcessHandle& p);
 
 ProcessHandle mkProcessHandle(CPid pid, bool delegating);
+
+namespace detail {
+// The "name=value" strings of an environment, each encoded as a file path, and a
+// null-terminated array of their addresses; an entry holding a NUL character is refused.
+class CEnvironment {
+public:
+    explicit CEnvironment(const std::vector<std::pair<String, String>>& pairs);
+    char** data() noexcept { return pointers_.data(); }
+
+private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+} // namespace detail
+
+// withCEnvironment pairs action: runs action with the environment as a C array; the memory
+// lives until action returns or raises.
+template <class F>
+decltype(auto) withCEnvironment(const std::vector<std::pair<String, String>>& pairs, F&& action) {
+    detail::CEnvironment env(pairs);
+    return std::forward<F>(action)(env.data());
+}
 inline void closePHANDLE(CPid) {}
 
 inline constexpr long defaultSignal = -1;
