@@ -40,6 +40,24 @@ TEST(Wait, ExtendedHandleStateIsTreatedAsDocumented) {
     EXPECT_EQ(waitForProcess(p), ExitCode(ExitSuccess{}));
 }
 
+// A child reaped behind the handle's back: the wait raises ECHILD and leaves the handle open;
+// the poll counts the child as gone and closes it with ExitSuccess.
+TEST(Wait, ChildReapedElsewhere) {
+    ProcessHandle p = spawnProcess(U"true", {});
+    const CPid pid = *getPid(p);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    auto e = raised<IOException>([&] { waitForProcess(p); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->location(), "waitForProcess");
+    EXPECT_EQ(e->errnum(), std::optional<int>(ECHILD));
+    EXPECT_EQ(getPid(p), std::optional<CPid>(pid));
+    EXPECT_FALSE(p.waitpidLock.isEmpty()); // given back
+    EXPECT_EQ(getProcessExitCode(p), std::optional<ExitCode>(ExitSuccess{}));
+    EXPECT_EQ(getPid(p), std::nullopt);
+    EXPECT_EQ(waitForProcess(p), ExitCode(ExitSuccess{}));
+}
+
 TEST(Wait, PollWhileAnotherThreadWaits) {
     ProcessHandle p = spawnCommand(U"exec sleep 30");
     std::optional<ExitCode> seen;

@@ -63,21 +63,31 @@ void awaitExit(CPid pid) {
     }
 }
 
-// One poll of the launcher under the state cell: the code when the child has ended (and the
-// state is now closed), and whether this call closed it.
+// One reap of the launcher under the state cell: the code when the child has ended (and the
+// state is now closed), and whether this call closed it. The wait (called once the child has
+// ended, so it does not block) raises every failure, ECHILD included; the poll counts a child
+// that is gone as ExitSuccess.
 struct Polled {
     std::optional<ExitCode> code;
     bool fresh = false;
 };
-Polled pollUnderCell(const ProcessHandle& p, const char* loc) {
+enum class Reap { Wait, Poll };
+Polled reapUnderCell(const ProcessHandle& p, Reap how) {
+    const char* loc = how == Reap::Wait ? "waitForProcess" : "getProcessExitCode";
     return modifyProcessHandle(p, [&](const ProcessHandle__& st) -> std::pair<ProcessHandle__, Polled> {
         if (const auto* c = std::get_if<ClosedHandle>(&st)) return {st, Polled{c->code, false}};
         const CPid pid = phdlProcessHandle(st);
         int code = 0, r;
-        while ((r = ::getProcessExitCode(pid, &code)) == -1 && errno == EINTR) {
+        if (how == Reap::Wait) {
+            while ((r = ::waitForProcess(pid, &code)) == -1 && errno == EINTR) {
+            }
+            if (r == -1) throwErrno(loc);
+        } else {
+            while ((r = ::getProcessExitCode(pid, &code)) == -1 && errno == EINTR) {
+            }
+            if (r == -1) throwErrno(loc);
+            if (r == 0) return {st, Polled{}};
         }
-        if (r == -1) throwErrno(loc);
-        if (r == 0) return {st, Polled{}};
         ExitCode e = System::Exit::exitCodeOf(code);
         return {ClosedHandle{e}, Polled{e, true}};
     });
@@ -325,14 +335,11 @@ ExitCode waitForProcess(const ProcessHandle& p) {
             ~Give() { p.waitpidLock.put(Unit{}); }
         } give{p};
         return restore([&]() -> Polled {
-            for (;;) {
-                const ProcessHandle__ st = p.phandle.read();
-                if (const auto* c = std::get_if<ClosedHandle>(&st)) return Polled{c->code, false};
-                if (std::holds_alternative<OpenExtHandle>(st)) return Polled{System::Exit::ExitFailure{-1}, false};
-                awaitExit(std::get<OpenHandle>(st).phdlProcessHandle);
-                Polled now = pollUnderCell(p, "waitForProcess");
-                if (now.code) return now;
-            }
+            const ProcessHandle__ st = p.phandle.read();
+            if (const auto* c = std::get_if<ClosedHandle>(&st)) return Polled{c->code, false};
+            if (std::holds_alternative<OpenExtHandle>(st)) return Polled{System::Exit::ExitFailure{-1}, false};
+            awaitExit(std::get<OpenHandle>(st).phdlProcessHandle);
+            return reapUnderCell(p, Reap::Wait);
         });
     });
     endIfFresh(p, r);
@@ -346,7 +353,7 @@ std::optional<ExitCode> getProcessExitCode(const ProcessHandle& p) {
             const ProcessHandle& p;
             ~Give() { p.waitpidLock.put(Unit{}); }
         } give{p};
-        return restore([&] { return pollUnderCell(p, "getProcessExitCode"); });
+        return restore([&] { return reapUnderCell(p, Reap::Poll); });
     });
     endIfFresh(p, r);
     return r.code;
