@@ -318,6 +318,27 @@ TEST(RWSClass, EverySixInstanceAgreesWithTheStandAloneOnes) {
     static_assert(std::is_same_v<WC::MonadWriterInstance<Ex::ExceptTm<char, Lz>>::OutputType, W>);
     // Neither the continuation nor the selection transformer carries the writer operations.
     static_assert(!WC::MonadWriter<Ct::ContTm<int, Sc>> && !WC::MonadWriter<Tr::Select::SelectTm<int, Sc>>);
+    // The table's slots: the output's monoid, then the reader, writer and state tables.
+    using Tab = RWC::MonadRWSInstance<XS>;
+    static_assert(std::is_same_v<Tab::MonoidTable, MonoidInstance<W>>);
+    static_assert(std::is_same_v<Tab::ReaderTable, RC::MonadReaderInstance<XS>>);
+    static_assert(std::is_same_v<Tab::WriterTable, WC::MonadWriterInstance<XS>>);
+    static_assert(std::is_same_v<Tab::StateTable, SC::MonadStateInstance<XS>>);
+    auto viaTable = XS::bind(Tab::ReaderTable::ask(), [](int r) {
+        return XS::bind(Tab::WriterTable::tell(std::to_string(r)), [r](Unit) {
+            return XS::bind(Tab::StateTable::get(), [r](int s) { return XS::pure(r * 100 + s); });
+        });
+    });
+    EXPECT_EQ(flatRWS(Rw::runRWST(Ex::runExceptT(viaTable), 7, 10).runIdentity), want);
+    // Stacks with all three effects but no instance: a reader, state or writer layer over an
+    // RWST answers for one of the three itself.
+    static_assert(RC::MonadReader<Rd::ReaderTm<char, Sc>> && WC::MonadWriter<Rd::ReaderTm<char, Sc>> &&
+                  SC::MonadState<Rd::ReaderTm<char, Sc>>);
+    static_assert(!RWC::MonadRWS<Rd::ReaderTm<char, Sc>>);
+    static_assert(!RWC::MonadRWS<St::StateTm<char, Sc>>);
+    static_assert(!RWC::MonadRWS<Wr::WriterTm<W, Sc>>);
+    static_assert(!RWC::MonadRWS<Tr::Accum::AccumTm<W, Sc>>);
+    static_assert(!RWC::MonadRWS<Ex::ExceptTm<char, Rd::ReaderTm<char, Sc>>>);
 }
 
 TEST(WriterClass, FailuresKeepOutputAndLazyStateIsNotExamined) {

@@ -8,6 +8,7 @@
 // IO neither catches them nor masks or releases anything for them.
 #include "Control/Monad/Catch.hpp"
 #include "Control/Monad/Fix.hpp"
+#include "Control/Monad/RWS/Class.hpp"
 #include "Control/Monad/Reader/Class.hpp"
 #include "Control/Monad/State/Class.hpp"
 #include "Control/Monad/Writer/Class.hpp"
@@ -318,6 +319,12 @@ struct MonadWriterInstance<Catch::Pure::CatchTm<M>> {
     }
 };
 } // namespace qz::Control::Monad::Writer::Class
+
+namespace qz::Control::Monad::RWS::Class {
+template <class M>
+    requires MonadRWS<M>
+struct MonadRWSInstance<Catch::Pure::CatchTm<M>> : RWSTable<Catch::Pure::CatchTm<M>> {};
+} // namespace qz::Control::Monad::RWS::Class
 
 template <class M, class A>
 struct qz::TagOfTrait<qz::Control::Monad::Catch::Pure::CatchT<M, A>> {
