@@ -128,6 +128,31 @@ TEST(LazyTextBreak, BreakAndSpan) {
     EXPECT_THROW(lazy.first.force().rest(), RestDemanded);
 }
 
+// Both halves of a break share one scan: the test meets each character at most once, in
+// either order of demand, and a million chunks without a passing character need no deep calls.
+TEST(LazyTextBreak, TestRunsOncePerCharacter) {
+    for (bool remainderFirst : {false, true}) {
+        int calls = 0;
+        auto [a, b] = L::break_([&calls](Char c) { ++calls; return c == U'x'; }, chunks({"ab", "cd", "exf", "gh"}));
+        std::string pre, rem;
+        if (remainderFirst) rem = utf8(b.force());
+        pre = utf8(a.force());
+        if (!remainderFirst) rem = utf8(b.force());
+        EXPECT_EQ(pre, "abcde");
+        EXPECT_EQ(rem, "xfgh");
+        EXPECT_EQ(calls, 6) << remainderFirst;
+        int spans = 0;
+        auto [c, d] = L::span([&spans](Char ch) { ++spans; return ch != U'x'; }, chunks({"ab", "cx"}));
+        EXPECT_EQ(utf8(d.force()) + "|" + utf8(c.force()), "x|abc");
+        EXPECT_EQ(spans, 4);
+    }
+    Text many = chunks({"bx"});
+    for (int i = 0; i < 1000000; ++i) many = L::Chunk(Strict("a"), std::move(many));
+    auto far = L::break_([](Char c) { return c == U'x'; }, many);
+    EXPECT_EQ(chunkBytes(far.second.force()), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(L::length(far.first.force()), 1000001);
+}
+
 TEST(LazyTextBreak, Groups) {
     EXPECT_TRUE(texts(L::group(Text())).empty());
     EXPECT_EQ(texts(L::group(chunks({"aab", "ccc"}))), (std::vector<std::string>{"aa", "b", "ccc"}));

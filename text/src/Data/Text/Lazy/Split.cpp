@@ -60,6 +60,47 @@ Text remainderFrom(const P& p, Text t) {
     return Text();
 }
 
+// One chunk's scan past a break's first chunk, shared by both halves so that the test runs
+// once per character: the text from the chunk on (empty at the end), the byte of the first
+// character the test accepts (or the chunk's length), and, when none does, the next chunk's.
+struct BreakStep;
+using BreakSteps = qz::Lazy<BreakStep>;
+struct BreakStep {
+    Text t;
+    Int stop = 0;
+    std::optional<BreakSteps> next;
+};
+
+template <class P>
+BreakSteps breakSteps(std::shared_ptr<const P> p, qz::Lazy<Text> t) {
+    return BreakSteps([p = std::move(p), t = std::move(t)]() -> BreakStep {
+        Text x = t.force();
+        if (x.isEmpty()) return BreakStep{std::move(x), 0, std::nullopt};
+        const Int i = scan(x.chunk(), 0, *p);
+        if (i < x.chunk().length) return BreakStep{std::move(x), i, std::nullopt};
+        qz::Lazy<Text> rest = x.restLazy();
+        return BreakStep{std::move(x), i, breakSteps(p, std::move(rest))};
+    });
+}
+
+// The prefix from a step on: whole chunks, one per demand, then the part before the stop.
+Text prefixOf(const BreakStep& s) {
+    if (s.t.isEmpty() || s.stop == 0) return Text();
+    const Strict& c = s.t.chunk();
+    if (!s.next) return Chunk(Strict(c.array, c.offset, s.stop), Text());
+    return Chunk(c, [next = *s.next]() { return prefixOf(next.force()); });
+}
+
+// The remainder from a step on, found by a loop over the steps.
+Text remainderOf(BreakSteps s) {
+    for (;;) {
+        const BreakStep& st = s.force();
+        if (!st.next) return st.t.isEmpty() ? Text() : fromByte(st.t, st.stop);
+        BreakSteps next = *st.next;
+        s = std::move(next);
+    }
+}
+
 template <class P>
 std::pair<qz::Lazy<Text>, qz::Lazy<Text>> breakWith(std::shared_ptr<const P> p, const Text& t) {
     using L = qz::Lazy<Text>;
@@ -70,9 +111,8 @@ std::pair<qz::Lazy<Text>, qz::Lazy<Text>> breakWith(std::shared_ptr<const P> p, 
     if (i < c.length)
         return {L::ready(Chunk(Strict(c.array, c.offset, i), Text())),
                 L::ready(Chunk(Strict(c.array, c.offset + i, c.length - i), t.restLazy()))};
-    auto rest = t.restLazy();
-    return {L::ready(Chunk(c, [p, rest]() { return prefixFrom(p, rest.force()); })),
-            L([p, rest]() { return remainderFrom(*p, rest.force()); })};
+    BreakSteps later = breakSteps(std::move(p), t.restLazy());
+    return {L::ready(Chunk(c, [later]() { return prefixOf(later.force()); })), L([later]() { return remainderOf(later); })};
 }
 
 struct Negated {
