@@ -26,6 +26,34 @@ TEST(TransformerHelpers, AccumRunners) {
     EXPECT_EQ(Accum::execAccumT(prog, Str("a")).runIdentity, "b"); // only what the action added
 }
 
+// A long run of appends costs linear time and memory; actions made from a function alone mix
+// with the others; over a monad with several results each branch keeps its own accumulation.
+TEST(TransformerHelpers, AccumThreadsTheAccumulation) {
+    using A = Accum::AccumTm<Str, IdentityM>;
+    std::function<Accum::AccumT<Str, IdentityM, Unit>(int)> adds = [&](int i) {
+        if (i == 0) return A::pure(Unit{});
+        return A::bind(Accum::add<Str, IdentityM>(Str("x")), [&adds, i](Unit) { return adds(i - 1); });
+    };
+    auto long_ = Accum::runAccumT(adds(100000), Str("s")).runIdentity;
+    EXPECT_EQ(long_.second, Str(100000, 'x'));
+
+    // A function-made action sees everything before it, and what it appends is seen after it.
+    Accum::AccumT<Str, IdentityM, std::size_t> own{[](const Str& w) { return IdentityM::pure(std::pair<std::size_t, Str>(w.size(), "!")); }};
+    auto mixed = A::bind(Accum::add<Str, IdentityM>(Str("ab")), [own](Unit) {
+        return A::bind(own, [](std::size_t n) { return Accum::accum<Str, IdentityM>([n](const Str& w) { return std::pair<Str, Str>(w + std::to_string(n), "."); }); });
+    });
+    EXPECT_EQ(Accum::runAccumT(mixed, Str("s")).runIdentity, (std::pair<Str, Str>("sab!3", "ab!.")));
+
+    using AL = Accum::AccumTm<Str, ListM>;
+    auto both = AL::bind(AL::lift(std::vector<Str>{"L", "R"}), [](Str side) {
+        return AL::bind(Accum::add<Str, ListM>(side), [](Unit) { return Accum::look<Str, ListM>(); });
+    });
+    const auto runs = Accum::runAccumT(both, Str("s"));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], (std::pair<Str, Str>("sL", "L")));
+    EXPECT_EQ(runs[1], (std::pair<Str, Str>("sR", "R")));
+}
+
 TEST(TransformerHelpers, FmapMAndMapAnswer) {
     EXPECT_EQ((fmapM<MaybeM>([](int x) { return x + 1; }, std::optional<int>(4))), 5);
     EXPECT_EQ((fmapM<MaybeM>([](int x) { return x + 1; }, std::optional<int>())), std::nullopt);
