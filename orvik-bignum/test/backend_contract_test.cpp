@@ -592,7 +592,19 @@ TEST(GmpBindings, PassLimbsAndSizesThrough) {
     Out g(1);
     EXPECT_EQ(G::c_mpn_gcd(g, arr({0, 12}), 2, arr({18}), 1), 1);
     EXPECT_EQ(g.result(), Limbs{6});
-    EXPECT_EQ(G::integer_gmp_powm1_u(arr({3}), 1, arr({5}), 1, 7), 5u);
+    EXPECT_EQ(G::integer_gmp_powm1(arr({3}), 1, arr({5}), 1, 7), 5u);
+    // The word-array forms of the extended gcd, the inverse and the power, under their C names.
+    Out gs(1), gt(1), gg(1);
+    std::int32_t sn = 0, tn = 0, gn = 0;
+    G::integer_gmp_gcdext(gs, &sn, gt, &tn, gg, &gn, arr({240}), 1, arr({46}), 1);
+    EXPECT_EQ(gg.result()[0], 2u);
+    EXPECT_EQ(gn, 1);
+    Out inv(1);
+    EXPECT_EQ(G::integer_gmp_invert(inv, arr({3}), 1, arr({7}), 1), 1);
+    EXPECT_EQ(inv.result(), Limbs{5});
+    Out pw(1);
+    EXPECT_EQ(G::integer_gmp_powm(pw, arr({3}), 1, arr({5}), 1, arr({7}), 1), 1);
+    EXPECT_EQ(pw.result(), Limbs{5});
 }
 
 // The build option picks the back end that the number layers name.

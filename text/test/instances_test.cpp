@@ -184,6 +184,21 @@ TEST(TextInstances, ReadAndLists) {
     auto viaClass = qz::reads<Text>(U"\"q\"");
     ASSERT_EQ(viaClass.size(), 1u);
     EXPECT_EQ(viaClass[0].first.view(), "q");
+    // The parser slots: readsPrec at the parser's precedence, the list reader at any.
+    namespace RPr = qz::Text::ParserCombinators::ReadPrec;
+    using RI = qz::ReadInstance<Text>;
+    auto one = RPr::readPrec_to_S(RI::readPrec(), 11, U"(\"ab\") x");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].first.view(), "ab");
+    EXPECT_EQ(one[0].second, U" x");
+    EXPECT_TRUE(RPr::readPrec_to_S(RI::readPrec(), 0, U"ab").empty());
+    for (qz::Int prec : {0, 11}) {
+        auto many = RPr::readPrec_to_S(RI::readListPrec(), prec, U"[\"a\",\"\\233\"] .");
+        ASSERT_EQ(many.size(), 1u) << prec;
+        ASSERT_EQ(many[0].first.size(), 2u);
+        EXPECT_EQ(many[0].first[1].view(), "\xC3\xA9");
+        EXPECT_EQ(many[0].second, U" .");
+    }
 
     EXPECT_EQ(bytesOf(T::fromString(std::u32string(1, Char(0xD800)))), bytes({0xEF, 0xBF, 0xBD}));
     EXPECT_EQ(bytesOf(qz::Data::String_::fromString<Text>(U"a\xD800")), bytes({'a', 0xEF, 0xBF, 0xBD}));

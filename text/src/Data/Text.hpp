@@ -18,6 +18,7 @@
 #include "qz/Read.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/Tag.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 #include "Text/Printf.hpp"
 
 #include <algorithm>
@@ -686,8 +687,15 @@ struct qz::SemigroupInstance<qz::Data::Text::Internal::Text>
 namespace qz {
 template <>
 struct ReadInstance<Data::Text::Internal::Text> : ReadDefaults<Data::Text::Internal::Text> {
-    static ReadS<Data::Text::Internal::Text> readsPrec(Int d, std::u32string_view s) {
-        return Data::Text::readsPrec(d, s);
+    using T = Data::Text::Internal::Text;
+    static ReadS<T> readsPrec(Int d, std::u32string_view s) { return Data::Text::readsPrec(d, s); }
+    // readsPrec as a parser at the current precedence.
+    static Text::ParserCombinators::ReadPrec::ReadPrec<T> readPrec() {
+        return Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int d, std::u32string_view s) { return Data::Text::readsPrec(d, s); });
+    }
+    // readList as a parser; the precedence is ignored.
+    static Text::ParserCombinators::ReadPrec::ReadPrec<std::vector<T>> readListPrec() {
+        return Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int, std::u32string_view s) { return qz::readList<T>(s); });
     }
 };
 } // namespace qz

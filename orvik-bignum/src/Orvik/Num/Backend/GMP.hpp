@@ -131,21 +131,27 @@ inline Word c_mpn_gcd_1(const WordArray& a, Int sa, Word w) noexcept {
 using ::integer_gmp_gcd_word;
 using ::integer_gmp_powm_word;
 
-inline Int integer_gmp_powm_u(const MutableWordArray& r, const WordArray& b, Int sb,
+// The word-array forms of the C functions share their names; the C forms stay beside them.
+using ::integer_gmp_gcdext;
+using ::integer_gmp_invert;
+using ::integer_gmp_powm;
+using ::integer_gmp_powm1;
+
+inline Int integer_gmp_powm(const MutableWordArray& r, const WordArray& b, Int sb,
                               const WordArray& e, Int se, const WordArray& m, Int sm) noexcept {
-    return integer_gmp_powm(r.data(), b.data(), sb, e.data(), se, m.data(), sm);
+    return ::integer_gmp_powm(r.data(), b.data(), sb, e.data(), se, m.data(), sm);
 }
-inline Word integer_gmp_powm1_u(const WordArray& b, Int sb, const WordArray& e, Int se,
+inline Word integer_gmp_powm1(const WordArray& b, Int sb, const WordArray& e, Int se,
                                 Word m) noexcept {
-    return integer_gmp_powm1(b.data(), sb, e.data(), se, m);
+    return ::integer_gmp_powm1(b.data(), sb, e.data(), se, m);
 }
-inline void integer_gmp_gcdext_u(const MutableWordArray& s, std::int32_t* sn,
+inline void integer_gmp_gcdext(const MutableWordArray& s, std::int32_t* sn,
                                  const MutableWordArray& t, std::int32_t* tn,
                                  const MutableWordArray& g, std::int32_t* gn, const WordArray& x,
                                  Int xn, const WordArray& y, Int yn) noexcept {
     ::integer_gmp_gcdext(s.data(), sn, t.data(), tn, g.data(), gn, x.data(), xn, y.data(), yn);
 }
-inline Int integer_gmp_invert_u(const MutableWordArray& r, const WordArray& x, Int xn,
+inline Int integer_gmp_invert(const MutableWordArray& r, const WordArray& x, Int xn,
                                 const WordArray& m, Int mn) noexcept {
     return ::integer_gmp_invert(r.data(), x.data(), xn, m.data(), mn);
 }
