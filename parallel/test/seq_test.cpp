@@ -101,6 +101,13 @@ TEST(Seq, MapsTuplesAndUsing) {
     EXPECT_FALSE(x.isEvaluated());
     S::withStrategy(S::rseq, x);
     EXPECT_TRUE(x.isEvaluated());
+    // A temporary comes back as a value of its own, alive after the expression.
+    const std::vector<int>& kept = S::using_(std::vector<int>(100, 7), S::seqList(S::rseq));
+    const std::vector<int>& kept2 = S::withStrategy(S::seqList(S::rseq), std::vector<int>(3, 1));
+    EXPECT_EQ(kept, std::vector<int>(100, 7));
+    EXPECT_EQ(kept2, std::vector<int>(3, 1));
+    static_assert(std::is_same_v<decltype(S::using_(std::vector<int>{}, S::r0)), std::vector<int>>);
+    static_assert(std::is_same_v<decltype(S::using_(x, S::r0)), const Lazy<int>&>);
 
     // The bridge into the evaluation monad.
     namespace PS = qz::Control::Parallel::Strategies;

@@ -145,9 +145,10 @@ TEST(TextInternal, SizeErrorsCarryTheCallersStack) {
     };
     const Case cases[] = {
         {"append", [&] { I::append(huge, two); }, __LINE__},
-        {"mul64_", [] { I::mul64(Int64(1) << 32, Int64(1) << 32); }, __LINE__},
+        {"mul64", [] { I::mul64(Int64(1) << 32, Int64(1) << 32); }, __LINE__},
         {"mul64", [] { I::mul64(std::numeric_limits<Int64>::min(), 2); }, __LINE__},
-        {"mul64_", [] { I::mul(Int64(0xFFFFFFFF), Int64(0xFFFFFFFF)); }, __LINE__},
+        {"mul64_", [] { I::mul64_(Int64(1) << 40, Int64(1) << 30); }, __LINE__},
+        {"mul", [] { I::mul(Int64(0xFFFFFFFF), Int64(0xFFFFFFFF)); }, __LINE__},
         {"mul32", [] { I::mul32(65536, 32768); }, __LINE__},
     };
     std::set<int> checkSites;
@@ -173,7 +174,7 @@ TEST(TextInternal, SizeErrorsCarryTheCallersStack) {
             EXPECT_NE(frames[0].second.srcLocFile.find("internal_test.cpp"), std::string::npos);
         }
     }
-    EXPECT_EQ(checkSites.size(), 4u); // both high halves, the final product, the smallest value, mul32
+    EXPECT_EQ(checkSites.size(), 5u); // both high halves, the middle sum, the final product, the smallest value, mul32
 }
 
 TEST(TextInternal, ShowTextRendersTheSlice) {

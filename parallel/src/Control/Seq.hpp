@@ -35,6 +35,19 @@ const A& withStrategy(const S& s, const A& x) {
     s(x);
     return x;
 }
+// A temporary is moved into the result, which would otherwise refer to it past its expression.
+template <class A, class S>
+    requires(!std::is_lvalue_reference_v<A>)
+A using_(A&& x, const S& s) {
+    s(std::as_const(x));
+    return std::move(x);
+}
+template <class S, class A>
+    requires(!std::is_lvalue_reference_v<A>)
+A withStrategy(const S& s, A&& x) {
+    s(std::as_const(x));
+    return std::move(x);
+}
 
 struct R0Fn {
     template <class A>

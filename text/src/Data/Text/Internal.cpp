@@ -162,31 +162,39 @@ std::u32string showText(const Text& t) {
     return out;
 }
 
-Int64 mul64_(Int64 a, Int64 b, std::source_location where) {
+namespace {
+// The products behind mul64_, mul64 and mul; `function` names the one the caller called, so
+// that its frame tops the caller's stack.
+Int64 mulNonNegative(Int64 a, Int64 b, const char* function, std::source_location where) {
     // On words, so that the wrap-around of the final sum is defined.
     const Int64 ahi = a >> 32, bhi = b >> 32;
     const Word64 alo = Word64(a) & 0xFFFFFFFFu, blo = Word64(b) & 0xFFFFFFFFu;
-    if (ahi > 0 && bhi > 0) sizeOverflow("mul64_", where);
+    if (ahi > 0 && bhi > 0) sizeOverflow(function, where);
     const Int64 top = Int64(Word64(ahi) * blo + alo * Word64(bhi));
-    if (top > 0x7FFFFFFF) sizeOverflow("mul64_", where);
+    if (top > 0x7FFFFFFF) sizeOverflow(function, where);
     const Int64 total = Int64((Word64(top) << 32) + alo * blo);
-    if (total < 0) sizeOverflow("mul64_", where);
+    if (total < 0) sizeOverflow(function, where);
     return total;
 }
 
-Int64 mul64(Int64 a, Int64 b, std::source_location where) {
+Int64 mulSigned(Int64 a, Int64 b, const char* function, std::source_location where) {
     constexpr Int64 minInt = std::numeric_limits<Int64>::min();
     // The smallest value has no negation: a product with it overflows unless the other
     // operand is 0 (left to the general path it could wrap to a plausible small result).
     if (a == minInt || b == minInt) {
         if (a == 0 || b == 0) return 0;
-        sizeOverflow("mul64", where);
+        sizeOverflow(function, where);
     }
-    if (a >= 0 && b >= 0) return mul64_(a, b, where);
-    if (a >= 0) return -mul64_(a, -b, where);
-    if (b >= 0) return -mul64_(-a, b, where);
-    return mul64_(-a, -b, where);
+    if (a >= 0 && b >= 0) return mulNonNegative(a, b, function, where);
+    if (a >= 0) return -mulNonNegative(a, -b, function, where);
+    if (b >= 0) return -mulNonNegative(-a, b, function, where);
+    return mulNonNegative(-a, -b, function, where);
 }
+} // namespace
+
+Int64 mul64_(Int64 a, Int64 b, std::source_location where) { return mulNonNegative(a, b, "mul64_", where); }
+Int64 mul64(Int64 a, Int64 b, std::source_location where) { return mulSigned(a, b, "mul64", where); }
+Int mul(Int a, Int b, std::source_location where) { return mulSigned(a, b, "mul", where); }
 
 Int32 mul32(Int32 a, Int32 b, std::source_location where) {
     const Int64 r = Int64(a) * Int64(b);

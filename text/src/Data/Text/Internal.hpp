@@ -79,7 +79,8 @@ auto firstf(F&& f, const std::optional<std::pair<A, C>>& m)
 Int64 mul64(Int64 a, Int64 b, std::source_location where = std::source_location::current());
 // The non-negative core of mul64.
 Int64 mul64_(Int64 a, Int64 b, std::source_location where = std::source_location::current());
-inline Int mul(Int a, Int b, std::source_location where = std::source_location::current()) { return mul64(a, b, where); }
+// mul64 on machine ints.
+Int mul(Int a, Int b, std::source_location where = std::source_location::current());
 Int32 mul32(Int32 a, Int32 b, std::source_location where = std::source_location::current());
 // The low 32 bits, unchecked.
 constexpr Int32 int64ToInt32(Int64 x) noexcept { return static_cast<Int32>(static_cast<Word32>(x)); }
