@@ -1,5 +1,6 @@
 // Unboxed arrays in input/output, and block transfer between handles and byte arrays.
 #include "Data/Array/IO.hpp"
+#include "qz/SomeExceptionValue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,13 @@ TEST(HandleTransfer, IllegalSizes) {
         EXPECT_EQ(g.location, "hGetArray");
         EXPECT_EQ(g.description, c.description);
         EXPECT_EQ(g.what, "{handle: " + f.path + "}: hGetArray: invalid argument (" + c.description + ")");
+        // The stack recorded with it: ioException's one frame, frozen.
+        const qz::CallStack& cs = qz::lastThrowCallStack();
+        ASSERT_EQ(cs.getCallStack().size(), 1u);
+        EXPECT_EQ(cs.getCallStack()[0].first, "ioException");
+        EXPECT_EQ(cs.getCallStack()[0].second.srcLocModule, "Data.Array.IO");
+        EXPECT_EQ(cs.getCallStack()[0].second.srcLocPackage, "array");
+        EXPECT_TRUE(cs.isFrozen());
         IOFailure p = ioFailure([&] { hPutArray(h, a, c.count); });
         EXPECT_EQ(p.location, "hPutArray");
         EXPECT_EQ(p.description, c.description);

@@ -1,5 +1,6 @@
 #include "Data/Array/IO.hpp"
 
+#include "qz/SomeExceptionValue.hpp"
 #include "qz/Utf8.hpp"
 
 #include <cstring>
@@ -10,8 +11,12 @@ namespace qz::Data::Array::IO::detail {
 void illegalBufferSize(const System::IO::Handle& h, const char* location, Int count) {
     String shown;
     qz::showsPrec(9, count, shown);
-    throw IOException(IOErrorType::InvalidArgument, location, "illegal buffer size " + toUtf8(shown), std::nullopt,
-                      std::nullopt, h.name());
+    // Raised as ioException raises it here: the recorded stack is that one frame, frozen.
+    const std::source_location w = std::source_location::current();
+    const SrcLoc at{"array", "Data.Array.IO", w.file_name(), int(w.line()), int(w.column()), int(w.line()), int(w.column())};
+    qz::throwIO(IOException(IOErrorType::InvalidArgument, location, "illegal buffer size " + toUtf8(shown), std::nullopt,
+                            std::nullopt, h.name()),
+                CallStack().push("ioException", at).freeze());
 }
 
 Int getBytes(const System::IO::Handle& h, unsigned char* to, Int count) {
