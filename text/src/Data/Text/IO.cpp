@@ -91,9 +91,11 @@ Text hGetContents(const Handle& h) {
         }
         return concat(chunks);
     });
-    // Unlike a close inside the read, a failing close is reported: the data may be fine, but
-    // the caller should hear that the descriptor was not released cleanly.
-    System::IO::hClose(h);
+    // The text is whole by now: a failing close loses nothing of it, so it is not reported.
+    try {
+        System::IO::hClose(h);
+    } catch (const IOException&) {
+    }
     return r;
 }
 
