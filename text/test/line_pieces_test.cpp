@@ -6,6 +6,7 @@
 #include "Data/Text/Internal/IO.hpp"
 #include "Data/Text/Lazy/IO.hpp"
 #include "System/IO.hpp"
+#include "System/IO/Internals.hpp"
 #include "io_test_util.hpp"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,21 @@ TEST(LinePieces, ALongLineComesInPiecesOfTheBuffer) {
 // CRLF mode: the buffer holds a, b, c, CR and the next device read delivers LF, d, e, f, LF.
 // The line is a, b, c followed by the empty piece that the CR left, and the buffer goes on at
 // d, e, f, LF; a line that the end of input cuts after a CR keeps the CR as its last piece.
+// readChunk on the locked state: all that is pending after a fill; a held-back CR is moved to
+// the front and completed by the next fill; at the end the fill's end-of-file error propagates.
+TEST(LinePieces, ReadChunkOnTheLockedState) {
+    iotest::TempFile f;
+    f.write("abc\r\nd");
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    hSetBuffering(h, BlockBuffering(4));
+    hSetNewlineMode(h, universalNewlineMode);
+    auto chunk = [&] { return bytes(qz::System::IO::Internals::wantReadableHandle("t", h, [](HandleState& s) { return TI::readChunk(s); })); };
+    EXPECT_EQ(chunk(), "abc"); // the CR waits
+    EXPECT_EQ(chunk(), "\nd");
+    EXPECT_EQ(iotest::message([&] { chunk(); }), f.path + ": hGetChunk: end of file");
+    hClose(h);
+}
+
 TEST(LinePieces, CrlfPairSplitBetweenDeviceReads) {
     iotest::Pipe p;
     ::fcntl(p.fds[0], F_SETFL, 0);

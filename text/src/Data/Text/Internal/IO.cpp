@@ -491,6 +491,33 @@ std::pair<Text, bool> readChunkOrEnd(const char* op, HandleState& s) {
     return {std::move(t), false};
 }
 
+void refillCharBuffer(HandleState& s, const char* op) {
+    const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
+    const std::size_t pending = s.cw - s.cr;
+    if (pending == 0) {
+        if (!s.fillChars(op)) s.failEOF(op);
+    } else if (crlf && pending == 1 && s.cbuf[s.cr] == U'\r') {
+        // The held-back '\r' moves to the front; the fill adds what follows it.
+        s.cbuf[0] = U'\r';
+        s.cr = 0;
+        s.cw = 1;
+        if (!s.fillChars(op)) s.failEOF(op);
+    }
+}
+
+Text readChunk(HandleState& s, const char* op) {
+    refillCharBuffer(s, op);
+    if (!(s.encoding && s.newlineMode.inputNL == Newline::CRLF)) {
+        Text t = unpack(s.cbuf.data(), s.cr, s.cw);
+        s.cr = s.cw = 0;
+        return t;
+    }
+    auto [t, p] = unpack_nl(s.cbuf.data(), s.cr, s.cw);
+    s.cr = p;
+    if (s.cr == s.cw) s.cr = s.cw = 0;
+    return std::move(t);
+}
+
 Text hGetChunkWith(const char* op, const Handle& h) {
     return Internals::wantReadableHandle(op, h, [&](HandleState& s) { return readChunkOrEnd(op, s).first; });
 }

@@ -54,6 +54,14 @@ std::vector<Text> hGetLinePieces(const Handle& h);
 // The same line as one text.
 Text hGetLineText(const Handle& h);
 
+// On the locked state of a handle open for reading. refillCharBuffer makes characters
+// available: a fill when none is pending, or when only a held-back '\r' of CRLF input is (moved
+// to the front, so that the fill can complete its pair); otherwise nothing. readChunk then
+// gives every pending character as one text (in CRLF mode, translated, with a final '\r' left
+// pending). At end of input the fill raises the end-of-file error, naming op.
+void refillCharBuffer(System::IO::HandleState& s, const char* op = "hGetChunk");
+Text readChunk(System::IO::HandleState& s, const char* op = "hGetChunk");
+
 // Everything that is buffered, after one refill when nothing is (or only a held-back
 // carriage return is); the empty text at end of input, which is not an error. Errors name op.
 Text hGetChunkWith(const char* op, const Handle& h);
