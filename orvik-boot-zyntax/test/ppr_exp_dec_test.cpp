@@ -268,6 +268,19 @@ TEST(PprDec, InfoAndSmallTypes) {
     EXPECT_EQ(pp(Phases(FromPhase{1})), "[1]");
     EXPECT_EQ(pp(Phases(AllPhases{})), "");
     EXPECT_EQ(render(P::unboxedSumBars(P::ppr(var(U"e")), 1, 3)), "(# e| | #)");
+    // Counts are true differences: below zero there are no bars, whatever the word's range.
+    constexpr qz::Int lo = std::numeric_limits<qz::Int>::min(), hi = std::numeric_limits<qz::Int>::max();
+    EXPECT_EQ(render(P::unboxedSumBars(P::ppr(var(U"e")), 1, lo)), "(# e #)");
+    EXPECT_EQ(render(P::unboxedSumBars(P::ppr(var(U"e")), lo, lo)), "(# e #)");
+    EXPECT_THROW(P::unboxedSumBars(P::ppr(var(U"e")), -1, hi), std::length_error);
+    // The keyword forms of the type definition, and the lower-case rendering of a value.
+    const auto bT = P::ppr(n(U"a"));
+    const Con conA = NormalC{n(U"A"), {}};
+    EXPECT_EQ(render(P::ppr_data(true, qz::Orvik::Internal::Zyntax::PprLib::empty(), {}, n(U"T"), bT, std::nullopt, {conA}, {})), "data T a = A");
+    EXPECT_EQ(render(P::ppr_type_data(true, qz::Orvik::Internal::Zyntax::PprLib::empty(), {}, n(U"T"), bT, std::nullopt, {conA}, {})), "type data T a = A");
+    EXPECT_EQ(render(P::ppr_newtype(true, qz::Orvik::Internal::Zyntax::PprLib::empty(), {}, n(U"T"), bT, std::nullopt, conA, {})), "newtype T a = A");
+    EXPECT_EQ(render(P::showtextl(Callconv::CCall)), "ccall");
+    EXPECT_EQ(render(P::showtextl(qz::Int(-12))), "-12");
     EXPECT_EQ(render(P::parensIf(false, qz::Orvik::Internal::Zyntax::PprLib::empty())), "");
     EXPECT_EQ(render(P::parensIf(true, qz::Orvik::Internal::Zyntax::PprLib::empty())), "()");
 }

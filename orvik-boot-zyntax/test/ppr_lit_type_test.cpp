@@ -227,6 +227,17 @@ TEST(PprType, FlagTablesAndTheGeneralForall) {
     const qz::Data::Typeable::TyCon arg = qz::Data::Typeable::typeRepTyCon(qz::Data::Typeable::someTypeRep<P::TypeArg>());
     EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConName(arg)), "TypeArg");
     EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConModule(arg)), "Orvik.Internal.Zyntax.Ppr");
+    // Its constructors as types, each of kind Type -> TypeArg.
+    for (const auto* c : {&P::tANormalConTyCon(), &P::tyArgConTyCon()}) {
+        EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConModule(*c)), "Orvik.Internal.Zyntax.Ppr");
+        EXPECT_EQ(qz::Data::Typeable::tyConKindArgs(*c), 0);
+    }
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConName(P::tANormalConTyCon())), "'TANormal");
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConName(P::tyArgConTyCon())), "'TyArg");
+    // An application printed from the pair that split gives.
+    const Type app = tapp(tapp(tcon(U"Either"), tvar(U"a")), tvar(U"b"));
+    EXPECT_EQ(render(P::pprTyApp(P::noPrec, P::split(app))), "Either a b");
+    EXPECT_EQ(render(P::pprTyApp(P::appPrec, P::split(app))), "(Either a b)");
 }
 
 TEST(PprType, FieldsAndConstructors) {

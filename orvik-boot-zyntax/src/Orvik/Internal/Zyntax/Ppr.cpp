@@ -1,9 +1,11 @@
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
 
 #include "Data/Char.hpp"
+#include "Orvik/Internal/Zyntax/Data.hpp"
 #include "Text/PrettyPrint/Stack.hpp"
 
 #include <bit>
+#include <stdexcept>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -99,8 +101,17 @@ Doc bar() {
 Doc quoteParens(Doc d) { return bes(bes(text(U"'("), std::move(d)), text(U")")); }
 Doc hashParens(Doc d) { return bes(bes(text(U"(# "), std::move(d)), text(U" #)")); }
 Doc unboxedSumBars(Doc d, Int alt, Int arity) {
-    auto bars = [](Int i) { return i > 0 ? hsep(std::vector<Doc>(static_cast<std::size_t>(i), bar())) : empty(); };
-    return hashParens(bes(bes(bars(alt - 1), std::move(d)), bars(arity - alt)));
+    // The counts are true differences: one below zero is no bars, one past the machine word
+    // could not be printed anyway.
+    auto bars = [](Int a, Int b) {
+        Int i;
+        if (__builtin_sub_overflow(a, b, &i)) {
+            if (a < b) return empty();
+            throw std::length_error("unboxedSumBars: more bars than can be printed");
+        }
+        return i > 0 ? hsep(std::vector<Doc>(static_cast<std::size_t>(i), bar())) : empty();
+    };
+    return hashParens(bes(bes(bars(alt, 1), std::move(d)), bars(arity, alt)));
 }
 Doc pprBndrVis(BndrVis v, Doc d) { return v == BndrVis::BndrReq ? d : bes(char_(U'@'), std::move(d)); }
 std::optional<Type> fromTANormal(const TypeArg& a) {
@@ -704,21 +715,22 @@ Doc ppr_tf_equation(const TySynEqn& e) {
     return bsp(bsp(bsp(ppr_bndrs(e.binders), pprType(noPrec, e.lhs)), tEq()), pprType(noPrec, e.rhs));
 }
 
-namespace {
-Doc showtextl(const String& shown) {
+Doc showtextlOf(const String& shown) {
     String s = shown;
     for (Char& c : s) c = Data::Char::toLower(c);
     return text(std::move(s));
 }
+
+namespace {
 Doc callconvDoc(Callconv c) {
-    static const Doc docs[] = {showtextl(show(Callconv::CCall)), showtextl(show(Callconv::StdCall)),
-                               showtextl(show(Callconv::CApi)), showtextl(show(Callconv::Prim)),
-                               showtextl(show(Callconv::JavaScript))};
+    static const Doc docs[] = {showtextlOf(show(Callconv::CCall)), showtextlOf(show(Callconv::StdCall)),
+                               showtextlOf(show(Callconv::CApi)), showtextlOf(show(Callconv::Prim)),
+                               showtextlOf(show(Callconv::JavaScript))};
     return docs[static_cast<int>(c)];
 }
 Doc safetyDoc(Safety s) {
-    static const Doc docs[] = {showtextl(show(Safety::Unsafe)), showtextl(show(Safety::Safe)),
-                               showtextl(show(Safety::Interruptible))};
+    static const Doc docs[] = {showtextlOf(show(Safety::Unsafe)), showtextlOf(show(Safety::Safe)),
+                               showtextlOf(show(Safety::Interruptible))};
     return docs[static_cast<int>(s)];
 }
 } // namespace
@@ -1193,6 +1205,29 @@ Doc PprInstance<Info>::ppr(const Info& info) {
                 return bsp(bsp(bsp(text(U"Type variable"), pprName_(NameIs::Alone, c.name)), equals()), pprType(noPrec, c.type));
         },
         static_cast<const Info::variant&>(info));
+}
+
+} // namespace qz::Orvik::Internal::Zyntax::Ppr
+
+namespace qz::Orvik::Internal::Zyntax::Ppr {
+
+namespace {
+qz::Data::Typeable::KindRep typeArgConKind() {
+    namespace T = qz::Data::Typeable;
+    return T::KindRepFun{T::KindRepTyConApp{T::typeRepTyCon(T::typeRep<Syntax::Type>()), {}},
+                         T::KindRepTyConApp{T::typeRepTyCon(T::typeRep<TypeArg>()), {}}};
+}
+} // namespace
+
+const qz::Data::Typeable::TyCon& tANormalConTyCon() {
+    static const qz::Data::Typeable::TyCon c =
+        qz::Data::Typeable::mkTyCon(U"orvik-boot-zyntax", U"Orvik.Internal.Zyntax.Ppr", U"'TANormal", 0, typeArgConKind());
+    return c;
+}
+const qz::Data::Typeable::TyCon& tyArgConTyCon() {
+    static const qz::Data::Typeable::TyCon c =
+        qz::Data::Typeable::mkTyCon(U"orvik-boot-zyntax", U"Orvik.Internal.Zyntax.Ppr", U"'TyArg", 0, typeArgConKind());
+    return c;
 }
 
 } // namespace qz::Orvik::Internal::Zyntax::Ppr

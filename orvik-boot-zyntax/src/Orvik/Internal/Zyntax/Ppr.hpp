@@ -202,6 +202,8 @@ Doc pprFunArgType(const Type& t);
 Doc pprInfixT(Precedence p, const Type& t);
 std::pair<Type, std::vector<TypeArg>> split(const Type& t);
 Doc pprTyApp(Precedence p, const Type& head, const std::vector<TypeArg>& args);
+// The same on the pair that split gives.
+inline Doc pprTyApp(Precedence p, const std::pair<Type, std::vector<TypeArg>>& app) { return pprTyApp(p, app.first, app.second); }
 Doc pprParendTypeArg(const TypeArg& a);
 Doc ppr_sig(const Name& n, const Type& t);
 
@@ -232,7 +234,26 @@ Doc pprGadtRHS(const std::vector<BangType>& fields, const Type& result);
 Doc ppr_typedef(const String& keyword, bool topLevel, Doc prefix, const Cxt& ctx, const std::optional<Name>& name,
                 Doc args, const std::optional<Kind>& kind, const std::vector<Con>& cons,
                 const std::vector<DerivClause>& derivs);
+inline Doc ppr_data(bool topLevel, Doc prefix, const Cxt& ctx, const std::optional<Name>& name, Doc args,
+                    const std::optional<Kind>& kind, const std::vector<Con>& cons, const std::vector<DerivClause>& derivs) {
+    return ppr_typedef(U"data", topLevel, std::move(prefix), ctx, name, std::move(args), kind, cons, derivs);
+}
+inline Doc ppr_type_data(bool topLevel, Doc prefix, const Cxt& ctx, const std::optional<Name>& name, Doc args,
+                         const std::optional<Kind>& kind, const std::vector<Con>& cons, const std::vector<DerivClause>& derivs) {
+    return ppr_typedef(U"type data", topLevel, std::move(prefix), ctx, name, std::move(args), kind, cons, derivs);
+}
+inline Doc ppr_newtype(bool topLevel, Doc prefix, const Cxt& ctx, const std::optional<Name>& name, Doc args,
+                       const std::optional<Kind>& kind, const Con& con, const std::vector<DerivClause>& derivs) {
+    return ppr_typedef(U"newtype", topLevel, std::move(prefix), ctx, name, std::move(args), kind, {con}, derivs);
+}
 Doc ppr_tySyn(Doc prefix, const std::optional<Name>& name, Doc args, const Type& rhs);
+// The value's rendering in lower case (the simple one-to-one mapping).
+Doc showtextlOf(const String& shown);
+template <class T>
+    requires requires(const T& x) { qz::show(x); }
+Doc showtextl(const T& x) {
+    return showtextlOf(qz::show(x));
+}
 Doc ppr_tf_head(const TypeFamilyHead& h);
 Doc ppr_tf_equation(const TySynEqn& e);
 Doc pprPatSynType(const PatSynType& t);
@@ -265,3 +286,9 @@ struct qz::ShowInstance<qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag>
 };
 QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Ppr", "ForallVisFlag")
 QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Ppr::TypeArg, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Ppr", "TypeArg")
+
+namespace qz::Orvik::Internal::Zyntax::Ppr {
+// The type constructors of TypeArg's constructors used as types: 'TANormal, 'TyArg :: Type -> TypeArg.
+const Data::Typeable::TyCon& tANormalConTyCon();
+const Data::Typeable::TyCon& tyArgConTyCon();
+} // namespace qz::Orvik::Internal::Zyntax::Ppr
