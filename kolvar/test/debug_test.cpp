@@ -79,6 +79,15 @@ TEST(Valid, EachViolationWithItsPath) {
     EXPECT_EQ(valid(M::Full(fk.freeze())), invalid(INV6_misplaced_hash{10}, 9, 5));
 }
 
+// A chain of one-child nodes far deeper than any hash: checked and dropped without one nested
+// call per level.
+TEST(Valid, AChainDeeperThanAnyHash) {
+    M m = bi(0x3, {leaf(1, 0), leaf(2, 1)});
+    for (int i = 0; i < 1000000; ++i) m = bi(0x1, {m});
+    // Deeper than 64 bits the path wraps around as the hash's bits do: both leaves fit again.
+    EXPECT_EQ(valid(m), V(Valid{})) << text(valid(m));
+}
+
 TEST(Valid, RenderedText) {
     EXPECT_EQ(text(valid(bi(0x1, {leaf(1, 0)}))),
               "Invalid INV5_BitmapIndexed_invalid_single_subtree (SubHashPath {partialHash = 0, lengthInBits = 0})");

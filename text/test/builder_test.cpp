@@ -295,7 +295,7 @@ TEST(LazyBuilder, Instances) {
         return s;
     }()));
     EXPECT_EQ(all(B::mconcat({B::singleton(U'a'), B::mempty(), B::singleton(U'b')})), "ab");
-    EXPECT_EQ(all(B::Functions::op_append(B::singleton(U'1'), B::singleton(U'2'))), "12");
+    EXPECT_EQ(all(B::Functions::append(B::singleton(U'1'), B::singleton(U'2'))), "12");
     EXPECT_EQ(B::i2d(7), U'7');
     EXPECT_EQ(B::i2d(10), Char(58));
 }

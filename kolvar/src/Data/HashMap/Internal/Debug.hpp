@@ -134,19 +134,26 @@ struct Checker {
         return (h & maskBits) != p;
     }
 
-    static Validity<K> children(const Branch* b, Bitmap bm, Word p, Int n) {
-        for (Int i = 0; i < 32; ++i) {
+    // A node still to check, with its path.
+    struct Pending {
+        const Node* t;
+        Word p;
+        Int n;
+    };
+
+    // A branch's children, pushed so that the first comes off the stack first.
+    static void children(const Branch* b, Bitmap bm, Word p, Int n, std::vector<Pending>& todo) {
+        for (Int i = 31; i >= 0; --i) {
             Bitmap m = Bitmap(1) << i;
             if (!(bm & m)) continue;
             Int at = sparseIndex(bm, m);
             Word cp = p | (Word(i) << (static_cast<unsigned>(n) & 63u));
-            Validity<K> r = node(b->kids()[at], cp, n + bitsPerSubkey);
-            if (std::holds_alternative<Invalid<K>>(r)) return r;
+            todo.push_back(Pending{b->kids()[at], cp, n + bitsPerSubkey});
         }
-        return Valid{};
     }
 
-    static Validity<K> node(const Node* t, Word p, Int n) {
+    // The node's own invariants; a branch's children go on the stack.
+    static Validity<K> node(const Node* t, Word p, Int n, std::vector<Pending>& todo) {
         if (!t) return bad(INV1_internal_Empty{}, p, n);
         switch (t->tag) {
         case Tag::Leaf: {
@@ -182,15 +189,30 @@ struct Checker {
                 return bad(INV4_bitmap_array_size_mismatch{b->bitmap, len}, p, n);
             if (len == 1 && O::isLeafOrCollision(b->kids()[0]))
                 return bad(INV5_BitmapIndexed_invalid_single_subtree{}, p, n);
-            return children(b, b->bitmap, p, n);
+            children(b, b->bitmap, p, n, todo);
+            return Valid{};
         }
         case Tag::Full: {
             const Branch* b = O::asBranch(t);
             if (b->width != maxChildren) return bad(INV8_bad_Full_size{b->width}, p, n);
-            return children(b, fullBitmap, p, n);
+            children(b, fullBitmap, p, n, todo);
+            return Valid{};
         }
         default: return bad(INV1_internal_Empty{}, p, n);
         }
+    }
+
+    // Depth-first pre-order from the root, on a stack of its own: a map built by hand may be
+    // a chain far deeper than any hash allows.
+    static Validity<K> tree(const Node* root) {
+        std::vector<Pending> todo{Pending{root, 0, 0}};
+        while (!todo.empty()) {
+            const Pending x = todo.back();
+            todo.pop_back();
+            Validity<K> r = node(x.t, x.p, x.n, todo);
+            if (std::holds_alternative<Invalid<K>>(r)) return r;
+        }
+        return Valid{};
     }
 };
 } // namespace detail
@@ -199,7 +221,7 @@ struct Checker {
 template <Key K, class V>
 Validity<K> valid(const HashMap<K, V>& m) {
     if (m.isEmpty()) return Valid{};
-    return detail::Checker<K, V>::node(m.node(), 0, 0);
+    return detail::Checker<K, V>::tree(m.node());
 }
 
 } // namespace qz::Data::HashMap::Internal::Debug

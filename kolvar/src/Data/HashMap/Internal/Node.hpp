@@ -231,13 +231,34 @@ inline bool slotToTop(Word& x, Word q) noexcept {
 inline Word shiftR(Hash h, Int s) noexcept { return h >> (static_cast<unsigned>(s) & 63u); }
 
 template <class K, class V>
-void destroy(Node* p) noexcept;
+void destroy(Node* p, int depth = 0) noexcept;
 template <class K, class V>
 inline void release(Node* p) noexcept {
     if (p && p->rcRelease()) destroy<K, V>(p);
 }
+// A trie's depth is bounded by its hash; one built node by node is not. Past that bound the
+// rest is freed from a list of its own instead of one nested call per level.
+inline constexpr int kDeepestTrie = 64;
 template <class K, class V>
-void destroy(Node* p) noexcept {
+void destroyChain(Node* p) noexcept {
+    std::vector<Node*> todo{p};
+    while (!todo.empty()) {
+        Node* t = todo.back();
+        todo.pop_back();
+        switch (t->tag) {
+        case Tag::Leaf: delete static_cast<LeafNode<K, V>*>(t); break;
+        case Tag::Collision: delete static_cast<CollisionNode<K, V>*>(t); break;
+        default: {
+            auto* b = static_cast<Branch*>(t);
+            for (Int i = 0; i < b->width; ++i)
+                if (Node* c = b->kids()[i]; c && c->rcRelease()) todo.push_back(c);
+            freeBranch(b);
+        }
+        }
+    }
+}
+template <class K, class V>
+void destroy(Node* p, int depth) noexcept {
     switch (p->tag) {
     case Tag::Leaf: delete static_cast<LeafNode<K, V>*>(p); break;
     case Tag::Collision: delete static_cast<CollisionNode<K, V>*>(p); break;
@@ -245,7 +266,12 @@ void destroy(Node* p) noexcept {
         auto* b = static_cast<Branch*>(p);
         // Each release waits for its child's count; asked for all at once, the misses overlap.
         for (Int i = 0; i < b->width; ++i) __builtin_prefetch(b->kids()[i], 1);
-        for (Int i = 0; i < b->width; ++i) release<K, V>(b->kids()[i]);
+        for (Int i = 0; i < b->width; ++i) {
+            Node* c = b->kids()[i];
+            if (!c || !c->rcRelease()) continue;
+            if (depth < kDeepestTrie) destroy<K, V>(c, depth + 1);
+            else destroyChain<K, V>(c);
+        }
         freeBranch(b);
     }
     }

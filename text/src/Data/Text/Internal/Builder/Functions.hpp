@@ -5,8 +5,8 @@
 namespace qz::Data::Text::Internal::Builder::Functions {
 using qz::Char;
 
-// `<>`: the same operation as append.
-inline Builder op_append(const Builder& a, const Builder& b) { return ::qz::Data::Text::Internal::Builder::append(a, b); }
+// `<>` (named append, as the operator is throughout): the builders' own append.
+using ::qz::Data::Text::Internal::Builder::append;
 using ::qz::Data::Text::Internal::Builder::i2d;
 
 } // namespace qz::Data::Text::Internal::Builder::Functions
