@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -139,6 +141,53 @@ TEST(AnyMonad, TraverseInTheListMonadKeepsEveryCombinationInOrder) {
         },
         std::vector<int>{3, 1, 2});
     EXPECT_EQ(seen, (std::vector<int>{3, 1, 2}));
+}
+
+} // namespace any_monad_test_cpp
+
+namespace any_monad_test_cpp {
+
+// A deferred monad of the test's own: a function of a counter, run later.
+template <class A>
+struct Deferred {
+    std::shared_ptr<const std::function<std::pair<A, I>(I)>> f;
+    std::pair<A, I> run(I s) const { return (*f)(s); }
+};
+template <class A, class F>
+Deferred<A> deferred(F f) {
+    return {std::make_shared<const std::function<std::pair<A, I>(I)>>(std::move(f))};
+}
+struct DeferredM {
+    template <class A>
+    using apply = Deferred<A>;
+    template <class A>
+    static Deferred<std::decay_t<A>> pure(A&& x) {
+        using B = std::decay_t<A>;
+        return deferred<B>([x = B(std::forward<A>(x))](I s) { return std::pair<B, I>(x, s); });
+    }
+    template <class A, class K>
+    static auto bind(Deferred<A> m, K k) {
+        using B = decltype(std::declval<std::invoke_result_t<K&, A>>().run(0).first);
+        return deferred<B>([m, k](I s) {
+            auto [a, s2] = m.run(s);
+            return k(std::move(a)).run(s2);
+        });
+    }
+};
+
+// Run later, a traversal's joined action nests its calls only as deep as a balanced tree of
+// the elements, and its effects still come in the elements' order.
+TEST(AnyMonad, TraversalRunLaterInADeferredMonad) {
+    const I n = qz_test::deepSize(1'000'000, 100'000);
+    std::vector<I> xs(static_cast<std::size_t>(n));
+    for (I i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = i;
+    auto act = traverse<DeferredM>([](I x) { return deferred<I>([x](I s) { return std::pair<I, I>(x * 2 + (s == x ? 0 : 1), s + 1); }); }, xs);
+    const auto [ys, count] = act.run(0);
+    EXPECT_EQ(count, n);
+    ASSERT_EQ(ys.size(), xs.size());
+    bool inOrder = true; // each action ran when the counter stood at its own index
+    for (std::size_t i = 0; i < ys.size(); ++i) inOrder = inOrder && ys[i] == I(2 * i);
+    EXPECT_TRUE(inOrder);
 }
 
 } // namespace any_monad_test_cpp

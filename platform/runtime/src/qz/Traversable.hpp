@@ -50,58 +50,69 @@ struct TraversableDefaults {
 };
 
 namespace detail {
-// The results of a traversal so far, the latest first, each node shared by every partial result
-// built on it. Released in a loop, so that a chain as long as the structure is not destroyed
-// one nested destructor per node.
+// The results of some adjacent actions of a traversal, in order: one result, or two runs of them
+// joined. Nodes are shared by every partial result built on them, so that an applicative
+// holding many partial results (the list monad) or copying them (a tag of the caller's) costs
+// one node per join, not the length.
 template <class B>
 class Results {
     struct Node {
-        B value;
-        std::shared_ptr<Node> prev;
+        std::optional<B> value;
+        std::shared_ptr<const Node> left, right;
     };
-    std::shared_ptr<Node> last_;
+    std::shared_ptr<const Node> root_;
     std::size_t size_ = 0;
-    Results(std::shared_ptr<Node> last, std::size_t size) : last_(std::move(last)), size_(size) {}
+    Results(std::shared_ptr<const Node> root, std::size_t size) : root_(std::move(root)), size_(size) {}
 
 public:
     Results() = default;
-    Results(const Results&) = default;
-    Results(Results&&) noexcept = default;
-    Results& operator=(Results other) noexcept {
-        std::swap(last_, other.last_);
-        std::swap(size_, other.size_);
-        return *this;
+    static Results one(B b) { return Results(std::make_shared<const Node>(Node{std::move(b), nullptr, nullptr}), 1); }
+    static Results join(const Results& a, const Results& b) {
+        if (!a.root_) return b;
+        if (!b.root_) return a;
+        return Results(std::make_shared<const Node>(Node{std::nullopt, a.root_, b.root_}), a.size_ + b.size_);
     }
-    ~Results() {
-        while (last_ && last_.use_count() == 1) {
-            std::shared_ptr<Node> prev = std::move(last_->prev);
-            last_ = std::move(prev);
-        }
-    }
-    Results push(B b) const { return Results(std::make_shared<Node>(Node{std::move(b), last_}), size_ + 1); }
     std::vector<B> toVector() const {
-        std::vector<const Node*> nodes;
-        nodes.reserve(size_);
-        for (const Node* n = last_.get(); n; n = n->prev.get()) nodes.push_back(n);
         std::vector<B> out;
         out.reserve(size_);
-        for (std::size_t i = nodes.size(); i-- > 0;) out.push_back(nodes[i]->value);
+        std::vector<const Node*> todo;
+        if (root_) todo.push_back(root_.get());
+        while (!todo.empty()) {
+            const Node* n = todo.back();
+            todo.pop_back();
+            if (n->value) {
+                out.push_back(*n->value);
+                continue;
+            }
+            todo.push_back(n->right.get());
+            todo.push_back(n->left.get());
+        }
         return out;
     }
 };
 
-// The actions, in order, joined in G with liftA2 from the left into the vector of their results,
-// which rebuild turns into the result. Each step joins one more result to every partial result
-// so far; shared, not copied, so that an applicative holding many partial results (the list
-// monad) or copying them (a tag of the caller's) costs one node per step, not the length.
+// The actions, in order, joined in G with liftA2 into the vector of their results, which
+// rebuild turns into the result. They are joined pairwise, level by level, so that running
+// the joined action nests its calls to the depth of a balanced tree (log n), not one call per
+// action; liftA2 is associative, so the grouping does not show.
 template <class G, class B, class MB, class Rebuild>
 auto joinActions(std::vector<MB> acts, Rebuild&& rebuild) {
-    auto acc = ApplicativeInstance<G>::pure(Results<B>{});
-    for (MB& m : acts)
-        acc = ApplicativeInstance<G>::liftA2([](const Results<B>& v, B b) { return v.push(std::move(b)); }, std::move(acc),
-                                             std::move(m));
+    using Acc = decltype(ApplicativeInstance<G>::pure(Results<B>{}));
+    std::vector<Acc> level;
+    level.reserve(acts.size());
+    for (MB& m : acts) level.push_back(Acc(FunctorInstance<G>::fmap([](B b) { return Results<B>::one(std::move(b)); }, std::move(m))));
+    if (level.empty()) level.push_back(ApplicativeInstance<G>::pure(Results<B>{}));
+    while (level.size() > 1) {
+        std::vector<Acc> next;
+        next.reserve((level.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < level.size(); i += 2)
+            next.push_back(Acc(ApplicativeInstance<G>::liftA2([](const Results<B>& a, const Results<B>& b) { return Results<B>::join(a, b); },
+                                                              std::move(level[i]), std::move(level[i + 1]))));
+        if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
+        level = std::move(next);
+    }
     return FunctorInstance<G>::fmap([rebuild = std::forward<Rebuild>(rebuild)](const Results<B>& v) { return rebuild(v.toVector()); },
-                                    std::move(acc));
+                                    std::move(level.front()));
 }
 
 // The actions of f over the elements that each(visit) reaches, in order, combined in G into
