@@ -182,6 +182,25 @@ TEST(PprType, ContextsDerivingAndBinders) {
     EXPECT_EQ(render(P::ppr_overlap(Overlap::Overlapping)), "{-# OVERLAPPING #-}");
     EXPECT_EQ(render(P::ppr_bndrs(std::nullopt)), "");
     EXPECT_EQ(render(P::ppr_bndrs(std::vector<TyVarBndr<qz::Unit>>{})), "forall.");
+    // Binders of any printable flag; separators and contexts over any printable element.
+    using SpecB = std::vector<TyVarBndr<Specificity>>;
+    EXPECT_EQ(render(P::ppr_bndrs(std::optional<SpecB>(SpecB{PlainTV<Specificity>{n(U"a"), Specificity::InferredSpec}}))), "forall {a}.");
+    EXPECT_EQ(render(P::ppr_bndrs(std::optional<std::vector<TyVarBndr<BndrVis>>>{})), "");
+    const std::vector<Name> names{n(U"x"), n(U"y")};
+    EXPECT_EQ(render(P::commaSep(names)), "x, y");
+    EXPECT_EQ(render(P::semiSep(names)), "x; y");
+    EXPECT_EQ(render(P::semiSep(std::vector<Type>{})), "");
+    auto star = [](const Name&) { return P::ppr(n(U"*")); };
+    EXPECT_EQ(render(P::commaSepWith(star, names)), "*, *");
+    EXPECT_EQ(render(P::semiSepWith(star, names)), "*; *");
+    EXPECT_EQ(render(P::sepWith(qz::Orvik::Internal::Zyntax::PprLib::text(U" |"), star, names)), "* | *");
+    // A single predicate is the function's own; several are each printed by ppr alone.
+    auto marked = [](P::Precedence k, const Type&) { return P::ppr(n(k == P::appPrec ? U"APP" : U"OTHER")); };
+    EXPECT_EQ(render(P::ppr_ctx_preds_with(marked, P::appPrec, std::vector<Type>{a})), "APP");
+    EXPECT_EQ(render(P::ppr_ctx_preds_with(marked, P::appPrec, std::vector<Type>{a, showA})), "(a, Show a)");
+    EXPECT_EQ(render(P::ppr_ctx_preds_with(marked, P::appPrec, std::vector<Type>{})), "()");
+    EXPECT_EQ(render(P::pprCtxWith(marked, std::vector<Type>{a})), "OTHER =>");
+    EXPECT_EQ(render(P::pprCtxWith(marked, std::vector<Type>{})), "");
     // Binders by flag.
     EXPECT_EQ(pp(TyVarBndr<Specificity>(PlainTV<Specificity>{n(U"a"), Specificity::InferredSpec})), "{a}");
     EXPECT_EQ(pp(TyVarBndr<Specificity>(KindedTV<Specificity>{n(U"a"), Specificity::InferredSpec, StarT{}})), "{a :: *}");

@@ -87,7 +87,7 @@ std::vector<Doc> mapDocs(const std::vector<T>& xs, F&& f) {
     return ds;
 }
 
-Doc sepWith(Doc s, std::vector<Doc> ds) { return sep(punctuate(std::move(s), std::move(ds))); }
+Doc sepDocs(Doc s, std::vector<Doc> ds) { return sep(punctuate(std::move(s), std::move(ds))); }
 
 } // namespace
 
@@ -358,24 +358,9 @@ Doc PprInstance<Lit>::ppr(const Lit& l) { return pprLit(noPrec, l); }
 
 // ---- contexts, separators, deriving --------------------------------------------------------------
 
-Doc commaSep(const std::vector<Type>& xs) { return sepWith(comma(), mapDocs(xs, PprInstance<Type>::ppr)); }
 Doc commaSepApplied(const std::vector<Name>& names) {
-    return sepWith(comma(), mapDocs(names, [](const Name& n) { return pprName_(NameIs::Applied, n); }));
+    return sepDocs(comma(), mapDocs(names, [](const Name& n) { return pprName_(NameIs::Applied, n); }));
 }
-
-namespace {
-template <class T, class F>
-Doc ppr_ctx_preds_with(F&& f, Precedence k, const std::vector<T>& preds) {
-    if (preds.empty()) return tUnit();
-    if (preds.size() == 1) return f(k, preds[0]);
-    return parens(sep(punctuate(comma(), mapDocs(preds, PprInstance<T>::ppr))));
-}
-template <class T, class F>
-Doc pprCtxWith(F&& f, const std::vector<T>& preds) {
-    if (preds.empty()) return empty();
-    return bsp(ppr_ctx_preds_with(f, funPrec, preds), tImplies());
-}
-} // namespace
 
 Doc ppr_cxt_preds(Precedence k, const Cxt& preds) { return ppr_ctx_preds_with(pprType, k, preds); }
 Doc pprCxt(const Cxt& preds) { return pprCtxWith(pprType, preds); }
@@ -406,10 +391,6 @@ Doc ppr_overlap(Overlap o) {
     return empty();
 }
 bool isStarT(const Type& t) { return std::holds_alternative<StarT>(t.node().v); }
-Doc ppr_bndrs(const std::optional<std::vector<TyVarBndr<Unit>>>& bs) {
-    if (!bs) return empty();
-    return bes(bsp(tForall(), sep(mapDocs(*bs, [](const TyVarBndr<Unit>& b) { return pprTyVarBndr(b); }))), tDot());
-}
 
 // ---- types -------------------------------------------------------------------------------------------
 

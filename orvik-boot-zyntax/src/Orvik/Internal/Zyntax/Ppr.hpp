@@ -184,15 +184,64 @@ String bytesToString(const std::vector<Word8>& bytes);
 
 // ---- contexts, separators, deriving --------------------------------------------------------------
 
-Doc commaSep(const std::vector<Type>& xs);
+// sep of the elements printed by p, each but the last followed directly by s. The elements are
+// printed from the last to the first, as everything here is (see Ppr.cpp).
+template <class T, class P>
+Doc sepWith(Doc s, P&& p, const std::vector<T>& xs) {
+    std::vector<Doc> ds(xs.size());
+    for (std::size_t i = xs.size(); i-- > 0;) ds[i] = p(xs[i]);
+    return PprLib::sep(PprLib::punctuate(std::move(s), std::move(ds)));
+}
+template <class T, class P>
+Doc commaSepWith(P&& p, const std::vector<T>& xs) {
+    return sepWith(PprLib::comma(), std::forward<P>(p), xs);
+}
+template <Ppr T>
+Doc commaSep(const std::vector<T>& xs) {
+    return commaSepWith([](const T& x) { return PprInstance<T>::ppr(x); }, xs);
+}
+// Types, the common case, also from a braced list.
+inline Doc commaSep(const std::vector<Type>& xs) { return commaSep<Type>(xs); }
 Doc commaSepApplied(const std::vector<Name>& names);
+template <class T, class P>
+Doc semiSepWith(P&& p, const std::vector<T>& xs) {
+    return sepWith(PprLib::semi(), std::forward<P>(p), xs);
+}
+template <Ppr T>
+Doc semiSep(const std::vector<T>& xs) {
+    return semiSepWith([](const T& x) { return PprInstance<T>::ppr(x); }, xs);
+}
+
+// The predicates alone: "()" for none, f k of a single one, and several in parentheses, each
+// printed by its own ppr (f and k do not apply to them).
+template <Ppr T, class F>
+Doc ppr_ctx_preds_with(F&& f, Precedence k, const std::vector<T>& preds) {
+    if (preds.empty()) return PprLib::text(U"()");
+    if (preds.size() == 1) return f(k, preds[0]);
+    return PprLib::parens(commaSep(preds));
+}
+// The context and "=>", or nothing without predicates.
+template <Ppr T, class F>
+Doc pprCtxWith(F&& f, const std::vector<T>& preds) {
+    if (preds.empty()) return PprLib::empty();
+    return PprLib::appendSpace(ppr_ctx_preds_with(std::forward<F>(f), funPrec, preds), PprLib::text(U"=>"));
+}
 Doc ppr_cxt_preds(Precedence k, const Cxt& preds);
 Doc pprCxt(const Cxt& preds);
 Doc ppr_deriv_strategy(const DerivStrategy& s);
 Doc ppr_deriv_clause(const DerivClause& c);
 Doc ppr_overlap(Overlap o);
 bool isStarT(const Type& t);
-Doc ppr_bndrs(const std::optional<std::vector<TyVarBndr<Unit>>>& bs);
+// A rule's "forall" prefix over binders of any printable flag, or nothing without a list.
+template <PprFlag F>
+Doc ppr_bndrs(const std::optional<std::vector<TyVarBndr<F>>>& bs) {
+    if (!bs) return PprLib::empty();
+    std::vector<Doc> ds(bs->size());
+    for (std::size_t i = bs->size(); i-- > 0;) ds[i] = PprFlagInstance<F>::pprTyVarBndr((*bs)[i]);
+    return PprLib::append(PprLib::appendSpace(PprLib::text(U"forall"), PprLib::sep(std::move(ds))), PprLib::text(U"."));
+}
+// Unflagged binders, also from nothing or a braced list.
+inline Doc ppr_bndrs(const std::optional<std::vector<TyVarBndr<Unit>>>& bs) { return ppr_bndrs<Unit>(bs); }
 
 // ---- types, binders, constructors --------------------------------------------------------------------
 
