@@ -11,8 +11,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace file_test_cpp {
@@ -72,9 +74,13 @@ TEST_P(Writers, NewFileGetsExactBytesAndTheMaskedDefaultMode) {
     writeBinaryFileDurableAtomic(p, bytes("hello"));
     EXPECT_EQ(contents(p), "hello");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"new.bin"});
-    EXPECT_EQ(modeOf(p), mode_t(0666 & ~fileCreationMask()));
+    // The unnamed file gets the default mode of a new file; a visible temporary file keeps the
+    // owner-only mode it was created with.
+    const mode_t want = mode_t((GetParam() ? 0600 : 0666) & ~fileCreationMask());
+    EXPECT_EQ(modeOf(p), want);
     writeBinaryFileAtomic(dir.at("b"), bytes(""));
     EXPECT_EQ(contents(dir.at("b")), "");
+    EXPECT_EQ(modeOf(dir.at("b")), want);
 }
 
 TEST_P(Writers, ExistingTargetKeepsItsModeAndIsReplacedWhole) {
@@ -131,15 +137,68 @@ TEST_P(Writers, ActionRaisingLeavesTargetAndDirectoryUnchanged) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"keep"});
 }
 
-TEST_P(Writers, AnUnsupportedErrorOfTheActionIsNotARetry) {
+// An unsupported-operation error while the unnamed file is in use (here raised by the action
+// itself) sends the whole write to a visible file, running the action again there; on the
+// visible route the same error has nowhere further to go and propagates.
+TEST_P(Writers, AnUnsupportedErrorOfTheActionRetriesOnAVisibleFile) {
+    const bool visible = GetParam();
+    const std::function<void(const std::string&, IOMode, const HandleAction&)> forms[] = {
+        [](const std::string& p, IOMode m, const HandleAction& a) { withBinaryFileDurableAtomic(p, m, a); },
+        [](const std::string& p, IOMode m, const HandleAction& a) { withBinaryFileAtomic(p, m, a); },
+    };
+    int i = 0;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(i);
+        std::string p = dir.at("u" + std::to_string(i++));
+        put(p, "abc", 0640);
+        std::vector<std::string> names;
+        auto act = [&](const Handle& h) {
+            names.push_back(h.name());
+            write(h, "X");
+            if (names.size() == 1) throw IOException(IOErrorType::UnsupportedOperation, "mine", "unsupported");
+        };
+        if (visible) {
+            EXPECT_THROW(form(p, IOMode::ReadWriteMode, act), IOException);
+            EXPECT_EQ(names.size(), 1u);
+            EXPECT_EQ(contents(p), "abc");
+        } else {
+            form(p, IOMode::ReadWriteMode, act);
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_EQ(names[0], "openAnonymousTempFileFromDir - " + p);
+            EXPECT_NE(names[1].find(".u"), std::string::npos) << names[1];
+            // The second run starts again from the old bytes, not from the first run's.
+            EXPECT_EQ(contents(p), "Xbc");
+            EXPECT_EQ(modeOf(p), mode_t(0640));
+        }
+        EXPECT_EQ(dir.entries().size(), std::size_t(i)); // no temporary file left behind
+    }
+    EXPECT_EQ(dir.entries().size(), 2u);
+    // Other errors of the action are never retried.
     int runs = 0;
-    EXPECT_THROW(withBinaryFileDurableAtomic(dir.at("u"), IOMode::WriteMode, [&](const Handle&) {
+    EXPECT_THROW(withBinaryFileDurableAtomic(dir.at("n"), IOMode::WriteMode, [&](const Handle&) {
                      ++runs;
-                     throw IOException(IOErrorType::UnsupportedOperation, "mine", "unsupported");
+                     throw IOException(IOErrorType::IllegalOperation, "mine", "illegal");
                  }),
                  IOException);
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+// A bare name resolves against the current directory, with or without a directory descriptor.
+TEST_P(Writers, BareNamesResolveAgainstTheCurrentDirectory) {
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+    struct Back {
+        const char* to;
+        ~Back() { (void)::chdir(to); }
+    } back{old};
+    writeBinaryFileAtomic("plain", bytes("p"));
+    writeBinaryFileAtomic("plain", bytes("q")); // over an existing target
+    writeBinaryFileDurableAtomic("durable", bytes("d"));
+    EXPECT_EQ(contents(dir.at("plain")), "q");
+    EXPECT_EQ(contents(dir.at("durable")), "d");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"durable", "plain"}));
 }
 
 TEST_P(Writers, ASymbolicLinkTargetIsReplacedByAFile) {
@@ -194,6 +253,12 @@ TEST(Files, ErrorLocations) {
         {[&] { ensureFileDurable(dir.at("missing")); }, "openFileFromDir", IOErrorType::NoSuchThing},
         {[&] { ensureFileDurable(dir.at("no/such")); }, "openDir", IOErrorType::NoSuchThing},
         {[&] { withDirectory(dir.path, [&](DirFd d) { openFileFromDir(d, dir.path + "/", IOMode::WriteMode); }); }, "openFileFromDir",
+         IOErrorType::NoSuchThing},
+        // The durable writers open the directory first; the plain atomic ones open no directory
+        // descriptor, so the unnamed file's open names the missing directory.
+        {[&] { writeBinaryFileDurableAtomic(dir.at("no/such"), bytes("x")); }, "openDir", IOErrorType::NoSuchThing},
+        {[&] { writeBinaryFileAtomic(dir.at("no/such"), bytes("x")); }, "openAnonymousTempFileFromDir", IOErrorType::NoSuchThing},
+        {[&] { withBinaryFileAtomic(dir.at("no/such"), IOMode::AppendMode, [](const Handle&) {}); }, "openAnonymousTempFileFromDir",
          IOErrorType::NoSuchThing},
     };
     int i = 0;
@@ -278,6 +343,26 @@ TEST(Files, FlagBits) {
     EXPECT_EQ(ravelo_at_fdcwd().unCAt, -100);
     EXPECT_EQ(ravelo_at_symlink_follow().unCAt, 0x400);
     EXPECT_EQ(ravelo_o_tmpfile().value, 020200000);
+    EXPECT_EQ(read_flags(), (CFlag{O_NOCTTY | O_RDONLY}));
+    EXPECT_EQ(ravelo_s_irusr(), 0400);
+    EXPECT_EQ(ravelo_s_iwusr(), 0200);
+    static_assert(std::is_same_v<decltype(ravelo_s_irusr()), std::int32_t>);
+}
+
+// The descriptor's function gives its result through withHandleFd, values and actions alike.
+TEST(Files, WithHandleFdGivesTheFunctionsResult) {
+    TempDir dir;
+    Handle h = System::IO::openBinaryFile(dir.at("f"), IOMode::WriteMode);
+    int n = withHandleFd(h, [](int fd) { return fd; });
+    EXPECT_GE(n, 0);
+    EXPECT_NE(::fcntl(n, F_GETFD), -1);
+    std::string s = withHandleFd(h, [](int fd) { return qz::IO<std::string>([fd] { return std::to_string(fd); }); });
+    EXPECT_EQ(s, std::to_string(n));
+    EXPECT_THROW(withHandleFd(h, [](int) -> int { throw std::runtime_error("f"); }), std::runtime_error);
+    // The lock was released when the function raised.
+    write(h, "ok");
+    System::IO::hClose(h);
+    EXPECT_EQ(contents(dir.at("f")), "ok");
 }
 
 } // namespace file_test_cpp

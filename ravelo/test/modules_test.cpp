@@ -27,8 +27,8 @@ using namespace qz;
 
 TEST(Modules, EnvironmentAndProcess) {
     namespace E = qz::Ravelo::Environment;
-    auto args = E::withArgs<IOm>({"a", "b"}, IO<std::vector<std::string>>([] { return E::getArgs(); }));
-    EXPECT_EQ(args(), (std::vector<std::string>{"a", "b"}));
+    auto args = E::withArgs<IOm>({U"a", U"b"}, IO<std::vector<std::u32string>>([] { return E::getArgs(); }));
+    EXPECT_EQ(args(), (std::vector<std::u32string>{U"a", U"b"}));
     E::setEnv("RAVELO_MODULES_TEST", "1");
     EXPECT_EQ(E::lookupEnv("RAVELO_MODULES_TEST"), std::optional<std::string>("1"));
     E::unsetEnv("RAVELO_MODULES_TEST");

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -116,15 +117,47 @@ TEST(Temporary, NumberedDirectoriesAndCleanUp) {
     EXPECT_FALSE(exists(parent));
 }
 
-TEST(Temporary, AFailingCloseStillRemovesTheFile) {
+// A close that fails (its buffered output meets a full device) is raised, and the file is then
+// left where it is rather than removed behind the caller's back.
+TEST(Temporary, AFailingCloseIsRaisedAndLeavesTheFile) {
     std::string path = "/tmp/ravelo-close-" + std::to_string(::getpid());
     { std::ofstream(path) << "x"; }
-    // Output buffered for /dev/full fails when the close flushes it (no space left).
     System::IO::Handle h = System::IO::openBinaryFile("/dev/full", System::IO::IOMode::WriteMode);
     System::IO::hSetBuffering(h, System::IO::BlockBuffering());
     System::IO::hPutBuf(h, "data", 4);
     EXPECT_THROW(Tmp::releaseTempFile(path, h), IOException);
-    EXPECT_FALSE(exists(path));
+    EXPECT_TRUE(exists(path));
+    ::unlink(path.c_str());
+
+    std::string seen;
+    EXPECT_THROW(Tmp::withTempFile("/tmp", "full.txt", [&](const std::string& p, const System::IO::Handle& t) {
+                     seen = p;
+                     System::IO::hSetBuffering(t, System::IO::BlockBuffering());
+                     System::IO::hPutBuf(t, "data", 4);
+                     System::IO::withHandleDescriptor("test", t, [](int fd) {
+                         int full = ::open("/dev/full", O_WRONLY);
+                         ::dup2(full, fd);
+                         ::close(full);
+                     });
+                 }),
+                 IOException);
+    EXPECT_TRUE(exists(seen));
+    ::unlink(seen.c_str());
+}
+
+// The temporary file's handle is a text handle in the locale's encoding, open for both ways.
+TEST(Temporary, TheFileHandleIsTextInTheLocaleEncoding) {
+    std::string text = Tmp::withTempFile("/tmp", "enc.txt", [&](const std::string& p, const System::IO::Handle& h) {
+        EXPECT_EQ(System::IO::hGetEncoding(h), System::IO::localeEncoding());
+        EXPECT_TRUE(System::IO::hIsReadable(h) && System::IO::hIsWritable(h));
+        System::IO::Strings::hPutStr(h, U"line\n");
+        System::IO::hSeek(h, System::IO::SeekMode::AbsoluteSeek, 0);
+        std::string back;
+        for (int i = 0; i < 5; ++i) back += char(System::IO::hGetChar(h));
+        EXPECT_EQ(h.name(), p);
+        return back;
+    });
+    EXPECT_EQ(text, "line\n");
 }
 
 TEST(Temporary, TimeoutReachesABlockedAction) {
@@ -243,9 +276,9 @@ TEST(SystemWrappers, ScopesRestoreAndFindsConsultThePredicate) {
     EXPECT_TRUE(RD::findFilesWith<IOm>(reject, {}, U"sh")().empty());
     EXPECT_TRUE(asked.empty());
 
-    std::vector<std::string> before = Env::getArgs();
-    std::string name = Env::getProgName();
-    auto inside = Env::withArgs<IOm>({}, qz::IO<std::pair<std::vector<std::string>, std::string>>([] {
+    std::vector<std::u32string> before = Env::getArgs();
+    std::u32string name = Env::getProgName();
+    auto inside = Env::withArgs<IOm>({}, qz::IO<std::pair<std::vector<std::u32string>, std::u32string>>([] {
         return std::pair(Env::getArgs(), Env::getProgName());
     }))();
     EXPECT_TRUE(inside.first.empty());

@@ -9,11 +9,52 @@
 #include "qz/STM.hpp"
 #include "qz/Thread.hpp"
 
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace qz::Ravelo::MVar {
 
 using qz::MVar;
+
+// The runtime's operations, each on its own; in another monad they come from lifted<M>.
+template <class A>
+qz::MVar<A> newEmptyMVar() {
+    return qz::MVar<A>();
+}
+template <class A>
+qz::MVar<A> newMVar(A x) {
+    return qz::MVar<A>(std::move(x));
+}
+template <class A>
+A takeMVar(const qz::MVar<A>& v) {
+    return v.take();
+}
+template <class A>
+void putMVar(const qz::MVar<A>& v, A x) {
+    v.put(std::move(x));
+}
+// Waits for a value and leaves it in place, in one step: no other put can come between.
+template <class A>
+A readMVar(const qz::MVar<A>& v) {
+    return v.read();
+}
+template <class A>
+std::optional<A> tryTakeMVar(const qz::MVar<A>& v) {
+    return v.tryTake();
+}
+template <class A>
+bool tryPutMVar(const qz::MVar<A>& v, A x) {
+    return v.tryPut(std::move(x));
+}
+template <class A>
+bool isEmptyMVar(const qz::MVar<A>& v) {
+    return v.isEmpty();
+}
+template <class A>
+std::optional<A> tryReadMVar(const qz::MVar<A>& v) {
+    return v.tryRead();
+}
 
 template <class A>
 A swapMVar(const qz::MVar<A>& v, A x) {
@@ -27,15 +68,23 @@ A swapMVar(const qz::MVar<A>& v, A x) {
 namespace detail {
 // take, run use(value) in the state `inner` gives, put back `next(value, result)`; on an
 // exception the old value goes back. The direct forms run an action f gives inside use, while
-// the value is taken.
+// the value is taken. A use with no result (a lock held around an effect) gives none.
 template <class A, class Use, class Next>
 auto takeUsePut(const qz::MVar<A>& v, bool masked, Use&& use, Next&& next) {
     return mask([&](const Restore& restore) {
         A x = v.take();
         try {
-            auto r = masked ? use(x) : restore([&] { return use(x); });
-            v.put(next(x, r));
-            return r;
+            if constexpr (std::is_void_v<std::invoke_result_t<Use&, const A&>>) {
+                if (masked)
+                    use(x);
+                else
+                    restore([&] { use(x); });
+                v.put(next(x, Unit{}));
+            } else {
+                auto r = masked ? use(x) : restore([&] { return use(x); });
+                v.put(next(x, r));
+                return r;
+            }
         } catch (...) {
             v.put(std::move(x));
             throw;

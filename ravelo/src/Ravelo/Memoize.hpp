@@ -26,6 +26,9 @@ template <class A>
 struct Memoized {
     std::function<A()> action;
 };
+// Every combination is the input/output one on the wrapped actions, so a chain as long as the
+// input (a loop that binds its next round, a long fold) runs, copies and drops within a bounded
+// stack as input/output chains do.
 struct MemoizedF {
     template <class A>
     using apply = Memoized<A>;
@@ -35,17 +38,26 @@ struct MemoizedF {
     }
     template <class A, class K>
     static auto bind(Memoized<A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {[m = std::move(m), k = std::move(k)]() mutable { return k(m.action()).action(); }};
+        return {IOm::bind(std::move(m.action), [k = std::move(k)](A x) mutable { return k(std::move(x)).action; })};
     }
     template <class F, class A>
     static auto fmap(F f, Memoized<A> m) {
         using B = std::decay_t<std::invoke_result_t<F&, A>>;
         return Memoized<B>{IOm::fmap(std::move(f), std::move(m.action))};
     }
+    template <class FF, class A>
+    static auto ap(Memoized<FF> ff, Memoized<A> m) {
+        using B = std::decay_t<std::invoke_result_t<FF&, A>>;
+        return Memoized<B>{ApplicativeInstance<IOm>::ap(std::move(ff.action), std::move(m.action))};
+    }
     template <class F, class A, class B>
     static auto liftA2(F f, Memoized<A> a, Memoized<B> b) {
         using C = std::decay_t<std::invoke_result_t<F&, A, B>>;
         return Memoized<C>{IOm::liftA2(std::move(f), std::move(a.action), std::move(b.action))};
+    }
+    template <class A, class B>
+    static Memoized<B> then_(Memoized<A> a, Memoized<B> b) {
+        return {IOm::then_(std::move(a.action), std::move(b.action))};
     }
 };
 
@@ -60,6 +72,9 @@ A runMemoized(const Memoized<A>& m) {
 namespace detail {
 template <class A>
 using Outcome = Either<SomeExceptionValue, A>;
+// An action with no result is remembered as one whose result is unit.
+template <class F>
+using ResultOf = Exception::detail::ResU<F>;
 template <class A>
 A give(const Outcome<A>& o) {
     if (o.isLeft()) Exception::throwIO(o.left());
@@ -70,7 +85,7 @@ A give(const Outcome<A>& o) {
 // memoizeRef(f): the cell is made now, not at the first run.
 template <class F>
 auto memoizeRef(F f) {
-    using A = std::invoke_result_t<F&>;
+    using A = detail::ResultOf<F>;
     qz::IORef<std::optional<detail::Outcome<A>>> cell{std::nullopt};
     return Memoized<A>{[cell, f = std::move(f)]() mutable -> A {
         if (auto o = cell.read()) return detail::give(*o);
@@ -82,7 +97,7 @@ auto memoizeRef(F f) {
 // memoizeMVar(f): first runs are serialised; the action runs at most once.
 template <class F>
 auto memoizeMVar(F f) {
-    using A = std::invoke_result_t<F&>;
+    using A = detail::ResultOf<F>;
     qz::MVar<std::optional<detail::Outcome<A>>> var{std::optional<detail::Outcome<A>>()};
     return Memoized<A>{[var, f = std::move(f)]() mutable -> A {
         detail::Outcome<A> o = mask([&](const Restore& restore) {

@@ -26,7 +26,16 @@ std::pair<std::string, Handle> openTempFile(const std::string& dir, const std::s
         std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + stem +
                            std::to_string(counter.fetch_add(7919, std::memory_order_relaxed) % 1000000000) + ext;
         int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd >= 0) return {path, System::IO::registerDescriptor(fd, System::IO::IOMode::ReadWriteMode, path)};
+        if (fd >= 0) {
+            try {
+                return {path, System::IO::fdToHandle_(fd, System::IO::IODeviceType::RegularFile, false, path,
+                                                      System::IO::IOMode::ReadWriteMode, false)};
+            } catch (...) {
+                ::close(fd);
+                ::unlink(path.c_str());
+                throw;
+            }
+        }
         if (errno != EEXIST) throw IOException::fromErrno("openTempFile", errno, path);
     }
 }
@@ -47,15 +56,13 @@ std::string canonicalTempDirectory() {
 }
 
 void releaseTempFile(const std::string& path, const Handle& h) {
-    // The file goes whether or not the close succeeds; a close error is raised afterwards.
-    std::exception_ptr closeError;
+    // A failed close leaves the file for whoever handles the error; only a closed file goes.
+    System::IO::hClose(h);
     try {
-        System::IO::hClose(h);
+        System::Directory::removeFile(fromUtf8(path));
     } catch (const IOException&) {
-        closeError = std::current_exception();
+        // Already removed or moved by the function.
     }
-    ::unlink(path.c_str());
-    if (closeError) std::rethrow_exception(closeError);
 }
 
 void releaseTempDirectory(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // Temporary files and directories that exist while the caller's function runs. Clean-up runs
-// masked and ignores a file or directory the function already removed. A temporary file is
-// removed even when closing it fails (a full disk), and that close error is then raised.
+// masked and ignores a file or directory the function already removed. When closing a
+// temporary file fails (its last output meets a full disk), the close error is raised and the
+// file is left in place, its name the one the function was given.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Ravelo/Exception.hpp"
 #include "System/IO.hpp"
@@ -14,8 +15,8 @@ namespace qz::Ravelo::Temporary {
 
 using System::IO::Handle;
 
-// The new file's path and a handle on it (read-write, binary), from "dir/template": the
-// template's name and extension around a unique part.
+// The new file's path and a handle on it (read-write, text in the locale's encoding), from
+// "dir/template": the template's name and extension around a unique part.
 std::pair<std::string, Handle> openTempFile(const std::string& dir, const std::string& tmpl);
 // parent + template + n, n from the process id up, each taken name skipped; mode 0o700.
 std::string makeNumberedDirectory(const std::string& parent, const std::string& tmpl);

@@ -89,22 +89,37 @@ std::string temporaryName(const std::string& name) {
     return "." + name.substr(0, room) + unique + ".tmp";
 }
 
-// Creates a visible temporary file exclusively; answers its name and descriptor.
-std::pair<std::string, int> reserveVisible(DirFd d, const std::string& name) {
+// Where a write names its files: by their bare names relative to the directory's descriptor,
+// or, for the writers that open no directory, by paths relative to the current directory (the
+// target's own directory part in front of each name).
+struct Place {
+    std::optional<DirFd> dir;
+    std::string prefix;
+    int fd() const { return dir ? dir->unDirFd : AT_FDCWD; }
+    std::string at(const std::string& name) const { return prefix + name; }
+};
+Place placeFor(std::optional<DirFd> d, const std::string& path) {
+    if (d) return {d, ""};
+    std::size_t slash = path.rfind('/');
+    return {std::nullopt, slash == std::string::npos ? "" : path.substr(0, slash + 1)};
+}
+
+// Creates a visible temporary file exclusively, owner-only; answers its name and descriptor.
+std::pair<std::string, int> reserveVisible(const Place& p, const std::string& name) {
     for (;;) {
         std::string tmp = temporaryName(name);
-        int fd = retryingEintr([&] { return ::openat(d.unDirFd, tmp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOCTTY, 0600); });
+        int fd = retryingEintr([&] { return ::openat(p.fd(), p.at(tmp).c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOCTTY, 0600); });
         if (fd >= 0) return {tmp, fd};
         if (errno != EEXIST) raiseErrno("openBinaryTempFile", errno);
     }
 }
 
 struct RemoveOnFailure {
-    DirFd d;
+    const Place& p;
     std::string name;
     bool armed = true;
     ~RemoveOnFailure() {
-        if (armed) ::unlinkat(d.unDirFd, name.c_str(), 0);
+        if (armed) ::unlinkat(p.fd(), p.at(name).c_str(), 0);
     }
 };
 
@@ -137,22 +152,27 @@ std::optional<mode_t> copyOldContents(IOMode mode, const std::string& path, cons
     return st.st_mode & 07777;
 }
 
-void setMode(const Handle& h, std::optional<mode_t> old) {
-    mode_t m = old ? *old : mode_t(0666 & ~fileCreationMask());
+void setMode(const Handle& h, mode_t m) {
     withHandleFd(h, [&](int fd) {
         if (::fchmod(fd, m) != 0) raiseErrno("setFdMode", errno);
     });
 }
 
-void renameInto(DirFd d, const std::string& from, const std::string& to) {
-    if (retryingEintr([&] { return ::renameat(d.unDirFd, from.c_str(), d.unDirFd, to.c_str()); }) != 0)
-        raiseErrno("atomicFileCreate - c_safe_renameat", errno);
+// One step over the target: renameat relative to the descriptor, or the plain rename of the
+// two paths when there is none.
+void renameInto(const Place& p, const std::string& from, const std::string& to) {
+    if (p.dir) {
+        if (retryingEintr([&] { return ::renameat(p.fd(), from.c_str(), p.fd(), to.c_str()); }) != 0)
+            raiseErrno("atomicFileCreate - c_safe_renameat", errno);
+    } else if (::rename(p.at(from).c_str(), p.at(to).c_str()) != 0) {
+        throw IOException::fromErrno("rename", errno, p.at(from));
+    }
 }
 
 // Without /proc the unnamed file cannot be linked: its bytes go to a visible file instead.
-void placeByCopy(DirFd d, int fd, const std::string& name, mode_t m) {
-    auto [tmp, out] = reserveVisible(d, name);
-    RemoveOnFailure guard{d, tmp};
+void placeByCopy(const Place& p, int fd, const std::string& name, mode_t m) {
+    auto [tmp, out] = reserveVisible(p, name);
+    RemoveOnFailure guard{p, tmp};
     struct Close {
         int fd;
         ~Close() { ::close(fd); }
@@ -173,23 +193,23 @@ void placeByCopy(DirFd d, int fd, const std::string& name, mode_t m) {
         at += n;
     }
     if (::fchmod(out, m) != 0) raiseErrno("setFdMode", errno);
-    renameInto(d, tmp, name);
+    renameInto(p, tmp, name);
     guard.armed = false;
 }
 
-void linkAnonymous(DirFd d, const Handle& h, const std::string& name, std::optional<mode_t> old) {
-    setMode(h, old);
+void linkAnonymous(const Place& p, const Handle& h, const std::string& name, std::optional<mode_t> old) {
+    setMode(h, old ? *old : mode_t(0666 & ~fileCreationMask()));
     withHandleFd(h, [&](int fd) {
         std::string src = "/proc/self/fd/" + std::to_string(fd);
         auto link = [&](const std::string& to) {
-            return retryingEintr([&] { return ::linkat(AT_FDCWD, src.c_str(), d.unDirFd, to.c_str(), AT_SYMLINK_FOLLOW); });
+            return retryingEintr([&] { return ::linkat(AT_FDCWD, src.c_str(), p.fd(), p.at(to).c_str(), AT_SYMLINK_FOLLOW); });
         };
         if (link(name) == 0) return;
         int e = errno;
         if (e == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
             struct stat st;
             if (::fstat(fd, &st) != 0) raiseErrno("atomicFileCreate - c_safe_linkat - anonymous", errno);
-            return placeByCopy(d, fd, name, st.st_mode & 07777);
+            return placeByCopy(p, fd, name, st.st_mode & 07777);
         }
         if (e != EEXIST) raiseErrno("atomicFileCreate - c_safe_linkat - anonymous", e);
         // The target exists: link to a fresh name nothing else owns, then rename it over.
@@ -199,56 +219,70 @@ void linkAnonymous(DirFd d, const Handle& h, const std::string& name, std::optio
                 if (errno == EEXIST) continue;
                 raiseErrno("atomicFileCreate - c_safe_linkat - visible", errno);
             }
-            RemoveOnFailure guard{d, tmp};
-            renameInto(d, tmp, name);
+            RemoveOnFailure guard{p, tmp};
+            renameInto(p, tmp, name);
             guard.armed = false;
             return;
         }
     });
 }
 
-// The unnamed file, or nothing when the platform or the file system has none.
-std::optional<Handle> tryAnonymous(DirFd d, const std::string& path, IOMode mode) {
-    if (tmpfileUnsupported()) return std::nullopt;
+// The write through an unnamed file; false, with nothing placed, when the visible route must
+// be taken instead: the platform or the file system has no unnamed files, or something done
+// with the unnamed file met an operation its file system does not support. The caller's
+// action has then perhaps run once already; it runs again on the visible route.
+bool writeThroughAnonymous(const Place& p, const std::string& path, IOMode mode, const HandleAction& act, bool durable) {
+    if (tmpfileUnsupported()) return false;
+    const std::string name = fileNameOf(path);
     try {
-        return openAnonymousTempFileFromDir(d, path, mode);
+        std::optional<Handle> anon;
+        try {
+            anon = openAnonymousTempFileFromDir(p.dir, path, mode);
+        } catch (const IOException& e) {
+            // Kernels that predate the flag read it as O_DIRECTORY and refuse with EISDIR.
+            if (e.errnum() == EISDIR) return false;
+            throw;
+        }
+        auto body = [&](const Handle& h) {
+            std::optional<mode_t> old = copyOldContents(mode, path, h);
+            act(h);
+            if (durable) syncHandleToDisk("atomicDurableTempFileCreate", h);
+            else System::IO::hFlush(h);
+            linkAnonymous(p, h, name, old);
+        };
+        System::IO::detail::withHandle(*anon, body);
+        return true;
     } catch (const IOException& e) {
-        // Old kernels refuse the flag with EISDIR, file systems without support with
-        // EOPNOTSUPP: both mean the visible route.
-        if (e.type() == IOErrorType::UnsupportedOperation || e.errnum() == EISDIR || e.errnum() == EOPNOTSUPP) return std::nullopt;
+        if (e.type() == IOErrorType::UnsupportedOperation) return false;
         throw;
     }
 }
 
-void atomicWrite(DirFd d, const std::string& path, IOMode mode, const HandleAction& act, bool durable) {
+// The write through a visible temporary file, reserved, closed and reopened in the mode; it
+// is removed again unless it was renamed over the target.
+void writeThroughVisible(const Place& p, const std::string& path, IOMode mode, const HandleAction& act, bool durable) {
     const std::string name = fileNameOf(path);
-    const char* label = "atomicDurableTempFileCreate";
-    if (std::optional<Handle> anon = tryAnonymous(d, path, mode)) {
-        auto body = [&](const Handle& h) {
-            std::optional<mode_t> old = copyOldContents(mode, path, h);
-            act(h);
-            if (durable) syncHandleToDisk(label, h);
-            else System::IO::hFlush(h);
-            linkAnonymous(d, h, name, old);
-        };
-        System::IO::detail::withHandle(*anon, body);
-    } else {
-        auto [tmp, reserved] = reserveVisible(d, name);
-        RemoveOnFailure guard{d, tmp};
-        ::close(reserved);
-        Handle h = openFileFromDir(d, tmp, mode);
-        auto body = [&](const Handle& hh) {
-            std::optional<mode_t> old = copyOldContents(mode, path, hh);
-            act(hh);
-            if (durable) syncHandleToDisk(label, hh);
-            else System::IO::hFlush(hh);
-            setMode(hh, old);
-            renameInto(d, tmp, name);
-            guard.armed = false;
-        };
-        System::IO::detail::withHandle(h, body);
-    }
-    if (durable) syncDirectoryToDisk(label, d);
+    auto [tmp, reserved] = reserveVisible(p, name);
+    RemoveOnFailure guard{p, tmp};
+    ::close(reserved);
+    Handle h = p.dir ? openFileFromDir(*p.dir, tmp, mode) : System::IO::openBinaryFile(p.at(tmp), mode);
+    auto body = [&](const Handle& hh) {
+        std::optional<mode_t> old = copyOldContents(mode, path, hh);
+        act(hh);
+        if (durable) syncHandleToDisk("atomicDurableTempFileCreate", hh);
+        else System::IO::hFlush(hh);
+        // A new file keeps the mode its temporary file was created with.
+        if (old) setMode(hh, *old);
+        renameInto(p, tmp, name);
+        guard.armed = false;
+    };
+    System::IO::detail::withHandle(h, body);
+}
+
+void atomicWrite(std::optional<DirFd> d, const std::string& path, IOMode mode, const HandleAction& act, bool durable) {
+    const Place p = placeFor(d, path);
+    if (!writeThroughAnonymous(p, path, mode, act, durable)) writeThroughVisible(p, path, mode, act, durable);
+    if (durable) syncDirectoryToDisk("atomicDurableTempFileCreate", *d);
 }
 
 } // namespace
@@ -272,6 +306,9 @@ CFlag ravelo_o_tmpfile() {
 }
 CAt ravelo_at_fdcwd() { return {AT_FDCWD}; }
 CAt ravelo_at_symlink_follow() { return {AT_SYMLINK_FOLLOW}; }
+std::int32_t ravelo_s_irusr() { return S_IRUSR; }
+std::int32_t ravelo_s_iwusr() { return S_IWUSR; }
+CFlag read_flags() { return {flagsForMode(IOMode::ReadMode)}; }
 
 bool tmpfileUnsupported() {
     static const bool none = ravelo_o_tmpfile().value == 0;
@@ -308,14 +345,15 @@ Handle openFileFromDir(DirFd d, const std::string& path, IOMode mode) {
     return handleFromDescriptor(fd, mode, path, true);
 }
 Handle openAnonymousTempFileFromDir(std::optional<DirFd> d, const std::string& path, IOMode mode) {
+    static const mode_t ownerOnly = mode_t(ravelo_s_irusr() | ravelo_s_iwusr());
     const int flags = ravelo_o_tmpfile().value | tempAccessForMode(mode) | O_CLOEXEC;
-    int fd = d ? retryingEintr([&] { return ::openat(d->unDirFd, ".", flags, 0600); })
-               : retryingEintr([&] { return ::open(directoryOf(path).c_str(), flags, 0600); });
+    int fd = d ? retryingEintr([&] { return ::openat(d->unDirFd, ".", flags, ownerOnly); })
+               : retryingEintr([&] { return ::open(directoryOf(path).c_str(), flags, ownerOnly); });
     if (fd < 0) raiseErrno("openAnonymousTempFileFromDir", errno);
     return handleFromDescriptor(fd, mode, "openAnonymousTempFileFromDir - " + path, false);
 }
 
-void withHandleFd(const Handle& h, const std::function<void(int)>& f) {
+void detail::withHandleFd_(const Handle& h, const std::function<void(int)>& f) {
     System::IO::withHandleDescriptor("withHandleFd", h, [&](int fd) {
         if (fd < 0) error("withHandleFd: not a file handle");
         f(fd);
@@ -356,7 +394,8 @@ void withBinaryFileDurableAtomic_(const std::string& path, IOMode mode, const Ha
 }
 void withBinaryFileAtomic_(const std::string& path, IOMode mode, const HandleAction& act) {
     if (mode == IOMode::ReadMode) return System::IO::withBinaryFile(path, mode, act);
-    withDirectory(directoryOf(path), [&](DirFd d) { atomicWrite(d, path, mode, act, false); });
+    // Neither synced nor directory-relative: the files are named by their paths.
+    atomicWrite(std::nullopt, path, mode, act, false);
 }
 
 } // namespace qz::Ravelo::IO::File::Posix

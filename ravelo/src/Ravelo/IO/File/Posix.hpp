@@ -9,11 +9,15 @@
 // shortened so the whole stays within NAME_MAX).
 //
 // What this layer guarantees beyond the bare sequence of calls:
-//   - the caller's action runs once: only a failure to create the unnamed file (unsupported,
-//     or refused by an old kernel with EISDIR) selects the visible route; an error raised by
-//     the action or by placing the file propagates;
-//   - a new file gets 0o666 less the file-creation mask on both routes, read without changing
-//     the mask; an existing target's permission bits are kept; modes are set on the descriptor;
+//   - the visible route is taken when the unnamed file cannot be had (unsupported, or refused
+//     by an old kernel with EISDIR), and also when an unsupported-operation error comes from
+//     anything done with the unnamed file (copying, the caller's action, placing it): nothing
+//     has been placed then, so the whole write, the caller's action included, runs again with
+//     a visible file. Every other error propagates;
+//   - an existing target's permission bits are kept; a new file placed from an unnamed file
+//     gets 0o666 less the file-creation mask (read without changing the mask), one placed from
+//     a visible file keeps the owner-only mode that file was created with; modes are set on the
+//     descriptor;
 //   - placing over an existing target links to a fresh name that nothing else owns and renames
 //     it over the target, so no file another process made is ever removed; without /proc the
 //     unnamed file's bytes are copied to a visible one instead of failing after the write;
@@ -26,9 +30,11 @@
 #include "qz/Show.hpp"
 #include "qz/Utf8.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace qz::Ravelo::IO::File::Posix {
@@ -58,6 +64,12 @@ std::string showsPrecCAt(int d, CAt a);
 CFlag ravelo_o_tmpfile();
 CAt ravelo_at_fdcwd();
 CAt ravelo_at_symlink_follow();
+// Owner read and owner write permission bits (0o400, 0o200); together the mode of an unnamed
+// temporary file.
+std::int32_t ravelo_s_irusr();
+std::int32_t ravelo_s_iwusr();
+// The flags a read-mode open uses: no controlling terminal, read only.
+CFlag read_flags();
 // Whether unnamed temporary files are unknown to the platform (or forced off, for tests).
 bool tmpfileUnsupported();
 namespace detail {
@@ -72,9 +84,24 @@ int openDir(const std::string& path);
 void closeDirectory(DirFd d);
 Handle openFileFromDir(DirFd d, const std::string& path, IOMode mode);
 Handle openAnonymousTempFileFromDir(std::optional<DirFd> d, const std::string& path, IOMode mode);
-// Runs f(descriptor) with the handle's lock held; "withHandleFd: not a file handle" for a
-// handle without one.
-void withHandleFd(const Handle& h, const std::function<void(int)>& f);
+namespace detail {
+void withHandleFd_(const Handle& h, const std::function<void(int)>& f);
+} // namespace detail
+// f(descriptor) with the handle's lock held, giving f's result (an action f gives is run while
+// the lock is held); "withHandleFd: not a file handle" for a handle without one. f must not use
+// the handle itself.
+template <class F>
+    requires std::is_invocable_v<F&, int>
+auto withHandleFd(const Handle& h, F&& f) -> std::remove_cvref_t<qz::CallAndRunResult<F&, int>> {
+    using R = std::remove_cvref_t<qz::CallAndRunResult<F&, int>>;
+    if constexpr (std::is_void_v<R>) {
+        detail::withHandleFd_(h, [&](int fd) { qz::callAndRun(f, fd); });
+    } else {
+        std::optional<R> r;
+        detail::withHandleFd_(h, [&](int fd) { r.emplace(qz::callAndRun(f, fd)); });
+        return std::move(*r);
+    }
+}
 void syncHandleToDisk(const std::string& label, const Handle& h);
 void syncDirectoryToDisk(const std::string& label, DirFd d);
 
