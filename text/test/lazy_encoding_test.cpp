@@ -276,15 +276,15 @@ TEST(LazyEncodingLatin1Ascii, PerChunk) {
     EXPECT_TRUE(LE::decodeASCII(LB::ByteString()).isEmpty());
     EXPECT_EQ(chunkBytes(LE::decodeASCII(cut({0x41, 0x42, 0x43}, {2}))), (std::vector<std::string>{"AB", "C"}));
 
-    // The position counts from the start of the input, not of the chunk; the chunks before
+    // The position counts from the start of the byte's own chunk; the chunks before
     // the one holding the byte are delivered.
     struct Case {
         std::vector<Bytes> in;
         std::string message;
     } cases[] = {
-        {{{0x41, 0x42}, {0x43, 0xC8}}, "decodeASCII: detected non-ASCII codepoint 200 at position 3"},
+        {{{0x41, 0x42}, {0x43, 0xC8}}, "decodeASCII: detected non-ASCII codepoint 200 at position 1"},
         {{{0x80}}, "decodeASCII: detected non-ASCII codepoint 128 at position 0"},
-        {{{0x41}, {0x42}, {0x43, 0x44, 0xFF, 0x80}}, "decodeASCII: detected non-ASCII codepoint 255 at position 4"},
+        {{{0x41}, {0x42}, {0x43, 0x44, 0xFF, 0x80}}, "decodeASCII: detected non-ASCII codepoint 255 at position 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

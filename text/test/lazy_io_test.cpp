@@ -142,6 +142,21 @@ TEST(LazyIO, CharacterCutByARead) {
     }
 }
 
+// A block-buffered file handle given to hGetContents reads with a block of 16384, which its
+// semi-closed handle still reports; other modes are left alone.
+TEST(LazyIO, BufferingOfTheReadHandle) {
+    TempFile f;
+    f.write("abc");
+    for (bool line : {false, true}) {
+        Handle h = openFile(f.path, IOMode::ReadMode);
+        if (line) hSetBuffering(h, LineBuffering());
+        LText t = LIO::hGetContents(h);
+        EXPECT_EQ(hGetBuffering(h), line ? LineBuffering() : BlockBuffering(16384));
+        EXPECT_EQ(std::string(t.chunk().view()), "abc");
+        hClose(h);
+    }
+}
+
 TEST(LazyIO, HandleStates) {
     FeedPipe p;
     p.feed("abc");
@@ -150,9 +165,11 @@ TEST(LazyIO, HandleStates) {
     EXPECT_EQ(message([&] { LIO::hGetContents(p.h); }), "<pipe>: hGetContents: illegal operation (handle is semi-closed)");
     EXPECT_EQ(message([&] { LIO::hGetLine(p.h); }), "<pipe>: hGetLine: illegal operation (handle is semi-closed)");
     EXPECT_EQ(std::string(t.chunk().view()), "abc");
-    // Closed by its owner before the end: the next demand says so instead of ending early.
+    // Closed by its owner before the end: the text ends there, without an error.
     hClose(p.h);
-    EXPECT_EQ(message([&] { (void)t.rest(); }), "<pipe>: hGetContents: illegal operation (delayed read on closed handle)");
+    EXPECT_TRUE(t.rest().isEmpty());
+    // A write of an empty text still takes the handle; the mode of a semi-closed one can be read.
+    EXPECT_EQ(message([&] { LIO::hPutStr(p.h, LText()); }), "<pipe>: hPutStr: illegal operation (handle is closed)");
     EXPECT_EQ(message([&] { LIO::hGetContents(p.h); }), "<pipe>: hGetContents: illegal operation (handle is closed)");
     TempFile f;
     Handle w = openFile(f.path, IOMode::WriteMode);

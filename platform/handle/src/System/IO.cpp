@@ -504,7 +504,9 @@ void hSetBuffering(const Handle& h, BufferMode mode) {
 BufferMode hGetBuffering(const Handle& h) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
-    s.requireOpen("hGetBuffering");
+    // A semi-closed handle still has its mode (a lazy read goes on with it); only a closed one
+    // has none.
+    if (s.type == HandleType::Closed) s.fail("hGetBuffering", IOErrorType::IllegalOperation, "handle is closed");
     return s.bufferMode;
 }
 

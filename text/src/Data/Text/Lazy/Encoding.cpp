@@ -170,9 +170,9 @@ Text decodeLatin1(const LazyByteString& bs) {
 
 Text decodeASCII(const LazyByteString& bs) {
     return decodeEachChunk(
-        [](const SE::ByteString& c, Int64 at) {
+        [](const SE::ByteString& c, Int64) {
             auto [t, rest] = SE::decodeASCIIPrefix(c);
-            if (!rest.empty()) SE::detail::nonAsciiError(rest.data()[0], at + t.length);
+            if (!rest.empty()) SE::detail::nonAsciiError(rest.data()[0], t.length);
             return t;
         },
         bs, 0);

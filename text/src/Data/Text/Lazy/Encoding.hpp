@@ -42,7 +42,7 @@ Either<UnicodeException, Text> decodeUtf8_(const LazyByteString& bs);
 // Byte b becomes U+00bb.
 Text decodeLatin1(const LazyByteString& bs);
 // Raises "decodeASCII: detected non-ASCII codepoint <b> at position <i>", i counted from the
-// start of the whole input.
+// start of the byte's own chunk, as each chunk is decoded by the strict decodeASCII.
 Text decodeASCII(const LazyByteString& bs);
 
 // Each unit that is no character goes to h once with Nothing ("Data.Text.Lazy.Encoding.Fusion.

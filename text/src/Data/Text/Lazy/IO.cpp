@@ -123,9 +123,8 @@ std::optional<std::pair<Internal::Text, bool>> fillUtf8(HandleState& s) {
 std::pair<Internal::Text, bool> fill(HandleState& s) {
     switch (s.type) {
     case HandleType::SemiClosed: break;
-    case HandleType::Closed:
-        throw IOException(IOErrorType::IllegalOperation, op, "delayed read on closed handle", s.path, std::nullopt,
-                          s.name);
+    // Closed by its owner while the text was still being read: the text ends here.
+    case HandleType::Closed: return {Internal::Text(), true};
     default: throw IOException(IOErrorType::IllegalOperation, op, "illegal handle type", std::nullopt, std::nullopt, s.name);
     }
     std::pair<Internal::Text, bool> r;
@@ -186,6 +185,8 @@ Text hGetLine(const Handle& h) { return fromChunks(Internal::IO::hGetLinePieces(
 Text getLine() { return hGetLine(System::IO::stdin()); }
 
 void hPutStr(const Handle& h, const Text& t) {
+    // The handle is checked even for an empty text, as a write of nothing still takes it.
+    if (t.isEmpty()) return Internals::wantWritableHandle("hPutStr", h, [](HandleState&) {});
     for (const Text* cur = &t; cur->isChunk();) {
         Internal::IO::hPutStr(h, cur->chunk());
         cur = &cur->rest();
