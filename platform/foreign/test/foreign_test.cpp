@@ -1,10 +1,10 @@
 #include "Foreign/ForeignPtr.hpp"
 #include "Foreign/Storable.hpp"
+#include "qz/Exception.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 namespace foreign_test_cpp {
@@ -77,7 +77,7 @@ TEST(ForeignPtr, FinalisersAddedLaterRunOnceEarlyOrAtTheEnd) {
     }
     EXPECT_EQ(finaliserOrder, (std::vector<int>{2, 1})); // newest first
     auto plain = FP::newForeignPtr([](int* p) { delete p; }, new int(1));
-    EXPECT_THROW(FP::addForeignPtrFinalizer(&countFinaliser, plain), std::logic_error);
+    EXPECT_THROW(FP::addForeignPtrFinalizer(&countFinaliser, plain), ErrorCall);
 }
 
 } // namespace foreign_test_cpp

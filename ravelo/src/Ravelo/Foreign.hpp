@@ -1,8 +1,9 @@
 #pragma once
 // Foreign memory for code in any unliftable monad: the runtime's C strings, errno checks,
-// pointers, allocation, arrays and pools (platform/foreign). The direct forms are those,
-// brought in here; the operations that run a caller's action get their monadic forms here
-// (an action of M, or a function giving one, converted by the runner), the rest come from
+// pointers, allocation, arrays, pools and byte copying (platform/foreign). The direct forms are
+// those, brought in here; the operations that run a caller's action get their monadic forms
+// here (an action of M, or a function giving one, converted by the runner), and so do
+// maybeNew and maybeWith (which build actions of M without running any); the rest come from
 // lifted<M>.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Foreign/C/Error.hpp"
@@ -11,7 +12,14 @@
 #include "Foreign/Marshal.hpp"
 #include "Foreign/Ptr.hpp"
 #include "Foreign/Storable.hpp"
+#include "qz/Functor.hpp"
 #include "qz/RunAction.hpp"
+
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace qz::Ravelo::Foreign {
 
@@ -19,6 +27,121 @@ namespace Marshal = qz::Foreign::Marshal;
 namespace CString = qz::Foreign::C::String;
 namespace CError = qz::Foreign::C::Error;
 namespace ForeignPtr = qz::Foreign::ForeignPtr;
+
+// C strings.
+using qz::Foreign::C::String::newCAString;
+using qz::Foreign::C::String::newCAStringLen;
+using qz::Foreign::C::String::newCString;
+using qz::Foreign::C::String::newCStringLen;
+using qz::Foreign::C::String::newCWString;
+using qz::Foreign::C::String::newCWStringLen;
+using qz::Foreign::C::String::peekCAString;
+using qz::Foreign::C::String::peekCAStringLen;
+using qz::Foreign::C::String::peekCString;
+using qz::Foreign::C::String::peekCStringLen;
+using qz::Foreign::C::String::peekCWString;
+using qz::Foreign::C::String::peekCWStringLen;
+using qz::Foreign::C::String::withCAString;
+using qz::Foreign::C::String::withCAStringLen;
+using qz::Foreign::C::String::withCString;
+using qz::Foreign::C::String::withCStringLen;
+using qz::Foreign::C::String::withCWString;
+using qz::Foreign::C::String::withCWStringLen;
+
+// The error number.
+using qz::Foreign::C::Error::getErrno;
+using qz::Foreign::C::Error::resetErrno;
+using qz::Foreign::C::Error::throwErrno;
+using qz::Foreign::C::Error::throwErrnoIf;
+using qz::Foreign::C::Error::throwErrnoIf_;
+using qz::Foreign::C::Error::throwErrnoIfMinus1;
+using qz::Foreign::C::Error::throwErrnoIfMinus1_;
+using qz::Foreign::C::Error::throwErrnoIfMinus1Retry;
+using qz::Foreign::C::Error::throwErrnoIfMinus1Retry_;
+using qz::Foreign::C::Error::throwErrnoIfMinus1RetryMayBlock;
+using qz::Foreign::C::Error::throwErrnoIfMinus1RetryMayBlock_;
+using qz::Foreign::C::Error::throwErrnoIfNull;
+using qz::Foreign::C::Error::throwErrnoIfNullRetry;
+using qz::Foreign::C::Error::throwErrnoIfNullRetryMayBlock;
+using qz::Foreign::C::Error::throwErrnoIfRetry;
+using qz::Foreign::C::Error::throwErrnoIfRetry_;
+using qz::Foreign::C::Error::throwErrnoIfRetryMayBlock;
+using qz::Foreign::C::Error::throwErrnoIfRetryMayBlock_;
+using qz::Foreign::C::Error::throwErrnoPath;
+using qz::Foreign::C::Error::throwErrnoPathIf;
+using qz::Foreign::C::Error::throwErrnoPathIf_;
+using qz::Foreign::C::Error::throwErrnoPathIfMinus1;
+using qz::Foreign::C::Error::throwErrnoPathIfMinus1_;
+using qz::Foreign::C::Error::throwErrnoPathIfNull;
+
+// Allocation.
+using qz::Foreign::Marshal::alloca;
+using qz::Foreign::Marshal::allocaArray;
+using qz::Foreign::Marshal::allocaArray0;
+using qz::Foreign::Marshal::allocaBytes;
+using qz::Foreign::Marshal::allocaBytesAligned;
+using qz::Foreign::Marshal::calloc;
+using qz::Foreign::Marshal::callocArray;
+using qz::Foreign::Marshal::callocArray0;
+using qz::Foreign::Marshal::callocBytes;
+using qz::Foreign::Marshal::free;
+using qz::Foreign::Marshal::malloc;
+using qz::Foreign::Marshal::mallocArray;
+using qz::Foreign::Marshal::mallocArray0;
+using qz::Foreign::Marshal::mallocBytes;
+using qz::Foreign::Marshal::realloc;
+using qz::Foreign::Marshal::reallocArray;
+using qz::Foreign::Marshal::reallocArray0;
+using qz::Foreign::Marshal::reallocBytes;
+
+// Arrays.
+using qz::Foreign::Marshal::copyArray;
+using qz::Foreign::Marshal::lengthArray0;
+using qz::Foreign::Marshal::moveArray;
+using qz::Foreign::Marshal::newArray;
+using qz::Foreign::Marshal::newArray0;
+using qz::Foreign::Marshal::peekArray;
+using qz::Foreign::Marshal::peekArray0;
+using qz::Foreign::Marshal::pokeArray;
+using qz::Foreign::Marshal::pokeArray0;
+using qz::Foreign::Marshal::withArray;
+using qz::Foreign::Marshal::withArray0;
+using qz::Foreign::Marshal::withArrayLen;
+using qz::Foreign::Marshal::withArrayLen0;
+
+// Checks raising a user error.
+using qz::Foreign::Marshal::throwIf;
+using qz::Foreign::Marshal::throwIf_;
+using qz::Foreign::Marshal::throwIfNeg;
+using qz::Foreign::Marshal::throwIfNeg_;
+using qz::Foreign::Marshal::throwIfNull;
+
+// Pools.
+using qz::Foreign::Marshal::freePool;
+using qz::Foreign::Marshal::newPool;
+using qz::Foreign::Marshal::Pool;
+using qz::Foreign::Marshal::pooledMalloc;
+using qz::Foreign::Marshal::pooledMallocArray;
+using qz::Foreign::Marshal::pooledMallocArray0;
+using qz::Foreign::Marshal::pooledMallocBytes;
+using qz::Foreign::Marshal::pooledNew;
+using qz::Foreign::Marshal::pooledNewArray;
+using qz::Foreign::Marshal::pooledNewArray0;
+using qz::Foreign::Marshal::pooledRealloc;
+using qz::Foreign::Marshal::pooledReallocArray;
+using qz::Foreign::Marshal::pooledReallocArray0;
+using qz::Foreign::Marshal::pooledReallocBytes;
+using qz::Foreign::Marshal::withPool;
+
+// Utilities.
+using qz::Foreign::Marshal::copyBytes;
+using qz::Foreign::Marshal::fillBytes;
+using qz::Foreign::Marshal::maybeNew;
+using qz::Foreign::Marshal::maybePeek;
+using qz::Foreign::Marshal::maybeWith;
+using qz::Foreign::Marshal::moveBytes;
+using qz::Foreign::Marshal::new_;
+using qz::Foreign::Marshal::with;
 
 // Pointers.
 using qz::Foreign::ForeignPtr::addForeignPtrFinalizer;
@@ -93,9 +216,10 @@ template <class M, class F>
 auto allocaBytesAligned(Int n, Int align, F f) {
     return detail::scoped<M>([n, align](auto k) { return Marshal::allocaBytesAligned(n, align, k); }, std::move(f));
 }
+// The parentheses keep the C library's alloca macro out.
 template <class T, class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto alloca(F f) {
+auto(alloca)(F f) {
     return detail::scoped<M>([](auto k) { return (Marshal::alloca<T>)(k); }, std::move(f));
 }
 template <class T, class M, class F>
@@ -165,6 +289,22 @@ auto addOrvikForeignPtrFinalizer(ForeignPtr::ForeignPtr<A> fp, MA fin) {
         return Unit{};
     });
 }
+// maybeNew<M>(f): f gives, for a value, an action of M yielding an address; the result takes an
+// optional value and gives, for none, the action of M yielding the null pointer (f not called).
+template <class M, class F>
+auto maybeNew(F f) {
+    return [f = std::move(f)]<class T>(const std::optional<T>& x) -> std::invoke_result_t<const F&, const T&> {
+        using MA = std::invoke_result_t<const F&, const T&>;
+        if (!x) return M::pure(qz::ElemIn<M, MA>(nullptr));
+        return f(*x);
+    };
+}
+// maybeWith<M>(f): f(value, k) gives an action of M; the result takes an optional value and a
+// continuation k (an address to an action of M) and gives, for none, k(nullptr).
+template <class M, class F>
+auto maybeWith(F f) {
+    return Marshal::maybeWith(std::move(f));
+}
 // maybePeek<M>(f, p): nothing for the null pointer (f not called), else f(p)'s action's result.
 template <class M, class F, class T>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
@@ -217,12 +357,16 @@ auto throwErrnoIfRetryMayBlock(P pred, std::string loc, MA act, MB onBlock) {
 template <class M, class MA, class MB>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto throwErrnoIfMinus1RetryMayBlock(std::string loc, MA act, MB onBlock) {
-    return throwErrnoIfRetryMayBlock<M>([](const auto& r) { return r == -1; }, std::move(loc), std::move(act), std::move(onBlock));
+    return Control::Monad::IO_::Unlift::unlifted<M>([loc, act = std::move(act), onBlock = std::move(onBlock)](const auto& run) {
+        return CError::throwErrnoIfMinus1RetryMayBlock(loc, run(act), run(onBlock));
+    });
 }
 template <class M, class MA, class MB>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto throwErrnoIfNullRetryMayBlock(std::string loc, MA act, MB onBlock) {
-    return throwErrnoIfRetryMayBlock<M>([](const auto& r) { return r == nullptr; }, std::move(loc), std::move(act), std::move(onBlock));
+    return Control::Monad::IO_::Unlift::unlifted<M>([loc, act = std::move(act), onBlock = std::move(onBlock)](const auto& run) {
+        return CError::throwErrnoIfNullRetryMayBlock(loc, run(act), run(onBlock));
+    });
 }
 template <class M, class P, class MA>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>

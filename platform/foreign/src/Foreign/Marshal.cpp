@@ -80,11 +80,9 @@ void* Pool::realloc(const char* op, void* p, std::size_t bytes) {
         if (it == b_->sizes.end()) error(std::string(op) + ": pointer not in pool");
         old = it->second;
     }
+    // The old block stays: the caller may still hold its address, and it goes with the pool.
     void* q = alloc(op, bytes);
     std::memcpy(q, p, old < bytes ? old : bytes);
-    std::lock_guard<std::mutex> lk(b_->m);
-    b_->sizes.erase(p);
-    std::free(p);
     return q;
 }
 void Pool::freeAll() noexcept {

@@ -5,6 +5,7 @@
 // Scoped allocation uses the stack up to a small size and the heap beyond it.
 #include "Foreign/Storable.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 #include "qz/RunAction.hpp"
 #include "qz/Types.hpp"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace qz::Foreign::Marshal {
@@ -207,7 +209,9 @@ inline void fillBytes(void* p, Word8 v, Int n) { std::memset(p, v, checkedBytes(
 // ---- pools ---------------------------------------------------------------------------------------
 
 // A pool owns every block allocated from it; freePool releases them all. Resizing a pooled
-// block copies at most the old block's bytes.
+// block gives a new block holding at most the old block's bytes, and leaves the old block
+// allocated until the pool is freed: every address a pool handed out stays valid as long as
+// the pool does.
 class Pool {
 public:
     Pool();
@@ -306,11 +310,20 @@ auto throwIfNull(const std::string& msg, F&& f) {
 
 // ---- optional values -----------------------------------------------------------------------------
 
-// maybeNew f: for no value the null pointer, else f(value).
+namespace detail {
+// What maybeNew gives for no value: the null pointer, or, when f gives actions, the action of
+// their own monad that yields the null pointer (an empty IO would fail when run).
+template <class R>
+R nullResult() {
+    if constexpr (std::is_pointer_v<R> || std::is_null_pointer_v<R>) return nullptr;
+    else return TagOf<R>::pure(ElemOf<R>(nullptr));
+}
+} // namespace detail
+// maybeNew f: for no value the null pointer (or an action yielding it), else f(value).
 template <class F>
 auto maybeNew(F f) {
-    return [f = std::move(f)]<class T>(const std::optional<T>& x) -> std::invoke_result_t<F&, const T&> {
-        if (!x) return nullptr;
+    return [f = std::move(f)]<class T>(const std::optional<T>& x) -> std::invoke_result_t<const F&, const T&> {
+        if (!x) return detail::nullResult<std::invoke_result_t<const F&, const T&>>();
         return f(*x);
     };
 }

@@ -12,6 +12,17 @@ inline void resetErrno() noexcept { errno = 0; }
 [[noreturn]] void throwErrno(const std::string& loc);
 [[noreturn]] void throwErrnoPath(const std::string& loc, const std::string& path);
 
+namespace detail {
+// Minus one of the result's own type: an 8- or 16-bit unsigned result is promoted to int before
+// it meets a plain -1, which it then never equals.
+struct IsMinus1 {
+    template <class R>
+    bool operator()(const R& r) const {
+        return r == R(-1);
+    }
+};
+} // namespace detail
+
 template <class P, class F>
 auto throwErrnoIf(P&& pred, const std::string& loc, F&& f) {
     auto r = f();
@@ -44,15 +55,15 @@ auto throwErrnoIfRetryMayBlock(P&& pred, const std::string& loc, F&& f, B&& onBl
 }
 template <class F>
 auto throwErrnoIfMinus1(const std::string& loc, F&& f) {
-    return throwErrnoIf([](const auto& r) { return r == -1; }, loc, f);
+    return throwErrnoIf(detail::IsMinus1{}, loc, f);
 }
 template <class F>
 auto throwErrnoIfMinus1Retry(const std::string& loc, F&& f) {
-    return throwErrnoIfRetry([](const auto& r) { return r == -1; }, loc, f);
+    return throwErrnoIfRetry(detail::IsMinus1{}, loc, f);
 }
 template <class F, class B>
 auto throwErrnoIfMinus1RetryMayBlock(const std::string& loc, F&& f, B&& onBlock) {
-    return throwErrnoIfRetryMayBlock([](const auto& r) { return r == -1; }, loc, f, onBlock);
+    return throwErrnoIfRetryMayBlock(detail::IsMinus1{}, loc, f, onBlock);
 }
 template <class F>
 auto throwErrnoIfNull(const std::string& loc, F&& f) {
@@ -70,7 +81,7 @@ auto throwErrnoPathIf(P&& pred, const std::string& loc, const std::string& path,
 }
 template <class F>
 auto throwErrnoPathIfMinus1(const std::string& loc, const std::string& path, F&& f) {
-    return throwErrnoPathIf([](const auto& r) { return r == -1; }, loc, path, f);
+    return throwErrnoPathIf(detail::IsMinus1{}, loc, path, f);
 }
 template <class F>
 auto throwErrnoPathIfNull(const std::string& loc, const std::string& path, F&& f) {
