@@ -155,6 +155,23 @@ TEST(Exception, MonadicFormsRunInTheCallersMonad) {
     EXPECT_EQ(released, 1);
     auto masked = mask<RIO>([](auto restore) { return restore(ReaderT<int, IOm, MaskingState>{[](const int&) { return qz::IO<MaskingState>{[] { return getMaskingState(); }}; }}); });
     EXPECT_EQ(runReaderT(masked, 0)(), MaskingState::Unmasked);
+
+    // The exception classes' handler lists; fromEitherM and catchesHandler in the caller's monad.
+    namespace C = qz::Control::Monad::Catch;
+    using RA = ReaderT<int, IOm, int>;
+    std::vector<C::Handler<RIO, RA>> hs{
+        C::Handler<RIO, RA>::of<ErrorCall>([](const ErrorCall&) { return RA{[](const int& r) { return IOm::pure(r + 1); }}; }),
+        C::Handler<RIO, RA>::of<IOException>([](const IOException& e) { return RA{[n = std::stoi(e.description())](const int& r) { return IOm::pure(n * r); }}; }),
+    };
+    EXPECT_EQ(runReaderT(catches<RIO>(failing, hs), 7)(), 49);
+    EXPECT_EQ(runReaderT(catchesHandler<RIO>(hs, SomeExceptionValue::of(ErrorCall("x"))), 7)(), 8);
+    auto unhandled = catchesHandler<RIO>(hs, SomeExceptionValue::of(std::runtime_error("other")));
+    EXPECT_THROW(runReaderT(unhandled, 7)(), std::runtime_error);
+    ReaderT<int, IOm, Either<ErrorCall, int>> gives{[](const int& r) {
+        return IOm::pure(r > 0 ? Either<ErrorCall, int>(Right<int>{r}) : Either<ErrorCall, int>(Left<ErrorCall>{ErrorCall("neg")}));
+    }};
+    EXPECT_EQ(runReaderT(fromEitherM<RIO>(gives), 3)(), 3);
+    EXPECT_THROW(runReaderT(fromEitherM<RIO>(gives), -1)(), ErrorCall);
 }
 
 // The deep forms reduce the result inside the handler's scope: a failure in a deferred part of

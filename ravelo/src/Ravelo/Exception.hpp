@@ -19,6 +19,7 @@
 // Raises through these modules record the fixed one-entry call stack "throwIO" ("throw" for
 // impureThrow) at this module; only throwString keeps the caller's stack, in the exception.
 #include "Control/Exception/Safe.hpp"
+#include "Control/Monad/Catch/Classes.hpp"
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Control/Vesk.hpp"
 #include "Data/Typeable.hpp"
@@ -669,6 +670,39 @@ template <class M, class MA>
     requires MonadRavelo<M>
 auto tryAnyDeep(MA act) {
     return tryDeep<M, SomeExceptionValue>(std::move(act));
+}
+
+// fromEitherM<M>(act): act's Either result, its Left raised.
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto fromEitherM(MA act) {
+    return unlifted<M>([act = std::move(act)](const RunnerOf<M>& run) { return fromEither(run(act)()); });
+}
+
+// The handler lists of the exception classes (Control.Monad.Catch's Handler), whose handlers
+// give actions of M: catchesHandler<M>(hs, s) is the first matching handler's action, else an
+// action raising s again; catches<M> and catchesDeep<M> take such lists too.
+template <class M, class MB>
+    requires MonadRavelo<M>
+MB catchesHandler(const std::vector<Control::Monad::Catch::Handler<M, MB>>& hs, const SomeExceptionValue& s) {
+    for (const auto& h : hs)
+        if (std::optional<MB> act = h.tryHandle(s)) return std::move(*act);
+    return lifted<M>([s]() -> Control::Monad::Trans::ActionValue<MB> { qz::throwIO(s, raiseStack()); });
+}
+template <class M, class MA, class MB>
+    requires MonadRavelo<M>
+auto catches(MA act, std::vector<Control::Monad::Catch::Handler<M, MB>> hs) {
+    return unlifted<M>([act = std::move(act), hs = std::move(hs)](const RunnerOf<M>& run) {
+        return catch_<SomeExceptionValue>(run(act), [&](const SomeExceptionValue& s) { return run(catchesHandler<M>(hs, s))(); });
+    });
+}
+template <class M, class MA, class MB>
+    requires MonadRavelo<M>
+auto catchesDeep(MA act, std::vector<Control::Monad::Catch::Handler<M, MB>> hs) {
+    return unlifted<M>([act = std::move(act), hs = std::move(hs)](const RunnerOf<M>& run) {
+        return catch_<SomeExceptionValue>([io = run(act)] { return evaluateDeep(io()); },
+                                          [&](const SomeExceptionValue& s) { return run(catchesHandler<M>(hs, s))(); });
+    });
 }
 
 // catches<M>(act, hs): the handlers give actions of M; the first whose type matches runs.
