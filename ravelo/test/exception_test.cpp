@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace exception_test_cpp {
@@ -137,6 +138,23 @@ TEST(Exception, ReleaseRunsWhenUseIsKilled) {
     started.take();
     killThread(t);
     released.take();
+}
+
+// A rethrow after a clean-up records the fixed one-entry stack, as every raise here does.
+TEST(Exception, RethrowsRecordTheRaiseStack) {
+    auto failing = []() -> int { throw ErrorCall("inner"); };
+    const std::vector<std::function<void()>> cases{
+        [&] { (void)finally(failing, [] {}); },
+        [&] { (void)withException<ErrorCall>(failing, [](const ErrorCall&) {}); },
+        [&] { (void)bracket([] { return 1; }, [](const int&) {}, [&](const int&) { return failing(); }); },
+    };
+    for (const auto& c : cases) {
+        qz::recordThrowCallStack(CallStack());
+        EXPECT_THROW(c(), ErrorCall);
+        const auto frames = qz::lastThrowCallStack().getCallStack();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].first, "throwIO");
+    }
 }
 
 TEST(Exception, MonadicFormsRunInTheCallersMonad) {

@@ -159,7 +159,7 @@ template <class E, class F, class H>
     requires std::is_invocable_v<F&>
 detail::Res<F> catch_(F&& f, H&& h) {
     return detail::catchRaw<E>(f, [&](const E& e) -> detail::Res<F> {
-        if (!isSyncException(e)) throw;
+        if (!isSyncException(e)) qz::throwIO(SomeExceptionValue::current(), raiseStack());
         return h(e);
     });
 }
@@ -374,7 +374,7 @@ auto thenCleanUp(Body&& body, Clean&& clean) -> decltype(body()) {
             body();
         } catch (...) {
             dropping();
-            throw;
+            qz::throwIO(SomeExceptionValue::current(), raiseStack());
         }
         clean();
     } else {
@@ -383,7 +383,7 @@ auto thenCleanUp(Body&& body, Clean&& clean) -> decltype(body()) {
             y.emplace(body());
         } catch (...) {
             dropping();
-            throw;
+            qz::throwIO(SomeExceptionValue::current(), raiseStack());
         }
         clean();
         return std::move(*y);
@@ -418,7 +418,7 @@ auto bracketOnError(Acq&& acquire, Rel&& release, Use&& use) {
                 uninterruptibleMask_([&] { release(x); });
             } catch (...) {
             }
-            throw;
+            qz::throwIO(SomeExceptionValue::current(), raiseStack());
         }
     });
 }
@@ -446,7 +446,7 @@ detail::Res<F> withException(F&& f, R&& r) {
                 r(e);
             } catch (...) {
             }
-            throw;
+            qz::throwIO(SomeExceptionValue::current(), raiseStack());
         });
     });
 }
