@@ -101,7 +101,9 @@ TEST(DocFolds, ConcatWithOverFoldableContainers) {
     EXPECT_EQ(calls, 0);
     const std::string abc = "Cat(Char 'a', Cat(Char ' ', Cat(Char 'b', Cat(Char ' ', Char 'c'))))";
     EXPECT_EQ(shape(concatWith<Unit>(f, qz::NonEmpty<Dc>{ch('a'), {ch('b'), ch('c')}})), abc);
-    EXPECT_EQ(shape(concatWith<Unit>(f, qz::List<Dc>::fromVector({ch('a'), ch('b'), ch('c')}))), abc);
+    // A lazy list's rest reaches f unbuilt, inside a Nest 0 node (see combinators_test.cpp).
+    EXPECT_EQ(shape(concatWith<Unit>(f, qz::List<Dc>::fromVector({ch('a'), ch('b'), ch('c')}))),
+              "Cat(Char 'a', Cat(Char ' ', Nest 0 (Cat(Char 'b', Cat(Char ' ', Nest 0 (Char 'c'))))))");
     EXPECT_EQ(shape(concatWith<Unit>(f, std::vector<Dc>{ch('a'), ch('b'), ch('c')})), abc);
     EXPECT_EQ(calls, 6);
 }

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <limits>
 #include <list>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 namespace combinators_test_cpp {
 // An amount held in hundredths: its conversion from integers scales by 100, while its
@@ -112,6 +116,121 @@ TEST(Joins, ConcatWith) {
     EXPECT_EQ(shape(concatWith<Unit>(f, l)), shape(hsep(abc())));
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(shape(spaced(ch('x'), emptyDoc<Unit>())), "Cat(Char 'x', Cat(Char ' ', Empty))");
+}
+
+// The annotation type comes from the container's documents when it is not given.
+TEST(Joins, ConcatWithTakesTheAnnotationFromTheElements) {
+    auto f = [](const Dc& x, const Dc& y) { return spaced(x, y); };
+    const Dc a = ch('a');
+    static_assert(std::is_same_v<decltype(concatWith(f, std::vector<Dc>{a, a})), Dc>);
+    EXPECT_EQ(shape(concatWith(f, std::vector<Dc>{a, a})), "Cat(Char 'a', Cat(Char ' ', Char 'a'))");
+    EXPECT_EQ(shape(concatWith(f, std::list<Dc>{a, a})), "Cat(Char 'a', Cat(Char ' ', Char 'a'))");
+    EXPECT_TRUE(concatWith(f, std::optional<Dc>(a)).same(a));
+    EXPECT_EQ(render(concatWith(f, qz::NonEmpty<Dc>{a, {ch('b')}})), "a b");
+    EXPECT_EQ(render(concatWith(f, qz::List<Dc>::fromVector({a, ch('b')}))), "a b");
+    using DI = Doc<int>;
+    auto g = [](const DI& x, const DI& y) { return x + y; };
+    const DI ai = annotate(7, D<int>::Char('a'));
+    static_assert(std::is_same_v<decltype(concatWith(g, std::vector<DI>{ai, ai})), DI>);
+    EXPECT_EQ(shape(concatWith(g, std::vector<DI>{ai, ai})), "Cat(Annotated 7 (Char 'a'), Annotated 7 (Char 'a'))");
+}
+
+// The text of the first k elements of a document's layout, which may be endless.
+std::string firstOfLayout(const Dc& d, int k, Int width = 80) {
+    St s = layoutPretty(LayoutOptions{PageWidth::AvailablePerLine(width, 1.0)}, d);
+    std::string out;
+    for (int i = 0;; ++i) {
+        switch (s.con()) {
+        case St::Con::SFail: return out + "<fail>";
+        case St::Con::SEmpty: return out;
+        case St::Con::SChar: out += utf8(String(1, s->ch)); break;
+        case St::Con::SText: out += std::string(s->text.view()); break;
+        case St::Con::SLine: out += '\n' + std::string(static_cast<std::size_t>(std::max<Int>(s->n, 0)), ' '); break;
+        case St::Con::SAnnPush:
+        case St::Con::SAnnPop: break;
+        }
+        if (i + 1 == k) return out;
+        St next = s.rest();
+        s = std::move(next);
+    }
+    return out;
+}
+// a, then a list cell that raises when it is read.
+qz::List<Dc> aThenRaising() {
+    return qz::List<Dc>::cons(ch('a'), qz::List<Dc>::cons(ch('b'), qz::List<Dc>::defer([]() -> qz::List<Dc> { throw qz::ErrorCall("third cell read"); })));
+}
+
+// Over a lazy list the fold is built as the document is read: f is called once for the top, the
+// rest reaches it unbuilt (a Nest 0 node around it, which lays out as the rest itself), so an
+// endless list gives a document whose layout starts, and a step that ignores its rest ends it.
+TEST(Joins, ConcatWithOverALazyList) {
+    int calls = 0;
+    auto f = [&calls](const Dc& x, const Dc& y) {
+        ++calls;
+        return spaced(x, y);
+    };
+    Dc d = concatWith(f, qz::repeat(ch('a')));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(firstOfLayout(d, 7), "a a a a");
+    EXPECT_GE(calls, 4);
+    EXPECT_LE(calls, 5);
+
+    int firstOnly = 0;
+    const Dc a = ch('a');
+    EXPECT_TRUE(concatWith([&firstOnly](const Dc& x, const Dc&) { ++firstOnly; return x; }, qz::repeat(a)).same(a));
+    EXPECT_EQ(firstOnly, 1);
+
+    // Building the top reads the first two cells; the third is read when the layout reaches the
+    // second element (to know whether it is the last).
+    Dc r = concatWith(f, aThenRaising());
+    EXPECT_EQ(firstOfLayout(r, 2), "a ");
+    EXPECT_EQ(errorOf([&] { render(r); }), "third cell read");
+
+    // A finite lazy list lays out as the same fold of a vector.
+    calls = 0;
+    Dc l = concatWith(f, qz::List<Dc>::fromVector(abc()));
+    EXPECT_EQ(shape(l), "Cat(Char 'a', Cat(Char ' ', Nest 0 (Cat(Char 'b', Cat(Char ' ', Nest 0 (Char 'c'))))))");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(render(l), render(concatWith(f, abc())));
+    EXPECT_EQ(render(group(vsep<Unit>({txt("xx"), l})), 6), render(group(vsep<Unit>({txt("xx"), hsep(abc())})), 6));
+    EXPECT_EQ(shape(fuse(FusionDepth::Deep, l)).find("Nest"), std::string::npos);
+    EXPECT_TRUE(concatWith(f, qz::List<Dc>::fromVector({a})).same(a));
+    EXPECT_TRUE(concatWith(f, qz::List<Dc>()).same(emptyDoc<Unit>()));
+}
+
+// The joins take lazy lists too, read as the document is read: the same nodes as for a
+// vector, and an endless list gives a layout that starts.
+TEST(Joins, JoinsOfLazyLists) {
+    struct Case {
+        const char* name;
+        Dc (*join)(const qz::List<Dc>&);
+        Dc (*strict)(std::vector<Dc>);
+        std::string endless;
+    } cases[] = {
+        {"hcat", [](const qz::List<Dc>& l) { return hcat(l); }, hcat<Unit>, "aaaa"},
+        {"hsep", [](const qz::List<Dc>& l) { return hsep(l); }, hsep<Unit>, "a a "},
+        {"vsep", [](const qz::List<Dc>& l) { return vsep(l); }, vsep<Unit>, "a\na\n"},
+        {"vcat", [](const qz::List<Dc>& l) { return vcat(l); }, vcat<Unit>, "a\na\n"},
+        {"fillSep", [](const qz::List<Dc>& l) { return fillSep(l); }, fillSep<Unit>, "a a "},
+        {"fillCat", [](const qz::List<Dc>& l) { return fillCat(l); }, fillCat<Unit>, "aaaa"},
+        {"sep", [](const qz::List<Dc>& l) { return sep(l); }, sep<Unit>, ""},
+        {"cat", [](const qz::List<Dc>& l) { return cat(l); }, cat<Unit>, ""},
+    };
+    const Dc a = ch('a');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.join(qz::List<Dc>()).same(emptyDoc<Unit>()));
+        EXPECT_EQ(shape(c.join(qz::List<Dc>::fromVector({a}))), shape(c.strict({a})));
+        EXPECT_EQ(shape(c.join(qz::List<Dc>::fromVector(abc()))), shape(c.strict(abc())));
+        if (!c.endless.empty()) {
+            EXPECT_EQ(firstOfLayout(c.join(qz::repeat(a)), 4), c.endless);
+            Dc r = c.join(aThenRaising());
+            EXPECT_EQ(errorOf([&] { render(r); }), "third cell read");
+        }
+    }
+    // Grouping reads an endless chain only until a part that never flattens.
+    EXPECT_EQ(firstOfLayout(sep(qz::repeat(Dc(a + hardline<Unit>()))), 4), "a\n\na");
+    EXPECT_EQ(firstOfLayout(cat(qz::repeat(Dc(a + hardline<Unit>()))), 4), "a\n\na");
 }
 
 TEST(Joins, FillBreak) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <stdexcept>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace layout_test_cpp {
@@ -742,10 +743,18 @@ TEST(RemoveTrailingWhitespace, Table) {
         {sChar('\t', sLine(0, end())), U"SChar '\\t' (SLine 0 SEmpty)"},
         {St::SText(0, StrictText(), sChar('z', end())), U"SChar 'z' SEmpty"},
         {sChar(' ', St::SFail()), U"SFail"},
+        // A negative indentation is kept as it is; the spaces after one join an indentation of
+        // their own, since a line break writes no spaces for a negative indentation.
+        {sLine(-3, sChar('x', end())), U"SLine (-3) (SChar 'x' SEmpty)"},
+        {sLine(5, sLine(-3, sChar('x', end()))), U"SLine 0 (SLine (-3) (SChar 'x' SEmpty))"},
+        {sLine(-3, sLine(5, end())), U"SLine 0 (SLine 0 SEmpty)"},
         {sLine(-2, sChar(' ', sChar(' ', sChar('x', end())))), U"SLine 2 (SChar 'x' SEmpty)"},
         {sText(" \xC3\xA9  ", end()), U"SText 2 \" \\233\" SEmpty"},
     };
     for (const auto& c : cases) EXPECT_EQ(qz::show(removeTrailingWhitespace(c.in)), c.out) << utf8(c.out);
+    // Streams with nothing at line ends render as before.
+    for (const St& in : {sLine(-3, sChar('x', end())), sLine(-3, sText("   ", sChar('x', end()))), sLine(-1, sLine(2, sChar(' ', sChar('y', end()))))})
+        EXPECT_EQ(renderString(removeTrailingWhitespace(in)), renderString(in)) << utf8(qz::show(in));
     // The stripped text shares its storage.
     StrictText t(std::string_view("ab  "));
     St r = removeTrailingWhitespace(St::SText(4, t, end()));
@@ -756,6 +765,18 @@ TEST(RemoveTrailingWhitespace, Table) {
     St nested = ann(ann(pop(sChar(' ', pop(sChar(' ', sLine(0, end())))))));
     EXPECT_EQ(qz::show(removeTrailingWhitespace(nested)),
               U"SAnnPush () (SAnnPush () (SAnnPop (SChar ' ' (SAnnPop (SLine 0 SEmpty)))))");
+}
+
+// The walk's state is built by its constructor functions, fields as given.
+TEST(RemoveTrailingWhitespace, StateConstructorFunctions) {
+    using W = WhitespaceStrippingState;
+    const W in = AnnotationLevel(3);
+    ASSERT_TRUE(std::holds_alternative<W::AnnotationLevel>(in.v));
+    EXPECT_EQ(std::get<W::AnnotationLevel>(in.v).level, 3);
+    const W out = RecordedWhitespace({4, -2}, 5);
+    ASSERT_TRUE(std::holds_alternative<W::RecordedWhitespace>(out.v));
+    EXPECT_EQ(std::get<W::RecordedWhitespace>(out.v).lines, (std::vector<Int>{4, -2}));
+    EXPECT_EQ(std::get<W::RecordedWhitespace>(out.v).spaces, 5);
 }
 
 } // namespace layout_test_cpp

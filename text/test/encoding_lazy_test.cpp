@@ -1,7 +1,7 @@
-#include "Data/Text/Internal/Encoding/Fusion.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Internal/Lazy/Encoding/Fusion.hpp"
 #include "encoding_test_util.hpp"
+#include "lazy_decoding_model.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@ namespace encoding_lazy_test_cpp {
 
 using namespace enctest;
 namespace LF = qz::Data::Text::Internal::Lazy::Encoding::Fusion;
-namespace SF = qz::Data::Text::Internal::Encoding::Fusion;
 namespace TF = qz::Data::Text::Internal::Fusion;
 namespace FT = qz::Data::Text::Internal::Fusion::Types;
 namespace L = qz::Data::ByteString::Lazy;
+namespace M = lazy_decoding_model;
 
 namespace {
 
@@ -30,18 +30,6 @@ std::u32string drain(LF::LazyStream s) {
         st = r.state();
     }
 }
-template <class Str>
-std::u32string drainStrict(Str s) {
-    std::u32string out;
-    qz::Int st = s.s0;
-    for (;;) {
-        auto r = s.next(st);
-        if (r.isDone()) return out;
-        if (r.isYield()) out.push_back(r.elem());
-        st = r.state();
-    }
-}
-
 // The input cut at the given offsets (an offset may repeat, giving an empty piece, which the
 // lazy byte string drops).
 L::ByteString chunked(const std::vector<Word8>& in, std::vector<std::size_t> cuts) {
@@ -58,27 +46,31 @@ L::ByteString chunked(const std::vector<Word8>& in, std::vector<std::size_t> cut
 struct Pair {
     const char* name;
     LazyMaker lazy;
-    std::function<std::u32string(const Err::DecodeHandler&, const BS&)> strict;
+    M::Kind kind;
 };
-std::vector<Pair> pairs() {
-    return {
-        {"utf8", LF::streamUtf8, [](const Err::DecodeHandler& h, const BS& b) { return drainStrict(SF::streamUtf8(h, b)); }},
-        {"utf16le", LF::streamUtf16LE,
-         [](const Err::DecodeHandler& h, const BS& b) { return drainStrict(SF::streamUtf16LE(h, b)); }},
-        {"utf16be", LF::streamUtf16BE,
-         [](const Err::DecodeHandler& h, const BS& b) { return drainStrict(SF::streamUtf16BE(h, b)); }},
-        {"utf32le", LF::streamUtf32LE,
-         [](const Err::DecodeHandler& h, const BS& b) { return drainStrict(SF::streamUtf32LE(h, b)); }},
-        {"utf32be", LF::streamUtf32BE,
-         [](const Err::DecodeHandler& h, const BS& b) { return drainStrict(SF::streamUtf32BE(h, b)); }},
-    };
+const Pair pairs[] = {
+    {"utf8", LF::streamUtf8, M::Kind::Utf8},
+    {"utf16le", LF::streamUtf16LE, M::Kind::Utf16LE},
+    {"utf16be", LF::streamUtf16BE, M::Kind::Utf16BE},
+    {"utf32le", LF::streamUtf32LE, M::Kind::Utf32LE},
+    {"utf32be", LF::streamUtf32BE, M::Kind::Utf32BE},
+};
+
+// The model's characters with U+FFFD for each call, and its calls.
+std::pair<std::u32string, std::vector<std::optional<Word8>>> modelled(M::Kind k, const std::vector<Word8>& in) {
+    std::pair<std::u32string, std::vector<std::optional<Word8>>> r;
+    for (const M::Event& e : M::decode(k, in)) {
+        r.first.push_back(e.call ? Char(0xFFFD) : e.c);
+        if (e.call) r.second.push_back(e.byte);
+    }
+    return r;
 }
 
 } // namespace
 
-// Whatever the chunking, the lazy decoders yield the characters and make the handler calls of
-// the strict decoders on the whole input.
-TEST(EncodingLazy, AgreeWithStrictAtEverySeam) {
+// Whatever the chunking, the lazy decoders yield the characters and make the handler calls
+// that the window model gives on the whole input.
+TEST(EncodingLazy, AgreeWithTheModelAtEverySeam) {
     std::vector<std::vector<Word8>> inputs = {
         u8(U"a\u00e9\u20ac\U0001F600"),
         {0xFF, 0x41, 0x42, 0x43},
@@ -92,21 +84,20 @@ TEST(EncodingLazy, AgreeWithStrictAtEverySeam) {
         {0x00, 0x11, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00, 0x10},
         {0x00, 0x00, 0xD8, 0x00, 0xFF, 0xFF, 0x10, 0x00, 0x01, 0x02},
     };
-    for (const Pair& p : pairs()) {
+    for (const Pair& p : pairs) {
         for (const auto& in : inputs) {
-            Recorder strictCalls;
-            std::u32string want = p.strict(strictCalls.handler(), bsOf(in));
+            const auto [want, wantCalls] = modelled(p.kind, in);
             for (std::size_t a = 0; a <= in.size(); ++a)
                 for (std::size_t b = a; b <= in.size(); ++b) {
                     Recorder lazyCalls;
                     std::u32string got = drain(p.lazy(lazyCalls.handler(), chunked(in, {a, b})));
                     EXPECT_EQ(got, want) << p.name << " " << testing::PrintToString(in) << " " << a << " " << b;
-                    EXPECT_EQ(lazyCalls.bytes(), strictCalls.bytes()) << p.name << " " << a << " " << b;
+                    EXPECT_EQ(lazyCalls.bytes(), wantCalls) << p.name << " " << a << " " << b;
                 }
             // Every byte in a chunk of its own.
             std::vector<std::size_t> all;
             for (std::size_t i = 1; i < in.size(); ++i) all.push_back(i);
-            EXPECT_EQ(drain(p.lazy(Err::lenientDecode, chunked(in, all))), p.strict(Err::lenientDecode, bsOf(in)));
+            EXPECT_EQ(drain(p.lazy(Err::lenientDecode, chunked(in, all))), want);
         }
     }
 }
@@ -117,19 +108,24 @@ TEST(EncodingLazy, Examples) {
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(r.calls[0].first, U"Data.Text.Lazy.Encoding.Fusion.streamUtf16LE: Invalid UTF-16LE stream");
     EXPECT_EQ(r.calls[0].second, std::nullopt);
-    // After a lone surrogate the following characters are kept.
+    // After a lone surrogate the following letters are reported byte by byte, the last window
+    // at the end once.
     EXPECT_EQ(drain(LF::streamUtf16LE(Err::lenientDecode, chunked({0x00, 0xD8, 0x41, 0x00, 0x42, 0x00}, {1, 3}))),
-              U"\ufffdAB");
+              U"\ufffd\ufffd\ufffd");
     EXPECT_EQ(drain(LF::streamUtf16BE(Err::lenientDecode, chunked({0xD8, 0x00, 0xDC, 0x00}, {2}))), U"\U00010000");
     EXPECT_EQ(drain(LF::streamUtf32BE(Err::lenientDecode, chunked({0x00, 0x00, 0x00, 0x41}, {2}))), U"A");
-    // Valid bytes after an invalid one near the end are kept.
+    // Bytes still carried at the end go in one report, valid ones among them; with a fifth byte
+    // to come the bad one is reported alone and the rest is decoded.
     Recorder u;
-    EXPECT_EQ(drain(LF::streamUtf8(u.handler(), chunked({0xFF, 0x41, 0x42, 0x43}, {}))), U"\ufffdABC");
-    EXPECT_EQ(u.bytes(), justs({0xFF}));
+    EXPECT_EQ(drain(LF::streamUtf8(u.handler(), chunked({0xFF, 0x41, 0x42, 0x43}, {}))), U"\ufffd");
+    EXPECT_EQ(u.bytes(), (std::vector<std::optional<Word8>>{std::nullopt}));
     EXPECT_EQ(u.calls[0].first, U"Data.Text.Lazy.Encoding.Fusion.streamUtf8: Invalid UTF-8 stream");
+    Recorder v;
+    EXPECT_EQ(drain(LF::streamUtf8(v.handler(), chunked({0xFF, 0x41, 0x42, 0x43, 0x44}, {2}))), U"\ufffdABCD");
+    EXPECT_EQ(v.bytes(), justs({0xFF}));
     EXPECT_EQ(drain(LF::streamUtf8(Err::ignore, chunked({}, {}))), U"");
     // The throwing handler throws in the step of the bad byte, after the good ones.
-    auto s = LF::streamUtf8(Err::strictDecode, chunked({0x61, 0xFF, 0x62}, {1}));
+    auto s = LF::streamUtf8(Err::strictDecode, chunked({0x61, 0xFF, 0x62, 0x63, 0x64, 0x65}, {1}));
     auto r1 = s.next(s.s0);
     ASSERT_TRUE(r1.isYield());
     EXPECT_EQ(thrown([&] { s.next(r1.state()); }),

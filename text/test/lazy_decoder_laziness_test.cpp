@@ -24,15 +24,19 @@ L::ByteString beforeFailure(std::initializer_list<int> bytes) {
     return L::ByteString::Chunk(bs(bytes), L::ByteString::defer([]() -> L::ByteString { throw RestDemanded{}; }));
 }
 
-// Steps the stream, collecting what it yields, until it ends or a step throws RestDemanded.
+// Makes the stream and steps it, collecting what it yields, until it ends or making it or a
+// step throws RestDemanded (making a stream evaluates the input to its first chunk, so an
+// input whose first chunk fails fails there).
 struct Stepped {
     std::u32string out;
     bool demanded = false;
 };
-Stepped stepUntilFailure(LF::LazyStream s) {
+template <class Make>
+Stepped stepUntilFailure(Make make) {
     Stepped r;
-    LF::T st = s.s0;
     try {
+        LF::LazyStream s = make();
+        LF::T st = s.s0;
         for (;;) {
             auto step = s.next(st);
             if (step.isDone()) return r;
@@ -69,19 +73,15 @@ TEST(LazyDecoderLaziness, TheRestIsDemandedOnlyPastTheChunk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder calls;
-        const Stepped r = stepUntilFailure(c.decoder(calls.handler(), beforeFailure(c.chunk)));
+        const Stepped r = stepUntilFailure([&] { return c.decoder(calls.handler(), beforeFailure(c.chunk)); });
         EXPECT_TRUE(r.demanded);
         EXPECT_EQ(r.out, c.before);
         EXPECT_TRUE(calls.calls.empty()); // an unfinished character at the seam is no error
     }
-    // A failing first chunk surfaces no later than the first step.
+    // A failing first chunk surfaces when the stream is made.
     const L::ByteString failing = L::ByteString::defer([]() -> L::ByteString { throw RestDemanded{}; });
-    EXPECT_THROW(
-        {
-            LF::LazyStream s = LF::streamUtf8(Err::lenientDecode, failing);
-            s.next(s.s0);
-        },
-        RestDemanded);
+    for (Maker m : {LF::streamUtf8, LF::streamUtf16LE, LF::streamUtf16BE, LF::streamUtf32LE, LF::streamUtf32BE})
+        EXPECT_THROW(m(Err::lenientDecode, failing), RestDemanded);
 }
 
 } // namespace lazy_decoder_laziness_test_cpp

@@ -4,6 +4,7 @@
 #include "Data/Text/Encoding.hpp"
 #include "Data/Text/Lazy/Encoding.hpp"
 #include "encoding_test_util.hpp"
+#include "lazy_decoding_model.hpp"
 #include "lazy_text_util.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ namespace BI = qz::Data::ByteString::Builder::Internal;
 namespace Prim = qz::Data::ByteString::Builder::Prim;
 using LText = qz::Data::Text::Internal::Lazy::Text;
 using Bytes = std::vector<Word8>;
+namespace M = lazy_decoding_model;
 
 namespace {
 
@@ -311,20 +313,47 @@ struct Wide {
     LText (*lazyStrict)(const LB::ByteString&);
     LB::ByteString (*lazyEncode)(const LText&);
     BS (*strictEncode)(const Text&);
+    M::Kind kind;
 };
 const Wide wides[] = {
-    {"UTF-16LE", LE::decodeUtf16LEWith, SE::decodeUtf16LEWith, LE::decodeUtf16LE, LE::encodeUtf16LE, SE::encodeUtf16LE},
-    {"UTF-16BE", LE::decodeUtf16BEWith, SE::decodeUtf16BEWith, LE::decodeUtf16BE, LE::encodeUtf16BE, SE::encodeUtf16BE},
-    {"UTF-32LE", LE::decodeUtf32LEWith, SE::decodeUtf32LEWith, LE::decodeUtf32LE, LE::encodeUtf32LE, SE::encodeUtf32LE},
-    {"UTF-32BE", LE::decodeUtf32BEWith, SE::decodeUtf32BEWith, LE::decodeUtf32BE, LE::encodeUtf32BE, SE::encodeUtf32BE},
+    {"UTF-16LE", LE::decodeUtf16LEWith, SE::decodeUtf16LEWith, LE::decodeUtf16LE, LE::encodeUtf16LE, SE::encodeUtf16LE,
+     M::Kind::Utf16LE},
+    {"UTF-16BE", LE::decodeUtf16BEWith, SE::decodeUtf16BEWith, LE::decodeUtf16BE, LE::encodeUtf16BE, SE::encodeUtf16BE,
+     M::Kind::Utf16BE},
+    {"UTF-32LE", LE::decodeUtf32LEWith, SE::decodeUtf32LEWith, LE::decodeUtf32LE, LE::encodeUtf32LE, SE::encodeUtf32LE,
+     M::Kind::Utf32LE},
+    {"UTF-32BE", LE::decodeUtf32BEWith, SE::decodeUtf32BEWith, LE::decodeUtf32BE, LE::encodeUtf32BE, SE::encodeUtf32BE,
+     M::Kind::Utf32BE},
 };
+
+// What the window model gives on the whole input: the UTF-8 of its characters with U+FFFD
+// for each handler call, the calls, and the outcome under strictDecode (its first call).
+struct Modelled {
+    std::string text;
+    std::vector<std::optional<Word8>> calls;
+    Outcome strict;
+};
+Modelled modelled(M::Kind k, const Bytes& in) {
+    Modelled m;
+    std::u32string chars;
+    for (const M::Event& e : M::decode(k, in)) {
+        chars.push_back(e.call ? Char(0xFFFD) : e.c);
+        if (!e.call) continue;
+        if (!m.strict.failed) m.strict = {"", true, e.byte};
+        m.calls.push_back(e.byte);
+    }
+    Bytes b = u8(chars);
+    m.text = bytesText(b);
+    if (!m.strict.failed) m.strict.text = m.text;
+    return m;
+}
 
 } // namespace
 
-// UTF-16 and UTF-32: the characters and the handler calls of the strict decoders, whatever the
-// chunking (the inputs are read in every byte order, so each is valid in some and broken in
-// others).
-TEST(LazyEncodingWide, EveryChunkingAgreesWithStrict) {
+// UTF-16 and UTF-32: the characters and the handler calls that the window model gives on the
+// whole input, whatever the chunking (the inputs are read in every byte order, so each is
+// valid in some and broken in others).
+TEST(LazyEncodingWide, EveryChunkingAgreesWithTheModel) {
     const std::vector<Bytes> inputs = {
         {},
         {0x41, 0x00},
@@ -336,35 +365,39 @@ TEST(LazyEncodingWide, EveryChunkingAgreesWithStrict) {
         {0x00, 0x00, 0x11, 0x00, 0x41, 0x00, 0x00, 0x00}, // 0x110000 then A (UTF-32LE)
         {0x00, 0x00, 0xD8, 0x00, 0xFF, 0xFF, 0x10, 0x00, 0x00}, // surrogate, U+10FFFF, a stray byte
         {0x00, 0x10, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x41},
+        {0x00, 0xD8, 0x3D, 0xD8, 0x00, 0xDE, 0x41, 0x00}, // a lone surrogate, then a pair
     };
     for (const Wide& w : wides)
         for (const Bytes& in : inputs) {
             SCOPED_TRACE(std::string(w.name) + " " + testing::PrintToString(in));
-            Recorder strictCalls;
-            std::string want = strictBytes(w.strict(strictCalls.handler(), bsOf(in)));
-            Outcome wantStrict = outcome([&] { return strictBytes(w.strict(Err::strictDecode, bsOf(in))); });
+            const Modelled want = modelled(w.kind, in);
             everyChunking(in, [&](const LB::ByteString& lbs, const std::vector<std::size_t>& cuts) {
                 SCOPED_TRACE(testing::PrintToString(cuts));
                 Recorder lazyCalls;
-                EXPECT_EQ(lazyBytes(w.lazy(lazyCalls.handler(), lbs)), want);
-                EXPECT_EQ(lazyCalls.bytes(), strictCalls.bytes()); // only the descriptions differ
-                EXPECT_EQ(outcome([&] { return lazyBytes(w.lazyStrict(lbs)); }), wantStrict);
+                EXPECT_EQ(lazyBytes(w.lazy(lazyCalls.handler(), lbs)), want.text);
+                EXPECT_EQ(lazyCalls.bytes(), want.calls);
+                EXPECT_EQ(outcome([&] { return lazyBytes(w.lazyStrict(lbs)); }), want.strict);
             });
         }
 }
 
 TEST(LazyEncodingWide, ErrorsAndExamples) {
-    // A lone high surrogate costs one unit: the letters after it are kept.
+    // A lone high surrogate: the letters after it are reported byte by byte, the last window
+    // once at the end, and none of them is decoded.
     Recorder r;
     EXPECT_EQ(lazyBytes(LE::decodeUtf16LEWith(r.handler(), cut({0x00, 0xD8, 0x41, 0x00, 0x42, 0x00}, {1, 3}))),
-              "\xEF\xBF\xBD" "AB");
-    ASSERT_EQ(r.calls.size(), 1u);
-    EXPECT_EQ(r.calls[0].first, U"Data.Text.Lazy.Encoding.Fusion.streamUtf16LE: Invalid UTF-16LE stream");
-    EXPECT_EQ(r.calls[0].second, std::nullopt);
-    // UTF-32: a bad unit costs its four bytes; no misaligned window is decoded.
-    EXPECT_EQ(lazyBytes(LE::decodeUtf32LEWith(Err::lenientDecode,
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(r.bytes(), (std::vector<std::optional<Word8>>{Word8(0x00), Word8(0xD8), std::nullopt}));
+    for (const auto& call : r.calls)
+        EXPECT_EQ(call.first, U"Data.Text.Lazy.Encoding.Fusion.streamUtf16LE: Invalid UTF-16LE stream");
+    EXPECT_EQ(outcome([] { return lazyBytes(LE::decodeUtf16LE(cut({0x00, 0xD8, 0x41, 0x00, 0x42, 0x00}, {}))); }),
+              (Outcome{"", true, Word8(0x00)}));
+    // UTF-32: after a bad unit the first valid window is decoded, out of line with the units.
+    Recorder r32;
+    EXPECT_EQ(lazyBytes(LE::decodeUtf32LEWith(r32.handler(),
                                               cut({0x00, 0x00, 0x11, 0x00, 0x41, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00}, {5}))),
-              "\xEF\xBF\xBD" "AB");
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xE4\x84\x80\xE4\x88\x80\xEF\xBF\xBD");
+    EXPECT_EQ(r32.bytes(), (std::vector<std::optional<Word8>>{Word8(0x00), Word8(0x00), Word8(0x11), std::nullopt}));
     struct Case {
         LText (*decode)(const LB::ByteString&);
         Bytes in;
@@ -423,9 +456,9 @@ TEST(LazyEncodingWide, OutputChunkSizes) {
     EXPECT_EQ(src->demanded, 4);
 }
 
-// Long inputs take the vector loop between surrogates: the same characters and handler calls as
-// the strict decoders, in chunks cut by size alone, whatever the byte chunks.
-TEST(LazyEncodingWide, LongInputsAgreeWithStrict) {
+// Long inputs take the vector loop between errors: the characters and handler calls of the
+// window model, in chunks cut by size alone, whatever the byte chunks.
+TEST(LazyEncodingWide, LongInputsAgreeWithTheModel) {
     std::u32string chars;
     // Runs of one, two, three and four bytes per character, so that a loop that takes more
     // units than fit overruns.
@@ -443,15 +476,14 @@ TEST(LazyEncodingWide, LongInputsAgreeWithStrict) {
             std::fill(u, u + unit, Word8(0));
             u[be ? unit - 2 : 1] = 0xDC;
         }
-        Recorder strictCalls;
-        const std::string want = strictBytes(w.strict(strictCalls.handler(), bsOf(in)));
+        const Modelled want = modelled(w.kind, in);
         for (const std::vector<std::size_t>& cuts :
              {std::vector<std::size_t>{}, {1, 4097, 30001, 65537}, {16384, 16385, 16387, 70001}}) {
             SCOPED_TRACE(testing::PrintToString(cuts));
             Recorder lazyCalls;
             LText t = w.lazy(lazyCalls.handler(), cut(in, cuts));
-            EXPECT_EQ(lazyBytes(t), want);
-            EXPECT_EQ(lazyCalls.bytes(), strictCalls.bytes());
+            EXPECT_EQ(lazyBytes(t), want.text);
+            EXPECT_EQ(lazyCalls.bytes(), want.calls);
             std::vector<Int> sizes = chunkSizes(t);
             ASSERT_GT(sizes.size(), 2u);
             sizes.pop_back();

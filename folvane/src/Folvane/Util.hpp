@@ -21,7 +21,7 @@ List<Internal::Doc<A>> words(const Internal::StrictText& t) {
 // The words joined with softline: as many on a line as fit. Each word after the first is found
 // when the document is read that far.
 template <class A>
-Internal::Doc<A> reflow(const Internal::StrictText& t) { return Internal::detail::joinList(words<A>(t), &Internal::softline<A>()); }
+Internal::Doc<A> reflow(const Internal::StrictText& t) { return Internal::fillSep(words<A>(t)); }
 
 // The document without annotations, laid out for `width` columns, on standard output.
 template <class A>

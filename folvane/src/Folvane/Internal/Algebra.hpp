@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qz::Folvane::Internal {
@@ -482,24 +484,67 @@ Doc<A> unsafeViaShow(const T& x) { return unsafeTextWithoutNewlines<A>(detail::p
 // ---------------------------------------------------------------------------------------------
 // Joins
 
-// Empty for an empty container, else the right fold of f without a start value. A container
-// with a Foldable table (optional values, lazy and non-empty lists, ...) is read through it;
-// any other range by its iterators.
-template <class A, class F, class Container>
+namespace detail {
+template <class T>
+struct DocAnnOf {};
+template <class A>
+struct DocAnnOf<Doc<A>> {
+    using type = A;
+};
+// The element type of a container: its Foldable element, else its iterators' value type.
+template <class Container>
+auto containerElem() {
+    if constexpr (qz::FoldableValue<Container>) return std::type_identity<qz::ElemOf<Container>>{};
+    else return std::type_identity<std::iter_value_t<decltype(std::begin(std::declval<const Container&>()))>>{};
+}
+// The annotation type a join works in: the one given, else that of the container's documents.
+template <class A, class Container>
+struct JoinAnn {
+    using type = A;
+};
+template <class Container>
+struct JoinAnn<void, Container> {
+    using type = typename DocAnnOf<typename decltype(containerElem<Container>())::type>::type;
+};
+template <class T>
+struct LazyDocList : std::false_type {};
+template <class A>
+struct LazyDocList<List<Doc<A>>> : std::true_type {
+    using ann = A;
+};
+
+// The right fold of f over a non-empty lazy list, one step per demand. f takes documents, which
+// are built nodes, so the fold of the rest reaches f deferred inside a Nest 0 node: that lays
+// out as the fold itself (and fuse drops it), and the fold is computed, reading the list on,
+// only when the layout reaches it.
+template <class A, class F>
+Doc<A> concatWithFrom(const std::shared_ptr<F>& f, const List<Doc<A>>& ds) {
+    const auto& s = ds.uncons();
+    if (s->second.null()) return s->first;
+    auto rest = DocField<A>::defer([f, rest = s->second] { return concatWithFrom<A>(f, rest); });
+    return (*f)(s->first, D<A>::Nest(0, std::move(rest)));
+}
+} // namespace detail
+
+// Empty for an empty container, else the right fold of f without a start value. The annotation
+// type is that of the container's documents unless given. A container with a Foldable table
+// (optional values, non-empty lists, ...) is read through it; a lazy list as the document is
+// read; any other range by its iterators.
+template <class A0 = void, class F, class Container, class A = typename detail::JoinAnn<A0, Container>::type>
 Doc<A> concatWith(F f, const Container& ds) {
-    std::vector<Doc<A>> v;
-    if constexpr (qz::FoldableValue<Container>) {
-        qz::each(ds, [&v](const Doc<A>& d) {
-            v.push_back(d);
-            return true;
-        });
+    if constexpr (std::is_same_v<Container, List<Doc<A>>>) {
+        if (ds.null()) return D<A>::Empty();
+        return detail::concatWithFrom<A>(std::make_shared<F>(std::move(f)), ds);
+    } else if constexpr (qz::FoldableValue<Container>) {
+        if (qz::null(ds)) return D<A>::Empty();
+        return qz::foldr1(f, ds);
     } else {
-        v.assign(std::begin(ds), std::end(ds));
+        std::vector<Doc<A>> v(std::begin(ds), std::end(ds));
+        if (v.empty()) return D<A>::Empty();
+        Doc<A> acc = v.back();
+        for (std::size_t i = v.size() - 1; i-- > 0;) acc = f(v[i], std::move(acc));
+        return acc;
     }
-    if (v.empty()) return D<A>::Empty();
-    Doc<A> acc = v.back();
-    for (std::size_t i = v.size() - 1; i-- > 0;) acc = f(v[i], std::move(acc));
-    return acc;
 }
 
 // x <+> y
@@ -527,6 +572,51 @@ template <class A>
 Doc<A> cat(std::vector<Doc<A>> ds) {
     if (ds.empty()) return D<A>::Empty();
     return group(vcat(std::move(ds)));
+}
+
+// The same joins of a lazy list, read as the document is read (an endless list too).
+template <class L>
+    requires detail::LazyDocList<L>::value
+Doc<typename detail::LazyDocList<L>::ann> hcat(const L& ds) {
+    return detail::joinList(ds, static_cast<const Doc<typename detail::LazyDocList<L>::ann>*>(nullptr));
+}
+template <class L>
+    requires detail::LazyDocList<L>::value
+Doc<typename detail::LazyDocList<L>::ann> hsep(const L& ds) {
+    return detail::joinList(ds, &oneSpace<typename detail::LazyDocList<L>::ann>());
+}
+template <class L>
+    requires detail::LazyDocList<L>::value
+Doc<typename detail::LazyDocList<L>::ann> vsep(const L& ds) {
+    return detail::joinList(ds, &line<typename detail::LazyDocList<L>::ann>());
+}
+template <class L>
+    requires detail::LazyDocList<L>::value
+Doc<typename detail::LazyDocList<L>::ann> vcat(const L& ds) {
+    return detail::joinList(ds, &line_<typename detail::LazyDocList<L>::ann>());
+}
+template <class L>
+    requires detail::LazyDocList<L>::value
+Doc<typename detail::LazyDocList<L>::ann> fillSep(const L& ds) {
+    return detail::joinList(ds, &softline<typename detail::LazyDocList<L>::ann>());
+}
+template <class L>
+    requires detail::LazyDocList<L>::value
+Doc<typename detail::LazyDocList<L>::ann> fillCat(const L& ds) {
+    return detail::joinList(ds, &softline_<typename detail::LazyDocList<L>::ann>());
+}
+// group reads the chain only until a part that never flattens.
+template <class L>
+    requires detail::LazyDocList<L>::value
+Doc<typename detail::LazyDocList<L>::ann> sep(const L& ds) {
+    if (ds.null()) return D<typename detail::LazyDocList<L>::ann>::Empty();
+    return group(vsep(ds));
+}
+template <class L>
+    requires detail::LazyDocList<L>::value
+Doc<typename detail::LazyDocList<L>::ann> cat(const L& ds) {
+    if (ds.null()) return D<typename detail::LazyDocList<L>::ann>::Empty();
+    return group(vcat(ds));
 }
 
 template <class A>

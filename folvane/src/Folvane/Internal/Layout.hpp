@@ -5,6 +5,7 @@
 #include "Folvane/Internal/Walk.hpp"
 #include "Folvane/Render/Util/Panic.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -418,9 +419,11 @@ SimpleDocStream<A> flushWithheld(const std::vector<Int>& lines, Int n, SimpleDoc
         if (n == 1) return S::SChar(U' ', std::move(s));
         return S::SText(n, textSpaces(n), std::move(s));
     }
-    // lines holds the most recent last. The spaces join the line's indentation; a negative
-    // indentation writes no spaces of its own, so it counts as 0 here and the spaces survive.
-    S acc = S::SLine(wadd(std::max<Int>(lines.back(), 0), n), std::move(s));
+    // lines holds the most recent last. The spaces join the line's indentation. A negative
+    // indentation writes no spaces of its own, so spaces after one become an indentation of
+    // their own (added to it they would vanish from the text); alone it stays as it is.
+    const Int i = lines.back();
+    S acc = S::SLine(n == 0 ? i : wadd(std::max<Int>(i, 0), n), std::move(s));
     for (std::size_t j = 1; j < lines.size(); ++j) acc = S::SLine(0, std::move(acc));
     return acc;
 }
@@ -502,6 +505,12 @@ struct WhitespaceStrippingState {
     };
     std::variant<AnnotationLevel, RecordedWhitespace> v;
 };
+
+// The state's constructors as functions.
+inline WhitespaceStrippingState AnnotationLevel(Int level) { return {WhitespaceStrippingState::AnnotationLevel{level}}; }
+inline WhitespaceStrippingState RecordedWhitespace(std::vector<Int> lines, Int spaces) {
+    return {WhitespaceStrippingState::RecordedWhitespace{std::move(lines), spaces}};
+}
 
 // The best-fit engine's work list: Nil (null), Cons of an indentation, a document and the rest,
 // or UndoAnn, the end of an annotated document. Cons keeps the document as it is given, so a

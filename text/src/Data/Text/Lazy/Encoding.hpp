@@ -11,8 +11,9 @@
 //    completes no character), and the end of the input at most one more, for the bytes left
 //    pending (handed to the handler last byte first, replaced in byte order).
 //  - Latin-1 and ASCII: one text chunk per byte chunk.
-//  - UTF-16 and UTF-32: the byte-stream decoders, cut into chunks of 16368 bytes at most; the
-//    handler calls and the characters are those of the strict decoder on the concatenation.
+//  - UTF-16 and UTF-32: the byte-stream decoders, cut into chunks of 16368 bytes at most; on
+//    well-formed input the characters are the strict decoder's however the input is chunked,
+//    around an error the streams' four-byte window decides (Internal/Lazy/Encoding/Fusion.hpp).
 //
 // Encoding: one byte chunk per text chunk, computed when the byte string is demanded that far;
 // no byte-order mark is ever written, none is ever stripped.
@@ -45,8 +46,9 @@ Text decodeLatin1(const LazyByteString& bs);
 // start of the byte's own chunk, as each chunk is decoded by the strict decodeASCII.
 Text decodeASCII(const LazyByteString& bs);
 
-// Each unit that is no character goes to h once with Nothing ("Data.Text.Lazy.Encoding.Fusion.
-// streamUtf16LE: Invalid UTF-16LE stream", ...), and decoding resumes at the next unit.
+// Invalid input goes to h as the streams report it ("Data.Text.Lazy.Encoding.Fusion.
+// streamUtf16LE: Invalid UTF-16LE stream", ...): one call per byte of a bad stretch, with that
+// byte, and one call without a byte for what is left at the end of the input.
 Text decodeUtf16LEWith(const DecodeHandler& h, const LazyByteString& bs);
 Text decodeUtf16BEWith(const DecodeHandler& h, const LazyByteString& bs);
 Text decodeUtf32LEWith(const DecodeHandler& h, const LazyByteString& bs);

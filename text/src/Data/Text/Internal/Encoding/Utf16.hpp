@@ -1,7 +1,7 @@
 #pragma once
 // UTF-16 code units: the tests the decoders apply and the step that judges the bytes at a
-// position. Every decoder of the library (strict, lazy, fused) resumes after an error at the
-// next code unit, so that bytes are never read at a shifted alignment.
+// position. The strict and fused decoders resume after an error at the next code unit; the
+// lazy byte streams slide a four-byte window instead (Internal/Lazy/Encoding/Fusion.hpp).
 #include "qz/Types.hpp"
 
 namespace qz::Data::Text::Internal::Encoding::Utf16 {

@@ -1,7 +1,7 @@
 #include "Data/Text/Internal/Lazy/Encoding/Fusion.hpp"
 
-#include "Data/Text/Internal/Encoding/Fusion.hpp"
 #include "Data/Text/Internal/Encoding/Utf32.hpp"
+#include "Data/Text/Internal/Encoding/Utf8.hpp"
 #include "Data/Text/Internal/Encoding/Widen.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 
@@ -11,49 +11,242 @@ namespace qz::Data::Text::Internal::Lazy::Encoding::Fusion {
 
 namespace {
 
+namespace U8 = Internal::Encoding::Utf8;
 namespace U16 = Internal::Encoding::Utf16;
 namespace U32 = Internal::Encoding::Utf32;
-using U16::UnitStep;
+using detail::Decoder;
+using Strict = qz::Data::ByteString::ByteString;
+using Step = FT::Step<T, Char>;
 
-// The strict UTF-8 decoder's judgement of a position, made from the bytes available so far:
-// a sequence is judged as soon as its available bytes already fail, or once all its bytes are
-// there, or at the end of the input.
-UnitStep judgeUtf8(const Word8* p, Int avail, bool atEnd) noexcept {
-    Word8 x1 = p[0];
-    if (x1 < 0x80) return {1, Char(x1), true, false};
-    Int need = x1 >= 0xC2 && x1 <= 0xDF ? 2 : x1 >= 0xE0 && x1 <= 0xEF ? 3 : x1 >= 0xF0 && x1 <= 0xF4 ? 4 : 0;
-    if (need == 0) return {1, 0, false, false};
-    if (avail >= need) {
-        Char c = 0;
-        if (Int k = Internal::Encoding::Fusion::detail::utf8At(p, avail, c)) return {k, c, true, false};
-        return {1, 0, false, false};
-    }
-    if (avail >= 2) {
-        Word8 x2 = p[1];
-        Word8 lo = x1 == 0xE0 ? 0xA0 : x1 == 0xF0 ? 0x90 : 0x80;
-        Word8 hi = x1 == 0xED ? 0x9F : x1 == 0xF4 ? 0x8F : 0xBF;
-        if (x2 < lo || x2 > hi) return {1, 0, false, false};
-    }
-    if (avail >= 3 && (p[2] < 0x80 || p[2] > 0xBF)) return {1, 0, false, false};
-    if (atEnd) return {1, 0, false, false};
-    return {0, 0, false, true};
+const String& functionName(Decoder d) {
+    static const String names[] = {U"streamUtf8", U"streamUtf16LE", U"streamUtf16BE", U"streamUtf32LE",
+                                   U"streamUtf32BE"};
+    return names[static_cast<int>(d)];
+}
+const String& encodingName(Decoder d) {
+    static const String names[] = {U"UTF-8", U"UTF-16LE", U"UTF-16BE", U"UTF-32LE", U"UTF-32BE"};
+    return names[static_cast<int>(d)];
 }
 
-UnitStep judge(Decoder d, const Word8* p, Int avail, bool atEnd) noexcept {
-    switch (d) {
-    case Decoder::Utf8: return judgeUtf8(p, avail, atEnd);
-    case Decoder::Utf16LE: return U16::step<false>(p, avail, atEnd);
-    case Decoder::Utf16BE: return U16::step<true>(p, avail, atEnd);
-    case Decoder::Utf32LE: return U32::step<false>(p, avail, atEnd);
-    case Decoder::Utf32BE: return U32::step<true>(p, avail, atEnd);
-    }
-    return {1, 0, false, false};
+String describe(const String& function, const String& encoding) {
+    String s = U"Data.Text.Lazy.Encoding.Fusion.";
+    s += function;
+    s += U": Invalid ";
+    s += encoding;
+    s += U" stream";
+    return s;
 }
 
-void push(S& s, Word8 b) noexcept { s.bytes[s.count++] = b; }
-void drop(S& s, Int k) noexcept {
-    for (Int j = k; j < s.count; ++j) s.bytes[j - k] = s.bytes[j];
-    s.count = Word8(s.count - k);
+// The description last handed to a handler on this thread, with the names it was made of: a
+// decoder reports every error under the same two names, so only its first report builds the
+// text. While a handler runs it holds that text, so a report made from inside a handler (one
+// that decodes in turn) gets a text of its own.
+struct LastDescription {
+    String function, encoding, text;
+    bool inUse = false;
+};
+thread_local LastDescription last;
+
+Step report(Decoder d, const DecodeHandler& h, std::optional<Word8> b, T next) {
+    return decodeError(functionName(d), encodingName(d), h, b, std::move(next));
+}
+
+// Takes the next input byte into the carried bytes, passing over used-up chunks (the next
+// chunk is demanded only then). Gives the step instead when the input has ended, and when
+// four bytes are carried already: `full` makes that step from the state and the byte.
+template <class Full>
+std::optional<Step> takeByte(Decoder d, const DecodeHandler& h, T& t, Full&& full) {
+    for (;;) {
+        if (t.rest.isEmpty()) {
+            if (std::holds_alternative<S0>(t.carried)) return Step(FT::Done);
+            // Whatever is carried goes in one report, and the next step is Done.
+            t.carried = S0{};
+            return report(d, h, std::nullopt, std::move(t));
+        }
+        const Strict& c = t.rest.chunk();
+        if (t.position >= static_cast<Int>(c.size())) {
+            LazyByteString more = t.rest.rest();
+            t.rest = std::move(more);
+            t.position = 0;
+            continue;
+        }
+        const Word8 x = c.data()[t.position];
+        switch (t.carried.index()) {
+        case 0: t.carried = S1{x}; break;
+        case 1: {
+            const S1 s = std::get<S1>(t.carried);
+            t.carried = S2{s.a, x};
+            break;
+        }
+        case 2: {
+            const S2 s = std::get<S2>(t.carried);
+            t.carried = S3{s.a, s.b, x};
+            break;
+        }
+        case 3: {
+            const S3 s = std::get<S3>(t.carried);
+            t.carried = S4{s.a, s.b, s.c, x};
+            break;
+        }
+        default: return full(t, x);
+        }
+        ++t.position;
+        return std::nullopt;
+    }
+}
+
+// Four rejected bytes a b c d and one more byte x: a is reported, and the window moves on to
+// b c d x.
+Step slide(Decoder d, const DecodeHandler& h, T& t, Word8 x) {
+    const S4 s = std::get<S4>(t.carried);
+    t.carried = S4{s.b, s.c, s.d, x};
+    ++t.position;
+    return report(d, h, s.a, std::move(t));
+}
+
+template <bool BE>
+Step stepUtf16(Decoder d, const DecodeHandler& h, T t) {
+    for (;;) {
+        switch (t.carried.index()) {
+        case 0:
+            // Whole units inside the current chunk, straight from its bytes.
+            if (!t.rest.isEmpty()) {
+                const Strict& c = t.rest.chunk();
+                const Int len = static_cast<Int>(c.size()), i = t.position;
+                if (i + 1 < len) {
+                    const Word16 u = U16::unitAt<BE>(c.data() + i);
+                    if (U16::validate1(u)) {
+                        t.position = i + 2;
+                        return FT::Yield(Char(u), std::move(t));
+                    }
+                    if (i + 3 < len) {
+                        const Word16 u2 = U16::unitAt<BE>(c.data() + i + 2);
+                        if (U16::validate2(u, u2)) {
+                            t.position = i + 4;
+                            return FT::Yield(U16::chr2(u, u2), std::move(t));
+                        }
+                    }
+                }
+            }
+            break;
+        case 2: {
+            const S2 s = std::get<S2>(t.carried);
+            const Word8 p[2] = {s.a, s.b};
+            if (const Word16 u = U16::unitAt<BE>(p); U16::validate1(u)) {
+                t.carried = S0{};
+                return FT::Yield(Char(u), std::move(t));
+            }
+            break;
+        }
+        case 4: {
+            // Only as a pair: a valid first unit in a rejected window stays in it.
+            const S4 s = std::get<S4>(t.carried);
+            const Word8 p[4] = {s.a, s.b, s.c, s.d};
+            const Word16 u = U16::unitAt<BE>(p), u2 = U16::unitAt<BE>(p + 2);
+            if (U16::validate2(u, u2)) {
+                t.carried = S0{};
+                return FT::Yield(U16::chr2(u, u2), std::move(t));
+            }
+            break;
+        }
+        default: break;
+        }
+        if (auto r = takeByte(d, h, t, [&](T& st, Word8 x) { return slide(d, h, st, x); })) return std::move(*r);
+    }
+}
+
+template <bool BE>
+Step stepUtf32(Decoder d, const DecodeHandler& h, T t) {
+    for (;;) {
+        if (t.carried.index() == 0) {
+            if (!t.rest.isEmpty()) {
+                const Strict& c = t.rest.chunk();
+                const Int i = t.position;
+                if (i + 3 < static_cast<Int>(c.size())) {
+                    if (const Word32 w = U32::unitAt<BE>(c.data() + i); U32::validate(w)) {
+                        t.position = i + 4;
+                        return FT::Yield(Char(w), std::move(t));
+                    }
+                }
+            }
+        } else if (const S4* s = std::get_if<S4>(&t.carried)) {
+            const Word8 p[4] = {s->a, s->b, s->c, s->d};
+            if (const Word32 w = U32::unitAt<BE>(p); U32::validate(w)) {
+                t.carried = S0{};
+                return FT::Yield(Char(w), std::move(t));
+            }
+        }
+        if (auto r = takeByte(d, h, t, [&](T& st, Word8 x) { return slide(d, h, st, x); })) return std::move(*r);
+    }
+}
+
+Step stepUtf8(const DecodeHandler& h, T t) {
+    constexpr Decoder d = Decoder::Utf8;
+    for (;;) {
+        switch (t.carried.index()) {
+        case 0:
+            if (!t.rest.isEmpty()) {
+                const Strict& c = t.rest.chunk();
+                const Int len = static_cast<Int>(c.size()), i = t.position;
+                const Word8* p = c.data() + i;
+                // Each byte is read only once its index is known to lie in the chunk.
+                if (i < len && U8::validate1(p[0])) {
+                    t.position = i + 1;
+                    return FT::Yield(Char(p[0]), std::move(t));
+                }
+                if (i + 1 < len && U8::validate2(p[0], p[1])) {
+                    t.position = i + 2;
+                    return FT::Yield(U8::chr2(p[0], p[1]), std::move(t));
+                }
+                if (i + 2 < len && U8::validate3(p[0], p[1], p[2])) {
+                    t.position = i + 3;
+                    return FT::Yield(U8::chr3(p[0], p[1], p[2]), std::move(t));
+                }
+                if (i + 3 < len && U8::validate4(p[0], p[1], p[2], p[3])) {
+                    t.position = i + 4;
+                    return FT::Yield(U8::chr4(p[0], p[1], p[2], p[3]), std::move(t));
+                }
+            }
+            break;
+        case 1:
+            if (const S1 s = std::get<S1>(t.carried); U8::validate1(s.a)) {
+                t.carried = S0{};
+                return FT::Yield(Char(s.a), std::move(t));
+            }
+            break;
+        case 2:
+            if (const S2 s = std::get<S2>(t.carried); U8::validate2(s.a, s.b)) {
+                t.carried = S0{};
+                return FT::Yield(U8::chr2(s.a, s.b), std::move(t));
+            }
+            break;
+        case 3:
+            if (const S3 s = std::get<S3>(t.carried); U8::validate3(s.a, s.b, s.c)) {
+                t.carried = S0{};
+                return FT::Yield(U8::chr3(s.a, s.b, s.c), std::move(t));
+            }
+            break;
+        case 4:
+            if (const S4 s = std::get<S4>(t.carried); U8::validate4(s.a, s.b, s.c, s.d)) {
+                t.carried = S0{};
+                return FT::Yield(U8::chr4(s.a, s.b, s.c, s.d), std::move(t));
+            }
+            break;
+        default: break;
+        }
+        auto restart = [&](T& st, Word8) {
+            // The first carried byte is reported and the other three are decoded again with
+            // nothing carried, followed by the input from the byte not yet taken: they become
+            // a small chunk of their own in front of the rest of the current one.
+            const S4 s = std::get<S4>(st.carried);
+            const Strict& c = st.rest.chunk();
+            const auto at = static_cast<std::size_t>(st.position);
+            LazyByteString again = LazyByteString::Chunk(
+                Strict{s.b, s.c, s.d}, LazyByteString::Chunk(c.unsafeSlice(at, c.size() - at), st.rest.rest()));
+            return report(d, h, s.a, T(std::move(again), S0{}, 0));
+        };
+        if (auto r = takeByte(d, h, t, restart)) return std::move(*r);
+    }
 }
 
 template <bool BE>
@@ -99,73 +292,42 @@ Int bulk32(const Word8* src, Int n, Int& pos, Word8* out, Int i, Int cap) noexce
 }
 
 LazyStream make(Decoder d, const DecodeHandler& h, const LazyByteString& bs) {
-    return FT::makeStream<Char>(detail::LazyNext{d, std::make_shared<const DecodeHandler>(h)}, T{bs, S0(), 0},
+    return FT::makeStream<Char>(detail::LazyNext{d, std::make_shared<const DecodeHandler>(h)}, T(bs, S0{}, 0),
                                 Internal::Fusion::Size::Unknown{});
 }
 
 } // namespace
 
-const String& description(Decoder d) {
-    static const String texts[] = {
-        U"Data.Text.Lazy.Encoding.Fusion.streamUtf8: Invalid UTF-8 stream",
-        U"Data.Text.Lazy.Encoding.Fusion.streamUtf16LE: Invalid UTF-16LE stream",
-        U"Data.Text.Lazy.Encoding.Fusion.streamUtf16BE: Invalid UTF-16BE stream",
-        U"Data.Text.Lazy.Encoding.Fusion.streamUtf32LE: Invalid UTF-32LE stream",
-        U"Data.Text.Lazy.Encoding.Fusion.streamUtf32BE: Invalid UTF-32BE stream",
-    };
-    return texts[static_cast<int>(d)];
+std::optional<Char> detail::askHandler(const String& function, const String& encoding, const DecodeHandler& h,
+                                       std::optional<Word8> b) {
+    LastDescription& l = last;
+    if (l.inUse) return h(describe(function, encoding), b);
+    if (l.text.empty() || l.function != function || l.encoding != encoding) {
+        l.text = describe(function, encoding);
+        l.function = function;
+        l.encoding = encoding;
+    }
+    struct Held {
+        bool& inUse;
+        explicit Held(bool& f) : inUse(f) { inUse = true; }
+        ~Held() { inUse = false; }
+    } held(l.inUse);
+    return h(l.text, b);
 }
 
 FT::Step<T, Char> detail::LazyNext::operator()(T t) const {
-    auto report = [&](const UnitStep& r, Word8 first) -> FT::Step<T, Char> {
-        if (r.ok) return FT::Yield(r.c, std::move(t));
-        std::optional<Word8> b;
-        if (d == Decoder::Utf8) b = first;
-        return decodeError(d, *h, b, std::move(t));
-    };
-    for (;;) {
-        if (t.carried.count == 0) {
-            if (t.rest.isEmpty()) return FT::Done;
-            const auto& c = t.rest.chunk();
-            Int len = static_cast<Int>(c.size());
-            if (t.position < len) {
-                // The fast path: a whole unit inside the current chunk.
-                const Word8* p = c.data() + t.position;
-                UnitStep r = judge(d, p, len - t.position, false);
-                if (!r.needMore) {
-                    Word8 first = p[0];
-                    t.position += r.consumed;
-                    return report(r, first);
-                }
-                // A unit cut by the seam: its bytes wait for the next chunk.
-                while (t.position < len) push(t.carried, c.data()[t.position++]);
-            }
-            t.rest = t.rest.rest();
-            t.position = 0;
-            continue;
-        }
-        UnitStep r = judge(d, t.carried.bytes, t.carried.count, false);
-        if (r.needMore) {
-            if (!t.rest.isEmpty()) {
-                const auto& c = t.rest.chunk();
-                if (t.position < static_cast<Int>(c.size())) {
-                    push(t.carried, c.data()[t.position++]);
-                } else {
-                    t.rest = t.rest.rest();
-                    t.position = 0;
-                }
-                continue;
-            }
-            r = judge(d, t.carried.bytes, t.carried.count, true);
-        }
-        Word8 first = t.carried.bytes[0];
-        drop(t.carried, r.consumed);
-        return report(r, first);
+    switch (d) {
+    case Decoder::Utf8: return stepUtf8(*h, std::move(t));
+    case Decoder::Utf16LE: return stepUtf16<false>(d, *h, std::move(t));
+    case Decoder::Utf16BE: return stepUtf16<true>(d, *h, std::move(t));
+    case Decoder::Utf32LE: return stepUtf32<false>(d, *h, std::move(t));
+    case Decoder::Utf32BE: return stepUtf32<true>(d, *h, std::move(t));
     }
+    return FT::Done;
 }
 
 Int detail::LazyNext::bulk(T& t, Word8* out, Int i, Int cap) const {
-    if (t.carried.count != 0 || t.rest.isEmpty()) return i;
+    if (!std::holds_alternative<S0>(t.carried) || t.rest.isEmpty()) return i;
     const auto& c = t.rest.chunk();
     const Word8* src = c.data();
     const Int n = static_cast<Int>(c.size());

@@ -1,10 +1,11 @@
 #pragma once
 // Lazy (chunked) byte strings as character streams in UTF-8, UTF-16 and UTF-32, and byte
-// streams collected into lazy byte strings. A decoder looks at one chunk at a time; the bytes
-// of a character that a chunk seam cuts wait in the state until it can be judged. Seams are
-// invisible: every decoder yields exactly the characters, and makes exactly the handler calls,
-// of the strict decoder of the same name on the concatenated input (only the description
-// names this module).
+// streams collected into lazy byte strings. A decoder looks at one chunk at a time; bytes
+// taken from the input that do not form a unit yet are carried in the state (at most four)
+// and judged by their count alone, so where the chunks are cut changes nothing. Errors are met
+// the way a window of four bytes sees them, not as the strict decoders do: inside the input a
+// rejected window is reported with its first byte, at the end of the input whatever is
+// carried is reported once, without a byte, and dropped.
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Text/Encoding/Error.hpp"
 #include "Data/Text/Internal/Encoding/Utf16.hpp"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace qz::Data::Text::Internal::Lazy::Encoding::Fusion {
 using qz::Char;
@@ -21,38 +23,61 @@ using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
 using ::qz::Data::Text::Encoding::Error::DecodeHandler;
 namespace FT = Internal::Fusion::Types;
 
-// Bytes read but not decoded yet, earliest first (S0 to S4 by their count).
-struct S {
-    Word8 count = 0;
-    Word8 bytes[4] = {};
-    friend constexpr bool operator==(const S&, const S&) = default;
+// The bytes carried between steps, earliest first.
+struct S0 {
+    friend constexpr bool operator==(const S0&, const S0&) = default;
 };
-constexpr S S0() noexcept { return {}; }
-constexpr S S1(Word8 a) noexcept { return {1, {a, 0, 0, 0}}; }
-constexpr S S2(Word8 a, Word8 b) noexcept { return {2, {a, b, 0, 0}}; }
-constexpr S S3(Word8 a, Word8 b, Word8 c) noexcept { return {3, {a, b, c, 0}}; }
-constexpr S S4(Word8 a, Word8 b, Word8 c, Word8 d) noexcept { return {4, {a, b, c, d}}; }
+struct S1 {
+    Word8 a;
+    friend constexpr bool operator==(const S1&, const S1&) = default;
+};
+struct S2 {
+    Word8 a, b;
+    friend constexpr bool operator==(const S2&, const S2&) = default;
+};
+struct S3 {
+    Word8 a, b, c;
+    friend constexpr bool operator==(const S3&, const S3&) = default;
+};
+struct S4 {
+    Word8 a, b, c, d;
+    friend constexpr bool operator==(const S4&, const S4&) = default;
+};
+using S = std::variant<S0, S1, S2, S3, S4>;
 
-// The decoder state: the input not yet finished (its first chunk is the current one), the
-// carried bytes, and the index of the next byte to read in the current chunk.
+// The decoder state: the input not yet finished (its first chunk is the current one, or it is
+// Empty at the end), the carried bytes, and the index of the next byte to read in the current
+// chunk.
 struct T {
     LazyByteString rest;
     S carried;
     Int position = 0;
+
+    T() = default;
+    // Evaluates the input to its first constructor: a state never holds an unevaluated one,
+    // so a failure to produce that chunk surfaces here.
+    T(LazyByteString r, S s, Int i) : rest(std::move(r)), carried(s), position(i) { (void)rest.isEmpty(); }
 };
 
-enum class Decoder { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
-// "Data.Text.Lazy.Encoding.Fusion.<function>: Invalid <encoding> stream".
-const String& description(Decoder d);
+namespace detail {
+// Applies h to "Data.Text.Lazy.Encoding.Fusion.<function>: Invalid <encoding> stream" and b.
+std::optional<Char> askHandler(const String& function, const String& encoding, const DecodeHandler& h,
+                               std::optional<Word8> b);
+} // namespace detail
 
-// One handler call: Skip for Nothing, Yield the handler's character otherwise.
+// One handler call for the decoder of the given function and encoding names: Skip next when
+// the handler answers Nothing, Yield its character (as it is) otherwise. next is where the
+// caller has chosen to resume; it is passed on unchanged.
 template <class St>
-FT::Step<St, Char> decodeError(Decoder d, const DecodeHandler& h, std::optional<Word8> b, St next) {
-    if (std::optional<Char> c = h(description(d), b)) return FT::Yield(*c, std::move(next));
+FT::Step<St, Char> decodeError(const String& function, const String& encoding, const DecodeHandler& h,
+                               std::optional<Word8> b, St next) {
+    if (std::optional<Char> c = detail::askHandler(function, encoding, h, b)) return FT::Yield(*c, std::move(next));
     return FT::Skip(std::move(next));
 }
 
 namespace detail {
+enum class Decoder { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
+
 struct LazyNext {
     Decoder d;
     std::shared_ptr<const DecodeHandler> h;
@@ -66,12 +91,21 @@ struct LazyNext {
 
 using LazyStream = FT::Stream<Char, T, detail::LazyNext>;
 
-// Each position that begins no well-formed sequence goes to h with Just its first byte;
-// decoding resumes at the next byte.
+// Every stream evaluates the input to its first constructor when made, starts from
+// T(input, S0, 0) and has the size hint Unknown.
+//
+// UTF-8: a carried sequence is tested only as a whole of its own length. Four carried bytes
+// that form none, with a fifth byte to come, are reported with Just the first of them, and
+// decoding starts again at the second.
 LazyStream streamUtf8(const DecodeHandler& h, const LazyByteString& bs);
-// Each unit that is no character goes to h with Nothing; decoding resumes at the next unit.
+// UTF-16: two carried bytes are tested as a single unit, four as a surrogate pair only. Four
+// rejected bytes with one more to come are reported with Just the first; the window then takes
+// that byte and slides on, so after a lone surrogate every byte is reported by itself until a
+// valid pair lies in the window.
 LazyStream streamUtf16LE(const DecodeHandler& h, const LazyByteString& bs);
 LazyStream streamUtf16BE(const DecodeHandler& h, const LazyByteString& bs);
+// UTF-32: four carried bytes are tested as a value; a rejected window slides as for UTF-16,
+// and the first window holding a valid value is decoded, in line with the units or not.
 LazyStream streamUtf32LE(const DecodeHandler& h, const LazyByteString& bs);
 LazyStream streamUtf32BE(const DecodeHandler& h, const LazyByteString& bs);
 
