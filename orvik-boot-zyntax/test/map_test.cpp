@@ -102,6 +102,42 @@ TEST(Map, ConsumingInsertsAgreeAndSpareSharedMaps) {
     }
 }
 
+// Tip and Bin name maps themselves: a tree written out node by node is the tree insertion builds.
+TEST(Map, ConstructorsAreMaps) {
+    using Tip = M::Tip<Int, Int>;
+    using Bin = M::Bin<Int, Int>;
+    Map t = Tip{};
+    EXPECT_TRUE(t.isTip());
+    EXPECT_EQ(t.size(), 0);
+    EXPECT_EQ(M::lookup(Int(1), t), std::nullopt);
+    Map one = Bin{1, 5, 50, Tip{}, Tip{}};
+    ASSERT_FALSE(one.isTip());
+    EXPECT_EQ(one.node().key, 5);
+    EXPECT_EQ(one.node().value, 50);
+    EXPECT_TRUE(one.node().left.isTip());
+    EXPECT_EQ(M::lookup(Int(5), one), 50);
+    // The shape inserting 1, 2, 3 gives, written out.
+    Map three = Bin{3, 2, 20, Bin{1, 1, 10, {}, {}}, Bin{1, 3, 30, Tip{}, {}}};
+    EXPECT_EQ(check(three, std::nullopt, std::nullopt), 3);
+    Map built;
+    for (Int k : {1, 2, 3}) built = M::insert(k, k * 10, built);
+    for (const Map* m : {&three, &built}) {
+        EXPECT_EQ(m->node().key, 2);
+        EXPECT_EQ(m->node().left.node().key, 1);
+        EXPECT_EQ(m->node().right.node().key, 3);
+        for (Int k : {1, 2, 3}) EXPECT_EQ(M::lookup(k, *m), k * 10);
+    }
+    // A written-out tree takes insertions like any other, in both forms.
+    Map four = M::insert(Int(4), Int(40), three);
+    EXPECT_EQ(check(four, std::nullopt, std::nullopt), 4);
+    EXPECT_EQ(M::lookup(Int(4), four), 40);
+    EXPECT_EQ(M::lookup(Int(4), three), std::nullopt);
+    Map consumed = M::insert(Int(0), Int(0), Map(Bin{1, 1, 10, {}, {}}));
+    EXPECT_EQ(check(consumed, std::nullopt, std::nullopt), 2);
+    EXPECT_EQ(M::lookup(Int(0), consumed), 0);
+    EXPECT_TRUE((M::empty<Int, Int>().isTip()));
+}
+
 TEST(Map, RebalancingStepsRejectMisuse) {
     try {
         M::balanceL(Int(30), Int(30), Map::bin(4, 4, 4, Map(), Map::bin(3, 5, 5, Map(), Map())), M::singleton(Int(40), Int(40)));

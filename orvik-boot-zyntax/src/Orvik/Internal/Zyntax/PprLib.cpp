@@ -1,67 +1,35 @@
 #include "Orvik/Internal/Zyntax/PprLib.hpp"
 
-#include "Text/PrettyPrint/Stack.hpp"
-
 #include <charconv>
 
 namespace qz::Orvik::Internal::Zyntax::PprLib {
 
 namespace I = Orvik::Num::Integer;
-namespace Stack = Text::PrettyPrint::Stack;
-
-Doc::Doc() = default;
 
 namespace {
-// A document holds the documents it is made of, as deeply nested as the tree it prints: a dying
-// one leaves its parts to the outermost release, which frees them one by one. That release's
-// list is in its own frame, the thread holding a plain pointer (nothing the thread's exit frees).
-thread_local std::vector<const PprM<HPJ::Doc>*>* dying = nullptr;
-void release(const PprM<HPJ::Doc>* f) {
-    if (dying) {
-        dying->push_back(f);
-        return;
-    }
-    std::vector<const PprM<HPJ::Doc>*> list{f};
-    dying = &list;
-    while (!list.empty()) {
-        const PprM<HPJ::Doc>* g = list.back();
-        list.pop_back();
-        delete g;
-    }
-    dying = nullptr;
+using Run = PprRun<HPJ::Doc>;
+Doc constant(HPJ::Doc d) { return {Run::constant(std::move(d))}; }
+template <class F>
+Doc running(F&& f) {
+    return {Run::inPlace(std::forward<F>(f))};
 }
-} // namespace
+const HPJ::Doc* known(const Doc& d) noexcept { return d.runPprM.known(); }
+HPJ::Doc take(Doc&& d) noexcept { return std::move(d.runPprM).take(); }
 
-Doc::Doc(PprM<HPJ::Doc> f) : f_(new PprM<HPJ::Doc>(std::move(f)), release) {}
-
-Doc Doc::constant(HPJ::Doc d) {
-    Doc r;
-    r.value_ = std::move(d);
-    return r;
-}
-
-HPJ::Doc Doc::run(PprState& s) const {
-    if (!f_) return value_;
-    if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return run(s); });
-    return (*f_)(s);
-}
-
-namespace {
-Doc constant(HPJ::Doc d) { return Doc::constant(std::move(d)); }
 using Combine = HPJ::Doc (*)(const std::vector<HPJ::Doc>&);
 Doc list(Combine f, std::vector<Doc> ds) {
-    bool known = true;
-    for (const Doc& d : ds) known = known && d.known();
-    if (known) {
+    bool all = true;
+    for (const Doc& d : ds) all = all && known(d);
+    if (all) {
         std::vector<HPJ::Doc> out;
         out.reserve(ds.size());
-        for (Doc& d : ds) out.push_back(std::move(d).take());
+        for (Doc& d : ds) out.push_back(take(std::move(d)));
         return constant(f(out));
     }
-    return Doc([f, ds = std::move(ds)](PprState& s) {
+    return running([f, ds = std::move(ds)](PprState& s) {
         std::vector<HPJ::Doc> out;
         out.reserve(ds.size());
-        for (const Doc& d : ds) out.push_back(d.run(s));
+        for (const Doc& d : ds) out.push_back(d.runPprM.run(s));
         return f(out);
     });
 }
@@ -82,7 +50,7 @@ Doc integer(const Integer& i) {
 Doc float_(Float f) { return constant(HPJ::float_(f)); }
 Doc double_(Double d) { return constant(HPJ::double_(d)); }
 Doc rational(const Lomen::Real::Rational& r) { return text(show(r)); }
-Doc empty() { return Doc(); }
+Doc empty() { return {}; }
 
 #define QZ_PPR_CONST(name, make)                                                                                     \
     Doc name() {                                                                                                     \
@@ -107,16 +75,16 @@ QZ_PPR_CONST(arrow, HPJ::text(U"->"))
 namespace {
 template <HPJ::Doc (*F)(HPJ::Doc, HPJ::Doc)>
 Doc binary(Doc a, Doc b) {
-    if (a.known() && b.known()) return constant(F(std::move(a).take(), std::move(b).take()));
-    return Doc([a = std::move(a), b = std::move(b)](PprState& s) {
-        HPJ::Doc x = a.run(s);
-        return F(std::move(x), b.run(s));
+    if (known(a) && known(b)) return constant(F(take(std::move(a)), take(std::move(b))));
+    return running([a = std::move(a), b = std::move(b)](PprState& s) {
+        HPJ::Doc x = a.runPprM.run(s);
+        return F(std::move(x), b.runPprM.run(s));
     });
 }
 template <HPJ::Doc (*F)(HPJ::Doc)>
 Doc unary(Doc a) {
-    if (a.known()) return constant(F(std::move(a).take()));
-    return Doc([a = std::move(a)](PprState& s) { return F(a.run(s)); });
+    if (known(a)) return constant(F(take(std::move(a))));
+    return running([a = std::move(a)](PprState& s) { return F(a.runPprM.run(s)); });
 }
 } // namespace
 
@@ -132,8 +100,8 @@ Doc cat(std::vector<Doc> ds) { return list(HPJ::cat, std::move(ds)); }
 Doc fsep(std::vector<Doc> ds) { return list(HPJ::fsep, std::move(ds)); }
 Doc fcat(std::vector<Doc> ds) { return list(HPJ::fcat, std::move(ds)); }
 Doc nest(Int k, Doc d) {
-    if (d.known()) return constant(HPJ::nest(k, std::move(d).take()));
-    return Doc([k, d = std::move(d)](PprState& s) { return HPJ::nest(k, d.run(s)); });
+    if (known(d)) return constant(HPJ::nest(k, take(std::move(d))));
+    return running([k, d = std::move(d)](PprState& s) { return HPJ::nest(k, d.runPprM.run(s)); });
 }
 Doc hang(Doc d1, Int k, Doc d2) { return sep({std::move(d1), nest(k, std::move(d2))}); }
 Doc parens(Doc d) { return unary<HPJ::parens>(std::move(d)); }
@@ -148,14 +116,15 @@ std::vector<Doc> punctuate(Doc p, std::vector<Doc> ds) {
 }
 
 PprM<bool> isEmpty(Doc d) {
-    return [d = std::move(d)](PprState& s) { return HPJ::isEmpty(d.run(s)); };
+    if (const HPJ::Doc* x = known(d)) return {PprRun<bool>::constant(HPJ::isEmpty(*x))};
+    return {PprRun<bool>::inPlace([d = std::move(d)](PprState& s) { return HPJ::isEmpty(d.runPprM.run(s)); })};
 }
 
 Doc pprName(const Name& n) { return pprName_(NameIs::Alone, n); }
 
 Doc pprName_(NameIs position, const Name& n) {
     if (!std::holds_alternative<Syntax::NameU>(n.flavour)) return text(Syntax::showName_(position, n));
-    return Doc([position, n](PprState& s) {
+    return running([position, n](PprState& s) {
         if (std::optional<Name> m = Lib::Map::lookup(n, s.map)) return HPJ::text(Syntax::showName_(position, *m));
         Name m{n.occ, Syntax::NameU{s.counter}};
         s.map = Lib::Map::insert(n, m, std::move(s.map));
@@ -166,7 +135,7 @@ Doc pprName_(NameIs position, const Name& n) {
 
 HPJ::Doc to_HPJ_Doc(const Doc& d) {
     PprState s;
-    return d.run(s);
+    return d.runPprM.run(s);
 }
 
 } // namespace qz::Orvik::Internal::Zyntax::PprLib

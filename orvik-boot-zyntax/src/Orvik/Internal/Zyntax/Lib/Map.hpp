@@ -15,6 +15,11 @@ namespace qz::Orvik::Internal::Zyntax::Lib::Map {
 template <class K, class V>
 class Map;
 
+// The two constructors of a map: a map is either empty (Tip) or a node (Bin) holding its size,
+// its key and value and its two subtrees. Either converts to the map it names.
+template <class K, class V>
+struct Tip {};
+
 template <class K, class V>
 struct Bin {
     Int size;
@@ -28,10 +33,10 @@ template <class K, class V>
 class Map {
 public:
     Map() = default; // Tip
+    Map(Tip<K, V>) noexcept {} // NOLINT(google-explicit-constructor): a constructor of maps
+    Map(Bin<K, V> b) : n_(std::make_shared<Bin<K, V>>(std::move(b))) {} // NOLINT(google-explicit-constructor)
     static Map bin(Int size, K k, V v, Map l, Map r) {
-        Map m;
-        m.n_ = std::make_shared<Bin<K, V>>(Bin<K, V>{size, std::move(k), std::move(v), std::move(l), std::move(r)});
-        return m;
+        return Map(Bin<K, V>{size, std::move(k), std::move(v), std::move(l), std::move(r)});
     }
     bool isTip() const noexcept { return n_ == nullptr; }
     // Whether this handle is the node's only owner: then an insertion that consumes the map may
