@@ -2,6 +2,8 @@
 #include "fixtures.hpp"
 #include "qz_test/Support.hpp"
 
+#include <stdexcept>
+
 namespace error_test_cpp {
 using namespace morlin_fixtures;
 using Error::Message;
@@ -52,6 +54,20 @@ TEST(Error, RenderedError) {
     Error::ParseErrorException ex(e);
     EXPECT_STREQ(ex.what(), "\"in\" (line 4, column 2):\nunexpected end of input\nexpecting x");
     EXPECT_EQ(ex.error(), e);
+    // In the runtime's envelope: found again at ParseError, caught as it, shown as its rendering.
+    const qz::SomeExceptionValue v = qz::toException(e);
+    ASSERT_NE(v.fromException<ParseError>(), nullptr);
+    EXPECT_EQ(*v.fromException<ParseError>(), e);
+    EXPECT_EQ(v.displayException(), "\"in\" (line 4, column 2):\nunexpected end of input\nexpecting x");
+    EXPECT_EQ(qz::toException(std::runtime_error("x")).fromException<ParseError>(), nullptr);
+    try {
+        qz::throwIO(e);
+    } catch (const ParseError& caught) {
+        EXPECT_EQ(caught, e);
+    }
+    // The enumeration table comes with the module.
+    static_assert(qz::Enum<Message>);
+    EXPECT_EQ(qz::fromEnum(Error::Expect(U"")), 2);
 }
 
 TEST(Error, MessageComparesByKind) {

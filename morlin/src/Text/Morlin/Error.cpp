@@ -235,7 +235,7 @@ bool operator==(const ParseError& a, const ParseError& b) {
                       [](const Message& x, const Message& y) { return x.string() == y.string(); });
 }
 
-ParseErrorException::ParseErrorException(ParseError e) : SomeException(toUtf8(showParseError(e))), err_(std::move(e)) {}
+ParseErrorException::ParseErrorException(ParseError e) : SomeException(toUtf8(showParseError(e))), ParseError(std::move(e)) {}
 
 void toEnumMessage(Int, CallStack cs) { error("toEnum is undefined for Message", std::move(cs)); }
 void succMessage(const Message&, CallStack cs) { error("toEnum is undefined for Message", std::move(cs)); }

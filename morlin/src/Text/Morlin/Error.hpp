@@ -14,6 +14,7 @@
 #include "qz/Exception.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
+#include "qz/SomeExceptionValue.hpp"
 
 #include <compare>
 #include <string>
@@ -167,17 +168,25 @@ String showParseError(const ParseError& e);
 // Equal positions and equal message strings in sorted order.
 bool operator==(const ParseError& a, const ParseError& b);
 
-// A ParseError raised as an exception; what() is its rendering.
-class ParseErrorException : public SomeException {
+// A ParseError raised as an exception of the runtime; what() is its rendering. It is the error
+// itself too, so a handler at ParseError, and fromException at ParseError, find it.
+class ParseErrorException : public SomeException, public ParseError {
 public:
     explicit ParseErrorException(ParseError e);
-    const ParseError& error() const noexcept { return err_; }
-
-private:
-    ParseError err_;
+    const ParseError& error() const noexcept { return *this; }
 };
 
 } // namespace qz::Text::Morlin::Error
+
+namespace qz {
+// toException and throwIO of a ParseError put it in the runtime's envelope.
+inline SomeExceptionValue toException(Text::Morlin::Error::ParseError e) {
+    return SomeExceptionValue::of(Text::Morlin::Error::ParseErrorException(std::move(e)));
+}
+[[noreturn]] inline void throwIO(Text::Morlin::Error::ParseError e, CallStack stack = {}) {
+    qz::throwIO(Text::Morlin::Error::ParseErrorException(std::move(e)), std::move(stack));
+}
+} // namespace qz
 
 template <>
 struct qz::ShowInstance<qz::Text::Morlin::Error::ParseError> {
@@ -185,3 +194,6 @@ struct qz::ShowInstance<qz::Text::Morlin::Error::ParseError> {
         out.append(qz::Text::Morlin::Error::showParseError(e));
     }
 };
+
+// The enumeration table of Message, with the type.
+#include "Text/Morlin/Error/Enum.hpp"
