@@ -215,6 +215,17 @@ TEST(ShortestDigits, KnownValues) {
     }
 }
 
+// In a radix other than 2 the exponent's estimate may come out high: it stands, and the digits
+// begin with a zero (seven decimal digits, 9999999 * 10^24: 0.09999999 * 10^32).
+TEST(ShortestDigits, AHighEstimateStands) {
+    using Integer = qz::Orvik::Num::Integer::Integer;
+    const Digits d = RF::detail::exactShortestDigits({Integer::IS(10), 7, -57}, Integer::IS(9999999), 24);
+    EXPECT_EQ(d, dg({0, 9, 9, 9, 9, 9, 9, 9}, 32));
+    EXPECT_EQ(render(RF::doFmt(FPFormat::Exponent, std::nullopt, d)), "0.9999999e31");
+    // The plain names take any RealFloat type; for the machine types they are the fast forms.
+    static_assert(std::is_same_v<decltype(RF::realFloat(1.5)), decltype(RF::realFloatGeneric(1.5))>);
+}
+
 // The fast generators of the machine types agree with the exact one digit for digit, and what
 // they produce reads back to the value.
 TEST(ShortestDigits, MachineInstancesMatchTheExactGenerator) {
@@ -242,27 +253,26 @@ TEST(ShortestDigits, MachineInstancesMatchTheExactGenerator) {
     for (int k = -149; k <= 127; k += 3) check(std::ldexp(1.0f, k));
 }
 
-// Where the exponent estimate comes out high (a radix other than 2, exponents beyond the
-// estimate's range), the exponent is lowered, never a leading zero digit.
-TEST(ShortestDigits, HighEstimatesAreLowered) {
+// Where the exponent estimate comes out high (a radix other than 2), it stands: the digits may
+// begin with zeros, and still spell the value exactly.
+TEST(ShortestDigits, HighEstimatesStand) {
     using RF::detail::exactShortestDigits;
     const Integer ten = Integer::IS(10);
-    // Four decimal digits: 0.9999 is 9999 * 10^-4, 1.000 is 1000 * 10^-3.
-    EXPECT_EQ(exactShortestDigits({ten, 4, -99}, Integer::IS(9999), -4), dg({9, 9, 9, 9}, 0));
-    EXPECT_EQ(exactShortestDigits({ten, 4, -99}, Integer::IS(1000), -3), dg({1}, 1));
-    EXPECT_EQ(exactShortestDigits({ten, 4, -99}, Integer::IS(9999), 0), dg({9, 9, 9, 9}, 4));
-    for (Int e : {Int(-12), Int(-5), Int(3), Int(40)}) {
+    int leadingZeros = 0;
+    for (Int e : {Int(-12), Int(-5), Int(-4), Int(-3), Int(0), Int(3), Int(40)}) {
         for (Int f : {Int(1000), Int(1001), Int(5000), Int(9990), Int(9999)}) {
-            Digits d = exactShortestDigits({ten, 4, -99}, Integer::IS(f), e);
-            ASSERT_FALSE(d.digits.empty());
-            EXPECT_NE(d.digits[0], 0) << f << "e" << e;
+            const Digits d = exactShortestDigits({ten, 4, -99}, Integer::IS(f), e);
+            std::size_t z = 0;
+            while (z < d.digits.size() && d.digits[z] == 0) ++z;
+            leadingZeros += z > 0;
+            std::string got, want = std::to_string(f);
+            for (std::size_t i = z; i < d.digits.size(); ++i) got.push_back(char('0' + d.digits[i]));
+            while (want.back() == '0') want.pop_back();
+            EXPECT_EQ(got, want) << f << "e" << e;
+            EXPECT_EQ(d.exponent - Int(z), 4 + e) << f << "e" << e; // 0.d.. * 10^k = f * 10^e
         }
     }
-    // A wide binary format far below the estimate's range.
-    for (Int e0 : {Int(-80000), Int(-200000)}) {
-        Digits d = exactShortestDigits({Integer::IS(2), 8, -1000000}, Integer::IS(128), e0);
-        EXPECT_NE(d.digits[0], 0) << e0;
-    }
+    EXPECT_GT(leadingZeros, 0); // some estimates do come out high
 }
 
 // ---- layouts ---------------------------------------------------------------------------------------

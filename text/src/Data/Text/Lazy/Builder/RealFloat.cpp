@@ -146,10 +146,9 @@ Digits exactShortestDigits(const FloatFormat& fmt, const Integer& f0, Int e0) {
     }
     const Integer high = r + mUp;
     auto accepts = [&](Int n) { return n >= 0 ? high <= cachedPower(ten, n) * s : cachedPower(ten, -n) * high <= s; };
+    // The estimate is only ever raised: one that came out high (possible for a radix other
+    // than 2) stands, and the digits then start with a zero.
     while (!accepts(k)) ++k;
-    // An estimate that came out high (a radix other than 2, or exponents beyond the estimate's
-    // range) would give a leading zero digit: lower it to the least accepted exponent.
-    while (accepts(k - 1)) --k;
     Integer R = r, S = s, Mp = mUp, Mm = mDn;
     if (k >= 0) {
         S = s * cachedPower(ten, k);

@@ -127,6 +127,23 @@ template <qz::RealFloat T>
 Builder realFloatGeneric(const T& x) {
     return formatRealFloatGeneric(FPFormat::Generic, std::nullopt, x);
 }
+// The same under the plain names, for every RealFloat type but the machine ones (whose
+// overloads above take their fast paths).
+template <qz::RealFloat T>
+    requires(!std::is_same_v<T, Double> && !std::is_same_v<T, Float>)
+Builder formatRealFloat(FPFormat fmt, std::optional<qz::Int> decs, const T& x) {
+    return formatRealFloatGeneric(fmt, decs, x);
+}
+template <qz::RealFloat T>
+    requires(!std::is_same_v<T, Double> && !std::is_same_v<T, Float>)
+Builder realFloat(const T& x) {
+    return realFloatGeneric(x);
+}
+template <qz::RealFloat T>
+    requires(!std::is_same_v<T, Double> && !std::is_same_v<T, Float>)
+Digits shortestDigits(const T& x) {
+    return shortestDigitsGeneric(x);
+}
 
 } // namespace qz::Data::Text::Lazy::Builder::RealFloat
 
