@@ -1293,3 +1293,5 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
 // The class instances of maps and pairs.
 #include "Data/HashMap/Internal/Instances.hpp"
 #include "qz/Functor.hpp"
+// The combining operations (union, difference, intersection, submap and disjointness tests).
+#include "Data/HashMap/Internal/Combine.hpp"
