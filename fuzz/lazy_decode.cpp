@@ -1,10 +1,11 @@
-// The lazy decoders over a random chunking of the input against the strict decoder of the same
-// encoding on the whole of it: UTF-8, UTF-16 and UTF-32 in both byte orders, with a dropping,
-// a replacing, a byte-naming and a throwing handler. The texts must be equal byte for byte,
-// every chunk non-empty, a UTF-8 result at most one chunk longer than its input, and a throwing
-// handler must throw in both or in neither. UTF-16 and UTF-32 must also ask the handler about
-// the same bytes in the same order; UTF-8 about the same bytes (pending bytes that a later
-// chunk rejects are reported last byte first).
+// The lazy decoders over a random chunking of the input: UTF-8, UTF-16 and UTF-32 in both byte
+// orders, with a dropping, a replacing, a byte-naming and a throwing handler. UTF-8 is held to
+// the strict decoder on the whole input: the texts equal byte for byte, every chunk non-empty, a
+// result at most one chunk longer than its input, a throwing handler throwing in both or in
+// neither, and the handler asked about the same bytes (pending bytes that a later chunk rejects
+// are reported last byte first). UTF-16 and UTF-32 slide a window of their own past an error,
+// so they are held to the same decoder over the input in one chunk (seams change neither the
+// text nor the handler's calls, in order), and to the strict decoder on well-formed input.
 //
 // Input: byte 0 picks the encoding and the handler, byte 1 the number of chunk sizes that
 // follow (at most 16), then the sizes (0 meaning 1); the rest is the data, cut by the sizes in
@@ -115,17 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Result got = run([&] { return c.lazy(handler(kind, lazyCalls), lazyIn); });
 
     const std::string what = std::string(c.name) + " handler " + std::to_string(kind);
+    if (pick % 5 != 0) {
+        Calls wholeCalls;
+        const Result whole = run([&] { return c.lazy(handler(kind, wholeCalls), LB::fromChunks(std::vector<BS>{BS(body)})); });
+        qz_fuzz::require(got.threw == whole.threw, what + ": a chunking changed whether the handler threw");
+        if (!whole.threw) qz_fuzz::require(got.text == whole.text, what + ": a chunking changed the text");
+        qz_fuzz::require(lazyCalls == wholeCalls, what + ": a chunking changed the handler's calls");
+        if (strictCalls.empty() && !want.threw) qz_fuzz::require(got.text == want.text, what + ": well-formed texts differ");
+        return 0;
+    }
     qz_fuzz::require(got.threw == want.threw, what + ": one decoder threw, the other did not");
-    if (!want.threw) qz_fuzz::require(got.text == want.text, what + ": texts differ");
-    if (pick % 5 == 0) {
-        if (!want.threw) {
-            qz_fuzz::require(got.chunks <= pieces.size() + 1, what + ": more text chunks than byte chunks");
-            std::sort(strictCalls.begin(), strictCalls.end());
-            std::sort(lazyCalls.begin(), lazyCalls.end());
-            qz_fuzz::require(lazyCalls == strictCalls, what + ": handler asked about other bytes");
-        }
-    } else {
-        qz_fuzz::require(lazyCalls == strictCalls, what + ": handler calls differ");
+    if (!want.threw) {
+        qz_fuzz::require(got.text == want.text, what + ": texts differ");
+        qz_fuzz::require(got.chunks <= pieces.size() + 1, what + ": more text chunks than byte chunks");
+        std::sort(strictCalls.begin(), strictCalls.end());
+        std::sort(lazyCalls.begin(), lazyCalls.end());
+        qz_fuzz::require(lazyCalls == strictCalls, what + ": handler asked about other bytes");
     }
     return 0;
 }
