@@ -125,9 +125,9 @@ TEST(ExportedHelpers, PoolNamesCheckTheCountAndKeepOrder) {
                   "pooledMapconcurrentlyIO: number of threads < 1", 0),
               0u);
     std::atomic<int> sum{0};
-    RA::pooledMapConcurrentlyIO__(3, [&](int x) { sum += x; return x; }, xs);
+    RA::pooledMapConcurrentlyIO___(3, [&](int x) { sum += x; return x; }, xs);
     EXPECT_EQ(sum.load(), 10);
-    EXPECT_EQ(ravelo_fixtures::raisedText<ErrorCall>([&] { RA::pooledMapConcurrentlyIO__(0, [](int) {}, xs); }).rfind(
+    EXPECT_EQ(ravelo_fixtures::raisedText<ErrorCall>([&] { RA::pooledMapConcurrentlyIO___(0, [](int) {}, xs); }).rfind(
                   "pooledMapconcurrentlyIO_: number of threads < 1", 0),
               0u);
 }

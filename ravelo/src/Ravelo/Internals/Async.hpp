@@ -270,7 +270,7 @@ template <class M, class A, class Append>
 Concurrently<M, A> concurrentlyMconcat(const std::vector<Concurrently<M, A>>& xs, A mempty, Append append) {
     if (xs.empty()) return concurrentlyPure<M>(std::move(mempty));
     Concurrently<M, A> acc = concurrentlyPure<M>(std::move(mempty));
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) acc = concurrentlyAppend(*it, acc, append);
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) acc = concurrentlyAppend(*it, std::move(acc), append);
     return acc;
 }
 // sconcat: x alone, or x joined to the sconcat of the rest, nested to the right.
@@ -278,11 +278,11 @@ template <class M, class A, class Append>
 Concurrently<M, A> concurrentlySconcat(const NonEmpty<Concurrently<M, A>>& xs, Append append) {
     if (xs.tail.empty()) return xs.head;
     Concurrently<M, A> acc = xs.tail.back();
-    for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = concurrentlyAppend(xs.tail[i], acc, append);
-    return concurrentlyAppend(xs.head, acc, append);
+    for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = concurrentlyAppend(xs.tail[i], std::move(acc), append);
+    return concurrentlyAppend(xs.head, std::move(acc), append);
 }
-template <class M, class A, class Append>
-Concurrently<M, A> concurrentlyStimes(Int n, Concurrently<M, A> x, Append append) {
+template <IntegralCount N, class M, class A, class Append>
+Concurrently<M, A> concurrentlyStimes(const N& n, Concurrently<M, A> x, Append append) {
     return stimesWith(n, std::move(x), [append](const Concurrently<M, A>& p, const Concurrently<M, A>& q) {
         return concurrentlyAppend(p, q, append);
     });
@@ -419,6 +419,11 @@ template <class M, class C, class F>
 auto forConcurrently(C xs, F f) {
     return mapConcurrently<M>(std::move(f), std::move(xs));
 }
+template <class M, class C, class F>
+    requires MonadRavelo<M>
+auto forConcurrently_(C xs, F f) {
+    return mapConcurrently_<M>(std::move(f), std::move(xs));
+}
 template <class M, class MA>
     requires MonadRavelo<M>
 auto replicateConcurrently(Int n, MA act) {
@@ -479,9 +484,9 @@ void pooledConcurrently(Int w, JobList<T>& jobs, F f) {
     for (Int i = 0; i < w; ++i) tree = flatThen(flatActionOf(loop), tree);
     runFlat(tree);
 }
-// pooledMapConcurrentlyIO_(w, f, xs): no check of w; results in order. A worker count below 1
-// runs no job, so the result cells stay empty and reading one raises
-// "pooledMapConcurrentlyIO': empty IORef".
+// pooledMapConcurrentlyIO_(w, f, xs), the primed pooledMapConcurrentlyIO': no check of w;
+// results in order. A worker count below 1 runs no job, so the result cells stay empty and
+// reading one raises "pooledMapConcurrentlyIO': empty IORef".
 template <class F, class T>
 auto pooledMapConcurrentlyIO_(Int w, F f, const std::vector<T>& xs) {
     using B = detail::UnitFor<std::invoke_result_t<F&, const T&>>;
@@ -515,9 +520,10 @@ template <class F, class C>
 auto pooledMapConcurrentlyIO(Int w, F f, const C& xs) {
     return pooledMapConcurrentlyN(w, std::move(f), xs);
 }
-// pooledMapConcurrentlyIO_' : the pool over the elements, no check of w.
+// pooledMapConcurrentlyIO__(w, f, xs), the primed pooledMapConcurrentlyIO_': the pool over the
+// elements, no check of w.
 template <class F, class C>
-void pooledMapConcurrentlyIO___(Int w, F f, const C& xs) {
+void pooledMapConcurrentlyIO__(Int w, F f, const C& xs) {
     JobList<const ElemOf<C>*> jobs(detail::elementsOf(xs));
     pooledConcurrently(w, jobs, [&f](const ElemOf<C>* x) { f(*x); });
 }
@@ -536,10 +542,12 @@ auto pooledForConcurrently(const C& xs, F f) {
 template <class F, class C>
 void pooledMapConcurrentlyN_(Int w, F f, const C& xs) {
     if (w < 1) poolCountError("pooledMapconcurrentlyIO_");
-    pooledMapConcurrentlyIO___(w, std::move(f), xs);
+    pooledMapConcurrentlyIO__(w, std::move(f), xs);
 }
+// pooledMapConcurrentlyIO___(w, f, xs), pooledMapConcurrentlyIO_ (its name meets the primed
+// form's above): the worker count checked, the function's results discarded.
 template <class F, class C>
-void pooledMapConcurrentlyIO__(Int w, F f, const C& xs) {
+void pooledMapConcurrentlyIO___(Int w, F f, const C& xs) {
     pooledMapConcurrentlyN_(w, std::move(f), xs);
 }
 template <class C, class F>
@@ -601,6 +609,58 @@ template <class M, class MA>
     requires MonadRavelo<M>
 auto pooledReplicateConcurrentlyN(Int w, Int c, MA act) {
     return unlifted<M>([w, c, act = std::move(act)](const RunnerOf<M>& run) { return pooledReplicateConcurrentlyN(w, c, run(act)); });
+}
+template <class M, class C, class F>
+    requires MonadRavelo<M>
+auto pooledForConcurrentlyN_(Int w, C xs, F f) {
+    return pooledMapConcurrentlyN_<M>(w, std::move(f), std::move(xs));
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto pooledReplicateConcurrentlyN_(Int w, Int c, MA act) {
+    return unlifted<M>([w, c, act = std::move(act)](const RunnerOf<M>& run) {
+        pooledReplicateConcurrentlyN_(w, c, run(act));
+        return Unit{};
+    });
+}
+// The forms over the runtime's capabilities read their number when the action runs.
+template <class M, class F, class C>
+    requires MonadRavelo<M>
+auto pooledMapConcurrently(F f, C xs) {
+    return unlifted<M>([f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
+        return pooledMapConcurrently([&](const ElemOf<C>& x) { return run(f(x))(); }, xs);
+    });
+}
+template <class M, class C, class F>
+    requires MonadRavelo<M>
+auto pooledForConcurrently(C xs, F f) {
+    return pooledMapConcurrently<M>(std::move(f), std::move(xs));
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto pooledReplicateConcurrently(Int c, MA act) {
+    return unlifted<M>([c, act = std::move(act)](const RunnerOf<M>& run) { return pooledReplicateConcurrently(c, run(act)); });
+}
+template <class M, class F, class C>
+    requires MonadRavelo<M>
+auto pooledMapConcurrently_(F f, C xs) {
+    return unlifted<M>([f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
+        pooledMapConcurrently_([&](const ElemOf<C>& x) { run(f(x))(); }, xs);
+        return Unit{};
+    });
+}
+template <class M, class C, class F>
+    requires MonadRavelo<M>
+auto pooledForConcurrently_(C xs, F f) {
+    return pooledMapConcurrently_<M>(std::move(f), std::move(xs));
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto pooledReplicateConcurrently_(Int c, MA act) {
+    return unlifted<M>([c, act = std::move(act)](const RunnerOf<M>& run) {
+        pooledReplicateConcurrently_(c, run(act));
+        return Unit{};
+    });
 }
 
 } // namespace qz::Ravelo::Internals::Async
@@ -677,8 +737,8 @@ struct qz::SemigroupInstance<qz::Ravelo::Internals::Async::Concurrently<M, A>>
     static C sconcat(const qz::NonEmpty<C>& xs) {
         return qz::Ravelo::Internals::Async::concurrentlySconcat(xs, [](const A& a, const A& b) { return qz::append(a, b); });
     }
-    template <std::integral N>
-    static C stimes(N n, const C& x) {
+    template <qz::IntegralCount N>
+    static C stimes(const N& n, const C& x) {
         return qz::stimesDoubling(n, x, [](const C& p, const C& q) { return append(p, q); });
     }
 };

@@ -1,23 +1,26 @@
 #pragma once
 // Conc: a tree of applicative and alternative combinations of actions, built without running
 // anything and run by runConc with one thread per action (see Flat.hpp). The tree is erased:
-// each node knows how to build its IO form once the runner of the caller's monad is known.
-// some and many would build infinite trees; here they build a node that runConc rejects with
-// an ErrorCall before anything runs.
+// a node is a shared handle, so combining and copying trees costs one node per combination,
+// and an action becomes its IO form once the runner of the caller's monad is known. some and
+// many would build infinite trees; here they build a node that runConc rejects with an
+// ErrorCall before anything runs.
 //
 // Mapping keeps the tree's shape (an action stays one action, so a mapped single action still
-// runs in the calling thread). ConcF<M> is the constructor tag: the Functor, Applicative and
-// Alternative tables at the end give qz::fmap, liftA2, traverse and the rest the operations
-// below, and a Conc over a semigroup is a semigroup.
+// runs in the calling thread) and runs the function where the result is combined: over a group
+// of alternatives, once, on the winner's result. ConcF<M> is the constructor tag: the Functor,
+// Applicative and Alternative tables at the end give qz::fmap, liftA2, traverse and the rest
+// the operations below, and a Conc over a semigroup is a semigroup.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Ravelo/Internals/Flat.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
 
-#include <functional>
 #include <memory>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace qz::Ravelo::Internals::Async {
@@ -25,50 +28,49 @@ namespace qz::Ravelo::Internals::Async {
 using Control::Monad::IO_::Unlift::MonadRavelo;
 using Control::Monad::IO_::Unlift::RunnerOf;
 
+// An action of the tree's monad, made an IO action by the runner it is given: a RunnerOf<M> of
+// the M the tree was built for, passed by address (Conc<M, A> never meets another M's runner).
+using MakeAction = Closure<FAction(const void*)>;
+
 struct CNode;
 using CNodeP = std::shared_ptr<const CNode>;
 struct CNode {
-    enum Kind { Action, LiftA2, Pure, Alt, Empty, Unbounded } kind;
-    std::function<Box()> action;
-    std::function<Box(const Box&, const Box&)> combine;
-    Box value;
-    CNodeP x, y;
+    enum Kind { Action, LiftA2, Pure, Alt, Empty, Unbounded, Map } kind;
+    // Action: its maker; LiftA2: the function; Pure: the value; Map: the function.
+    std::variant<std::monostate, MakeAction, FCombine, Box, FMap> payload = {};
+    CNodeP x = nullptr, y = nullptr; // LiftA2 and Alt: both subtrees; Map: its subtree
+    // Trees as deep as the input are released a bounded number of levels at a time.
+    ~CNode();
 };
 CNodeP concNode(CNode n);
-// Every result of the tree passed through f: an action's, a combination's, a pure value's, each
-// alternative's; Empty and the some/many node stay as they are.
-CNodeP mapErased(const CNodeP& c, std::function<Box(const Box&)> f);
-// flatten of an erased tree: raises ConcException for an Empty that cannot drop out, and an
-// ErrorCall for some/many.
-FNodeP flattenErased(const CNodeP& c);
+// flatten of an erased tree, given the address of the runner of its monad: raises
+// ConcException for an Empty that cannot drop out, and an ErrorCall for some/many.
+FNodeP flattenErased(const CNodeP& c, const void* runner);
 
 template <class M, class A>
 struct Conc {
     using value_type = A;
-    std::function<CNodeP(const RunnerOf<M>&)> build;
+    CNodeP node;
 };
 
 // conc<M>(act)
 template <class M, class MA>
 auto conc(MA act) {
     using A = Control::Monad::IO_::Unlift::IOResult<decltype(std::declval<RunnerOf<M>&>()(act))>;
-    return Conc<M, A>{[act = std::move(act)](const RunnerOf<M>& run) {
-        auto io = run(act);
-        return concNode({CNode::Action, [io]() -> Box { return box(io()); }, {}, {}, {}, {}});
-    }};
+    return Conc<M, A>{concNode({CNode::Action, MakeAction([act = std::move(act)](const void* runner) {
+                                    auto io = (*static_cast<const RunnerOf<M>*>(runner))(act);
+                                    return FAction([io = std::move(io)]() -> Box { return box(io()); });
+                                })})};
 }
 template <class M, class A>
 Conc<M, A> concPure(A x) {
-    Box b = box(std::move(x));
-    return {[b](const RunnerOf<M>&) { return concNode({CNode::Pure, {}, {}, b, {}, {}}); }};
+    return {concNode({CNode::Pure, box(std::move(x))})};
 }
 template <class M, class G, class X, class Y>
 auto concLiftA2(G g, Conc<M, X> x, Conc<M, Y> y) {
     using C = std::invoke_result_t<G&, const X&, const Y&>;
-    auto combine = [g = std::move(g)](const Box& a, const Box& b) { return box(g(unbox<X>(a), unbox<Y>(b))); };
-    return Conc<M, C>{[combine, x = std::move(x), y = std::move(y)](const RunnerOf<M>& run) {
-        return concNode({CNode::LiftA2, {}, combine, {}, x.build(run), y.build(run)});
-    }};
+    FCombine combine = [g = std::move(g)](const Box& a, const Box& b) { return box(g(unbox<X>(a), unbox<Y>(b))); };
+    return Conc<M, C>{concNode({CNode::LiftA2, std::move(combine), std::move(x.node), std::move(y.node)})};
 }
 // f <*> x
 template <class M, class F, class X>
@@ -78,15 +80,14 @@ auto concAp(Conc<M, F> f, Conc<M, X> x) {
 template <class M, class F, class A>
 auto concFmap(F f, Conc<M, A> x) {
     using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
-    std::function<Box(const Box&)> g = [f = std::move(f)](const Box& a) { return box(B(f(unbox<A>(a)))); };
-    return Conc<M, B>{[g = std::move(g), x = std::move(x)](const RunnerOf<M>& run) { return mapErased(x.build(run), g); }};
+    FMap g = [f = std::move(f)](const Box& a) { return box(B(f(unbox<A>(a)))); };
+    return Conc<M, B>{concNode({CNode::Map, std::move(g), std::move(x.node)})};
 }
 // b <$ x
 template <class M, class B, class A>
 Conc<M, B> concReplace(B b, Conc<M, A> x) {
-    Box v = box(std::move(b));
-    std::function<Box(const Box&)> g = [v](const Box&) { return v; };
-    return {[g = std::move(g), x = std::move(x)](const RunnerOf<M>& run) { return mapErased(x.build(run), g); }};
+    FMap g = [v = box(std::move(b))](const Box&) { return v; };
+    return {concNode({CNode::Map, std::move(g), std::move(x.node)})};
 }
 // a *> b, a <* b
 template <class M, class X, class Y>
@@ -100,22 +101,20 @@ Conc<M, X> concBefore(Conc<M, X> a, Conc<M, Y> b) {
 // a <|> b, empty
 template <class M, class A>
 Conc<M, A> concAlt(Conc<M, A> a, Conc<M, A> b) {
-    return {[a = std::move(a), b = std::move(b)](const RunnerOf<M>& run) {
-        return concNode({CNode::Alt, {}, {}, {}, a.build(run), b.build(run)});
-    }};
+    return {concNode({CNode::Alt, {}, std::move(a.node), std::move(b.node)})};
 }
 template <class M, class A>
 Conc<M, A> concEmpty() {
-    return {[](const RunnerOf<M>&) { return concNode({CNode::Empty, {}, {}, {}, {}, {}}); }};
+    return {concNode({CNode::Empty})};
 }
 // some v, many v: trees without end.
 template <class M, class A>
 Conc<M, std::vector<A>> concSome(const Conc<M, A>&) {
-    return {[](const RunnerOf<M>&) { return concNode({CNode::Unbounded, {}, {}, {}, {}, {}}); }};
+    return {concNode({CNode::Unbounded})};
 }
 template <class M, class A>
 Conc<M, std::vector<A>> concMany(const Conc<M, A>&) {
-    return {[](const RunnerOf<M>&) { return concNode({CNode::Unbounded, {}, {}, {}, {}, {}}); }};
+    return {concNode({CNode::Unbounded})};
 }
 // <> over results with `append`.
 template <class M, class A, class Append>
@@ -128,13 +127,14 @@ template <class M, class A, class Append>
 Conc<M, A> concSconcat(const NonEmpty<Conc<M, A>>& xs, Append append) {
     if (xs.tail.empty()) return xs.head;
     Conc<M, A> acc = xs.tail.back();
-    for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = concAppend(xs.tail[i], acc, append);
-    return concAppend(xs.head, acc, append);
+    for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = concAppend(xs.tail[i], std::move(acc), append);
+    return concAppend(xs.head, std::move(acc), append);
 }
 
-// stimes n x with the standard doubling, for any semigroup operation `op` on X.
-template <class X, class Op>
-X stimesWith(Int n, X x, Op op) {
+// stimes n x with the standard doubling, for any semigroup operation `op` on X and a count of
+// any integral type (a machine integer, Integer, Natural).
+template <IntegralCount N, class X, class Op>
+X stimesWith(const N& n, X x, Op op) {
     return qz::stimesDoubling(n, std::move(x), std::move(op));
 }
 
@@ -142,7 +142,7 @@ X stimesWith(Int n, X x, Op op) {
 template <class M, class A, class Append>
 Conc<M, A> concMconcat(const std::vector<Conc<M, A>>& xs, A mempty, Append append) {
     Conc<M, A> acc = concPure<M>(std::move(mempty));
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) acc = concAppend(*it, acc, append);
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) acc = concAppend(*it, std::move(acc), append);
     return acc;
 }
 
@@ -150,14 +150,14 @@ Conc<M, A> concMconcat(const std::vector<Conc<M, A>>& xs, A mempty, Append appen
 template <class M, class A>
 auto flatten(Conc<M, A> c) {
     return Control::Monad::IO_::Unlift::unlifted<M>([c = std::move(c)](const RunnerOf<M>& run) {
-        return Flat<A>{flattenErased(c.build(run))};
+        return Flat<A>{flattenErased(c.node, &run)};
     });
 }
 // runConc<M>(tree)
 template <class M, class A>
 auto runConc(Conc<M, A> c) {
     return Control::Monad::IO_::Unlift::unlifted<M>([c = std::move(c)](const RunnerOf<M>& run) {
-        return runFlat(Flat<A>{flattenErased(c.build(run))});
+        return runFlat(Flat<A>{flattenErased(c.node, &run)});
     });
 }
 
@@ -239,8 +239,8 @@ struct qz::SemigroupInstance<qz::Ravelo::Internals::Async::Conc<M, A>>
     static C sconcat(const qz::NonEmpty<C>& xs) {
         return qz::Ravelo::Internals::Async::concSconcat(xs, [](const A& a, const A& b) { return qz::append(a, b); });
     }
-    template <std::integral N>
-    static C stimes(N n, const C& x) {
+    template <qz::IntegralCount N>
+    static C stimes(const N& n, const C& x) {
         return qz::stimesDoubling(n, x, [](const C& p, const C& q) { return append(p, q); });
     }
 };

@@ -4,16 +4,25 @@
 //
 // Node kinds: Pure (a value), Action (an IO action, run in a thread of its own unless it is
 // the whole tree), LiftA2 (a two-argument function over two subtrees; apply is LiftA2 of
-// application), and Alt (a group of at least two alternatives, the first to finish wins).
+// application), Map (a function over one subtree's result) and Alt (a group of at least two
+// alternatives, the first to finish wins).
 //
 // runFlat starts one thread per Action and one watcher per group, all up front, waits for the
 // result (the top-level exception slot first), and before it returns or raises kills what is
 // still running and waits until every thread it started has counted itself done. Results are
-// combined outside the transactions that wait for them, so a caller's function runs once.
+// combined outside the transactions that wait for them, so a caller's function runs once; a
+// mapping over a group is applied to the winning alternative's result only.
+//
+// Nodes hold their functions as shared handles and their subtrees by reference count, so a
+// tree costs one node per combination however often it is copied, and the runner walks it
+// with work lists of its own: a chain nested a million levels deep runs in bounded stack, and
+// is released so too.
+#include "qz/Closure.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Generic.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
+#include "Data/Typeable.hpp"
 
 #include <array>
 #include <compare>
@@ -21,6 +30,8 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace qz::Ravelo::Internals::Async {
@@ -38,22 +49,35 @@ const A& unbox(const Box& b) {
 
 struct FNode;
 using FNodeP = std::shared_ptr<const FNode>;
+using FAction = Closure<Box()>;
+using FCombine = Closure<Box(const Box&, const Box&)>;
+using FMap = Closure<Box(const Box&)>;
 struct FNode {
-    enum Kind { Pure, Action, LiftA2, Alt } kind;
-    Box value;                               // Pure
-    std::function<Box()> action;             // Action
-    std::function<Box(const Box&, const Box&)> combine; // LiftA2
-    FNodeP x, y;                             // LiftA2
-    std::vector<FNodeP> alts;                // Alt, two or more, in order
+    enum Kind { Pure, Action, LiftA2, Map, Alt } kind;
+    // Pure: the value; Action: the action; LiftA2: the function; Map: the function; Alt: the
+    // alternatives, two or more, in order.
+    std::variant<Box, FAction, FCombine, FMap, std::vector<FNodeP>> payload = {};
+    FNodeP x = nullptr, y = nullptr; // LiftA2: both arguments; Map: its argument
+    // Subtrees as deep as the input are released a bounded number of levels at a time.
+    ~FNode();
 };
 
 FNodeP flatPure(Box v);
-FNodeP flatAction(std::function<Box()> io);
-FNodeP flatLiftA2(std::function<Box(const Box&, const Box&)> g, FNodeP x, FNodeP y);
+FNodeP flatAction(FAction io);
+FNodeP flatLiftA2(FCombine g, FNodeP x, FNodeP y);
+FNodeP flatMap(FMap f, FNodeP x);
 FNodeP flatAlt(std::vector<FNodeP> alts);
 
 // Runs the tree.
 Box runFlatErased(const FNodeP& f);
+
+// An action as the tree keeps it: called through a shared handle, and free to change state of
+// its own (a mutable lambda) when performed.
+template <class F>
+struct HeldAction {
+    mutable F f;
+    decltype(auto) operator()() const { return f(); }
+};
 
 // Flat<A>: a tree with result A.
 template <class A>
@@ -72,12 +96,12 @@ template <class F>
 auto flatActionOf(F io) {
     using A = std::invoke_result_t<F&>;
     if constexpr (std::is_void_v<A>) {
-        return Flat<Unit>{flatAction([io = std::move(io)]() mutable -> Box {
+        return Flat<Unit>{flatAction([io = HeldAction<F>{std::move(io)}]() -> Box {
             io();
             return box(Unit{});
         })};
     } else {
-        return Flat<A>{flatAction([io = std::move(io)]() mutable -> Box { return box(io()); })};
+        return Flat<A>{flatAction([io = HeldAction<F>{std::move(io)}]() -> Box { return box(io()); })};
     }
 }
 template <class G, class X, class Y>
@@ -92,7 +116,8 @@ Flat<Unit> flatThen(const Flat<X>& x, const Flat<Y>& y) {
 }
 template <class F, class A>
 auto fmapFlat(F f, const Flat<A>& x) {
-    return flatLiftA2Of([f = std::move(f)](const A& a, const Unit&) { return f(a); }, x, flatPureOf(Unit{}));
+    using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
+    return Flat<B>{flatMap([f = std::move(f)](const Box& a) { return box(B(f(unbox<A>(a)))); }, x.node)};
 }
 
 // The difference lists the runner's bookkeeping is written with: a function that prepends.
@@ -157,3 +182,5 @@ struct qz::GenericInstance<qz::Ravelo::Internals::Async::ConcException> {
     static T to(Rep) { return T{}; }
     static constexpr std::array<qz::ConstructorInfo, 1> constructors{{{"EmptyWithNoAlternative", {}}}};
 };
+
+QZ_TYPEABLE(qz::Ravelo::Internals::Async::ConcException, "ravelo", "Ravelo.Internals.Async", "ConcException")
