@@ -231,24 +231,32 @@ TEST(NumberReadLazy, RunsOverManyChunks) {
     EXPECT_EQ(I::integerLog2(LR::decimal<Integer>(t).right().first), I::integerLog2(*I::fromString(std::string(n, '7'))));
     EXPECT_EQ(LR::double_(t).right().first, std::numeric_limits<Double>::infinity());
     auto [head, rest] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, t);
-    EXPECT_EQ(lazy_text_test::chunkSizes(head).size(), std::size_t(n));
-    EXPECT_TRUE(rest.sameNode(ones));
+    EXPECT_EQ(lazy_text_test::chunkSizes(head.force()).size(), std::size_t(n));
+    EXPECT_TRUE(rest.force().sameNode(ones));
 }
 
 TEST(NumberReadLazy, SpanAsciiSlicesPerChunk) {
     const LText t = ofPieces({"12", "34x5", "6"});
     auto [head, rest] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, t);
-    EXPECT_EQ(chunkBytes(head), (std::vector<std::string>{"12", "34"}));
-    EXPECT_EQ(chunkBytes(rest), (std::vector<std::string>{"x5", "6"}));
-    EXPECT_EQ(head.chunk().array.data(), t.chunk().array.data());
+    EXPECT_EQ(chunkBytes(head.force()), (std::vector<std::string>{"12", "34"}));
+    EXPECT_EQ(chunkBytes(rest.force()), (std::vector<std::string>{"x5", "6"}));
+    EXPECT_EQ(head.force().chunk().array.data(), t.chunk().array.data());
+    EXPECT_EQ(head.force().rest().chunk().array.data(), t.rest().chunk().array.data());
+    EXPECT_EQ(rest.force().chunk().array.data(), t.rest().chunk().array.data());
+    EXPECT_EQ(rest.force().chunk().offset, t.rest().chunk().offset + 2);
+    EXPECT_TRUE(rest.force().rest().sameNode(t.rest().rest()));
     auto [h2, r2] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, ofPieces({"x1"}));
-    EXPECT_TRUE(h2.isEmpty());
-    EXPECT_EQ(chunkBytes(r2), (std::vector<std::string>{"x1"}));
+    EXPECT_TRUE(h2.force().isEmpty());
+    EXPECT_EQ(chunkBytes(r2.force()), (std::vector<std::string>{"x1"}));
     auto [h3, r3] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, ofPieces({"1", "2"}));
-    EXPECT_EQ(chunkBytes(h3), (std::vector<std::string>{"1", "2"}));
-    EXPECT_TRUE(r3.isEmpty());
+    EXPECT_EQ(chunkBytes(h3.force()), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(r3.force().isEmpty());
     auto [h4, r4] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, LText());
-    EXPECT_TRUE(h4.isEmpty() && r4.isEmpty());
+    EXPECT_TRUE(h4.force().isEmpty() && r4.force().isEmpty());
+    // A later chunk whose first byte fails adds no chunk to the head.
+    auto [h5, r5] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, ofPieces({"12", "x"}));
+    EXPECT_EQ(chunkBytes(h5.force()), (std::vector<std::string>{"12"}));
+    EXPECT_EQ(chunkBytes(r5.force()), (std::vector<std::string>{"x"}));
 }
 
 // Random texts over the characters that matter, cut at random: lazy and strict agree.

@@ -10,11 +10,12 @@
 #include "Data/Text/ReadParts.hpp"
 #include "qz/Types.hpp"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace qz::Data::Text::Lazy::Read {
 
@@ -178,22 +179,76 @@ A negateValue(const A& v) {
     return NumInstance<A>::negate(v);
 }
 
+// How many leading bytes of c pass test. The caller's test may throw or keep state, so it is
+// called here, not through the digit scanners.
+template <class Test>
+Int passing(Test& test, const Strict& c) {
+    const Word8* s = c.bytes();
+    Int k = 0;
+    while (k < c.length && test(s[k])) ++k;
+    return k;
+}
+
+// The span of a text's first chunk: its matched bytes as the head (Empty when the first byte
+// fails), and either where the run ends (the rest) or, when every byte passed, the steps of
+// the later chunks, made by later(the deferred later chunks) only then.
+struct SpanStep;
+using SpanSteps = qz::Lazy<SpanStep>;
+struct SpanStep {
+    Text head;
+    Text rest;
+    std::optional<SpanSteps> next;
+};
+
+template <class Test, class Later>
+SpanStep spanChunk(Test& test, const Text& x, Later later) {
+    if (x.isEmpty()) return SpanStep{};
+    const Strict& c = x.chunk();
+    const Int k = passing(test, c);
+    if (k == 0) return SpanStep{Text(), x, std::nullopt};
+    if (k < c.length)
+        return SpanStep{Internal::Lazy::Chunk(Strict(c.array, c.offset, k), Text()),
+                        Internal::Lazy::Chunk(Strict(c.array, c.offset + k, c.length - k), x.restLazy()),
+                        std::nullopt};
+    SpanSteps next = later(x.restLazy());
+    return SpanStep{Internal::Lazy::Chunk(c, [next]() { return next.force().head; }), Text(), std::move(next)};
+}
+
+// The span of the chunks of t, one chunk per demand, shared by the head and the rest that
+// reach it so that the test runs once per byte.
+template <class Test>
+SpanSteps spanSteps(std::shared_ptr<Test> test, qz::Lazy<Text> t) {
+    return SpanSteps([test = std::move(test), t = std::move(t)]() {
+        return spanChunk(*test, t.force(), [&test](qz::Lazy<Text> r) { return spanSteps(test, std::move(r)); });
+    });
+}
+
+// The rest of a span from a step on, found by a loop over the steps: a run over any number of
+// chunks needs no frame per chunk.
+inline Text restOfSpan(SpanSteps s) {
+    for (;;) {
+        const SpanStep& st = s.force();
+        if (!st.next) return st.rest;
+        SpanSteps next = *st.next;
+        s = std::move(next);
+    }
+}
+
 } // namespace detail
 
 // (the longest prefix of bytes that pass test, the rest): the prefix one slice per chunk it
 // covers, the rest the chunk where the test failed from that byte on, then the later chunks.
+// Only the first chunk is scanned now. When the run fills it, the later chunks are scanned one
+// per demand, by steps that the prefix and the rest share, so each byte meets the test once
+// however the two are demanded, and a run with no end still gives its first chunks.
 template <class Test>
-std::pair<Text, Text> spanAscii_(Test test, const Text& t) {
-    std::vector<Strict> head;
-    detail::Cursor c{&t};
-    c.walk([&](const Word8* s, Int n) {
-        const Int k = ReadParts::scanRun(test, s, n);
-        if (k > 0) head.emplace_back(c.node->chunk().array, c.node->chunk().offset + c.pos, k);
-        return k;
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> spanAscii_(Test test, const Text& t) {
+    using L = qz::Lazy<Text>;
+    detail::SpanStep s = detail::spanChunk(test, t, [&test](qz::Lazy<Text> r) {
+        return detail::spanSteps(std::make_shared<Test>(std::move(test)), std::move(r));
     });
-    Text h;
-    for (auto it = head.rbegin(); it != head.rend(); ++it) h = Internal::Lazy::Chunk(std::move(*it), std::move(h));
-    return {std::move(h), c.rest()};
+    if (!s.next) return {L::ready(std::move(s.head)), L::ready(std::move(s.rest))};
+    return {L::ready(std::move(s.head)), L([later = std::move(*s.next)]() { return detail::restOfSpan(later); })};
 }
 
 template <Integral A>
