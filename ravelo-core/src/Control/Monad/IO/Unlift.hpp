@@ -11,13 +11,17 @@
 //   }), 41);
 //
 // Instances: IOm (the identity runner), ReaderTm<R, M> and IdentityTm<M> over a tag M that
-// has one. unlifted<M> and lifted<M> build an action of M from an IO body: the one helper
-// every toolkit operation gets its monadic form from.
+// has one; a one-field wrapper around such a tag builds its own from wrappedWithRunInIO, with
+// WrappedRunner as its Runner. inner may be mutable (see detail::callInner). unlifted<M> and
+// lifted<M> build an action of M from an IO body: the one helper every toolkit operation gets
+// its monadic form from.
 #include "Control/Monad/Trans/Class.hpp"
 #include "Control/Monad/Trans/Identity.hpp"
 #include "Control/Monad/Trans/Reader.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
+#include "qz/Stack.hpp"
 
 #include <functional>
 #include <type_traits>
@@ -48,25 +52,59 @@ auto withRunInIO(Inner inner) {
     return MonadRaveloInstance<M>::withRunInIO(std::move(inner));
 }
 
+namespace detail {
+// inner(run), called as const when it can be. A mutable inner is called on a copy of its own:
+// an action may be performed any number of times, from several threads, and by copies that
+// share one inner, so every performance starts from the inner it was built with (one that
+// moves a capture out works every time) and none sees another's changes.
+template <class Inner, class Run>
+decltype(auto) callInner(const Inner& inner, Run&& run) {
+    if constexpr (std::is_invocable_v<const Inner&, Run>) {
+        return inner(std::forward<Run>(run));
+    } else {
+        Inner own = inner;
+        // By value: what own returns may refer to its captures.
+        return std::decay_t<std::invoke_result_t<Inner&, Run>>(own(std::forward<Run>(run)));
+    }
+}
+} // namespace detail
+
+// The identity: an action it is handed as an lvalue comes back as it is, without a copy (a
+// caller that keeps it copies it then), and one handed over as an rvalue comes back moved.
 struct IORunner {
     template <class A>
-    qz::IO<A> operator()(qz::IO<A> m) const {
+    const qz::IO<A>& operator()(const qz::IO<A>& m) const noexcept {
+        return m;
+    }
+    template <class A>
+    qz::IO<A> operator()(qz::IO<A>&& m) const noexcept {
+        return std::move(m);
+    }
+    template <class A>
+    qz::IO<A> operator()(const qz::IO<A>&& m) const {
         return m;
     }
     // A plain callable is an IO action too.
     template <class F>
-        requires(std::is_invocable_v<F&> && !std::is_convertible_v<F, qz::IO<std::invoke_result_t<F&>>>)
-    qz::IO<std::invoke_result_t<F&>> operator()(F f) const {
-        return qz::IO<std::invoke_result_t<F&>>(std::move(f));
+        requires(std::is_invocable_v<std::decay_t<F>&> &&
+                 !std::is_same_v<std::decay_t<F>, qz::IO<std::invoke_result_t<std::decay_t<F>&>>>)
+    qz::IO<std::invoke_result_t<std::decay_t<F>&>> operator()(F&& f) const {
+        return qz::IO<std::invoke_result_t<std::decay_t<F>&>>(std::forward<F>(f));
     }
 };
 template <>
 struct MonadRaveloInstance<IOm> {
     using Runner = IORunner;
+    // The action holds inner in a shared box: an inner that keeps an action made here (as deep
+    // as the input when such actions nest) and hands it to the runner copies it on every run,
+    // and a copy is then a count update, not a copy of every level under it. Nested ones run
+    // one inside another, under the stack guard.
     template <class Inner>
     static auto withRunInIO(Inner inner) {
         using B = IOResult<std::invoke_result_t<Inner&, IORunner>>;
-        return qz::IO<B>{[inner = std::move(inner)]() mutable { return inner(IORunner{})(); }};
+        return qz::IO<B>{Closure<B()>{[inner = std::move(inner)]() -> B {
+            return Stack::deep([&]() -> B { return detail::callInner(inner, IORunner{})(); });
+        }}};
     }
 };
 
@@ -87,8 +125,11 @@ struct MonadRaveloInstance<Trans::Reader::ReaderTm<R, M>> {
     static auto withRunInIO(Inner inner) {
         using B = IOResult<std::invoke_result_t<Inner&, Runner>>;
         return Trans::Reader::ReaderT<R, M, B>{[inner = std::move(inner)](const R& r) {
-            return MonadRaveloInstance<M>::withRunInIO(
-                [inner, r](RunnerOf<M> run) { return inner(Runner{r, std::move(run)}); });
+            return Stack::deep([&] {
+                return MonadRaveloInstance<M>::withRunInIO([inner, r](RunnerOf<M> run) {
+                    return Stack::deep([&] { return detail::callInner(inner, Runner{r, std::move(run)}); });
+                });
+            });
         }};
     }
 };
@@ -108,8 +149,9 @@ struct MonadRaveloInstance<Trans::Identity::IdentityTm<M>> {
     template <class Inner>
     static auto withRunInIO(Inner inner) {
         using B = IOResult<std::invoke_result_t<Inner&, Runner>>;
-        return Trans::Identity::IdentityT<M, B>{MonadRaveloInstance<M>::withRunInIO(
-            [inner = std::move(inner)](RunnerOf<M> run) { return inner(Runner{std::move(run)}); })};
+        return Trans::Identity::IdentityT<M, B>{MonadRaveloInstance<M>::withRunInIO([inner = std::move(inner)](RunnerOf<M> run) {
+            return Stack::deep([&] { return detail::callInner(inner, Runner{std::move(run)}); });
+        })};
     }
 };
 
@@ -137,7 +179,7 @@ auto withRavelo(F f) {
 template <class M, class A>
 auto askRunInIO() {
     using Fn = std::function<qz::IO<A>(App<M, A>)>;
-    return withRunInIO<M>([](RunnerOf<M> run) { return qz::IO<Fn>{[run] { return Fn([run](App<M, A> m) { return run(m); }); }}; });
+    return withRunInIO<M>([](RunnerOf<M> run) { return qz::IO<Fn>{[run] { return Fn([run](App<M, A> m) { return run(std::move(m)); }); }}; });
 }
 // toIO<M>(m): the IO action that performs m, built now and performed later (any number of
 // times); nothing of m runs here.
@@ -154,12 +196,34 @@ auto liftIOOp(F f, App<M, A> m) {
         return liftIO<M>(f(run(m)));
     });
 }
+// The runner of a one-field wrapper around N: unwrap takes any action of the wrapper to one of
+// N, which N's runner converts. An instance names it as its Runner (so that operations written
+// against RunnerOf<M> take it), with a named type for unwrap:
+//
+//   struct UnApp { template <class A> ReaderT<Env, IOm, A> operator()(const App<A>& m) const { return m.un; } };
+//   template <> struct MonadRaveloInstance<AppM> {
+//       using Runner = WrappedRunner<ReaderTm<Env, IOm>, UnApp>;
+//       template <class Inner> static auto withRunInIO(Inner inner) {
+//           return wrappedWithRunInIO<ReaderTm<Env, IOm>>(wrapApp, UnApp{}, std::move(inner));
+//       }
+//   };
+template <class N, class Unwrap>
+struct WrappedRunner {
+    RunnerOf<N> run;
+    Unwrap unwrap;
+    template <class MA>
+        requires std::is_invocable_v<const RunnerOf<N>&, std::invoke_result_t<const Unwrap&, const MA&>>
+    auto operator()(const MA& m) const {
+        return run(unwrap(m));
+    }
+};
 // wrappedWithRunInIO<N>(wrap, unwrap, inner): withRunInIO for a one-field wrapper around N;
-// `unwrap` takes any action of the wrapper to one of N.
+// inner receives WrappedRunner<N, Unwrap>.
 template <class N, class Wrap, class Unwrap, class Inner>
 auto wrappedWithRunInIO(Wrap wrap, Unwrap unwrap, Inner inner) {
+    using Runner = WrappedRunner<N, Unwrap>;
     return wrap(MonadRaveloInstance<N>::withRunInIO([unwrap = std::move(unwrap), inner = std::move(inner)](RunnerOf<N> run) {
-        return inner([run, unwrap](const auto& m) { return run(unwrap(m)); });
+        return Stack::deep([&] { return detail::callInner(inner, Runner{std::move(run), unwrap}); });
     }));
 }
 
