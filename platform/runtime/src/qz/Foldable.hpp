@@ -513,11 +513,14 @@ struct AtOnce<Partial<EitherF, L>> {
         return m.isRight() ? &m.right() : nullptr;
     }
 };
-// A failed action m (valueOf gave null) as an action of another result type.
+// A failed action m (valueOf gave null) as an action of another result type. The continuation
+// is never called; it raises rather than being marked unreachable, which Clang at -O1 and above
+// turned into an engaged result for trivial result types.
+[[noreturn]] void failedActionGaveAValue();
 template <class G, class R, class MB>
 App<G, R> failAs(MB&& m) {
     using B = ElemIn<G, MB>;
-    return MonadInstance<G>::bind(std::forward<MB>(m), [](const B&) -> App<G, R> { __builtin_unreachable(); });
+    return MonadInstance<G>::bind(std::forward<MB>(m), [](const B&) -> App<G, R> { failedActionGaveAValue(); });
 }
 // An action of a monad run by calling it (IO, ST), from the callable that performs it.
 template <class G, class R, class Run>

@@ -17,6 +17,7 @@
 // transformers.
 #include "Data/Stream/Monadic/Box.hpp"
 #include "Data/Stream/Monadic/Plain.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 
@@ -198,7 +199,8 @@ const T& held(const T& x) noexcept {
 template <class M, class R, class Act>
 App<M, R> failAs(Act&& m) {
     using X = ElemIn<M, Act>;
-    return qz::MonadInstance<M>::bind(std::forward<Act>(m), [](X&&) QZ_STREVIK_INLINE -> App<M, R> { __builtin_unreachable(); });
+    // Never called; it raises rather than being marked unreachable (see qz::detail::failAs).
+    return qz::MonadInstance<M>::bind(std::forward<Act>(m), [](X&&) QZ_STREVIK_INLINE -> App<M, R> { qz::detail::failedActionGaveAValue(); });
 }
 } // namespace detail
 
