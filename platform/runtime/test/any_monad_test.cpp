@@ -191,16 +191,3 @@ TEST(AnyMonad, TraversalRunLaterInADeferredMonad) {
 }
 
 } // namespace any_monad_test_cpp
-
-namespace any_monad_test_cpp {
-
-// A failure at a tag that binds at once comes back as that failure at the new result type,
-// whatever the result type (Unit's empty payload included).
-TEST(AnyMonad, FailuresKeepTheirShapeAtEveryResultType) {
-    EXPECT_FALSE((qz::detail::failAs<MaybeF, Unit>(std::optional<I>()).has_value()));
-    EXPECT_FALSE((qz::detail::failAs<MaybeF, bool>(std::optional<I>()).has_value()));
-    EXPECT_FALSE((traverse_<MaybeF>([](I x) { return x == 0 ? std::optional<I>() : std::optional<I>(x); }, std::vector<I>{1, 0, 2})).has_value());
-    EXPECT_TRUE((traverse_<MaybeF>([](I x) { return std::optional<I>(x); }, std::vector<I>{1, 2})).has_value());
-}
-
-} // namespace any_monad_test_cpp

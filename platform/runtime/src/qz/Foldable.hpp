@@ -513,14 +513,11 @@ struct AtOnce<Partial<EitherF, L>> {
         return m.isRight() ? &m.right() : nullptr;
     }
 };
-// A failed action m (valueOf gave null) as an action of another result type. The continuation
-// is never called; it raises rather than being marked unreachable, which Clang at -O1 and above
-// turned into an engaged result for trivial result types.
-[[noreturn]] void failedActionGaveAValue();
+// A failed action m (valueOf gave null) as an action of another result type.
 template <class G, class R, class MB>
 App<G, R> failAs(MB&& m) {
     using B = ElemIn<G, MB>;
-    return MonadInstance<G>::bind(std::forward<MB>(m), [](const B&) -> App<G, R> { failedActionGaveAValue(); });
+    return MonadInstance<G>::bind(std::forward<MB>(m), [](const B&) -> App<G, R> { __builtin_unreachable(); });
 }
 // An action of a monad run by calling it (IO, ST), from the callable that performs it.
 template <class G, class R, class Run>

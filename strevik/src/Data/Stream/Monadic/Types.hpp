@@ -17,7 +17,6 @@
 // transformers.
 #include "Data/Stream/Monadic/Box.hpp"
 #include "Data/Stream/Monadic/Plain.hpp"
-#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 
@@ -199,8 +198,7 @@ const T& held(const T& x) noexcept {
 template <class M, class R, class Act>
 App<M, R> failAs(Act&& m) {
     using X = ElemIn<M, Act>;
-    // Never called; it raises rather than being marked unreachable (see qz::detail::failAs).
-    return qz::MonadInstance<M>::bind(std::forward<Act>(m), [](X&&) QZ_STREVIK_INLINE -> App<M, R> { qz::detail::failedActionGaveAValue(); });
+    return qz::MonadInstance<M>::bind(std::forward<Act>(m), [](X&&) QZ_STREVIK_INLINE -> App<M, R> { __builtin_unreachable(); });
 }
 } // namespace detail
 
