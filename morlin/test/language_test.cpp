@@ -2,6 +2,7 @@
 #include "token_fixtures.hpp"
 
 #include "Text/ParserCombinators/Morlin/Language.hpp"
+#include "Text/ParserCombinators/Morlin/Token.hpp"
 
 #include <cstring>
 #include <thread>
@@ -149,6 +150,12 @@ TEST(Language, CompatibilityModule) {
     EXPECT_EQ(&Old::javaStyle(), &Language::javaStyle());
     EXPECT_EQ(&Old::lomenDef(), &Language::lomenDef());
     EXPECT_EQ(&Old::mondrianDef(), &Language::mondrianDef());
+    // The Token module under its older name is the current one.
+    namespace OldToken = qz::Text::ParserCombinators::Morlin::Token;
+    static_assert(std::is_same_v<OldToken::GenLanguageDef<Prim::StringView, qz::Unit, qz::IdentityM>,
+                                 qz::Text::Morlin::Token::GenLanguageDef<Prim::StringView, qz::Unit, qz::IdentityM>>);
+    auto tp = OldToken::makeTokenParser(Language::emptyDef());
+    (void)tp;
 }
 
 } // namespace language_test_cpp
