@@ -117,6 +117,11 @@ TEST(HashSetOrd, EqualityOrderingAndHash) {
     EXPECT_EQ(&min(a, b), &a);
     EXPECT_TRUE(liftEq([](Int x, Int y) { return x == y; }, a, b));
     EXPECT_EQ(liftCompare([](Int x, Int y) { return qz::compare(x, y); }, a, c), LT);
+    // The generic comparison, and sets of sets.
+    EXPECT_EQ(qz::compare(a, c), LT);
+    EXPECT_EQ(qz::compare(a, b), EQ);
+    HashSet<IS> ss = fromList(std::vector<IS>{a, c}), st = fromList(std::vector<IS>{b, c});
+    EXPECT_EQ(compare(ss, st), EQ);
     // Hashes.
     EXPECT_EQ(HC::hash(IS()), static_cast<Int>(0xcbf29ce484222325ULL));
     EXPECT_EQ(HC::hash(IS()), -3750763034362895579LL);

@@ -407,6 +407,13 @@ template <class T>
 Ordering compare(const HashSet<T>& s, const HashSet<T>& t) {
     return Internal::liftCompare([](const T& x, const T& y) { return qz::compare(x, y); }, s, t);
 }
+// The order as C++ compares (qz::compare, and sets of sets); the operators below keep the
+// class's own derivation of each comparison.
+template <class T>
+    requires std::three_way_comparable<T>
+std::strong_ordering operator<=>(const HashSet<T>& x, const HashSet<T>& y) {
+    return qz::toStrongOrdering(Internal::compare(x, y));
+}
 // x < y compares y with x; x >= y is y <= x.
 template <class T>
     requires std::three_way_comparable<T>
