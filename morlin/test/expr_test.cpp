@@ -90,6 +90,20 @@ TEST(Expr, AmbiguityReports) {
     EXPECT_EQ(stop.rendered(), "(line 1, column 2):\nunexpected \"x\"\nexpecting operator");
 }
 
+// Over any monad, and over a table of many rows (each row's term is the row below).
+TEST(Expr, AnyMonadAndManyRows) {
+    using MM = qz::MaybeM;
+    Expr::OperatorTable<S, Unit, MM, Int> t{{Expr::Infix<S, Unit, MM, Int>{Prim::replace(add(), MChar::char_<S, Unit, MM>(U'+')), Expr::AssocLeft}}};
+    auto pm = Expr::buildExpressionParser(t, Prim::morlinMap([](Char c) { return Int(c - U'0'); }, MChar::digit<S, Unit, MM>()));
+    auto rm = Prim::runPT(pm, Unit{}, qz::String(), S(qz::String(U"1+2+3")));
+    ASSERT_TRUE(rm.has_value());
+    ASSERT_TRUE(rm->isRight());
+    EXPECT_EQ(rm->right(), 6);
+    Expr::OperatorTable<S, Unit, M, Int> rows(10000, {infix(U'+', add(), Expr::AssocLeft)});
+    auto deep = Expr::buildExpressionParser(rows, digitTerm());
+    EXPECT_EQ(*runOn(deep, "1+2").value, 3);
+}
+
 TEST(Expr, OlderInterface) {
     namespace Old = qz::Text::ParserCombinators::Morlin;
     using OldOp = Old::Expr::Operator<Char, String, Unit, Int>;

@@ -291,16 +291,23 @@ MorlinT<S, U, M, A> makeLevel(MorlinT<S, U, M, A> term, const std::vector<Operat
             return Prim::parserBind(postfixP, [pre, x](UnaryFn<A> post) { return Prim::parserReturn<S, U, M>(post(pre(x))); });
         });
     });
-    bool direct = Prim::nestable<M> && term.direct() && prefixP.direct() && postfixP.direct() && lvl->rassocOp.direct() &&
-                  lvl->lassocOp.direct() && lvl->nassocOp.direct() && lvl->ambiguousRight.direct() && lvl->ambiguousLeft.direct() &&
-                  lvl->ambiguousNon.direct();
+    // The direct form is compiled only for the monads it serves (nestable ones).
+    bool direct = false;
+    if constexpr (Prim::nestable<M>)
+        direct = term.direct() && prefixP.direct() && postfixP.direct() && lvl->rassocOp.direct() && lvl->lassocOp.direct() &&
+                 lvl->nassocOp.direct() && lvl->ambiguousRight.direct() && lvl->ambiguousLeft.direct() && lvl->ambiguousNon.direct();
     if (!direct) {
         lvl->termP = std::move(termCps);
-    } else {
+    }
+    if constexpr (Prim::nestable<M>) {
+      if (direct) {
         // prefixP >>= \pre -> term >>= \x -> postfixP >>= \post -> return (post (pre x))
         lvl->termP = MorlinT<S, U, M, A>([termCps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return termCps(st, k); },
-                                         [prefixP, term, postfixP](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+                                         [termCps, prefixP, term, postfixP](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
                                              using Prim::Outcome;
+                                             // Each row's term is the row below: a table of many rows goes on
+                                             // in the continuation form when the stack runs low.
+                                             if (Prim::detail::stackLow()) return Prim::runNested(termCps, st, o);
                                              Prim::Out<S, U, UnaryFn<A>> opre, opost;
                                              Prim::detail::Chain c;
                                              Outcome r = prefixP.run(st, opre);
@@ -322,6 +329,7 @@ MorlinT<S, U, M, A> makeLevel(MorlinT<S, U, M, A> term, const std::vector<Operat
         lvl->ambLeftNon = Prim::parserPlus(lvl->ambiguousLeft, lvl->ambiguousNon);
         lvl->ambRightNon = Prim::parserPlus(lvl->ambiguousRight, lvl->ambiguousNon);
         lvl->ambAll = Prim::parserPlus(lvl->ambiguousRight, lvl->ambLeftNon);
+      }
     }
     lvl->opLabel = Prim::makeLabels({U"operator"});
     std::shared_ptr<const L> L_ = lvl;
@@ -329,9 +337,12 @@ MorlinT<S, U, M, A> makeLevel(MorlinT<S, U, M, A> term, const std::vector<Operat
         return Prim::labelsWith(Prim::parserPlus(L::rassocP(L_, x), Prim::parserPlus(L::lassocP(L_, x), Prim::parserPlus(L::nassocP(L_, x), Prim::parserReturn<S, U, M>(x)))),
                                 L_->opLabel);
     });
-    if (!direct) return cps;
-    return MorlinT<S, U, M, A>([cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
-                               [L_](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) { return L::levelRun(L_, st, o); });
+    if constexpr (Prim::nestable<M>) {
+        if (direct)
+            return MorlinT<S, U, M, A>([cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
+                                       [L_](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) { return L::levelRun(L_, st, o); });
+    }
+    return cps;
 }
 
 } // namespace detail
