@@ -131,6 +131,10 @@ struct qz::detail::AtOnce<qz::Numeric::RootFinding::RootF> {
     static const B* valueOf(const qz::Numeric::RootFinding::Root<B>& m) noexcept {
         return m.isRoot() ? &m.value() : nullptr;
     }
+    template <class R, class B>
+    static qz::Numeric::RootFinding::Root<R> failAs(const qz::Numeric::RootFinding::Root<B>& m) {
+        return qz::Numeric::RootFinding::Root<R>::failureOf(m);
+    }
 };
 // A failure comes back wrapped in the context's pure; a Root x is Root mapped over f x.
 template <>

@@ -501,6 +501,22 @@ struct AtOnce<G> {
 // A tag made of F's tables (AsTag<F>, as the Traversable tables pass it) reads as F.
 template <class F>
 struct AtOnce<AsTag<F>> : AtOnce<F> {};
+// A tag whose actions can fail says, through failAs<R>(m), how the failure m reads at another
+// result type: made afresh, not by binding m to a continuation that is never called. (Clang at
+// -O1 and above loses the value of such a bind's failing branch when the result is an optional
+// of an empty type, and traverse_ at Maybe then gave Just () for a failing action.)
+template <>
+struct AtOnce<MaybeM> {
+    static constexpr bool value = true;
+    template <class A>
+    static A* valueOf(std::optional<A>& m) noexcept {
+        return m ? &*m : nullptr;
+    }
+    template <class R, class MB>
+    static std::optional<R> failAs(MB&&) noexcept {
+        return std::nullopt;
+    }
+};
 template <>
 struct AtOnce<MaybeF> : AtOnce<MaybeM> {};
 template <>
@@ -512,12 +528,25 @@ struct AtOnce<Partial<EitherF, L>> {
     static B* valueOf(Either<L, B>& m) noexcept {
         return m.isRight() ? &m.right() : nullptr;
     }
+    template <class R, class B>
+    static Either<L, R> failAs(Either<L, B>&& m) {
+        return Left<L>{std::move(m.left())};
+    }
+    template <class R, class B>
+    static Either<L, R> failAs(const Either<L, B>& m) {
+        return Left<L>{m.left()};
+    }
 };
 // A failed action m (valueOf gave null) as an action of another result type.
 template <class G, class R, class MB>
 App<G, R> failAs(MB&& m) {
-    using B = ElemIn<G, MB>;
-    return MonadInstance<G>::bind(std::forward<MB>(m), [](const B&) -> App<G, R> { __builtin_unreachable(); });
+    if constexpr (requires { AtOnce<G>::template failAs<R>(std::forward<MB>(m)); }) {
+        return AtOnce<G>::template failAs<R>(std::forward<MB>(m));
+    } else {
+        // A tag that never fails (Identity) or says nothing: its bind drops the continuation.
+        using B = ElemIn<G, MB>;
+        return MonadInstance<G>::bind(std::forward<MB>(m), [](const B&) -> App<G, R> { __builtin_unreachable(); });
+    }
 }
 // An action of a monad run by calling it (IO, ST), from the callable that performs it.
 template <class G, class R, class Run>

@@ -17,6 +17,7 @@
 // transformers.
 #include "Data/Stream/Monadic/Box.hpp"
 #include "Data/Stream/Monadic/Plain.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 
@@ -197,8 +198,7 @@ const T& held(const T& x) noexcept {
 // A failed action (its value unreadable) as an action of another result type.
 template <class M, class R, class Act>
 App<M, R> failAs(Act&& m) {
-    using X = ElemIn<M, Act>;
-    return qz::MonadInstance<M>::bind(std::forward<Act>(m), [](X&&) QZ_STREVIK_INLINE -> App<M, R> { __builtin_unreachable(); });
+    return qz::detail::failAs<M, R>(std::forward<Act>(m));
 }
 } // namespace detail
 
