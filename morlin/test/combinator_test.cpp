@@ -76,6 +76,43 @@ TEST(Combinator, SeparatedLists) {
     EXPECT_EQ(errorCallOf([] { runOn(Comb::sepBy(Comb::optional(ch(U'a')), Comb::optional(ch(U','))), "b"); }), Prim::manyErrMessage);
 }
 
+// After a separator, the rest of the list is bound to a return that puts an unknown error at
+// the state the list ends at; a list that ends after its first element has none.
+TEST(Combinator, SepEndByErrorsWhereTheListEnds) {
+    auto far = Prim::then_(Prim::setPosition<S, Unit, M>(Pos::newPos(U"", 1, 99)), Prim::parserZero<S, Unit, M, Char>());
+    // here at column `at`; elsewhere an empty failure with an unknown error at 1:99.
+    auto onlyAt = [far](Int at, P<Char> here) {
+        return Prim::parserBind(Prim::getPosition<S, Unit, M>(), [=](const Pos::SourcePos& pos) { return pos.column() == at ? here : far; });
+    };
+    struct Case {
+        const char* what;
+        P<std::vector<Char>> p;
+        const char* input;
+        const char* value;
+        Int stateColumn;
+        const char* error;
+    } cases[] = {
+        {"element fails after a separator", Comb::sepEndBy(onlyAt(1, letter()), ch(U',')), "a,", "a", 3, "(line 1, column 3):unknown parse error"},
+        {"the same through sepEndBy1", Comb::sepEndBy1(onlyAt(1, letter()), ch(U',')), "a,", "a", 3, "(line 1, column 3):unknown parse error"},
+        {"separator fails after a second element", Comb::sepEndBy(letter(), onlyAt(2, ch(U','))), "a,b", "ab", 4, "(line 1, column 4):unknown parse error"},
+        {"separator fails after the first element", Comb::sepEndBy(letter(), onlyAt(4, ch(U','))), "a", "a", 2, "(line 1, column 99):unknown parse error"},
+        {"known errors", Comb::sepEndBy(letter(), ch(U',')), "a,b", "ab", 4, "(line 1, column 4):\nunexpected end of input\nexpecting \",\""},
+        {"known error after a separator", Comb::sepEndBy(letter(), ch(U',')), "a,", "a", 3,
+         "(line 1, column 3):\nunexpected end of input\nexpecting letter"},
+    };
+    for (const Case& c : cases) {
+        for (bool cps : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (cps ? ", continuation form" : ", direct form"));
+            auto o = cps ? runCps(c.p, c.input) : runOn(c.p, c.input);
+            ASSERT_TRUE(o.ok);
+            EXPECT_TRUE(o.consumed);
+            EXPECT_EQ(str(*o.value), c.value);
+            EXPECT_EQ(o.stateColumn(), c.stateColumn);
+            EXPECT_EQ(o.rendered(), c.error);
+        }
+    }
+}
+
 TEST(Combinator, CountAndChains) {
     EXPECT_TRUE(runOn(Comb::count(0, Prim::parserZero<S, Unit, M, Char>()), "").value->empty());
     EXPECT_TRUE(runOn(Comb::count(-3, Prim::parserZero<S, Unit, M, Char>()), "").value->empty());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -89,12 +90,15 @@ template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> choice(std::vector<MorlinT<S, U, M, A>> ps) {
     using P = MorlinT<S, U, M, A>;
     const bool direct = std::all_of(ps.begin(), ps.end(), [](const P& p) { return p.direct(); });
+    std::uint32_t deepest = 0;
+    for (const P& p : ps) deepest = std::max(deepest, p.depth());
     const detail::VectorCursor<P> c{std::make_shared<const std::vector<P>>(std::move(ps)), 0};
     auto cps = [c](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) {
         return detail::choiceFrom<S, U, M, A>(c, st, k, std::nullopt);
     };
     if (!direct) return P(std::move(cps));
-    return P(std::move(cps), [c](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) { return detail::choiceRun<S, U, M, A>(c, st, o); });
+    return P(Prim::Nest{deepest + 1}, std::move(cps),
+             [c](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) { return detail::choiceRun<S, U, M, A>(c, st, o); });
 }
 // The same over a lazy, possibly endless list: a cell is taken up only when every alternative
 // before it has failed without consuming input, so the elements after the one that decides are
@@ -151,18 +155,22 @@ MorlinT<S, U, M, std::vector<A>> sepBy(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B
 namespace detail {
 // sepEndBy1 p sep = p >>= \v -> (sep >> sepEndBy p sep >>= \vs -> return (v:vs)) <|> return [v],
 // with the values collected as they come. The recursive part is built when an element has been
-// read, so the parser holds no reference to itself.
+// read, so the parser holds no reference to itself. The trailing return after the rest puts an
+// unknown error at the state the list ends at; the list's end is the same at every depth, so
+// the outermost such return (after the first separator) decides, and the deeper ones are left
+// out.
 template <class S, class U, class M, class A, class B>
 struct SepEndBy {
     MorlinT<S, U, M, A> p;
     MorlinT<S, U, M, B> sep;
     using Acc = Prim::detail::Accum<A>;
-    static MorlinT<S, U, M, std::vector<A>> from(std::shared_ptr<const SepEndBy> self, Acc acc) {
-        return parserBind(self->p, [self, acc](A v) {
+    static MorlinT<S, U, M, std::vector<A>> from(std::shared_ptr<const SepEndBy> self, Acc acc, bool first) {
+        return parserBind(self->p, [self, acc, first](A v) {
             Acc next = acc.push(std::move(v));
             auto again = MorlinT<S, U, M, std::vector<A>>([self, next](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, std::vector<A>>& k) {
-                return parserPlus(from(self, next), Prim::detail::returnAccum<S, U, M>(next))(st, k);
+                return parserPlus(from(self, next, false), Prim::detail::returnAccum<S, U, M>(next))(st, k);
             });
+            if (first) again = Prim::detail::settled(std::move(again));
             return parserPlus(Prim::then_(self->sep, std::move(again)), Prim::detail::returnAccum<S, U, M>(next));
         });
     }
@@ -175,15 +183,17 @@ MorlinT<S, U, M, std::vector<A>> sepEndBy1(MorlinT<S, U, M, A> p, MorlinT<S, U, 
     using St = Prim::State<S, U>;
     using R = std::vector<A>;
     auto self = std::make_shared<const L>(L{std::move(p), std::move(sep)});
-    auto cps = [self](const St& st, const Prim::Conts<S, U, M, R>& k) { return L::from(self, {})(st, k); };
+    auto cps = [self](const St& st, const Prim::Conts<S, U, M, R>& k) { return L::from(self, {}, true)(st, k); };
     if (!self->p.direct() || !self->sep.direct()) return MorlinT<S, U, M, R>(std::move(cps));
-    return MorlinT<S, U, M, R>(std::move(cps), [self](const St& st, Prim::Out<S, U, R>& o) {
+    return MorlinT<S, U, M, R>(Prim::nestOver(self->p, self->sep), std::move(cps), [self](const St& st, Prim::Out<S, U, R>& o) {
         using Prim::Outcome;
         Prim::Out<S, U, A> oa;
         Prim::Out<S, U, B> ob;
         Prim::detail::Chain c;
         Prim::detail::Cursor<S, U> at(st);
         R acc;
+        // A separator has been read: the list ends inside the rest bound to a return.
+        bool separated = false;
         Outcome r = self->p.run(st, oa);
         if (!isOk(r)) return c.fail(r, std::move(oa.error), o.error);
         for (;;) {
@@ -199,6 +209,7 @@ MorlinT<S, U, M, std::vector<A>> sepEndBy1(MorlinT<S, U, M, A> p, MorlinT<S, U, 
             }
             c.step(rs, std::move(ob.error));
             at.advance(ob.state);
+            separated = true;
             r = self->p.run(*at, oa);
             if (r == Outcome::ConsumedError) return c.fail(r, std::move(oa.error), o.error);
             if (r == Outcome::EmptyError) {
@@ -209,7 +220,9 @@ MorlinT<S, U, M, std::vector<A>> sepEndBy1(MorlinT<S, U, M, A> p, MorlinT<S, U, 
         }
         o.value.emplace(std::move(acc));
         at.putInto(o.state);
-        return c.ok(o.error);
+        Outcome res = c.ok(o.error);
+        if (separated && !Error::errorShapesOnly() && o.error.isUnknown()) o.error = Prim::unknownError(*o.state);
+        return res;
     });
 }
 template <class S, class U, class M, class A, class B>
@@ -248,7 +261,7 @@ MorlinT<S, U, M, std::vector<A>> count(Int n, MorlinT<S, U, M, A> p) {
     auto loop = std::make_shared<const Loop>(Loop{std::move(p), n});
     auto cps = [loop](const St& st, const Prim::Conts<S, U, M, R>& k) { return Loop::from(loop, 0, {})(st, k); };
     if (!loop->p.direct()) return MorlinT<S, U, M, R>(std::move(cps));
-    return MorlinT<S, U, M, R>(std::move(cps), [loop](const St& st, Prim::Out<S, U, R>& o) {
+    return MorlinT<S, U, M, R>(Prim::nestOver(loop->p), std::move(cps), [loop](const St& st, Prim::Out<S, U, R>& o) {
         Prim::Out<S, U, A> oa;
         Prim::detail::Chain c;
         Prim::detail::Cursor<S, U> at(st);
@@ -346,7 +359,7 @@ MorlinT<S, U, M, A> chainl1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, F> op) {
     auto self = std::make_shared<const Rest>(Rest{p, std::move(op)});
     auto cps = parserBind(std::move(p), [self](A a) { return Rest::rest(self, std::move(a)); });
     if (!self->p.direct() || !self->op.direct()) return cps;
-    return MorlinT<S, U, M, A>([cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
+    return MorlinT<S, U, M, A>(Prim::nestOver(self->p, self->op), [cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
                                [self](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
                                    return detail::chainRun<false>(self->p, self->op, st, o, [](F f, A a, A y) { return f(std::move(a), std::move(y)); });
                                });
@@ -375,7 +388,7 @@ MorlinT<S, U, M, A> chainr1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, F> op) {
     auto self = std::make_shared<const Parts>(Parts{std::move(p), std::move(op)});
     auto cps = Parts::scan(self);
     if (!self->p.direct() || !self->op.direct()) return cps;
-    return MorlinT<S, U, M, A>([cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
+    return MorlinT<S, U, M, A>(Prim::nestOver(self->p, self->op), [cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
                                [self](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
                                    return detail::chainRun<true>(self->p, self->op, st, o, [](F f, A a, A y) { return f(std::move(a), std::move(y)); });
                                });
@@ -421,7 +434,7 @@ MorlinT<S, U, M, std::vector<A>> manyTill(MorlinT<S, U, M, A> p, MorlinT<S, U, M
     auto self = std::make_shared<const Scan>(Scan{std::move(p), std::move(end)});
     auto cps = [self](const St& st, const Prim::Conts<S, U, M, R>& k) { return Scan::from(self, {})(st, k); };
     if (!self->p.direct() || !self->end.direct()) return MorlinT<S, U, M, R>(std::move(cps));
-    return MorlinT<S, U, M, R>(std::move(cps), [self](const St& st, Prim::Out<S, U, R>& o) {
+    return MorlinT<S, U, M, R>(Prim::nestOver(self->p, self->end), std::move(cps), [self](const St& st, Prim::Out<S, U, R>& o) {
         using Prim::Outcome;
         Prim::Out<S, U, A> oa;
         Prim::Out<S, U, E> oe;

@@ -302,7 +302,8 @@ MorlinT<S, U, M, A> makeLevel(MorlinT<S, U, M, A> term, const std::vector<Operat
     if constexpr (Prim::nestable<M>) {
       if (direct) {
         // prefixP >>= \pre -> term >>= \x -> postfixP >>= \post -> return (post (pre x))
-        lvl->termP = MorlinT<S, U, M, A>([termCps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return termCps(st, k); },
+        // The term checks the stack's room itself.
+        lvl->termP = MorlinT<S, U, M, A>(Prim::Nest{1}, [termCps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return termCps(st, k); },
                                          [termCps, prefixP, term, postfixP](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
                                              using Prim::Outcome;
                                              // Each row's term is the row below: a table of many rows goes on
@@ -339,7 +340,7 @@ MorlinT<S, U, M, A> makeLevel(MorlinT<S, U, M, A> term, const std::vector<Operat
     });
     if constexpr (Prim::nestable<M>) {
         if (direct)
-            return MorlinT<S, U, M, A>([cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
+            return MorlinT<S, U, M, A>(Prim::nestOver(L_->termP), [cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
                                        [L_](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) { return L::levelRun(L_, st, o); });
     }
     return cps;

@@ -14,6 +14,9 @@
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qz::Text::Morlin::Prim {
@@ -71,16 +74,55 @@ MorlinT<S, U, M, A> callCC(F f) {
 
 // ---- Semigroup and monoid results ----
 
-// The parsers in sequence, their values in a list (through <*>).
+namespace detail {
+// The parsers of a sequence, run in turn with their values kept as they come.
+template <class S, class U, class M, class A>
+struct Sequence {
+    std::vector<MorlinT<S, U, M, A>> ps;
+    // The parsers from the i-th on, the values of the earlier ones in acc.
+    static MorlinT<S, U, M, std::vector<A>> from(std::shared_ptr<const Sequence> self, std::size_t i, Accum<A> acc) {
+        if (i == self->ps.size()) return parserReturn<S, U, M>(acc.take());
+        return parserBind(self->ps[i], [self, i, acc](A x) { return from(self, i + 1, acc.push(std::move(x))); });
+    }
+};
+} // namespace detail
+
+// The parsers in sequence, their values in a list: the outcomes and errors of
+// p1 <*> (p2 <*> (... <*> return [])) with each value put in front, run as a loop instead of a
+// nest as deep as the list is long. Each of the nest's returns puts an unknown error at the
+// state the sequence ends at, the same state at every depth, so the last one alone does.
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, std::vector<A>> sequence(std::vector<MorlinT<S, U, M, A>> ps) {
-    MorlinT<S, U, M, std::vector<A>> r = parserReturn<S, U, M>(std::vector<A>());
-    for (std::size_t i = ps.size(); i-- > 0;)
-        r = Prim::liftA2([](A x, std::vector<A> xs) {
-                xs.insert(xs.begin(), std::move(x));
-                return xs;
-            }, std::move(ps[i]), std::move(r));
-    return r;
+    using P = MorlinT<S, U, M, A>;
+    using R = std::vector<A>;
+    using St = State<S, U>;
+    using L = detail::Sequence<S, U, M, A>;
+    if (ps.empty()) return parserReturn<S, U, M>(R());
+    const bool direct = std::all_of(ps.begin(), ps.end(), [](const P& p) { return p.direct(); });
+    std::uint32_t deepest = 0;
+    for (const P& p : ps) deepest = std::max(deepest, p.depth());
+    auto self = std::make_shared<const L>(L{std::move(ps)});
+    auto cps = [self](const St& st, const Conts<S, U, M, R>& k) { return L::from(self, 0, {})(st, k); };
+    if (!direct) return MorlinT<S, U, M, R>(std::move(cps));
+    return MorlinT<S, U, M, R>(Nest{deepest + 1}, std::move(cps), [self](const St& st, Out<S, U, R>& o) {
+        Out<S, U, A> oa;
+        detail::Chain c;
+        detail::Cursor<S, U> at(st);
+        R values;
+        values.reserve(self->ps.size());
+        for (const P& p : self->ps) {
+            Outcome r = p.run(*at, oa);
+            if (!isOk(r)) return c.fail(r, std::move(oa.error), o.error);
+            c.step(r, std::move(oa.error));
+            values.push_back(std::move(*oa.value));
+            at.advance(oa.state);
+        }
+        o.value.emplace(std::move(values));
+        at.putInto(o.state);
+        Outcome r = c.ok(o.error);
+        if (!Error::errorShapesOnly() && o.error.isUnknown()) o.error = unknownError(*o.state);
+        return r;
+    });
 }
 // p <> q
 template <class S, class U, class M, class A>

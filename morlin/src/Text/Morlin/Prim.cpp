@@ -7,8 +7,9 @@
 
 namespace qz::Text::Morlin::Prim {
 
-namespace detail {
 void manyErr() { error(manyErrMessage, CallStack::at("many")); }
+
+namespace detail {
 void accumTaken() { error("Text.Morlin.Prim: a repetition was resumed after its values were taken"); }
 void ruleUndefined() { error("Text.Morlin.Prim.Rule: the rule is not defined, or no longer exists"); }
 
@@ -23,14 +24,11 @@ std::uintptr_t lowestDirect() noexcept {
     // A small stack leaves three quarters to the continuation form.
     return e.size <= 4 * reserve ? e.lowest + e.size / 4 * 3 : e.lowest + reserve;
 }
-
-[[gnu::tls_model("initial-exec")]] thread_local std::uintptr_t directLimit = 0;
 } // namespace
 
-bool stackLow() noexcept {
-    if (directLimit == 0) directLimit = lowestDirect();
-    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < directLimit;
-}
+constinit thread_local std::uintptr_t directLimit __attribute__((tls_model("initial-exec"))) = 0;
+
+std::uintptr_t firstDirectLimit() noexcept { return directLimit = lowestDirect(); }
 } // namespace detail
 
 Labels makeLabels(const std::vector<String>& ls) {

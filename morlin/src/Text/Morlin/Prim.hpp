@@ -38,12 +38,15 @@
 #include "Text/Morlin/Stream.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 #include "qz/Utf8.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,15 +86,27 @@ struct Step {
     }
 };
 
+// Raises the error call of a repetition whose parser succeeded without consuming input.
+[[noreturn]] void manyErr();
+
 namespace detail {
 inline constexpr int runFuel = 100;
 inline thread_local int fuel __attribute__((tls_model("initial-exec"))) = runFuel;
-[[noreturn]] void manyErr();
 [[noreturn]] void ruleUndefined();
 [[noreturn]] void accumTaken();
+// The lowest frame address at which a direct run still runs its parts directly (0 until this
+// thread first asks), read on every run of a part: the fast thread-local model.
+extern constinit thread_local std::uintptr_t directLimit __attribute__((tls_model("initial-exec")));
+std::uintptr_t firstDirectLimit() noexcept;
 // Less room is left on this thread's stack than a direct run may take before it hands the
 // rest to the continuation form.
-bool stackLow() noexcept;
+inline bool stackLow() noexcept {
+    std::uintptr_t limit = directLimit;
+    if (limit == 0) [[unlikely]]
+        limit = firstDirectLimit();
+    // The frame's address, not a local's: under a sanitizer a local may live off the stack.
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < limit;
+}
 } // namespace detail
 
 // Runs steps until one is finished.
@@ -133,6 +148,27 @@ struct Out {
     ParseError error;
 };
 
+// The run at st through a parser's continuation form f, its outcome put into o, under a driver
+// of its own (for a parser with a direct form, whose continuation form acts in no monad and has
+// ended when the driver returns).
+template <class S, class U, class M, class A>
+Outcome runViaConts(const Closure<Step<M>(const State<S, U>&, const Conts<S, U, M, A>&)>& f, const State<S, U>& st, Out<S, U, A>& o);
+
+// How deep a direct form nests the direct runs of other parsers, for the check of the stack's
+// room. Nesting in a grammar is nesting of direct runs, each a frame on the C++ stack; a direct
+// form that checks goes on in its parser's continuation form once the stack runs low, and that
+// form runs in bounded stack however deep the rest nests. A leaf (a token, a return, a failure)
+// runs no other parser and never checks. A parser made over parts whose depth is known (Nest)
+// lies one level below its deepest part and checks at every checkEvery-th level only, so a nest
+// of any depth checks often enough while an ordinary grammar's runs seldom check. Any other
+// direct form checks at every run, and so do the parts that run what is known only while
+// running (binds and rules, through runNested).
+struct DirectLeaf {};
+struct Nest {
+    std::uint32_t depth;
+};
+inline constexpr std::uint32_t checkEvery = 16;
+
 template <class S, class U, class M, class A>
 class MorlinT {
 public:
@@ -152,7 +188,13 @@ public:
     explicit MorlinT(F f) : f_(std::move(f)) {}
     // Both forms, which must agree.
     template <class F, class D>
-    MorlinT(F f, D d) : f_(std::move(f)), d_(std::move(d)) {}
+    MorlinT(F f, D d) : f_(std::move(f)), d_(checked(f_, DirectFn(std::move(d)))) {}
+    template <class F, class D>
+    MorlinT(DirectLeaf, F f, D d) : f_(std::move(f)), d_(std::move(d)) {}
+    template <class F, class D>
+    MorlinT(Nest n, F f, D d) : f_(std::move(f)), d_(std::move(d)), depth_(n.depth) {
+        if (n.depth % checkEvery == 0) d_ = checked(f_, std::move(d_));
+    }
 
     // Runs at st with the four continuations (the parser's function itself).
     Step<M> operator()(const St& st, const K& k) const {
@@ -165,11 +207,30 @@ public:
     bool direct() const noexcept { return static_cast<bool>(d_); }
     // The direct run (only when direct()).
     Outcome run(const St& st, O& o) const { return d_(st, o); }
+    // The nesting depth of the direct form as far as it is known (see Nest).
+    std::uint32_t depth() const noexcept { return depth_; }
 
 private:
+    // d, checking the stack's room first (d is called through its own handle, so that its
+    // callable has the one call site in that handle's entry, where it is inlined).
+    static DirectFn checked(const Fn& f, DirectFn d) {
+        return DirectFn([f, d = std::move(d)](const St& st, O& o) {
+            if (detail::stackLow()) [[unlikely]]
+                return runViaConts<S, U, M, A>(f, st, o);
+            return d(st, o);
+        });
+    }
+
     Fn f_;
     DirectFn d_;
+    std::uint32_t depth_ = 0;
 };
+
+// One level below the deepest of the parts.
+template <class... P>
+Nest nestOver(const P&... ps) noexcept {
+    return Nest{1 + std::max({ps.depth()...})};
+}
 
 // The continuation called for a direct outcome.
 template <class S, class U, class M, class A>
@@ -187,6 +248,7 @@ Step<M> dispatch(const Conts<S, U, M, A>& k, Outcome r, Out<S, U, A>& o) {
 template <class S, class U, class M, class A, class D>
 MorlinT<S, U, M, A> fromDirect(D d) {
     return MorlinT<S, U, M, A>(
+        DirectLeaf{},
         [d](const State<S, U>& st, const Conts<S, U, M, A>& k) {
             Out<S, U, A> o;
             Outcome r = d(st, o);
@@ -283,12 +345,8 @@ private:
 };
 } // namespace detail
 
-// p at st into o: directly while the stack has room, else in the continuation form under a
-// driver of its own (only for a nestable monad).
 template <class S, class U, class M, class A>
-Outcome runNested(const MorlinT<S, U, M, A>& p, const State<S, U>& st, Out<S, U, A>& o) {
-    static_assert(nestable<M>);
-    if (p.direct() && !detail::stackLow()) return p.run(st, o);
+Outcome runViaConts(const Closure<Step<M>(const State<S, U>&, const Conts<S, U, M, A>&)>& f, const State<S, U>& st, Out<S, U, A>& o) {
     using St = State<S, U>;
     Outcome r = Outcome::EmptyError;
     struct Slot {
@@ -308,11 +366,20 @@ Outcome runNested(const MorlinT<S, U, M, A>& p, const State<S, U>& st, Out<S, U,
         }
     };
     Slot sl{&o, &r};
-    drive<M>(p(st, Conts<S, U, M, A>{[sl](A x, St s, ParseError e) { return sl.ok(Outcome::ConsumedOk, std::move(x), std::move(s), std::move(e)); },
+    drive<M>(f(st, Conts<S, U, M, A>{[sl](A x, St s, ParseError e) { return sl.ok(Outcome::ConsumedOk, std::move(x), std::move(s), std::move(e)); },
                                      [sl](ParseError e) { return sl.err(Outcome::ConsumedError, std::move(e)); },
                                      [sl](A x, St s, ParseError e) { return sl.ok(Outcome::EmptyOk, std::move(x), std::move(s), std::move(e)); },
                                      [sl](ParseError e) { return sl.err(Outcome::EmptyError, std::move(e)); }}));
     return r;
+}
+
+// p at st into o: directly while the stack has room, else in the continuation form under a
+// driver of its own (only for a nestable monad).
+template <class S, class U, class M, class A>
+Outcome runNested(const MorlinT<S, U, M, A>& p, const State<S, U>& st, Out<S, U, A>& o) {
+    static_assert(nestable<M>);
+    if (p.direct() && !detail::stackLow()) return p.run(st, o);
+    return runViaConts<S, U, M, A>(p.unParser(), st, o);
 }
 
 // ---- Replies ----
@@ -378,7 +445,7 @@ Step<M> bindM(Act&& act, F&& f) {
         std::decay_t<Act> a = std::forward<Act>(act);
         if (auto* v = M::valueOf(a)) return f(std::move(*v));
         // The monad ended without a value (an absent optional): so does the parse.
-        return Step<M>::finish(qz::MonadInstance<M>::bind(std::move(a), [](auto&&) -> App<M, Erased> { __builtin_unreachable(); }));
+        return Step<M>::finish(qz::detail::failAs<M, Erased>(std::move(a)));
     } else {
         return Step<M>::finish(qz::MonadInstance<M>::bind(std::forward<Act>(act), [f = std::forward<F>(f)](auto x) { return drive<M>(f(std::move(x))); }));
     }
@@ -426,7 +493,8 @@ auto parserBind(MorlinT<S, U, M, A> m, F f) {
     };
     if constexpr (nestable<M>) {
         if (m.direct()) {
-            return MorlinT<S, U, M, B>(std::move(cps), [m = std::move(m), f = std::move(f)](const St& st, Out<S, U, B>& o) {
+            const Nest depth = nestOver(m);
+            return MorlinT<S, U, M, B>(depth, std::move(cps), [m = std::move(m), f = std::move(f)](const St& st, Out<S, U, B>& o) {
                 Out<S, U, A> o1;
                 Outcome r1 = m.run(st, o1);
                 if (!isOk(r1)) {
@@ -506,7 +574,8 @@ auto seqWith(MorlinT<S, U, M, A> m, MorlinT<S, U, M, B> n, F f) {
                         k.eerr});
     };
     if (!m.direct() || !n.direct()) return MorlinT<S, U, M, C>(std::move(cps));
-    return MorlinT<S, U, M, C>(std::move(cps), [m = std::move(m), n = std::move(n), f = std::move(f)](const St& st, Out<S, U, C>& o) {
+    const Nest depth = nestOver(m, n);
+    return MorlinT<S, U, M, C>(depth, std::move(cps), [m = std::move(m), n = std::move(n), f = std::move(f)](const St& st, Out<S, U, C>& o) {
         Out<S, U, A> o1;
         Outcome r1 = m.run(st, o1);
         if (!isOk(r1)) {
@@ -538,6 +607,27 @@ auto seqWith(MorlinT<S, U, M, A> m, MorlinT<S, U, M, B> n, F f) {
         return r;
     });
 }
+
+// p >>= return: an unknown error of p's success becomes the unknown error at the state p ends
+// at, as the return's own is.
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> settled(MorlinT<S, U, M, A> p) {
+    using St = State<S, U>;
+    using K = Conts<S, U, M, A>;
+    auto at = [](const typename K::Ok& to) {
+        return typename K::Ok([to](A x, St s, ParseError e) {
+            if (e.isUnknown()) e = unknownError(s);
+            return call<M>(to, std::move(x), std::move(s), std::move(e));
+        });
+    };
+    auto cps = [p, at](const St& st, const K& k) { return p(st, K{at(k.cok), k.cerr, at(k.eok), k.eerr}); };
+    if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
+    return MorlinT<S, U, M, A>(nestOver(p), std::move(cps), [p](const St& st, Out<S, U, A>& o) {
+        Outcome r = p.run(st, o);
+        if (isOk(r) && !Error::errorShapesOnly() && o.error.isUnknown()) o.error = unknownError(*o.state);
+        return r;
+    });
+}
 } // namespace detail
 
 // p then q, q's value (`*>`, `>>`): bind with a function that ignores its argument.
@@ -558,7 +648,8 @@ auto morlinMap(F f, MorlinT<S, U, M, A> p) {
                                        k.eerr});
     };
     if (!p.direct()) return MorlinT<S, U, M, B>(std::move(cps));
-    return MorlinT<S, U, M, B>(std::move(cps), [p = std::move(p), f = std::move(f)](const St& st, Out<S, U, B>& o) {
+    const Nest depth = nestOver(p);
+    return MorlinT<S, U, M, B>(depth, std::move(cps), [p = std::move(p), f = std::move(f)](const St& st, Out<S, U, B>& o) {
         if constexpr (std::is_same_v<A, B>) {
             Outcome r = p.run(st, o);
             if (isOk(r)) *o.value = f(std::move(*o.value));
@@ -633,7 +724,8 @@ MorlinT<S, U, M, A> parserPlus(MorlinT<S, U, M, A> m, MorlinT<S, U, M, A> n) {
                        }});
     };
     if (!m.direct() || !n.direct()) return MorlinT<S, U, M, A>(std::move(cps));
-    return MorlinT<S, U, M, A>(std::move(cps), [m = std::move(m), n = std::move(n)](const St& st, Out<S, U, A>& o) {
+    const Nest depth = nestOver(m, n);
+    return MorlinT<S, U, M, A>(depth, std::move(cps), [m = std::move(m), n = std::move(n)](const St& st, Out<S, U, A>& o) {
         Outcome r = m.run(st, o);
         if (r != Outcome::EmptyError) return r;
         if (Error::errorShapesOnly()) return n.run(st, o);
@@ -669,7 +761,8 @@ MorlinT<S, U, M, A> labelsWith(MorlinT<S, U, M, A> p, Labels ls) {
                        [eerr = k.eerr, ls](ParseError e) { return call<M>(eerr, Error::setExpectErrors(e, *ls)); }});
     };
     if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
-    return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p), ls = std::move(ls)](const St& st, Out<S, U, A>& o) {
+    const Nest depth = nestOver(p);
+    return MorlinT<S, U, M, A>(depth, std::move(cps), [p = std::move(p), ls = std::move(ls)](const St& st, Out<S, U, A>& o) {
         Outcome r = p.run(st, o);
         if (Error::errorShapesOnly()) return r;
         if (r == Outcome::EmptyError || (r == Outcome::EmptyOk && !o.error.isUnknown())) o.error = Error::setExpectErrors(o.error, *ls);
@@ -690,7 +783,8 @@ MorlinT<S, U, M, A> try_(MorlinT<S, U, M, A> p) {
     using K = Conts<S, U, M, A>;
     auto cps = [p](const State<S, U>& st, const K& k) { return p(st, K{k.cok, k.eerr, k.eok, k.eerr}); };
     if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
-    return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p)](const State<S, U>& st, Out<S, U, A>& o) {
+    const Nest depth = nestOver(p);
+    return MorlinT<S, U, M, A>(depth, std::move(cps), [p = std::move(p)](const State<S, U>& st, Out<S, U, A>& o) {
         Outcome r = p.run(st, o);
         return r == Outcome::ConsumedError ? Outcome::EmptyError : r;
     });
@@ -705,7 +799,8 @@ MorlinT<S, U, M, A> lookAhead(MorlinT<S, U, M, A> p) {
         return p(st, K{back, k.cerr, back, k.eerr});
     };
     if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
-    return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p)](const St& st, Out<S, U, A>& o) {
+    const Nest depth = nestOver(p);
+    return MorlinT<S, U, M, A>(depth, std::move(cps), [p = std::move(p)](const St& st, Out<S, U, A>& o) {
         Outcome r = p.run(st, o);
         if (!isOk(r)) return r;
         putState(o.state, st);
@@ -1022,14 +1117,35 @@ MorlinT<S, U, M, std::vector<A>> returnAccum(Accum<A> acc) {
 }
 
 // The loop of many and skipMany; Keep says whether values are collected. The loop never
-// calls eerr; it raises manyErr when p succeeds without consuming.
-template <bool Keep, class S, class U, class M, class A>
+// calls eerr; it raises manyErr when p succeeds without consuming. Std gives the errors of the
+// Alternative many, some v <|> pure [] with some v = (:) <$> v <*> many v: there the error of
+// the last success is merged in front of the failed last attempt's, which is itself merged
+// with the unknown error of pure [] rather than replaced by it.
+template <bool Keep, class S, class U, class M, class A, bool Std = false>
 struct ManyLoop {
     using St = State<S, U>;
     using R = std::conditional_t<Keep, std::vector<A>, Unit>;
     using KR = Conts<S, U, M, R>;
     using KA = Conts<S, U, M, A>;
+    // The error of the last success, kept for Std only.
+    using Last = std::conditional_t<Std, ParseError, Unit>;
     MorlinT<S, U, M, A> p;
+
+    static Last keep([[maybe_unused]] const ParseError& e) {
+        if constexpr (Std) return e;
+        else return {};
+    }
+    // The error handed on when the attempt at s failed without consuming with e.
+    static ParseError endError([[maybe_unused]] bool consumed, [[maybe_unused]] const Last& last, ParseError e, const St& s) {
+        if constexpr (Std) {
+            ParseError m = Error::mergeError(e, unknownError(s));
+            if (!consumed) return m;
+            ParseError r = mergeAfter(last, std::move(m));
+            return r.isUnknown() ? unknownError(s) : r;
+        } else {
+            return e.isUnknown() ? unknownError(s) : std::move(e);
+        }
+    }
 
     // One run of the loop: the parser and the outer continuations, shared by every step's
     // closures so that a step captures one handle instead of four continuations.
@@ -1037,20 +1153,20 @@ struct ManyLoop {
         std::shared_ptr<const ManyLoop> self;
         KR k;
     };
-    static Step<M> finish(const Run& run, bool consumed, const Accum<A>& acc, St s, ParseError e) {
+    static Step<M> finish(const Run& run, bool consumed, const Accum<A>& acc, const Last& last, St s, ParseError e) {
         R r{};
         if constexpr (Keep) {
             if constexpr (BindsAtOnce<M>) r = acc.takeLast();
             else r = acc.take();
         }
-        if (e.isUnknown()) e = unknownError(s);
+        e = endError(consumed, last, std::move(e), s);
         return call<M>(consumed ? run.k.cok : run.k.eok, std::move(r), std::move(s), std::move(e));
     }
     // One more attempt at s, after `acc` (consumed says whether anything was).
     // Items read directly by one step of the continuation form before it hands on to the
     // driver (which frees the states behind it).
     static constexpr int directBurst = 1024;
-    static Step<M> step(std::shared_ptr<const Run> run, bool consumed, Accum<A> acc, const St& s) {
+    static Step<M> step(std::shared_ptr<const Run> run, bool consumed, Accum<A> acc, Last last, const St& s) {
         const MorlinT<S, U, M, A>& p = run->self->p;
         if (p.direct() && !stackLow()) {
             Out<S, U, A> oa;
@@ -1059,26 +1175,27 @@ struct ManyLoop {
                 switch (p.run(*at, oa)) {
                 case Outcome::ConsumedOk:
                     if constexpr (Keep) acc = acc.push(std::move(*oa.value));
+                    last = keep(oa.error);
                     at.advance(oa.state);
                     consumed = true;
                     continue;
                 case Outcome::ConsumedError: return call<M>(run->k.cerr, std::move(oa.error));
                 case Outcome::EmptyOk: manyErr();
-                case Outcome::EmptyError: return finish(*run, consumed, acc, *at, std::move(oa.error));
+                case Outcome::EmptyError: return finish(*run, consumed, acc, last, *at, std::move(oa.error));
                 }
             }
-            return Step<M>{Closure<Step<M>()>([run, consumed, acc, st = *at] { return step(run, consumed, acc, st); }), std::nullopt};
+            return Step<M>{Closure<Step<M>()>([run, consumed, acc, last, st = *at] { return step(run, consumed, acc, last, st); }), std::nullopt};
         }
-        return p(s, KA{[run, acc](A x, St s1, ParseError) {
+        return p(s, KA{[run, acc](A x, St s1, ParseError e) {
                            Accum<A> next = acc;
                            if constexpr (Keep) next = acc.push(std::move(x));
-                           return step(run, true, std::move(next), s1);
+                           return step(run, true, std::move(next), keep(e), s1);
                        },
                        run->k.cerr, [](A, St, ParseError) -> Step<M> { manyErr(); },
-                       [run, consumed, acc, s](ParseError e) { return finish(*run, consumed, acc, s, std::move(e)); }});
+                       [run, consumed, acc, last, s](ParseError e) { return finish(*run, consumed, acc, last, s, std::move(e)); }});
     }
     static Step<M> start(std::shared_ptr<const ManyLoop> self, const St& st, const KR& k) {
-        return step(std::make_shared<const Run>(Run{std::move(self), k}), false, {}, st);
+        return step(std::make_shared<const Run>(Run{std::move(self), k}), false, {}, {}, st);
     }
     // The loop run directly: the values held here, and two reply slots taken in turn, so that
     // each attempt reads the state the one before left in the other slot and writes over the
@@ -1103,7 +1220,11 @@ struct ManyLoop {
             case Outcome::EmptyOk: manyErr();
             case Outcome::EmptyError: break;
             }
-            if (!Error::errorShapesOnly()) o.error = oa.error.isUnknown() ? unknownError(*at) : std::move(oa.error);
+            if (!Error::errorShapesOnly()) {
+                // The other slot holds the last success, its error among it.
+                if constexpr (Std) o.error = endError(consumed, slots[k ^ 1].error, std::move(oa.error), *at);
+                else o.error = oa.error.isUnknown() ? unknownError(*at) : std::move(oa.error);
+            }
             o.value.emplace(std::move(acc));
             if (consumed) o.state.swap(slots[k ^ 1].state);
             else putState(o.state, st);
@@ -1111,15 +1232,152 @@ struct ManyLoop {
         }
     }
 };
-template <bool Keep, class S, class U, class M, class A>
+template <bool Keep, bool Std = false, class S, class U, class M, class A>
 auto manyLoop(MorlinT<S, U, M, A> p) {
-    using L = ManyLoop<Keep, S, U, M, A>;
+    using L = ManyLoop<Keep, S, U, M, A, Std>;
     using R = typename L::R;
     auto self = std::make_shared<const L>(L{std::move(p)});
     auto cps = [self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); };
     if (!self->p.direct()) return MorlinT<S, U, M, R>(std::move(cps));
-    return MorlinT<S, U, M, R>(std::move(cps), [self](const State<S, U>& st, Out<S, U, R>& o) { return self->run(st, o); });
+    return MorlinT<S, U, M, R>(nestOver(self->p), std::move(cps), [self](const State<S, U>& st, Out<S, U, R>& o) { return self->run(st, o); });
 }
+
+// The loop of manyAccum: acc(x, xs), with xs the accumulation of the values before x. A value
+// is accumulated once the attempt after the next one has succeeded, and the last two when the
+// loop ends, so that before each attempt the accumulation of the step before is made and the
+// newest still waits; a constant accumulation holds none of the values. The error handed on is
+// the failed last attempt's, as it is.
+template <class S, class U, class M, class A, class F>
+struct AccumLoop {
+    using St = State<S, U>;
+    using R = std::vector<A>;
+    using KR = Conts<S, U, M, R>;
+    using KA = Conts<S, U, M, A>;
+    MorlinT<S, U, M, A> p;
+    F acc;
+
+    // The accumulation of every value but the last two, and those two.
+    struct Fold {
+        R xs;
+        std::optional<A> prev;
+        std::optional<A> last;
+        void push(const F& acc, A y) {
+            if (prev) xs = acc(std::move(*prev), std::move(xs));
+            prev = std::move(last);
+            last.emplace(std::move(y));
+        }
+        R result(const F& acc) {
+            if (prev) xs = acc(std::move(*prev), std::move(xs));
+            if (last) xs = acc(std::move(*last), std::move(xs));
+            prev.reset();
+            last.reset();
+            return std::move(xs);
+        }
+    };
+
+    // The loop run directly, its reply slots taken in turn as many's are.
+    Outcome run(const St& st, Out<S, U, R>& o) const {
+        Out<S, U, A> slots[2];
+        const St* at = &st;
+        int k = 0;
+        Fold f;
+        bool consumed = false;
+        for (;;) {
+            Out<S, U, A>& oa = slots[k];
+            Outcome r = p.run(*at, oa);
+            switch (r) {
+            case Outcome::ConsumedOk:
+                f.push(acc, std::move(*oa.value));
+                at = &*oa.state;
+                k ^= 1;
+                consumed = true;
+                continue;
+            case Outcome::ConsumedError: o.error = std::move(oa.error); return r;
+            case Outcome::EmptyOk: manyErr();
+            case Outcome::EmptyError: break;
+            }
+            handOn(o.error, std::move(oa.error));
+            o.value.emplace(f.result(acc));
+            if (consumed) o.state.swap(slots[k ^ 1].state);
+            else putState(o.state, st);
+            return consumed ? Outcome::ConsumedOk : Outcome::EmptyOk;
+        }
+    }
+
+    // The continuation form keeps the fold in the run, moved on by each step. A monad that
+    // binds at once calls each step's continuations at most once, one after the other; over any
+    // other, a step may be called again after later ones ran, so the values read so far are kept
+    // (History) and a step that finds the fold standing for other values makes its own again.
+    static constexpr bool resumable = !BindsAtOnce<M>;
+    using History = std::conditional_t<resumable, Accum<A>, Unit>;
+    struct Run {
+        std::shared_ptr<const AccumLoop> self;
+        KR k;
+        mutable Fold fold{};
+        // The values the fold stands for: the history's vector and count.
+        mutable const void* of = nullptr;
+        mutable std::size_t n = 0;
+    };
+    static Fold& foldOf(const Run& run, [[maybe_unused]] const History& h) {
+        if constexpr (resumable) {
+            if (run.of != h.v.get() || run.n != h.n) {
+                Fold f;
+                for (std::size_t i = 0; i < h.n; ++i) f.push(run.self->acc, (*h.v)[i]);
+                run.fold = std::move(f);
+                run.of = h.v.get();
+                run.n = h.n;
+            }
+        }
+        return run.fold;
+    }
+    // y read after the values of h.
+    static History pushed(const Run& run, const History& h, A y) {
+        Fold& f = foldOf(run, h);
+        if constexpr (resumable) {
+            History next = h.push(y);
+            f.push(run.self->acc, std::move(y));
+            run.of = next.v.get();
+            run.n = next.n;
+            return next;
+        } else {
+            f.push(run.self->acc, std::move(y));
+            return {};
+        }
+    }
+    static Step<M> finish(const Run& run, bool consumed, const History& h, St s, ParseError e) {
+        R r = foldOf(run, h).result(run.self->acc);
+        // The fold is used up: a step called again makes its own.
+        if constexpr (resumable) run.n = ~std::size_t{0};
+        return call<M>(consumed ? run.k.cok : run.k.eok, std::move(r), std::move(s), std::move(e));
+    }
+    static constexpr int directBurst = 1024;
+    static Step<M> step(std::shared_ptr<const Run> run, bool consumed, History h, const St& s) {
+        const MorlinT<S, U, M, A>& p = run->self->p;
+        if (p.direct() && !stackLow()) {
+            Out<S, U, A> oa;
+            Cursor<S, U> at(s);
+            for (int i = 0; i < directBurst; ++i) {
+                switch (p.run(*at, oa)) {
+                case Outcome::ConsumedOk:
+                    h = pushed(*run, h, std::move(*oa.value));
+                    at.advance(oa.state);
+                    consumed = true;
+                    continue;
+                case Outcome::ConsumedError: return call<M>(run->k.cerr, std::move(oa.error));
+                case Outcome::EmptyOk: manyErr();
+                case Outcome::EmptyError: return finish(*run, consumed, h, *at, std::move(oa.error));
+                }
+            }
+            return Step<M>{Closure<Step<M>()>([run, consumed, h, st = *at] { return step(run, consumed, h, st); }), std::nullopt};
+        }
+        return p(s, KA{[run, h](A x, St s1, ParseError) { return step(run, true, pushed(*run, h, std::move(x)), s1); }, run->k.cerr,
+                       [](A, St, ParseError) -> Step<M> { manyErr(); },
+                       [run, consumed, h, s](ParseError e) { return finish(*run, consumed, h, s, std::move(e)); }});
+    }
+    static Step<M> start(std::shared_ptr<const AccumLoop> self, const St& st, const KR& k) {
+        return step(std::make_shared<const Run>(Run{std::move(self), k}), false, {}, st);
+    }
+};
 } // namespace detail
 
 template <class S, class U, class M, class A>
@@ -1142,14 +1400,29 @@ MorlinT<S, U, M, std::vector<A>> many1(MorlinT<S, U, M, A> p) {
 // manyAccum acc p: acc(x, xs) with the accumulation most recent first.
 template <class S, class U, class M, class A, class Acc>
 MorlinT<S, U, M, std::vector<A>> manyAccum(Acc acc, MorlinT<S, U, M, A> p) {
-    return morlinMap(
-        [acc = std::move(acc)](std::vector<A> xs) {
-            std::vector<A> out;
-            for (A& x : xs) out = acc(std::move(x), std::move(out));
-            return out;
-        },
-        many(std::move(p)));
+    using L = detail::AccumLoop<S, U, M, A, Acc>;
+    using R = std::vector<A>;
+    auto self = std::make_shared<const L>(L{std::move(p), std::move(acc)});
+    auto cps = [self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); };
+    if (!self->p.direct()) return MorlinT<S, U, M, R>(std::move(cps));
+    return MorlinT<S, U, M, R>(nestOver(self->p), std::move(cps), [self](const State<S, U>& st, Out<S, U, R>& o) { return self->run(st, o); });
 }
+
+namespace detail {
+// The Alternative many and some: the errors of the standard definitions, the check of many.
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, std::vector<A>> altMany(MorlinT<S, U, M, A> p) {
+    return manyLoop<true, true>(std::move(p));
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, std::vector<A>> altSome(MorlinT<S, U, M, A> p) {
+    auto rest = altMany(p);
+    return seqWith<true>(std::move(p), std::move(rest), [](A x, std::vector<A> xs) {
+        xs.insert(xs.begin(), std::move(x));
+        return xs;
+    });
+}
+} // namespace detail
 
 // The message of manyErr.
 inline constexpr const char* manyErrMessage =
@@ -1164,6 +1437,7 @@ template <class S, class U, class M, class A, class G>
 MorlinT<S, U, M, A> stateOp(G g) {
     using St = State<S, U>;
     return MorlinT<S, U, M, A>(
+        DirectLeaf{},
         [g](const St& st, const Conts<S, U, M, A>& k) {
             auto [x, s, e] = g(st);
             return call<M>(k.eok, std::move(x), std::move(s), std::move(e));
@@ -1380,7 +1654,8 @@ public:
         };
         if constexpr (nestable<M>) {
             // The definition may come later: a direct run takes its direct form when it has one.
-            return MorlinT<S, U, M, A>(std::move(cps), [w](const State<S, U>& st, Out<S, U, A>& o) {
+            // The definition's depth is not known here; runNested checks the stack for it.
+            return MorlinT<S, U, M, A>(Nest{1}, std::move(cps), [w](const State<S, U>& st, Out<S, U, A>& o) {
                 auto d = w.lock();
                 if (!d || !d->unParser()) detail::ruleUndefined();
                 return runNested(*d, st, o);
@@ -1448,14 +1723,15 @@ struct MorlinTm {
     static auto alt(MorlinT<S, U, M, A> x, MorlinT<S, U, M, A> y) {
         return parserPlus(std::move(x), std::move(y));
     }
-    // Checked like `many`: an argument that succeeds without consuming raises manyErr.
+    // The standard definitions' outcomes and errors, checked like `many`: an argument that
+    // succeeds without consuming raises manyErr (the definitions would never end).
     template <class A>
     static auto some(MorlinT<S, U, M, A> x) {
-        return many1(std::move(x));
+        return detail::altSome(std::move(x));
     }
     template <class A>
     static auto many(MorlinT<S, U, M, A> x) {
-        return Prim::many(std::move(x));
+        return detail::altMany(std::move(x));
     }
 };
 

@@ -260,7 +260,8 @@ MorlinT<S, U, M, A> deferred(std::shared_ptr<const GenLanguageDef<S, U, M>> def,
     Lazy<MorlinT<S, U, M, A>> p(std::move(build));
     auto cps = [p, def](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return (*p)(st, k); };
     if constexpr (Prim::nestable<M>) {
-        return MorlinT<S, U, M, A>(std::move(cps), [p, def = std::move(def)](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+        // The built parser's depth is not known here; runNested checks the stack for it.
+        return MorlinT<S, U, M, A>(Prim::Nest{1}, std::move(cps), [p, def = std::move(def)](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
             return Prim::runNested(*p, st, o);
         });
     } else {
@@ -273,7 +274,8 @@ template <class S, class U, class M, class A, class O>
 MorlinT<S, U, M, A> holding(MorlinT<S, U, M, A> p, O owner) {
     auto cps = [p, owner](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return p(st, k); };
     if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
-    return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p), owner = std::move(owner)](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+    const Prim::Nest depth = Prim::nestOver(p);
+    return MorlinT<S, U, M, A>(depth, std::move(cps), [p = std::move(p), owner = std::move(owner)](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
         return p.run(st, o);
     });
 }
@@ -319,7 +321,7 @@ struct Build {
         P<String> full = MChar::string<S, U, M>(s);
         if constexpr (Prim::StreamInstance<S, M>::pureUncons) {
             if (!s.empty() && full.direct()) {
-                return P<String>(full.unParser(), [full, first = s[0]](const St& st, Prim::Out<S, U, String>& o) {
+                return P<String>(Prim::nestOver(full), full.unParser(), [full, first = s[0]](const St& st, Prim::Out<S, U, String>& o) {
                     if (Error::errorShapesOnly()) {
                         std::optional<qz::Char> c = SpaceLoop::peek(st.stateInput);
                         if (!c || *c != first) return Prim::Outcome::EmptyError;
@@ -506,7 +508,7 @@ struct Build {
             std::shared_ptr<const SpaceLoop> loop = std::move(self);
             auto cps = [loop](const St& st, const Prim::Conts<S, U, M, Unit>& k) { return SpaceLoop::go(loop, st, false, k); };
             if (!loop->start.empty() && !loop->block.direct()) return P<Unit>(std::move(cps));
-            return P<Unit>(std::move(cps), [loop](const St& st, Prim::Out<S, U, Unit>& o) { return loop->run(st, o); });
+            return P<Unit>(Prim::nestOver(loop->block), std::move(cps), [loop](const St& st, Prim::Out<S, U, Unit>& o) { return loop->run(st, o); });
         }
     }
 
@@ -544,7 +546,7 @@ struct Build {
                 // The bind run in place: a name that is not reserved is handed on as the
                 // return would hand it on (an empty success at the state after the name, with
                 // an unknown error there), without a return parser built for each name.
-                checked = P<String>(checked.unParser(), [text, check](const St& st, Prim::Out<S, U, String>& o) {
+                checked = P<String>(Prim::nestOver(text), checked.unParser(), [text, check](const St& st, Prim::Out<S, U, String>& o) {
                     using Prim::Outcome;
                     Outcome r1 = text.run(st, o);
                     if (!Prim::isOk(r1)) return r1;
@@ -633,7 +635,7 @@ struct Build {
                 return Prim::call<M>(k.cok, loop->value(ds, loop->base), end, failureAt(loop->digitP, end));
             };
             if (!loop->composed.direct() || !loop->digitP.direct()) return P<A>(std::move(cps));
-            return P<A>(std::move(cps), [loop](const St& st, Prim::Out<S, U, A>& o) {
+            return P<A>(Prim::nestOver(loop->composed, loop->digitP), std::move(cps), [loop](const St& st, Prim::Out<S, U, A>& o) {
                 std::string ds;
                 // Read in the reply slot's state, which moves along the input it shares.
                 Prim::putState(o.state, st);
