@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace classes_test_cpp {
 
@@ -174,20 +178,67 @@ TEST(ContClass, EscapesAndLabels) {
     // label as a loop: the code after label runs with 0, 1, 2 and 3.
     using CI = Ct::ContTm<std::vector<int>, IOm>;
     std::vector<int> seen;
-    auto loop = CI::bind(CC::label<CI>(0), [&](CC::Label<CI, int> l) {
-        seen.push_back(l.value);
-        if (l.value < 3) return CI::bind(l.jump(l.value + 1), [&](Unit) { return CI::pure(seen); });
+    auto loop = CI::bind(CC::label<CI, int, Unit>(0), [&](std::pair<std::function<App<CI, Unit>(int)>, int> l) {
+        seen.push_back(l.second);
+        if (l.second < 3) return CI::bind(l.first(l.second + 1), [&](Unit) { return CI::pure(seen); });
         return CI::pure(seen);
     });
     EXPECT_EQ(Ct::evalContT(loop)(), (std::vector<int>{0, 1, 2, 3}));
     // label_: jumping back runs the code after it again.
     int runs = 0;
-    auto back = CI::bind(CC::label_<CI>(), [&](std::function<Ct::ContT<std::vector<int>, IOm, Unit>()> again) {
+    auto back = CI::bind(CC::label_<CI>(), [&](Ct::ContT<std::vector<int>, IOm, Unit> again) {
         ++runs;
-        if (runs < 3) return CI::bind(again(), [&](Unit) { return CI::pure(std::vector<int>{}); });
+        if (runs < 3) return CI::bind(again, [&](Unit) { return CI::pure(std::vector<int>{}); });
         return CI::pure(std::vector<int>{runs});
     });
     EXPECT_EQ(Ct::evalContT(back)(), (std::vector<int>{3}));
+}
+
+// label yields the pair (jump, a0); the jump's action and label_'s action yield whatever type
+// the caller names, so a jump can stand where the block's own result is expected.
+TEST(ContClass, LabelsYieldPairsAndJumpsOfAnyResultType) {
+    using C = Ct::ContTm<std::string, IdentityM>;
+    static_assert(std::is_same_v<decltype(CC::label<C>(0)), App<C, std::pair<std::function<App<C, int>(int)>, int>>>);
+    static_assert(std::is_same_v<decltype(CC::label<C, int, std::string>(0)),
+                                 App<C, std::pair<std::function<App<C, std::string>(int)>, int>>>);
+    static_assert(std::is_same_v<decltype(CC::label_<C>()), App<C, App<C, Unit>>>);
+    static_assert(std::is_same_v<decltype(CC::label_<C, std::string>()), App<C, App<C, std::string>>>);
+
+    // The jump is the block's result on one branch, a plain value on the other.
+    std::string trace;
+    auto loop = C::bind(CC::label<C, int, std::string>(0), [&](std::pair<std::function<App<C, std::string>(int)>, int> l) {
+        trace += std::to_string(l.second);
+        if (l.second < 3) return l.first(l.second + 1);
+        return C::pure(trace);
+    });
+    EXPECT_EQ(Ct::evalContT(loop).runIdentity, "0123");
+    // label_'s action as the block's result.
+    int runs = 0;
+    auto back = C::bind(CC::label_<C, std::string>(), [&](App<C, std::string> again) {
+        if (++runs < 4) return again;
+        return C::pure(std::to_string(runs));
+    });
+    EXPECT_EQ(Ct::evalContT(back).runIdentity, "4");
+
+    // Through a lifted escape: StateT over ContT keeps the state current at each jump, and the
+    // jump's action yields a type other than the label's value.
+    using CS = Ct::ContTm<Tr::State::StateOut<int, int>, IdentityM>;
+    using S = St::StateTm<int, CS>;
+    auto counted = S::bind(CC::label<S, int, Unit>(0), [](std::pair<std::function<App<S, Unit>(int)>, int> l) {
+        return S::bind(SC::modify<S>([](int s) { return s + 10; }), [l](Unit) {
+            if (l.second < 3) return S::bind(l.first(l.second + 1), [](Unit) { return S::pure(-1); });
+            return S::pure(l.second);
+        });
+    });
+    EXPECT_EQ(Tr::forced(Ct::evalContT(St::runStateT(counted, 0)).runIdentity), (std::pair<int, int>(3, 40)));
+    int passes = 0;
+    auto again = S::bind(CC::label_<S, int>(), [&passes](App<S, int> j) {
+        return S::bind(SC::modify<S>([](int s) { return s * 2; }), [&passes, j](Unit) {
+            if (++passes < 3) return j;
+            return SC::get<S>();
+        });
+    });
+    EXPECT_EQ(Tr::forced(Ct::evalContT(St::runStateT(again, 1)).runIdentity), (std::pair<int, int>(8, 8)));
 }
 
 TEST(WriterClass, PairsTransformersAndLifting) {
@@ -263,11 +314,17 @@ TEST(WriterClass, DefaultsGiveWriterFromTellAndTellFromWriter) {
 TEST(ContClass, AMillionLabelJumpsRunInConstantStack) {
     using C = Ct::ContTm<Int, IdentityM>;
     static constexpr Int jumps = qz_test::deepSize(1'000'000, 100'000);
-    auto loop = C::bind(CC::label<C>(Int(0)), [](CC::Label<C, Int> l) {
-        if (l.value < jumps) return C::bind(l.jump(l.value + 1), [](Unit) { return C::pure(Int(-1)); });
-        return C::pure(l.value);
+    auto loop = C::bind(CC::label<C, Int, Unit>(Int(0)), [](std::pair<std::function<App<C, Unit>(Int)>, Int> l) {
+        if (l.second < jumps) return C::bind(l.first(l.second + 1), [](Unit) { return C::pure(Int(-1)); });
+        return C::pure(l.second);
     });
     EXPECT_EQ(Ct::evalContT(loop).runIdentity, jumps);
+    Int runs = 0;
+    auto back = C::bind(CC::label_<C, Int>(), [&runs](App<C, Int> again) {
+        if (++runs < jumps) return again;
+        return C::pure(runs);
+    });
+    EXPECT_EQ(Ct::evalContT(back).runIdentity, jumps);
 }
 
 }  // namespace classes_test_cpp

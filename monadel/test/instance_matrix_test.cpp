@@ -21,6 +21,7 @@ namespace CC = qz::Control::Monad::Cont::Class;
 namespace WC = qz::Control::Monad::Writer::Class;
 namespace Ac = qz::Control::Monad::Accum;
 namespace Se = qz::Control::Monad::Select;
+namespace RWC = qz::Control::Monad::RWS::Class;
 using Str = std::string;
 
 // Every transformer of the library over an inner monad M.
@@ -101,4 +102,73 @@ TEST(InstanceMatrix, WriterAccumAndSelect) {
     SUCCEED();
 }
 
+} // namespace instance_matrix_test_cpp
+
+// Class tables for a tag that is no monad, and for a monad whose output is no monoid: without
+// their superclasses they make no instance.
+namespace instance_matrix_test_cpp {
+struct NoMonadM {
+    template <class A>
+    using apply = A;
+};
+struct NoMonoid {};
+struct NoMonoidM : qz::IdentityM {};
+} // namespace instance_matrix_test_cpp
+
+template <>
+struct qz::Control::Monad::State::Class::MonadStateInstance<instance_matrix_test_cpp::NoMonadM> {
+    using StateType = int;
+};
+template <>
+struct qz::Control::Monad::Reader::Class::MonadReaderInstance<instance_matrix_test_cpp::NoMonadM> {
+    using EnvType = int;
+};
+template <>
+struct qz::Control::Monad::Error::Class::MonadErrorInstance<instance_matrix_test_cpp::NoMonadM> {
+    using ErrorType = int;
+};
+template <>
+struct qz::Control::Monad::Cont::Class::MonadContInstance<instance_matrix_test_cpp::NoMonadM> {};
+template <>
+struct qz::Control::Monad::Writer::Class::MonadWriterInstance<instance_matrix_test_cpp::NoMonadM> {
+    using OutputType = std::string;
+};
+template <>
+struct qz::Control::Monad::Accum::MonadAccumInstance<instance_matrix_test_cpp::NoMonadM> {
+    using AccumType = std::string;
+};
+template <>
+struct qz::Control::Monad::Select::MonadSelectInstance<instance_matrix_test_cpp::NoMonadM> {
+    using RatingType = int;
+};
+template <>
+struct qz::Control::Monad::RWS::Class::MonadRWSInstance<instance_matrix_test_cpp::NoMonadM> {
+    using MonoidTable = qz::MonoidInstance<std::string>;
+};
+template <>
+struct qz::Control::Monad::Writer::Class::MonadWriterInstance<instance_matrix_test_cpp::NoMonoidM> {
+    using OutputType = instance_matrix_test_cpp::NoMonoid;
+};
+template <>
+struct qz::Control::Monad::Accum::MonadAccumInstance<instance_matrix_test_cpp::NoMonoidM> {
+    using AccumType = instance_matrix_test_cpp::NoMonoid;
+};
+template <>
+struct qz::Control::Monad::RWS::Class::MonadRWSInstance<instance_matrix_test_cpp::NoMonoidM> {
+    using MonoidTable = qz::MonoidInstance<std::string>;
+};
+
+namespace instance_matrix_test_cpp {
+TEST(InstanceMatrix, ClassesNeedTheirSuperclasses) {
+    static_assert(!qz::Monad<NoMonadM>);
+    static_assert(!SC::MonadState<NoMonadM> && !RC::MonadReader<NoMonadM> && !EC::MonadError<NoMonadM> && !CC::MonadCont<NoMonadM> &&
+                  !WC::MonadWriter<NoMonadM> && !Ac::MonadAccum<NoMonadM> && !Se::MonadSelect<NoMonadM> && !RWC::MonadRWS<NoMonadM>);
+    // A monad, but its output has no Monoid, and it reads and holds nothing.
+    static_assert(qz::Monad<NoMonoidM> && !qz::Monoid<NoMonoid>);
+    static_assert(!WC::MonadWriter<NoMonoidM> && !Ac::MonadAccum<NoMonoidM> && !RWC::MonadRWS<NoMonoidM>);
+    // Every instance of the library is also a monad.
+    using CI = Tr::Cont::ContTm<int, IdentityM>;
+    static_assert(CC::MonadCont<CI> && qz::Monad<CI> && qz::Monad<Tr::State::Strict::StateTm<int, CI>>);
+    SUCCEED();
+}
 } // namespace instance_matrix_test_cpp

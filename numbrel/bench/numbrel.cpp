@@ -72,6 +72,11 @@ void BM_logGamma_logs_alone(benchmark::State& st) {
         return acc;
     });
 }
+// logGamma's branch from 15 on alone: the Lanczos sum over its table and two logarithms.
+void BM_lanczosApprox(benchmark::State& st) {
+    static const auto large = uniform(4096, 15, 300, 5);
+    over(st, large, SF::lanczosApprox);
+}
 void BM_digamma(benchmark::State& st) { over(st, xs(), SF::digamma); }
 void BM_invErf(benchmark::State& st) { over(st, probs(), [](double p) { return SF::invErf(2 * p - 1); }); }
 // What invErf costs in libm alone: one log, one sqrt, two erf and two exp.
@@ -254,6 +259,7 @@ void BM_two_vectors_kbn_add(benchmark::State& st) {
 BENCHMARK(BM_logGamma);
 BENCHMARK(BM_glibc_lgamma);
 BENCHMARK(BM_logGamma_logs_alone);
+BENCHMARK(BM_lanczosApprox);
 BENCHMARK(BM_digamma);
 BENCHMARK(BM_invErf);
 BENCHMARK(BM_invErf_libm_calls);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace gamma_beta_test_cpp {
@@ -13,6 +15,15 @@ using namespace qz::Numeric::SpecFunctions::Internal;
 namespace {
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
+
+namespace U = qz::Data::Vector::Unboxed;
+using PairTable = U::Vector<std::pair<double, double>>;
+
+PairTable pairTable(const std::vector<std::pair<double, double>>& xs) {
+    const auto mv = U::new_<U::MVector<std::pair<double, double>>>(static_cast<Int>(xs.size()));
+    for (std::size_t i = 0; i < xs.size(); ++i) U::write(mv, static_cast<Int>(i), xs[i]);
+    return PairTable::basicUnsafeFreeze(mv);
+}
 } // namespace
 
 TEST(LogGamma, ExampleValues) {
@@ -53,16 +64,74 @@ TEST(LogGamma, SmallRecurrenceStopsOnHugeArguments) {
 }
 
 TEST(LogGamma, EvalRatio) {
-    EXPECT_TRUE(std::isnan(evalRatio(nullptr, 0, 2)));
-    EXPECT_TRUE(std::isnan(evalRatio(nullptr, 0, 0.5)));
-    const std::pair<double, double> one[] = {{3, 2}};
-    for (double x : {-7.0, 0.5, 2.0, 1e300, inf}) EXPECT_EQ(evalRatio(one, 1, x), 1.5) << x;
-    EXPECT_EQ(tableLanczos().size(), 13u);
+    for (double x : {2.0, 0.5}) EXPECT_TRUE(std::isnan(evalRatio(pairTable({}), x))) << x;
+    for (double x : {-7.0, 0.5, 2.0, 1e300, inf}) EXPECT_EQ(evalRatio(pairTable({{3, 2}}), x), 1.5) << x;
+    // At most 1 the sums run from the top coefficient in x; above 1 from the bottom one in 1/x.
+    const PairTable t = pairTable({{1, 2}, {3, 5}, {7, 11}});
+    for (double x : {0.5, 1.0, -3.0}) EXPECT_BITS(evalRatio(t, x), ((7 * x + 3) * x + 1) / ((11 * x + 5) * x + 2)) << x;
+    for (double x : {4.0, 1e300}) {
+        const double y = 1 / x;
+        EXPECT_BITS(evalRatio(t, x), (((0 * y + 1) * y + 3) * y + 7) / (((0 * y + 2) * y + 5) * y + 11)) << x;
+    }
+    // A slice reads its own pairs, not the ones at the start of the shared table.
+    EXPECT_BITS(evalRatio(tableLanczos().slice(12, 1), 2.0), 0.006061842346248907);
+    EXPECT_BITS(evalRatio(tableLanczos().slice(11, 2), 0.5), (0.006061842346248907 * 0.5 + 0.5098416655656676) / (1.0 * 0.5 + 66.0));
+    EXPECT_BITS(evalRatio(tableLanczos().slice(0, 1), 0.5), inf);
+}
+
+TEST(LogGamma, LanczosTable) {
+    static_assert(std::is_same_v<decltype(tableLanczos()), const PairTable&>);
+    const std::pair<double, double> want[] = {
+        {56906521.913471565, 0.0},  {103794043.11634454, 39916800.0}, {86363131.2881386, 120543840.0},
+        {43338889.32467614, 150917976.0}, {14605578.087685067, 105258076.0}, {3481712.154980646, 45995730.0},
+        {601859.6171681099, 13339535.0}, {75999.29304014542, 2637558.0},   {6955.999602515376, 357423.0},
+        {449.9445569063168, 32670.0},     {19.519927882476175, 1925.0},      {0.5098416655656676, 66.0},
+        {0.006061842346248907, 1.0},
+    };
+    const PairTable& t = tableLanczos();
+    ASSERT_EQ(t.size(), 13u);
+    for (Int k = 0; k < 13; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_BITS(std::get<0>(t.index(k)), want[k].first);
+        EXPECT_BITS(std::get<1>(t.index(k)), want[k].second);
+    }
+    // The Lanczos branch is the sum over this very table.
+    const double g = 6.024680040776729583740234375;
+    for (double x : {15.0, 15.5, 100.0, 1e5, 1e300, 0.5, -3.7})
+        EXPECT_BITS(lanczosApprox(x), (std::log((x + g) - 0.5) - 1) * (x - 0.5) + std::log(evalRatio(t, x))) << x;
+}
+
+// Every coefficient table is an unboxed vector, one shared object built on first use.
+TEST(SpecTables, AreUnboxedVectors) {
+    using Doubles = const U::Vector<double>&;
+    static_assert(std::is_same_v<decltype(tableLogGamma_1_15P()), Doubles> && std::is_same_v<decltype(tableLogGamma_1_15Q()), Doubles> &&
+                  std::is_same_v<decltype(tableLogGamma_15_2P()), Doubles> && std::is_same_v<decltype(tableLogGamma_15_2Q()), Doubles> &&
+                  std::is_same_v<decltype(tableLogGamma_2_3P()), Doubles> && std::is_same_v<decltype(tableLogGamma_2_3Q()), Doubles>);
+    static_assert(std::is_same_v<decltype(coefY()), Doubles> && std::is_same_v<decltype(coefW()), Doubles> &&
+                  std::is_same_v<decltype(coefD()), Doubles> && std::is_same_v<decltype(factorialTable()), Doubles>);
+    static_assert(std::is_same_v<decltype(tableLanczos()), const PairTable&>);
+    struct Case {
+        const char* name;
+        const U::Vector<double>& (*table)();
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"1-1.5 P", tableLogGamma_1_15P, 7}, {"1-1.5 Q", tableLogGamma_1_15Q, 7}, {"1.5-2 P", tableLogGamma_15_2P, 6},
+        {"1.5-2 Q", tableLogGamma_15_2Q, 7}, {"2-3 P", tableLogGamma_2_3P, 7},     {"2-3 Q", tableLogGamma_2_3Q, 8},
+        {"coefY", coefY, 18},                {"coefW", coefW, 18},                 {"coefD", coefD, 22},
+        {"factorials", factorialTable, 171},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.table().size(), c.size);
+        EXPECT_EQ(c.table().data(), c.table().data());
+    }
+    EXPECT_EQ(&tableLanczos(), &tableLanczos());
 }
 
 // The rational fits' coefficient tables, each entry exactly as published, lowest power first.
 TEST(LogGamma, FitTables) {
-    auto vec = [](const auto& a) { return std::vector<double>(a.begin(), a.end()); };
+    auto vec = [](const U::Vector<double>& a) { return a.toList(); };
     struct Case {
         const char* name;
         std::vector<double> got, want;
@@ -167,7 +236,7 @@ TEST(IncompleteBeta, QuadratureAndSeriesSides) {
     EXPECT_NEAR(incompleteBeta(3000, 5000, 0.375), 0.5, 0.01);
     EXPECT_EQ(coefY().size(), 18u);
     double w = 0;
-    for (double v : coefW()) w += v;
+    for (double v : coefW().toList()) w += v;
     EXPECT_NEAR(w, 0.9999999999999896, 1e-16);
 }
 

@@ -1,6 +1,7 @@
 #include "Numeric/SpecFunctions/Internal.hpp"
 #include "test_util.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 

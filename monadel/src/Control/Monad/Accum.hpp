@@ -7,6 +7,7 @@
 // defines accum, or look and add; MonadAccumDefaults<M, Self, W> supplies the others.
 #include "Control/Monad/Internal/Transformers.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Monoid.hpp"
 
 namespace qz::Control::Monad::Accum {
 
@@ -15,7 +16,8 @@ namespace T = qz::Control::Monad::Trans;
 template <class M>
 struct MonadAccumInstance;
 template <class M>
-concept MonadAccum = requires { typename MonadAccumInstance<M>::AccumType; };
+concept MonadAccum =
+    qz::Monad<M> && requires { typename MonadAccumInstance<M>::AccumType; } && qz::Monoid<typename MonadAccumInstance<M>::AccumType>;
 
 // The defaults, for an instance that gives accum, or look and add: each is defined through the
 // others.

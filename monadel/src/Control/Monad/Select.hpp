@@ -11,7 +11,7 @@ namespace T = qz::Control::Monad::Trans;
 template <class M>
 struct MonadSelectInstance;
 template <class M>
-concept MonadSelect = requires { typename MonadSelectInstance<M>::RatingType; };
+concept MonadSelect = qz::Monad<M> && requires { typename MonadSelectInstance<M>::RatingType; };
 
 // select<M, A>(f): f, given the rating of candidates (a function from A to R), picks one.
 template <class M, class A, class F>

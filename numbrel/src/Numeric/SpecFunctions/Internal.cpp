@@ -13,10 +13,12 @@
 #include "qz/Exception.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace qz::Numeric::SpecFunctions::Internal {
 
@@ -210,66 +212,96 @@ std::int64_t truncToInt64(double d) noexcept {
 }
 } // namespace
 
-const std::array<std::pair<double, double>, 13>& tableLanczos() noexcept { return lanczos; }
-const std::array<double, 7>& tableLogGamma_1_15P() noexcept { return lg_1_15P; }
-const std::array<double, 7>& tableLogGamma_1_15Q() noexcept { return lg_1_15Q; }
-const std::array<double, 6>& tableLogGamma_15_2P() noexcept { return lg_15_2P; }
-const std::array<double, 7>& tableLogGamma_15_2Q() noexcept { return lg_15_2Q; }
-const std::array<double, 7>& tableLogGamma_2_3P() noexcept { return lg_2_3P; }
-const std::array<double, 8>& tableLogGamma_2_3Q() noexcept { return lg_2_3Q; }
-
 namespace {
-// Inlined into the fixed-size Lanczos evaluation so that its loops unroll.
-[[gnu::always_inline]] inline double evalRatioBody(const std::pair<double, double>* table, std::size_t n,
-                                                   double x) noexcept {
+namespace U = qz::Data::Vector::Unboxed;
+using PairTable = U::Vector<std::pair<double, double>>;
+
+template <std::size_t N>
+U::Vector<double> unboxed(const std::array<double, N>& a) {
+    return U::Vector<double>::fromList(std::vector<double>(a.begin(), a.end()));
+}
+template <std::size_t N>
+PairTable unboxed(const std::array<std::pair<double, double>, N>& a) {
+    const auto mv = U::MVector<std::pair<double, double>>::basicUnsafeNew(static_cast<Int>(N));
+    for (std::size_t k = 0; k < N; ++k) mv.basicUnsafeWrite(static_cast<Int>(k), a[k]);
+    return PairTable::basicUnsafeFreeze(mv);
+}
+} // namespace
+
+const PairTable& tableLanczos() {
+    static const PairTable t = unboxed(lanczos);
+    return t;
+}
+const U::Vector<double>& tableLogGamma_1_15P() {
+    static const U::Vector<double> t = unboxed(lg_1_15P);
+    return t;
+}
+const U::Vector<double>& tableLogGamma_1_15Q() {
+    static const U::Vector<double> t = unboxed(lg_1_15Q);
+    return t;
+}
+const U::Vector<double>& tableLogGamma_15_2P() {
+    static const U::Vector<double> t = unboxed(lg_15_2P);
+    return t;
+}
+const U::Vector<double>& tableLogGamma_15_2Q() {
+    static const U::Vector<double> t = unboxed(lg_15_2Q);
+    return t;
+}
+const U::Vector<double>& tableLogGamma_2_3P() {
+    static const U::Vector<double> t = unboxed(lg_2_3P);
+    return t;
+}
+const U::Vector<double>& tableLogGamma_2_3Q() {
+    static const U::Vector<double> t = unboxed(lg_2_3Q);
+    return t;
+}
+
+double evalRatio(const PairTable& table, double x) noexcept {
+    const Int n = table.basicLength();
     double num = 0, den = 0;
     if (x > 1) {
         if (n == 0) return m_NaN();
         const double y = 1 / x;
-#pragma GCC unroll 16
-        for (std::size_t k = 0; k < n; ++k) {
-            num = num * y + table[k].first;
-            den = den * y + table[k].second;
+        for (Int k = 0; k < n; ++k) {
+            const auto [a, b] = table.basicUnsafeIndex(k);
+            num = num * y + a;
+            den = den * y + b;
         }
         return num / den;
     }
-#pragma GCC unroll 16
-    for (std::size_t k = n; k > 0; --k) {
-        num = num * x + table[k - 1].first;
-        den = den * x + table[k - 1].second;
+    for (Int k = n; k > 0; --k) {
+        const auto [a, b] = table.basicUnsafeIndex(k - 1);
+        num = num * x + a;
+        den = den * x + b;
     }
     return num / den;
-}
-} // namespace
-
-double evalRatio(const std::pair<double, double>* table, std::size_t n, double x) noexcept {
-    return evalRatioBody(table, n, x);
 }
 
 double lanczosApprox(double x) noexcept {
     const double a = (x + lanczosG) - 0.5;
     const double l = std::log(a);
-    const double s = evalRatioBody(lanczos.data(), lanczos.size(), x);
+    const double s = evalRatio(tableLanczos(), x);
     return (l - 1) * (x - 0.5) + std::log(s);
 }
 
 double lgamma1_15(double zm1, double zm2) noexcept {
     const double r = zm1 * zm2;
-    const double R = evaluatePolynomial(zm1, lg_1_15P) / evaluatePolynomial(zm1, lg_1_15Q);
+    const double R = evaluatePolynomial(zm1, tableLogGamma_1_15P()) / evaluatePolynomial(zm1, tableLogGamma_1_15Q());
     return r * 0.5281534194946289 + r * R;
 }
 
 double lgamma15_2(double zm1, double zm2) noexcept {
     const double r = zm1 * zm2;
     const double t = -zm2;
-    const double R = evaluatePolynomial(t, lg_15_2P) / evaluatePolynomial(t, lg_15_2Q);
+    const double R = evaluatePolynomial(t, tableLogGamma_15_2P()) / evaluatePolynomial(t, tableLogGamma_15_2Q());
     return r * 0.45201730728149414 + r * R;
 }
 
 double lgamma2_3(double z) noexcept {
     const double t = z - 2;
     const double r = t * (z + 1);
-    const double R = evaluatePolynomial(t, lg_2_3P) / evaluatePolynomial(t, lg_2_3Q);
+    const double R = evaluatePolynomial(t, tableLogGamma_2_3P()) / evaluatePolynomial(t, tableLogGamma_2_3Q());
     return r * 0.15896368026733398 + r * R;
 }
 
@@ -348,8 +380,14 @@ constexpr std::array<double, 18> quadW{
     0.08534668573933872,  0.08598327567039482};
 } // namespace
 
-const std::array<double, 18>& coefY() noexcept { return quadY; }
-const std::array<double, 18>& coefW() noexcept { return quadW; }
+const U::Vector<double>& coefY() {
+    static const U::Vector<double> t = unboxed(quadY);
+    return t;
+}
+const U::Vector<double>& coefW() {
+    static const U::Vector<double> t = unboxed(quadW);
+    return t;
+}
 
 double logBeta(double a, double b) noexcept {
     double p, q;
@@ -565,7 +603,10 @@ double gammaTemme(double a, double x) {
 }
 } // namespace
 
-const std::array<double, 22>& coefD() noexcept { return temmeD; }
+const U::Vector<double>& coefD() {
+    static const U::Vector<double> t = unboxed(temmeD);
+    return t;
+}
 
 double incompleteGamma(double a, double x) {
     if (a <= 0 || x < 0) qz::error("incompleteGamma: Domain error z=" + showD(a) + " x=" + showD(x));
@@ -781,11 +822,11 @@ double invIncompleteBetaWorker(double lnB, double p, double q, double a) {
 // ---------------------------------------------------------------------------------------------
 // Factorials and binomial coefficients
 
-const std::array<double, 171>& factorialTable() noexcept {
-    static const std::array<double, 171> table = [] {
+const U::Vector<double>& factorialTable() {
+    static const U::Vector<double> table = [] {
         std::array<double, 171> t{};
         for (std::size_t k = 0; k < t.size(); ++k) t[k] = std::bit_cast<double>(detail::factorialBits[k]);
-        return t;
+        return unboxed(t);
     }();
     return table;
 }

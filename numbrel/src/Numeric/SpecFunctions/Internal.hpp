@@ -1,10 +1,10 @@
 #pragma once
 // The special functions. Numeric/SpecFunctions.hpp offers them to users.
+#include "Data/Vector/Unboxed.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
 #include "qz/Lazy.hpp"
 
-#include <array>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -37,18 +37,19 @@ Int log2(Int v);
 double logGamma(double x) noexcept;
 double logGammaL(double x) noexcept;
 double lanczosApprox(double x) noexcept;
-double evalRatio(const std::pair<double, double>* table, std::size_t n, double x) noexcept;
-const std::array<std::pair<double, double>, 13>& tableLanczos() noexcept;
+double evalRatio(const qz::Data::Vector::Unboxed::Vector<std::pair<double, double>>& table, double x) noexcept;
+// The tables are built on first use and shared from then on.
+const qz::Data::Vector::Unboxed::Vector<std::pair<double, double>>& tableLanczos();
 double lgamma1_15(double zm1, double zm2) noexcept;
 double lgamma15_2(double zm1, double zm2) noexcept;
 double lgamma2_3(double z) noexcept;
 double lgammaSmall(double x) noexcept;
-const std::array<double, 7>& tableLogGamma_1_15P() noexcept;
-const std::array<double, 7>& tableLogGamma_1_15Q() noexcept;
-const std::array<double, 6>& tableLogGamma_15_2P() noexcept;
-const std::array<double, 7>& tableLogGamma_15_2Q() noexcept;
-const std::array<double, 7>& tableLogGamma_2_3P() noexcept;
-const std::array<double, 8>& tableLogGamma_2_3Q() noexcept;
+const qz::Data::Vector::Unboxed::Vector<double>& tableLogGamma_1_15P();
+const qz::Data::Vector::Unboxed::Vector<double>& tableLogGamma_1_15Q();
+const qz::Data::Vector::Unboxed::Vector<double>& tableLogGamma_15_2P();
+const qz::Data::Vector::Unboxed::Vector<double>& tableLogGamma_15_2Q();
+const qz::Data::Vector::Unboxed::Vector<double>& tableLogGamma_2_3P();
+const qz::Data::Vector::Unboxed::Vector<double>& tableLogGamma_2_3Q();
 double logGammaCorrection(double x) noexcept;
 double stirlingError(double n);
 
@@ -63,8 +64,8 @@ double logBeta(double a, double b) noexcept;
 double incompleteBeta_(double beta, double p, double q, double x);
 double incompleteBetaWorker(double beta, double p, double q, double x) noexcept;
 double incompleteBetaApprox(double beta, double p, double q, double x) noexcept;
-const std::array<double, 18>& coefY() noexcept;
-const std::array<double, 18>& coefW() noexcept;
+const qz::Data::Vector::Unboxed::Vector<double>& coefY();
+const qz::Data::Vector::Unboxed::Vector<double>& coefW();
 
 // incompleteBeta p q: x -> I_x(p, q), computing logBeta p q once, on the first call that needs it.
 class IncompleteBeta {
@@ -80,7 +81,7 @@ inline IncompleteBeta incompleteBeta(double p, double q) { return IncompleteBeta
 double incompleteBeta(double p, double q, double x);
 
 // ---- Regularised incomplete gamma and its inverse
-const std::array<double, 22>& coefD() noexcept;
+const qz::Data::Vector::Unboxed::Vector<double>& coefD();
 double incompleteGamma(double a, double x);
 double invIncompleteGamma(double a, double p);
 
@@ -90,7 +91,7 @@ double invIncompleteBeta(double p, double q, double a);
 double invIncompleteBetaWorker(double lnB, double p, double q, double a);
 
 // ---- Factorials and binomial coefficients
-const std::array<double, 171>& factorialTable() noexcept;
+const qz::Data::Vector::Unboxed::Vector<double>& factorialTable();
 double factorial(Int n);
 double logFactorial(Int n);
 // The generic form at an unbounded integer: the same results as the Int form on every Int, and

@@ -9,6 +9,9 @@
 #include "Control/Monad/Internal/Transformers.hpp"
 #include "qz/Functor.hpp"
 
+#include <functional>
+#include <utility>
+
 namespace qz::Control::Monad::Cont::Class {
 
 namespace T = qz::Control::Monad::Trans;
@@ -16,7 +19,7 @@ namespace T = qz::Control::Monad::Trans;
 template <class M>
 struct MonadContInstance;
 template <class M>
-concept MonadCont = requires { sizeof(MonadContInstance<M>); };
+concept MonadCont = qz::Monad<M> && requires { sizeof(MonadContInstance<M>); };
 
 // callCC<M, A>(f): f receives the escape for results of type A.
 template <class M, class A, class F>
@@ -212,35 +215,43 @@ App<TM, A> liftCallCC(CC cc, G g) {
     return qz::MonadInstance<TM>::bind(TM::lift(std::move(inner)), [](App<TM, A> x) { return x; });
 }
 
-// label a0: yields (jump, a0); running jump(b) later abandons what follows it and makes
-// label yield (jump, b) again.
-template <class M, class A>
-struct Label {
-    std::function<App<M, Unit>(A)> jump;
-    A value;
-};
-template <class M, class A, class K>
+namespace detail {
+template <class M, class A, class B, class K>
 struct LabelJump {
     K k;
-    App<M, Unit> operator()(A b) const { return k.template operator()<Unit>(Label<M, A>{*this, std::move(b)}); }
+    App<M, B> operator()(A b) const {
+        using J = std::function<App<M, B>(A)>;
+        return k.template operator()<B>(std::pair<J, A>(J(*this), std::move(b)));
+    }
 };
-template <class M, class A>
-App<M, Label<M, A>> label(A a0) {
-    return callCC<M, Label<M, A>>([a0 = std::move(a0)](auto k) {
-        return qz::pure<M>(Label<M, A>{LabelJump<M, A, decltype(k)>{k}, a0});
-    });
+} // namespace detail
+
+// label<M, A, B>(a0): yields the pair (jump, a0); running jump(b) later abandons what follows
+// it and makes label yield (jump, b) again. A jump never returns, so its action may pose as one
+// of any result type B, chosen here (by default A, as for the escape of callCC).
+template <class M, class A, class B = A>
+App<M, std::pair<std::function<App<M, B>(A)>, A>> label(A a0) {
+    using J = std::function<App<M, B>(A)>;
+    using P = std::pair<J, A>;
+    return callCC<M, P>([a0 = std::move(a0)](auto k) { return qz::pure<M>(P(J(detail::LabelJump<M, A, B, decltype(k)>{k}), a0)); });
 }
-// label_: yields an action that jumps back to the label_ point.
-template <class M>
-App<M, std::function<App<M, Unit>()>> label_() {
-    using J = std::function<App<M, Unit>()>;
+
+// label_<M, B>(): yields an action j that jumps back to the label_ point, which yields j again;
+// j is the escape applied to j itself, for results of any type B. Each run of j builds the j it
+// hands on afresh (one bind later) instead of holding itself, which would be a cycle of handles
+// that is never freed.
+template <class M, class B = Unit>
+App<M, App<M, B>> label_() {
+    using J = App<M, B>;
     return callCC<M, J>([](auto k) {
-        using KT = decltype(k);
+        using K = decltype(k);
         struct Fix {
-            KT k;
-            App<M, Unit> operator()() const { return k.template operator()<Unit>(J(*this)); }
+            K k;
+            J operator()() const {
+                return qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [self = *this](Unit) { return self.k.template operator()<B>(self()); });
+            }
         };
-        return qz::pure<M>(J(Fix{k}));
+        return qz::pure<M>(Fix{k}());
     });
 }
 

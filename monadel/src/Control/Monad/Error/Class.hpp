@@ -17,7 +17,7 @@ namespace T = qz::Control::Monad::Trans;
 template <class M>
 struct MonadErrorInstance;
 template <class M>
-concept MonadError = requires { typename MonadErrorInstance<M>::ErrorType; };
+concept MonadError = qz::Monad<M> && requires { typename MonadErrorInstance<M>::ErrorType; };
 
 template <class M, class A, class E>
 auto throwError(E e) {

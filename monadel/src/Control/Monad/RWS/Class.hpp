@@ -16,7 +16,8 @@ template <class M>
 struct MonadRWSInstance;
 
 template <class M>
-concept MonadRWS = requires { typename MonadRWSInstance<M>::MonoidTable; };
+concept MonadRWS = Reader::Class::MonadReader<M> && Writer::Class::MonadWriter<M> && State::Class::MonadState<M> &&
+                   requires { typename MonadRWSInstance<M>::MonoidTable; };
 
 // The four slots of M's table, taken from M's own instances.
 template <class M>

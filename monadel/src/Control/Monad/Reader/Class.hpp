@@ -12,7 +12,7 @@ namespace T = qz::Control::Monad::Trans;
 template <class M>
 struct MonadReaderInstance;
 template <class M>
-concept MonadReader = requires { typename MonadReaderInstance<M>::EnvType; };
+concept MonadReader = qz::Monad<M> && requires { typename MonadReaderInstance<M>::EnvType; };
 
 template <class M>
 auto ask() {

@@ -15,7 +15,7 @@ namespace T = qz::Control::Monad::Trans;
 template <class M>
 struct MonadStateInstance;
 template <class M>
-concept MonadState = requires { typename MonadStateInstance<M>::StateType; };
+concept MonadState = qz::Monad<M> && requires { typename MonadStateInstance<M>::StateType; };
 
 // The defaults, over the instance's own get and put (or state).
 template <class M, class Self, class S>

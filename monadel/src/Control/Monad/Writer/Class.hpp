@@ -8,6 +8,7 @@
 // defines listen, pass and writer or tell; MonadWriterDefaults<M, Self, W> supplies the other.
 #include "Control/Monad/Internal/Transformers.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Monoid.hpp"
 
 namespace qz::Control::Monad::Writer::Class {
 
@@ -16,7 +17,8 @@ namespace T = qz::Control::Monad::Trans;
 template <class M>
 struct MonadWriterInstance;
 template <class M>
-concept MonadWriter = requires { typename MonadWriterInstance<M>::OutputType; };
+concept MonadWriter =
+    qz::Monad<M> && requires { typename MonadWriterInstance<M>::OutputType; } && qz::Monoid<typename MonadWriterInstance<M>::OutputType>;
 
 // The defaults, for an instance that gives listen, pass and one of writer and tell: each of the
 // two is the other.
