@@ -32,6 +32,7 @@ namespace {
 using namespace lazy_text_test;
 namespace DD = qz::Data::Data_;
 namespace BC = qz::Data::Binary::Class;
+namespace G = qz::Data::Binary::Get;
 using binary_test::Bytes;
 using binary_test::cat;
 using binary_test::count;
@@ -276,7 +277,8 @@ TEST(LazyTextInstances, BinaryFailures) {
     const Case cases[] = {
         {{0xFF}, "ff"},
         {{0xC3}, "c3"},
-        {{0x61, 0xE2, 0x82}, "e2"},
+        {{0x61, 0xE2, 0x82}, "82"}, // cut off by the end: its last byte is named
+        {{0xF0, 0x9F, 0x98}, "98"},
         {{0xED, 0xA0, 0x80}, "ed"},
         {{0x61, 0x80}, "80"},
     };
@@ -297,6 +299,57 @@ TEST(LazyTextInstances, BinaryFailures) {
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.message, "not enough bytes");
     }
+}
+
+// The bytes are decoded in the pieces they arrived in, so a sequence that a piece leaves open
+// is judged as the lazy decoder judges it: its last byte so far is named when a later piece
+// breaks it off or the input ends, its first byte when it is broken off inside one piece.
+TEST(LazyTextInstances, BinaryFailureAcrossPieces) {
+    struct Case {
+        std::vector<Bytes> payload; // the pieces of the counted bytes
+        const char* byte;
+    };
+    const Case cases[] = {
+        {{{0xE2, 0x82}, {0x41}}, "82"},
+        {{{0xE2}, {0x82, 0x41}}, "e2"},
+        {{{0xF0}, {0x9F}, {0x41}}, "9f"},
+        {{{0xF0, 0x9F}, {0x98, 0x41}}, "9f"},
+        {{{0xE2}, {0x82}}, "82"},
+        {{{0xF0, 0x9F}, {0x98}}, "98"},
+        {{{0x61}, {0xE2, 0x82, 0x41}}, "e2"},
+        {{{0x61}, {0x80}}, "80"},
+        {{{0xE2, 0x82}, {0xAC, 0xFF}}, "ff"},
+        {{{0xED}, {0xA0, 0x80}}, "ed"},
+    };
+    for (const Case& c : cases) {
+        Int64 n = 0;
+        for (const Bytes& p : c.payload) n += static_cast<Int64>(p.size());
+        // The count travels with the first piece; the byte after the text comes on its own.
+        std::vector<Bytes> input = c.payload;
+        input.front() = cat({count(n), input.front()});
+        input.push_back({0x01});
+        const std::string expected = std::string("Cannot decode byte '\\x") + c.byte +
+                                     "': Data.Text.Internal.Encoding: Invalid UTF-8 stream";
+
+        auto whole = G::runGetOrFail(BC::get<Text>(), binary_test::lazyChunks(input));
+        ASSERT_TRUE(whole.isLeft()) << c.byte;
+        EXPECT_EQ(std::get<2>(whole.left()), expected);
+        EXPECT_EQ(std::get<1>(whole.left()), 8 + n);
+        EXPECT_EQ(binary_test::toBytes(std::get<0>(whole.left())), Bytes({0x01}));
+
+        G::Decoder<Text> d = G::runGetIncremental(BC::get<Text>());
+        for (const Bytes& p : input)
+            if (d.isPartial()) d = G::pushChunk(d, binary_test::bs(p));
+        ASSERT_TRUE(d.isFail()) << c.byte;
+        EXPECT_EQ(d.fail().message, expected);
+        EXPECT_EQ(d.fail().offset, 8 + n);
+    }
+    // Decoded text is chunked as the lazy decoder chunks it: a character goes with the piece
+    // that ends it.
+    auto ok = G::runGetOrFail(BC::get<Text>(),
+                              binary_test::lazyChunks({cat({count(5), {0x61, 0xE2}}), {0x82, 0xAC}, {0x62}}));
+    ASSERT_TRUE(ok.isRight());
+    EXPECT_EQ(chunkBytes(std::get<2>(ok.right())), (std::vector<std::string>{"a", "\xE2\x82\xAC", "b"}));
 }
 
 TEST(LazyTextInstances, GenericDescription) {

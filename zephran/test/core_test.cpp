@@ -5,6 +5,8 @@
 #include "qz/Semigroup.hpp"
 #include "qz/Utf8.hpp"
 
+#include <array>
+
 namespace core_test_cpp {
 struct NoMonoid {};
 } // namespace core_test_cpp
@@ -126,6 +128,60 @@ TEST(Buffers, AppendsKeepOlderBuffersAndSlices) {
     TB t2 = t1.append(tx("!"));
     EXPECT_EQ(qz::Data::Zephran::Text::Buffer::dropCodeUnits(1, t2), tx("\xC3\xA9!"));
     EXPECT_EQ(t1.dropUnits(0), tx("h\xC3\xA9"));
+}
+
+// The five fields of both flavours: over a caller's piece (a slice: its own offset, nothing
+// copied), empty, and after appends that copy; position p is the unit at offset + p.
+TEST(Buffers, FieldsOverPiecesEmptyAndGrown) {
+    namespace BB = qz::Data::Zephran::ByteString::Buffer;
+    BS whole = bs("xxhello");
+    BS piece = whole.unsafeSlice(2, 5);
+    BB::Buffer b = BB::buffer(piece);
+    EXPECT_EQ(b.storage().address, piece.data());
+    EXPECT_EQ(b.storage().owner.get(), whole.owner().get());
+    EXPECT_EQ((std::array<Int, 4>{b.offset(), b.length(), b.capacity(), b.generation()}),
+              (std::array<Int, 4>{0, 5, 5, 0}));
+
+    // The empty buffer has no storage at all, and appends and drops on it still work.
+    BB::Buffer e = BB::emptyBuffer();
+    EXPECT_EQ(e.storage().address, nullptr);
+    EXPECT_FALSE(e.storage().owner);
+    EXPECT_EQ((std::array<Int, 4>{e.offset(), e.length(), e.capacity(), e.generation()}),
+              (std::array<Int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(BB::unsafeDrop(0, e), bs(""));
+    EXPECT_EQ(BB::pappend(e, BS()).storage().address, nullptr);
+    BB::Buffer g = BB::pappend(BB::pappend(e, bs("ab")), bs("cd"));
+    EXPECT_EQ(BB::unsafeDrop(1, g), bs("bcd"));
+    ASSERT_NE(g.storage().address, nullptr);
+    EXPECT_TRUE(g.storage().owner);
+    EXPECT_EQ(g.storage().address[g.offset() + 2], 'c');
+    EXPECT_EQ(BB::unsafeDrop(0, g).data(), g.storage().address + g.offset());
+
+    namespace TB = qz::Data::Zephran::Text::Buffer;
+    Txt big = tx("xxhello\xC3\xA9yy");
+    Txt t(big.array, 2, 7);
+    struct TextCase {
+        const char* name;
+        TB::Buffer buf;
+        const Txt& over; // the text whose array and offset the buffer keeps
+        Int length, capacity;
+    };
+    const Txt& none = qz::Data::Text::Internal::empty();
+    const TextCase cases[] = {
+        {"over a slice", TB::buffer(t), t, 7, 7},
+        {"empty", TB::emptyBuffer(), none, 0, 0},
+        {"first piece into the empty buffer", TB::pappend(TB::emptyBuffer(), t), t, 7, 7},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(c.buf.array().data(), c.over.array.data()) << c.name;
+        EXPECT_EQ(c.buf.offset(), c.over.offset) << c.name;
+        EXPECT_EQ(c.buf.length(), c.length) << c.name;
+        EXPECT_EQ(c.buf.capacity(), c.capacity) << c.name;
+        EXPECT_EQ(c.buf.generation(), 0) << c.name;
+    }
+    TB::Buffer tg = TB::pappend(TB::buffer(t), tx("!"));
+    EXPECT_EQ(tg.array().data()[tg.offset() + 7], '!');
+    EXPECT_EQ(TB::dropCodeUnits(0, tg).bytes(), tg.array().data() + tg.offset());
 }
 
 // Collected values in more chunks than a list usually has: each push from a list that another

@@ -26,7 +26,8 @@ struct FillMark : RcObject {
 // static Chunk alloc(Int cap, Int len, Word8*& base) (fresh storage of cap bytes, a chunk of
 // its first len bytes, base = its writable first byte); static Chunk widen(const Chunk&, Int n)
 // (the same storage, n bytes from the chunk's start); static Chunk slice(const Chunk&, Int off,
-// Int n).
+// Int n); static Int offset(const Chunk&) (where position 0 lies in the storage); and the
+// storage under the flavour's own name, storage or array.
 template <class T>
 class GrowBuffer {
 public:
@@ -36,6 +37,19 @@ public:
     // Over a caller's chunk: capacity equals its length, nothing is copied.
     explicit GrowBuffer(Chunk c) : data_(std::move(c)), cap_(T::len(data_)) {}
 
+    // The buffer's five fields: the storage (storage or array), offset, length, capacity and
+    // generation.
+    decltype(auto) storage() const noexcept
+        requires requires(const Chunk& c) { T::storage(c); }
+    {
+        return T::storage(data_);
+    }
+    decltype(auto) array() const noexcept
+        requires requires(const Chunk& c) { T::array(c); }
+    {
+        return T::array(data_);
+    }
+    Int offset() const noexcept { return T::offset(data_); }
     Int length() const noexcept { return T::len(data_); }
     Int capacity() const noexcept { return cap_; }
     Int generation() const noexcept { return gen_; }

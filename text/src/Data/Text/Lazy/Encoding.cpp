@@ -152,7 +152,11 @@ Text decodeUtf8With(const DecodeHandler& h, const LazyByteString& bs) {
     return utf8From(std::make_shared<const DecodeHandler>(h), E::startUtf8State, bs);
 }
 
-Text decodeUtf8(const LazyByteString& bs) { return decodeUtf8With(SE::Error::strictDecode, bs); }
+Text decodeUtf8(const LazyByteString& bs) {
+    // One handler for every strict decoding: the binary reader decodes many short texts.
+    static const Handler strict = std::make_shared<const DecodeHandler>(SE::Error::strictDecode);
+    return utf8From(strict, E::startUtf8State, bs);
+}
 
 Either<UnicodeException, Text> decodeUtf8_(const LazyByteString& bs) {
     try {

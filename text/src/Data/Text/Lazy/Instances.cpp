@@ -5,12 +5,9 @@
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Text/Binary.hpp"
 #include "Data/Text/Encoding/Error.hpp"
-#include "Data/Text/Internal/Encoding/Utf8.hpp"
 #include "Data/Text/Lazy/Encoding.hpp"
 #include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Exception.hpp"
-
-#include <cstring>
 
 namespace qz::Data::Text::Lazy {
 
@@ -98,51 +95,17 @@ namespace qz::Data::Text::Lazy {
 
 namespace {
 
-namespace U = Internal::Encoding::Utf8;
 using LazyBytes = Data::ByteString::Lazy::ByteString;
-using Bytes = Data::ByteString::ByteString;
 
-// "Cannot decode byte '\x<b>': Data.Text.Internal.Encoding: Invalid UTF-8 stream": the lazy
-// decoder's description.
-std::string lazyDecodeMessage(Word8 b) {
-    namespace E = qz::Data::Text::Encoding::Error;
-    const String m = E::show(E::UnicodeException(
-        E::DecodeError{U"Data.Text.Internal.Encoding: Invalid UTF-8 stream", b}));
-    return std::string(m.begin(), m.end()); // the message is ASCII
-}
-
-// The text of the bytes, one chunk for each byte chunk that completes a character (a character
-// split between byte chunks goes with the chunk that ends it), or the message naming the first
-// byte of the first sequence that cannot be decoded (an incomplete one at the end included).
+// The text of the bytes, decoded by the lazy decoder with the strict handler and walked to its
+// end so that every byte is checked now, or the rendering of the decoding error it raised.
 std::optional<std::string> decodeLazy(const LazyBytes& bytes, Text& out) {
-    std::vector<Bytes> pieces = Data::ByteString::Lazy::toChunks(bytes);
-    std::vector<Strict> chunks;
-    U::DecoderState s = U::utf8AcceptState;
-    Word8 lead = 0;        // first byte of the sequence being decoded
-    Word8 pending[4] = {}; // bytes of that sequence held over from earlier pieces
-    Int npending = 0;
-    for (const Bytes& piece : pieces) {
-        const Word8* p = piece.data();
-        const Int n = static_cast<Int>(piece.size());
-        Int done = 0; // end of the last complete character in this piece
-        for (Int i = 0; i < n; ++i) {
-            if (s == U::utf8AcceptState) lead = p[i];
-            s = U::updateDecoderState(p[i], s);
-            if (s == U::utf8RejectState) return lazyDecodeMessage(lead);
-            if (s == U::utf8AcceptState) done = i + 1;
-        }
-        const Int len = (done > 0 ? npending : 0) + done;
-        if (len > 0) {
-            Array::MutableByteArray m = Array::new_(len);
-            std::memcpy(m.data(), pending, static_cast<std::size_t>(len - done));
-            std::memcpy(m.data() + (len - done), p, static_cast<std::size_t>(done));
-            chunks.emplace_back(Array::unsafeFreeze(std::move(m)), 0, len);
-            npending = 0;
-        }
-        for (Int i = done; i < n; ++i) pending[npending++] = p[i];
+    auto r = Encoding::decodeUtf8_(bytes);
+    if (r.isLeft()) {
+        const String m = Data::Text::Encoding::Error::show(r.left());
+        return std::string(m.begin(), m.end()); // the message is ASCII
     }
-    if (s != U::utf8AcceptState) return lazyDecodeMessage(lead);
-    out = fromChunks(chunks);
+    out = std::move(r.right());
     return std::nullopt;
 }
 

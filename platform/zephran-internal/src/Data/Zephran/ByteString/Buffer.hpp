@@ -5,8 +5,22 @@
 
 namespace qz::Data::Zephran::ByteString::Buffer {
 
+// Where a byte buffer's bytes live: the address of position 0 and the block that keeps them
+// alive. Both are null for a buffer that holds no bytes: the empty byte string's address is a
+// shared placeholder, not storage of the buffer's own.
+struct Storage {
+    const Word8* address = nullptr;
+    Rc<Data::ByteString::Storage> owner;
+};
+
 struct Units {
     using Chunk = Data::ByteString::ByteString;
+    static Storage storage(const Chunk& c) noexcept {
+        if (c.empty()) return {};
+        return {c.data(), c.owner()};
+    }
+    // The storage's address is that of position 0.
+    static Int offset(const Chunk&) noexcept { return 0; }
     static Int len(const Chunk& c) noexcept { return static_cast<Int>(c.size()); }
     static const Word8* ptr(const Chunk& c) noexcept { return c.data(); }
     static Chunk alloc(Int cap, Int len, Word8*& base);

@@ -8,6 +8,8 @@ namespace qz::Data::Zephran::Text::Buffer {
 
 struct Units {
     using Chunk = Data::Text::Internal::Text;
+    static const Data::Text::Array::ByteArray& array(const Chunk& c) noexcept { return c.array; }
+    static Int offset(const Chunk& c) noexcept { return c.offset; }
     static Int len(const Chunk& c) noexcept { return c.length; }
     static const Word8* ptr(const Chunk& c) noexcept { return c.bytes(); }
     static Chunk alloc(Int cap, Int len, Word8*& base);
