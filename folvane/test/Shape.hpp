@@ -83,7 +83,7 @@ std::string shape(const Doc<A>& d) {
         const auto& n = d.node().template as<typename N::Annotated>();
         std::string a;
         if constexpr (std::is_same_v<A, Unit>) a = "()";
-        else a = std::to_string(n.ann);
+        else a = std::to_string(n.ann.get());
         return "Annotated " + a + " (" + shape(n.x.get()) + ")";
     }
     }

@@ -75,14 +75,17 @@ TEST(DocFunctorTable, MapsAnnotationsOnly) {
     EXPECT_EQ(shape(qz::fmap([](int a) { return a * 2; }, d)), shape(reAnnotate<int>([](int a) { return a * 2; }, d)));
 }
 
-// The outer annotation is rewritten first, each once, as the layout reaches it.
+// Each new annotation is computed once, when first read: never for the text alone, and in
+// stream order (the outer one first) when the laid-out stream's annotations are read.
 TEST(DocFunctorTable, OuterAnnotationFirst) {
     using DI = Doc<int>;
     std::vector<int> seen;
     DI d = annotate(1, D<int>::Cat(annotate(2, D<int>::Char('a')), annotate(3, annotate(4, D<int>::Char('b')))));
     DI m = qz::fmap([&seen](int a) { seen.push_back(a); return a; }, d);
     EXPECT_EQ(render(m), "ab");
-    EXPECT_EQ(render(m), "ab");
+    EXPECT_TRUE(seen.empty());
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(toList(layoutPretty(defaultLayoutOptions(), m)), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
 }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <list>
 #include <optional>
@@ -457,6 +458,71 @@ TEST(Annotations, RewriteOnDemandAndAfresh) {
     g(0);
     g(0);
     EXPECT_EQ(calls, 2);
+}
+
+// The annotation a rewrite gives is computed when something first looks at it, once: layouts,
+// grouping, fusion, stripping and the text renderer carry it unread, and an error of the
+// caller's function comes out where the annotation is read, each time it is read.
+TEST(Annotations, NewAnnotationComputedWhenFirstLookedAt) {
+    using DI = Doc<int>;
+    using Fn = std::function<int(int)>;
+    DI d = D<int>::Cat(annotate(1, D<int>::Char('x')),
+                       group(D<int>::Cat(line<int>(), annotate(2, annotate(3, D<int>::Text(2, StrictText(std::string_view("yz"))))))));
+    const std::u32string shown = U"SAnnPush 10 (SChar 'x' (SAnnPop (SChar ' ' (SAnnPush 20 (SAnnPush 30 (SText 2 \"yz\" (SAnnPop (SAnnPop SEmpty))))))))";
+    auto pretty = [](const DI& x) { return layoutPretty(defaultLayoutOptions(), x); };
+    // None of these looks at an annotation.
+    struct Unread {
+        const char* name;
+        std::function<std::string(const DI&)> run;
+        std::string out;
+    } unread[] = {
+        {"layoutPretty", [](const DI& x) { return render(x); }, "x yz"},
+        {"layoutSmart", [](const DI& x) { return renderSmart(x); }, "x yz"},
+        {"layoutCompact", [](const DI& x) { return utf8(renderString(layoutCompact<int>(x))); }, "x\nyz"},
+        {"group", [](const DI& x) { return render(group(x), 3); }, "x\nyz"},
+        {"fuse", [](const DI& x) { return render(fuse(FusionDepth::Deep, x)); }, "x yz"},
+        {"unAnnotate", [&](const DI& x) { return utf8(qz::show(pretty(unAnnotate<int>(x)))); },
+         "SChar 'x' (SChar ' ' (SText 2 \"yz\" SEmpty))"},
+        {"<$", [&](const DI& x) { return utf8(qz::show(pretty(replace(7, x)))); },
+         "SAnnPush 7 (SChar 'x' (SAnnPop (SChar ' ' (SAnnPush 7 (SAnnPush 7 (SText 2 \"yz\" (SAnnPop (SAnnPop SEmpty))))))))"},
+        {"unAnnotateS", [&](const DI& x) { return utf8(renderString(unAnnotateS<int>(pretty(x)))); }, "x yz"},
+        {"removeTrailingWhitespace", [&](const DI& x) { return utf8(renderString(removeTrailingWhitespace(pretty(x)))); }, "x yz"},
+        {"stream held elsewhere", [&](const DI& x) {
+             SimpleDocStream<int> s = pretty(x);
+             SimpleDocStream<int> keep = s;
+             return utf8(renderString(s));
+         }, "x yz"},
+    };
+    struct Way {
+        const char* name;
+        std::function<DI(Fn, const DI&)> rewrite;
+    } ways[] = {
+        {"reAnnotate", [](Fn f, const DI& x) { return reAnnotate<int>(std::move(f), x); }},
+        {"fmap", [](Fn f, const DI& x) { return fmap(std::move(f), x); }},
+        {"functor table", [](Fn f, const DI& x) { return qz::fmap(std::move(f), x); }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        int calls = 0;
+        DI counted = w.rewrite([&calls](int a) { ++calls; return a * 10; }, d);
+        DI failing = w.rewrite([](int) -> int { throw qz::ErrorCall("annotation looked at"); }, d);
+        for (const Unread& u : unread) {
+            SCOPED_TRACE(u.name);
+            EXPECT_EQ(u.run(counted), u.out);
+            EXPECT_EQ(errorOf([&] { EXPECT_EQ(u.run(failing), u.out); }), "no error");
+        }
+        EXPECT_EQ(calls, 0);
+        // Read, each once, however many layouts read it.
+        EXPECT_EQ(qz::show(pretty(counted)), shown);
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(toList(pretty(counted)), (std::vector<int>{10, 20, 30}));
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(errorOf([&] { qz::show(pretty(failing)); }), "annotation looked at");
+        EXPECT_EQ(errorOf([&] { toList(pretty(failing)); }), "annotation looked at");
+        // alterAnnotations hands the old annotation to its function as it rebuilds the node.
+        EXPECT_EQ(errorOf([&] { render(alterAnnotations<int>([](int a) { return std::vector<int>{a}; }, failing)); }),
+                  "annotation looked at");
+    }
 }
 
 TEST(Annotations, Layout) {

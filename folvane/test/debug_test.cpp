@@ -77,6 +77,26 @@ TEST(Diag, SamplesAndLaziness) {
     EXPECT_EQ(errorOf([&] { (void)l.toVector(); }), "column broke");
 }
 
+// The view holds a rewritten annotation as the document does, unread until shown; its error
+// comes out in the rendering, after what came before it.
+TEST(Diag, RewrittenAnnotationReadWhenShown) {
+    int calls = 0;
+    DI base = B::Cat(B::Char('a'), B::Annotated(4, B::Char('b')));
+    DI counted = reAnnotate<Int>([&calls](Int a) { ++calls; return a + 1; }, base);
+    DI failing = reAnnotate<Int>([](Int) -> Int { throw qz::ErrorCall("annotation read"); }, base);
+    Diag<Int> g = diag(counted);
+    Diag<Int> gb = diag(failing);
+    EXPECT_EQ(g.node().parts.at(1)->con(), DI::Con::Annotated);
+    EXPECT_EQ(gb.node().parts.at(1)->con(), DI::Con::Annotated);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(shown(g), "Cat (Char 'a') (Annotated 5 (Char 'b'))");
+    EXPECT_EQ(shown(g), "Cat (Char 'a') (Annotated 5 (Char 'b'))");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(errorOf([&] { (void)shown(gb); }), "annotation read");
+    std::vector<Char> start = showLazy(gb).take(20);
+    EXPECT_EQ(utf8(qz::String(start.begin(), start.end())), "Cat (Char 'a') (Anno");
+}
+
 // A Cat whose first part is the document again, unfolded on demand (a cycle of shared nodes
 // would never be freed).
 DI endless() { return B::Cat(DocField<Int>::defer([] { return endless(); }), B::Char('z')); }

@@ -446,6 +446,41 @@ TEST(Stream, AnnotationRewrites) {
     EXPECT_EQ(qz::show(unAnnotateS<Unit>(SI::SAnnPush(1, SI::SAnnPop(SI::SFail())))), U"SFail");
 }
 
+// reAnnotateS leaves each new annotation to whoever reads it: the caller's function runs once
+// per push that is read, never for a renderer, a stripping or unAnnotateS, and its error comes
+// out where the push is read, each time.
+TEST(Stream, ReAnnotatedPushComputedWhenRead) {
+    using Fn = std::function<int(int)>;
+    SI s = SI::SAnnPush(1, SI::SChar('c', SI::SAnnPush(2, SI::SAnnPop(SI::SAnnPop(SI::SLine(0, SI::SEmpty()))))));
+    struct Way {
+        const char* name;
+        std::function<SI(Fn, const SI&)> rewrite;
+    } ways[] = {
+        {"reAnnotateS", [](Fn f, const SI& x) { return reAnnotateS<int>(std::move(f), x); }},
+        {"fmap", [](Fn f, const SI& x) { return fmap(std::move(f), x); }},
+        {"functor table", [](Fn f, const SI& x) { return qz::fmap(std::move(f), x); }},
+        {"twice", [](Fn f, const SI& x) { return reAnnotateS<int>(f, reAnnotateS<int>([](int a) { return a * 2; }, x)); }},
+    };
+    auto unread = [](const SI& x) {
+        return utf8(renderString(x)) + "|" + utf8(qz::show(unAnnotateS<int>(x))) + "|" + utf8(renderString(removeTrailingWhitespace(x)));
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        int calls = 0;
+        SI counted = w.rewrite([&calls](int a) { ++calls; return a * 10; }, s);
+        SI failing = w.rewrite([](int) -> int { throw qz::ErrorCall("push read"); }, s);
+        EXPECT_EQ(unread(counted), "c\n|SChar 'c' (SLine 0 SEmpty)|c\n");
+        EXPECT_EQ(errorOf([&] { EXPECT_EQ(unread(failing), "c\n|SChar 'c' (SLine 0 SEmpty)|c\n"); }), "no error");
+        EXPECT_EQ(calls, 0);
+        const int k = std::string_view(w.name) == "twice" ? 2 : 1;
+        EXPECT_EQ(toList(counted), (std::vector<int>{10 * k, 20 * k}));
+        EXPECT_EQ(qz::show(counted), qz::show(SI::SAnnPush(10 * k, SI::SChar('c', SI::SAnnPush(20 * k, SI::SAnnPop(SI::SAnnPop(SI::SLine(0, SI::SEmpty()))))))));
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(errorOf([&] { qz::show(failing); }), "push read");
+        EXPECT_EQ(errorOf([&] { toList(failing); }), "push read");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The best-fit engine
 

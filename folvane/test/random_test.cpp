@@ -139,7 +139,7 @@ struct Ref {
             case Cn::WithPageWidth: p.push_back({false, it.i, d.node().as<N::WithPageWidth>().f(pw)}); break;
             case Cn::Nesting: p.push_back({false, it.i, d.node().as<N::Nesting>().f(it.i)}); break;
             case Cn::Annotated:
-                out.push_back({'+', std::to_string(d.node().as<N::Annotated>().ann), 0});
+                out.push_back({'+', std::to_string(d.node().as<N::Annotated>().ann.get()), 0});
                 p.push_back({true, 0, DI()});
                 p.push_back({false, it.i, d.node().as<N::Annotated>().x.get()});
                 break;

@@ -692,18 +692,64 @@ T plural(T one, T many, const N& n) {
 template <class A>
 Doc<A> annotate(A a, const Doc<A>& d) { return D<A>::Annotated(std::move(a), d); }
 
-// Each annotation replaced by the chain f gives (first outermost, none removes it); rebuilt
-// on demand, so parts never laid out are never rewritten.
-template <class B, class A, class F>
-Doc<B> alterAnnotations(const F& f, const Doc<A>& d);
-
 namespace detail {
-template <class B, class A, class F>
-DocField<B> alterLater(std::shared_ptr<const F> f, const DocField<A>& x) {
-    return DocField<B>::defer([f, x] { return alterAnnotations<B>(*f, x.get()); });
+// What one rewrite of the annotations makes of an Annotated node, given its annotation and the
+// rewritten inside (deferred). The rest of the rewrite is the same for all of them.
+
+// alterAnnotations: the caller's list, asked for now, as a chain of nodes (first outermost;
+// none leaves the inside alone).
+template <class B, class F>
+struct AlterEach {
+    F f;
+    template <class A>
+    static Doc<B> annotated(const std::shared_ptr<const AlterEach>& r, const AnnField<A>& a, DocField<B> inner) {
+        std::vector<B> bs = r->f(*a);
+        if (bs.empty()) return inner.get();
+        // The innermost node holds the rewritten document; each outer link is built now.
+        Doc<B> acc = D<B>::Annotated(std::move(bs.back()), std::move(inner));
+        for (std::size_t i = bs.size() - 1; i-- > 0;) acc = D<B>::Annotated(std::move(bs[i]), std::move(acc));
+        return acc;
+    }
+};
+// reAnnotate and fmap: one annotation, the caller's function of the old one, which is called
+// only when something looks at the new annotation (most renderers never do).
+template <class B, class F>
+struct MapEach {
+    F f;
+    template <class A>
+    static Doc<B> annotated(const std::shared_ptr<const MapEach>& r, const AnnField<A>& a, DocField<B> inner) {
+        return D<B>::Annotated(AnnField<B>::defer([r, a] { return r->f(*a); }), std::move(inner));
+    }
+};
+// <$: the one value everywhere; the old annotations are never looked at.
+template <class B>
+struct ConstEach {
+    B v;
+    template <class A>
+    static Doc<B> annotated(const std::shared_ptr<const ConstEach>& r, const AnnField<A>&, DocField<B> inner) {
+        return D<B>::Annotated(r->v, std::move(inner));
+    }
+};
+// unAnnotate: the inside alone; the old annotations are never looked at.
+template <class B>
+struct DropEach {
+    template <class A>
+    static Doc<B> annotated(const std::shared_ptr<const DropEach>&, const AnnField<A>&, DocField<B> inner) {
+        return inner.get();
+    }
+};
+
+template <class B, class A, class R>
+Doc<B> alterShared(std::shared_ptr<const R> r, const Doc<A>& d);
+
+template <class B, class A, class R>
+DocField<B> alterLater(std::shared_ptr<const R> r, const DocField<A>& x) {
+    return DocField<B>::defer([r, x] { return alterShared<B>(r, x.get()); });
 }
-template <class B, class A, class F>
-Doc<B> alterShared(std::shared_ptr<const F> f, const Doc<A>& d) {
+// The rewrite of d, each part of it rewritten when first demanded; r says what becomes of an
+// Annotated node.
+template <class B, class A, class R>
+Doc<B> alterShared(std::shared_ptr<const R> r, const Doc<A>& d) {
     using N = DocNode<A>;
     using C = typename Doc<A>::Con;
     switch (d.con()) {
@@ -721,60 +767,56 @@ Doc<B> alterShared(std::shared_ptr<const F> f, const Doc<A>& d) {
         }
     case C::FlatAlt: {
         const auto& n = d.node().template as<typename N::FlatAlt>();
-        return D<B>::FlatAlt(alterLater<B>(f, n.x), alterLater<B>(f, n.y));
+        return D<B>::FlatAlt(alterLater<B>(r, n.x), alterLater<B>(r, n.y));
     }
     case C::Cat: {
         const auto& n = d.node().template as<typename N::Cat>();
-        return D<B>::Cat(alterLater<B>(f, n.x), alterLater<B>(f, n.y));
+        return D<B>::Cat(alterLater<B>(r, n.x), alterLater<B>(r, n.y));
     }
     case C::Union: {
         const auto& n = d.node().template as<typename N::Union>();
-        return D<B>::Union(alterLater<B>(f, n.x), alterLater<B>(f, n.y));
+        return D<B>::Union(alterLater<B>(r, n.x), alterLater<B>(r, n.y));
     }
     case C::Nest: {
         const auto& n = d.node().template as<typename N::Nest>();
-        return D<B>::Nest(n.i, alterLater<B>(f, n.x));
+        return D<B>::Nest(n.i, alterLater<B>(r, n.x));
     }
     case C::Column: {
         auto g = d.node().template as<typename N::Column>().f;
-        return D<B>::Column([f, g](Int c) { return alterShared<B>(f, g(c)); });
+        return D<B>::Column([r, g](Int c) { return alterShared<B>(r, g(c)); });
     }
     case C::Nesting: {
         auto g = d.node().template as<typename N::Nesting>().f;
-        return D<B>::Nesting([f, g](Int c) { return alterShared<B>(f, g(c)); });
+        return D<B>::Nesting([r, g](Int c) { return alterShared<B>(r, g(c)); });
     }
     case C::WithPageWidth: {
         auto g = d.node().template as<typename N::WithPageWidth>().f;
-        return D<B>::WithPageWidth([f, g](const PageWidth& w) { return alterShared<B>(f, g(w)); });
+        return D<B>::WithPageWidth([r, g](const PageWidth& w) { return alterShared<B>(r, g(w)); });
     }
     case C::Annotated: {
         const auto& n = d.node().template as<typename N::Annotated>();
-        std::vector<B> bs = (*f)(n.ann);
-        DocField<B> inner = alterLater<B>(f, n.x);
-        if (bs.empty()) return inner.get();
-        // The innermost node holds the rewritten document; each outer link is built now.
-        Doc<B> acc = D<B>::Annotated(std::move(bs.back()), std::move(inner));
-        for (std::size_t i = bs.size() - 1; i-- > 0;) acc = D<B>::Annotated(std::move(bs[i]), std::move(acc));
-        return acc;
+        return R::annotated(r, n.ann, alterLater<B>(r, n.x));
     }
     }
     return D<B>::Fail();
 }
 } // namespace detail
 
+// Each annotation replaced by the chain f gives (first outermost, none removes it); rebuilt
+// on demand, so parts never laid out are never rewritten.
 template <class B, class A, class F>
 Doc<B> alterAnnotations(const F& f, const Doc<A>& d) {
-    return detail::alterShared<B>(std::make_shared<const F>(f), d);
+    return detail::alterShared<B>(std::make_shared<const detail::AlterEach<B, F>>(detail::AlterEach<B, F>{f}), d);
 }
 
 template <class B, class A, class F>
 Doc<B> reAnnotate(F f, const Doc<A>& d) {
-    return alterAnnotations<B>([f = std::move(f)](const A& a) { return std::vector<B>{f(a)}; }, d);
+    return detail::alterShared<B>(std::make_shared<const detail::MapEach<B, F>>(detail::MapEach<B, F>{std::move(f)}), d);
 }
 
 template <class B, class A>
 Doc<B> unAnnotate(const Doc<A>& d) {
-    return alterAnnotations<B>([](const A&) { return std::vector<B>{}; }, d);
+    return detail::alterShared<B>(std::make_shared<const detail::DropEach<B>>(), d);
 }
 
 // fmap over the annotations.
@@ -784,7 +826,7 @@ Doc<B> fmap(F f, const Doc<A>& d) { return reAnnotate<B>(std::move(f), d); }
 // v <$ d: every annotation becomes v.
 template <class B, class A>
 Doc<B> replace(B v, const Doc<A>& d) {
-    return alterAnnotations<B>([v = std::move(v)](const A&) { return std::vector<B>{v}; }, d);
+    return detail::alterShared<B>(std::make_shared<const detail::ConstEach<B>>(detail::ConstEach<B>{std::move(v)}), d);
 }
 
 } // namespace qz::Folvane::Internal

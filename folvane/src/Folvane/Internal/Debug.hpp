@@ -43,7 +43,7 @@ public:
         std::vector<Part> parts;                      // FlatAlt, Cat, Union: two; Nest, Annotated: one
         std::vector<std::pair<Int, Part>> samples;    // Column, Nesting
         std::vector<std::pair<PageWidth, Part>> widths; // WithPageWidth
-        std::optional<A> ann;
+        AnnField<A> ann; // Annotated: computed when shown
     };
 
     explicit Diag(std::shared_ptr<const Node> n) noexcept : n_(std::move(n)) {}
@@ -112,7 +112,7 @@ Diag<A> diag_(std::vector<Int> columns, std::vector<PageWidth> widths, std::vect
                 r.parts = {part(n.template as<typename N::Nest>().x)};
                 break;
             case C::Annotated:
-                r.ann.emplace(n.template as<typename N::Annotated>().ann);
+                r.ann = n.template as<typename N::Annotated>().ann;
                 r.parts = {part(n.template as<typename N::Annotated>().x)};
                 break;
             case C::Column:

@@ -49,7 +49,7 @@ struct qz::GenericInstance<qz::Folvane::Internal::Doc<A>> {
         case C::WithPageWidth: return Rep(std::in_place_index<10>, n.template as<typename N::WithPageWidth>().f);
         case C::Nesting: return Rep(std::in_place_index<11>, n.template as<typename N::Nesting>().f);
         case C::Annotated:
-            return Rep(std::in_place_index<12>, n.template as<typename N::Annotated>().ann, n.template as<typename N::Annotated>().x.get());
+            return Rep(std::in_place_index<12>, n.template as<typename N::Annotated>().ann.get(), n.template as<typename N::Annotated>().x.get());
         }
         return Rep(std::in_place_index<0>);
     }

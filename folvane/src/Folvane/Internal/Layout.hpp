@@ -464,7 +464,7 @@ SimpleDocStream<A> rtwRecorded(SimpleDocStream<A> s, std::vector<Int> lines, Int
             n = 0;
             break;
         case C::SAnnPush:
-            return flushWithheld<A>(lines, n, S::SAnnPushL(*s->ann, [r = s] { return rtwAnn<A>(r.rest(), 1); }));
+            return flushWithheld<A>(lines, n, S::SAnnPushL(s->ann, [r = s] { return rtwAnn<A>(r.rest(), 1); }));
         case C::SAnnPop: qz::errorWithoutStackTrace("Tried skipping spaces in unannotated data! Please report this as a bug in 'folvane'.");
         }
         S next = s.rest();
@@ -482,7 +482,7 @@ SimpleDocStream<A> rtwAnn(SimpleDocStream<A> s, Int k) {
     case C::SChar: return S::SCharL(s->ch, [s, k] { return rtwAnn<A>(s.rest(), k); });
     case C::SText: return S::STextL(s->n, s->text, [s, k] { return rtwAnn<A>(s.rest(), k); });
     case C::SLine: return S::SLineL(s->n, [s, k] { return rtwAnn<A>(s.rest(), k); });
-    case C::SAnnPush: return S::SAnnPushL(*s->ann, [s, k] { return rtwAnn<A>(s.rest(), k + 1); });
+    case C::SAnnPush: return S::SAnnPushL(s->ann, [s, k] { return rtwAnn<A>(s.rest(), k + 1); });
     case C::SAnnPop:
         return S::SAnnPopL([s, k] {
             if (k > 1) return rtwAnn<A>(s.rest(), k - 1);

@@ -242,7 +242,11 @@ SimpleDocStream<B> reAnnotateShared(std::shared_ptr<const F> f, SimpleDocStream<
     switch (s.con()) {
     case C::SFail: return SB::SFail();
     case C::SEmpty: return SB::SEmpty();
-    case C::SAnnPush: return SB::SAnnPushL((*f)(*s->ann), [f, s] { return reAnnotateShared<B>(f, s.rest()); });
+    case C::SAnnPush:
+        // The new annotation waits for someone to look at it: renderers that skip annotations
+        // never call f.
+        return SB::SAnnPushL(AnnField<B>::defer([f, a = s->ann] { return (*f)(*a); }),
+                             [f, s] { return reAnnotateShared<B>(f, s.rest()); });
     default: return copyWithRest<B>(s, [f, s] { return reAnnotateShared<B>(f, s.rest()); });
     }
 }

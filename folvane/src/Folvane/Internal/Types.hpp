@@ -242,6 +242,69 @@ private:
     Doc<A> v_;
 };
 
+// The cell of an annotation computed on first demand: its own count, so that the documents and
+// streams that carry it share the one computation.
+template <class A>
+struct LazyAnnCell : RcObject, qz::SmallBlocks::Allocated, detail::Deferred<A> {
+    static void rcDestroy(LazyAnnCell* p) noexcept {
+        detail::destroyLater(p, [](void* q) { delete static_cast<LazyAnnCell*>(q); });
+    }
+};
+template <class A, class F>
+struct LazyAnnCellF final : LazyAnnCell<A> {
+    explicit LazyAnnCellF(F fn) : f(std::move(fn)) {}
+    std::optional<F> f;
+    A compute() override { return A((*f)()); }
+    void drop() noexcept override { f.reset(); }
+};
+
+// The annotation of an Annotated node or of an SAnnPush: the value itself, or a cell that
+// computes it once on first demand. A rewrite of annotations (reAnnotate, fmap) defers the
+// caller's function this way, so a layout or renderer that never looks at annotations never
+// calls it, and one that does calls it once per annotation. Stream elements other than
+// SAnnPush hold no annotation.
+template <class A>
+class AnnField {
+public:
+    // No annotation. Explicit, as the value constructor is, so that an argument `{}` of
+    // Annotated or SAnnPush is always the annotation itself.
+    explicit AnnField() noexcept = default;
+    explicit AnnField(A a) : v_(std::in_place_index<1>, std::move(a)) {}
+    // f() computes the annotation.
+    template <class F>
+        requires std::is_invocable_v<F&>
+    static AnnField defer(F f) {
+        AnnField r;
+        r.v_.template emplace<2>(Rc<LazyAnnCell<A>>(Rc<LazyAnnCellF<A, F>>::make(std::move(f))));
+        return r;
+    }
+    template <class... X>
+    void emplace(X&&... x) {
+        v_.template emplace<1>(std::forward<X>(x)...);
+    }
+
+    bool has_value() const noexcept { return v_.index() != 0; }
+    explicit operator bool() const noexcept { return has_value(); }
+    // The annotation (which must be present); a deferred one is computed now, or its
+    // computation's error raised again.
+    const A& get() const {
+        if (const A* a = std::get_if<1>(&v_)) [[likely]]
+            return *a;
+        return force();
+    }
+    const A& operator*() const { return get(); }
+    const A* operator->() const { return &get(); }
+    // False only while a deferred annotation is still to be computed.
+    bool isEvaluated() const noexcept {
+        const Rc<LazyAnnCell<A>>* c = std::get_if<2>(&v_);
+        return !c || (*c)->isEvaluated();
+    }
+
+private:
+    [[gnu::noinline]] const A& force() const { return std::get<2>(v_)->force(); }
+    std::variant<std::monostate, A, Rc<LazyAnnCell<A>>> v_;
+};
+
 // A node: its count and its constructor, followed by the constructor's fields (DocNodeOf), so
 // each node takes only the room its own fields need.
 template <class A>
@@ -258,7 +321,7 @@ struct DocNode : RcObject {
     struct Column { std::function<Doc<A>(Int)> f; };
     struct WithPageWidth { std::function<Doc<A>(const PageWidth&)> f; };
     struct Nesting { std::function<Doc<A>(Int)> f; };
-    struct Annotated { A ann; DocField<A> x; };
+    struct Annotated { AnnField<A> ann; DocField<A> x; };
 
     // The constructor (a Doc::Con), or lazyTag for the cell of a deferred field.
     unsigned char tag;
@@ -426,7 +489,8 @@ struct D {
     static Doc<A> Column(std::function<Doc<A>(Int)> f) { return make(typename N::Column{std::move(f)}); }
     static Doc<A> WithPageWidth(std::function<Doc<A>(const PageWidth&)> f) { return make(typename N::WithPageWidth{std::move(f)}); }
     static Doc<A> Nesting(std::function<Doc<A>(Int)> f) { return make(typename N::Nesting{std::move(f)}); }
-    static Doc<A> Annotated(A a, DocField<A> x) { return make(typename N::Annotated{std::move(a), std::move(x)}); }
+    static Doc<A> Annotated(A a, DocField<A> x) { return make(typename N::Annotated{AnnField<A>(std::move(a)), std::move(x)}); }
+    static Doc<A> Annotated(AnnField<A> a, DocField<A> x) { return make(typename N::Annotated{std::move(a), std::move(x)}); }
 };
 
 namespace detail {
@@ -481,6 +545,7 @@ public:
     static SimpleDocStream SText(Int n, StrictText t, SimpleDocStream r);
     static SimpleDocStream SLine(Int i, SimpleDocStream r);
     static SimpleDocStream SAnnPush(A a, SimpleDocStream r);
+    static SimpleDocStream SAnnPush(AnnField<A> a, SimpleDocStream r);
     static SimpleDocStream SAnnPop(SimpleDocStream r);
     // The same elements with a rest computed on first demand.
     template <class F>
@@ -491,6 +556,8 @@ public:
     static SimpleDocStream SLineL(Int i, F rest);
     template <class F>
     static SimpleDocStream SAnnPushL(A a, F rest);
+    template <class F>
+    static SimpleDocStream SAnnPushL(AnnField<A> a, F rest);
     template <class F>
     static SimpleDocStream SAnnPopL(F rest);
 
@@ -507,7 +574,7 @@ struct StreamNode : RcObject, qz::SmallBlocks::Allocated, detail::Deferred<Simpl
     union {
         StrictText text; // SText only: other elements hold no text (and touch no shared count)
     };
-    std::optional<A> ann;
+    AnnField<A> ann; // SAnnPush only
 
     explicit StreamNode(typename S::Con c) : con(c) {}
     StreamNode(typename S::Con c, S r) : detail::Deferred<S>(std::move(r)), con(c) {}
@@ -601,6 +668,12 @@ SimpleDocStream<A> SimpleDocStream<A>::SAnnPush(A a, SimpleDocStream r) {
     return SimpleDocStream(std::move(p));
 }
 template <class A>
+SimpleDocStream<A> SimpleDocStream<A>::SAnnPush(AnnField<A> a, SimpleDocStream r) {
+    auto p = Rc<Node>::make(Con::SAnnPush, std::move(r));
+    p->ann = std::move(a);
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
 SimpleDocStream<A> SimpleDocStream<A>::SAnnPop(SimpleDocStream r) {
     return SimpleDocStream(Rc<Node>::make(Con::SAnnPop, std::move(r)));
 }
@@ -631,6 +704,13 @@ template <class F>
 SimpleDocStream<A> SimpleDocStream<A>::SAnnPushL(A a, F rest) {
     auto p = Rc<StreamNodeF<A, F>>::make(Con::SAnnPush, std::move(rest));
     p->ann.emplace(std::move(a));
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
+template <class F>
+SimpleDocStream<A> SimpleDocStream<A>::SAnnPushL(AnnField<A> a, F rest) {
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SAnnPush, std::move(rest));
+    p->ann = std::move(a);
     return SimpleDocStream(std::move(p));
 }
 template <class A>

@@ -416,7 +416,7 @@ private:
         Char ch = 0;
         Int n = 0;
         const StrictText* text = nullptr;
-        const A* ann = nullptr;
+        const AnnField<A>* ann = nullptr;
     };
 
     // The element made now, below the line breaks that waited for it: a line break followed by
