@@ -353,69 +353,6 @@ TEST(TextIO, CrlfBlockOutputOfLongCharactersAndLargeTexts) {
     }
 }
 
-// Every CRLF output kernel the processor has, against a model of its contract: whole blocks
-// while the input leaves two blocks, the output three blocks of room, and the block's slots
-// (an LF two, a continuation byte none) fit; what it copies is the input with a CR before
-// each LF. The output array is exactly cap bytes, so a store past it is caught.
-TEST(TextIO, CrlfKernelsCopyWholeBlocksWithinSlotsAndRoom) {
-    namespace D = qz::Data::Text::Internal::IO::detail;
-    const std::vector<std::string> pieces = {"a", "\n", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "xyz"};
-    std::vector<std::pair<const D::CrlfKernels*, std::size_t>> kernels = {{D::crlfSse2(), 16}, {D::crlfAvx2(), 32}};
-    std::uint64_t seed = 88172645463325252u;
-    auto next = [&] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
-    for (const auto& [k, W] : kernels) {
-        if (!k) continue;
-        for (int round = 0; round < 400; ++round) {
-            std::string in;
-            const std::size_t want = next() % 400;
-            while (in.size() < want) in += pieces[next() % (round % 3 == 0 ? 2 : pieces.size())];
-            const std::size_t cap = next() % 3 == 0 ? 3 * W + next() % 40 : 2000;
-            const std::size_t w0 = next() % (cap / 2);
-            const Int size = next() % 2 ? Int(next() % 120 + 1) : Int(1) << 40;
-            const Int n0 = Int(next() % std::size_t(std::min<Int>(size, 60) + 1));
-            // The model.
-            std::size_t i = 0, w = w0;
-            Int n = n0;
-            std::string copied;
-            while (in.size() - i >= 2 * W && cap - w >= 3 * W) {
-                Int slots = 0;
-                std::string block;
-                for (std::size_t j = i; j < i + W; ++j) {
-                    const unsigned char b = static_cast<unsigned char>(in[j]);
-                    if ((b & 0xC0) != 0x80) slots += b == '\n' ? 2 : 1;
-                    block += b == '\n' ? std::string("\r\n") : std::string(1, char(b));
-                }
-                if (n + slots > size) break;
-                n += slots;
-                w += block.size();
-                copied += block;
-                i += W;
-            }
-            auto out = std::make_unique<unsigned char[]>(cap);
-            std::size_t gotW = w0;
-            Int gotN = n0;
-            const std::size_t took = k->run(reinterpret_cast<const Word8*>(in.data()), in.size(), out.get(), gotW, cap, gotN, size);
-            const std::string where = std::string(k->name) + " round " + std::to_string(round);
-            ASSERT_EQ(took, i) << where;
-            ASSERT_EQ(gotW, w) << where;
-            ASSERT_EQ(gotN, n) << where;
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(out.get()) + w0, w - w0), copied) << where;
-        }
-    }
-    // The portable kernel leaves every byte to the caller.
-    std::size_t w = 0;
-    Int n = 0;
-    unsigned char out[256];
-    const std::string in(200, 'a');
-    EXPECT_EQ(D::crlfPortable().run(reinterpret_cast<const Word8*>(in.data()), in.size(), out, w, sizeof out, n, 1000), 0u);
-    EXPECT_EQ(w, 0u);
-}
-
 TEST(TextIO, LineBufferingFlushesAtNewlines) {
     Pipe p;
     Handle h = p.writer();
@@ -449,12 +386,25 @@ TEST(TextIO, SpareBuffersAreReused) {
     TIO::hPutStr(h, T8("b"));
     EXPECT_EQ(h.state().spareBuffers.size(), 1u);
     EXPECT_EQ(h.state().spareBuffers.at(0).raw.get(), first);
-    // The direct path takes none.
+    // The byte path drops the one it takes, and a later character write makes a new one.
     hSetEncoding(h, utf8());
     TIO::hPutStr(h, T8("c"));
+    EXPECT_TRUE(h.state().spareBuffers.empty());
+    hSetEncoding(h, mkTextEncoding("UTF-8"));
+    TIO::hPutStrLn(h, T8("d"));
+    EXPECT_EQ(h.state().spareBuffers.size(), 1u);
+    hSetEncoding(h, utf8());
+    TIO::hPutStrLn(h, T8("e"));
+    EXPECT_TRUE(h.state().spareBuffers.empty());
+    // No buffering has no character buffer: the spare list is left alone.
+    hSetEncoding(h, mkTextEncoding("UTF-8"));
+    TIO::hPutStr(h, T8("f"));
+    hSetBuffering(h, NoBuffering());
+    hSetEncoding(h, utf8());
+    TIO::hPutStr(h, T8("g"));
     EXPECT_EQ(h.state().spareBuffers.size(), 1u);
     hClose(h);
-    EXPECT_EQ(f.contents(), "abc");
+    EXPECT_EQ(f.contents(), "abcd\ne\nfg");
 }
 
 TEST(TextIO, Encodings) {

@@ -9,17 +9,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define QZ_IO_X86_AVX2 1
 #endif
 
 namespace qz::Data::Text::Internal::IO {
@@ -34,229 +29,30 @@ namespace {
 
 // ---- Output ----
 
+// The locked first step of every write: what the rest of the call goes by, even if another
+// thread changes the handle meanwhile.
 struct WritePlan {
     BufferMode::Kind mode;
+    CharBuffer buffer; // none with no buffering, and on the byte paths
     Newline nl;
-    bool utf8;      // the UTF-8 encoding object itself
-    bool utf8Bytes; // any encoding that writes a text's characters as their UTF-8 bytes
+    bool bytes; // the byte path: the runtime's own UTF-8 encoding object, without translation
 };
 
-WritePlan plan(const Handle& h) {
-    return Internals::wantWritableHandle("hPutStr", h, [](HandleState& s) {
-        using Codec = System::IO::TextEncoding::Codec;
-        // Texts hold no surrogates, so the round-trip encoding writes them as plain UTF-8.
-        const bool bytes = s.encoding && (s.encoding->codec() == Codec::Utf8 || s.encoding->codec() == Codec::Utf8Roundtrip);
-        return WritePlan{s.bufferMode.kind, s.newlineMode.outputNL, s.encoding && s.encoding.get() == System::IO::utf8().get(),
-                         bytes};
+// With `bytePath` the write may take the byte path. The step is the same for every path, so
+// the byte path too takes the spare buffer off the list, and drops it; as nothing would use
+// a new one, none is allocated when the list is empty.
+WritePlan plan(const Handle& h, bool bytePath) {
+    return Internals::wantWritableHandle("hPutStr", h, [bytePath](HandleState& s) {
+        // By identity: another encoding object that writes UTF-8 goes through the encoder.
+        const bool bytes = bytePath && s.newlineMode.outputNL == Newline::LF && s.encoding &&
+                           s.encoding.get() == System::IO::utf8().get();
+        WritePlan p{s.bufferMode.kind, {}, s.newlineMode.outputNL, bytes};
+        if (p.mode != BufferMode::NoBuffering) {
+            if (!bytes) p.buffer = s.takeCharBuffer();
+            else if (!s.spareBuffers.empty()) s.spareBuffers.pop_back();
+        }
+        return p;
     });
-}
-
-} // namespace
-
-namespace detail {
-
-namespace {
-
-// The loop of a kernel over blocks of L::width bytes; see CrlfKernel. L::scan gives a block's
-// masks of LF bytes and of UTF-8 continuation bytes (one bit per byte, lowest first), L::copy
-// stores one block.
-template <class L>
-inline std::size_t crlfBlocks(const Word8* p, std::size_t len, unsigned char* out, std::size_t& wOut, std::size_t cap,
-                              Int& nOut, Int size) noexcept {
-    constexpr std::size_t W = L::width;
-    // Kept in registers: the byte stores below could otherwise alias them.
-    std::size_t i = 0, w = wOut;
-    Int n = nOut;
-    // Each block may read W bytes past itself and store up to 3W bytes from w on.
-    while (len - i >= 2 * W && cap - w >= 3 * W) {
-        std::uint64_t lf, cont;
-        L::scan(p + i, lf, cont);
-        const Int slots = Int(W) - std::popcount(cont) + std::popcount(lf);
-        if (n + slots > size) break;
-        n += slots;
-        std::size_t from = 0;
-        for (std::uint64_t m = lf; m; m &= m - 1) {
-            const auto k = static_cast<std::size_t>(std::countr_zero(m));
-            L::copy(out + w, p + i + from);
-            w += k - from;
-            out[w] = '\r';
-            out[w + 1] = '\n';
-            w += 2;
-            from = k + 1;
-        }
-        L::copy(out + w, p + i + from);
-        w += W - from;
-        i += W;
-    }
-    wOut = w;
-    nOut = n;
-    return i;
-}
-
-std::size_t crlfNone(const Word8*, std::size_t, unsigned char*, std::size_t&, std::size_t, Int&, Int) noexcept { return 0; }
-
-#ifdef __SSE2__
-struct Sse2 {
-    static constexpr std::size_t width = 16;
-    static void scan(const Word8* p, std::uint64_t& lf, std::uint64_t& cont) noexcept {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        cont = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
-    }
-    static void copy(unsigned char* d, const Word8* s) noexcept {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-    }
-};
-std::size_t crlfSse2Run(const Word8* p, std::size_t len, unsigned char* out, std::size_t& w, std::size_t cap, Int& n,
-                        Int size) noexcept {
-    return crlfBlocks<Sse2>(p, len, out, w, cap, n, size);
-}
-#endif
-
-#ifdef QZ_IO_X86_AVX2
-struct Avx2 {
-    static constexpr std::size_t width = 32;
-    [[gnu::target("avx2")]] static void scan(const Word8* p, std::uint64_t& lf, std::uint64_t& cont) noexcept {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        lf = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))));
-        cont = std::uint32_t(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(char(0xC0))), _mm256_set1_epi8(char(0x80)))));
-    }
-    [[gnu::target("avx2")]] static void copy(unsigned char* d, const Word8* s) noexcept {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
-    }
-};
-// Compiled for AVX2 as a whole, the steps inlined.
-[[gnu::target("avx2"), gnu::flatten]] std::size_t crlfAvx2Run(const Word8* p, std::size_t len, unsigned char* out, std::size_t& w,
-                                                           std::size_t cap, Int& n, Int size) noexcept {
-    return crlfBlocks<Avx2>(p, len, out, w, cap, n, size);
-}
-#endif
-
-} // namespace
-
-const CrlfKernels& crlfPortable() noexcept {
-    static constexpr CrlfKernels k{"portable", crlfNone};
-    return k;
-}
-
-const CrlfKernels* crlfSse2() noexcept {
-#ifdef __SSE2__
-    static constexpr CrlfKernels k{"sse2", crlfSse2Run};
-    return &k;
-#else
-    return nullptr;
-#endif
-}
-
-const CrlfKernels* crlfAvx2() noexcept {
-#ifdef QZ_IO_X86_AVX2
-    static constexpr CrlfKernels k{"avx2", crlfAvx2Run};
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has ? &k : nullptr;
-#else
-    return nullptr;
-#endif
-}
-
-const CrlfKernels& crlfChosen() noexcept {
-    static const CrlfKernels* k = crlfAvx2() ? crlfAvx2() : crlfSse2() ? crlfSse2() : &crlfPortable();
-    return *k;
-}
-
-} // namespace detail
-
-namespace {
-
-// Block-buffered CRLF output of UTF-8 bytes, straight into the handle's byte buffer. It
-// leaves the device where the character buffers would: each time a buffer of charBufferSize
-// slots (a CRLF pair takes two and is never split) is full and another character follows,
-// everything before that character is written out, and the rest waits in the byte buffer.
-// In between, bytes go out only when the byte buffer fills, as they do there.
-void putCrlfBlocks(HandleState& s, const Word8* p, Int len, bool newline) {
-    const char* op = "commitAndReleaseBuffer";
-    s.toWrite(op);
-    s.ensureBuffer();
-    const Int size = s.charBufferSize;
-    // A text that overflows the byte buffer makes it write out what it holds in any case, so
-    // a large one is translated through a larger buffer of its own: fewer, larger writes.
-    std::unique_ptr<unsigned char[]> staging;
-    unsigned char* out = s.buf.data();
-    std::size_t cap = s.buf.size(), w = s.wlen;
-    if (std::size_t(len) + w > cap) {
-        s.flushWrite(op);
-        cap = std::min<std::size_t>(std::size_t(len) + std::size_t(len) / 8 + 64, std::size_t(1) << 20);
-        staging = std::make_unique_for_overwrite<unsigned char[]>(cap);
-        out = staging.get();
-        w = 0;
-    }
-    Int n = 0;                // slots taken in the current character buffer
-    std::ptrdiff_t mark = -1; // where the bytes that the last full character buffer committed end
-    auto room = [&] {
-        if (cap - w >= 64) return;
-        s.wlen = 0;
-        mark = -1;
-        const std::size_t k = w;
-        w = 0;
-        s.writeAll(op, out, k);
-    };
-    // One character starting with byte b, in slot terms: the buffer boundary before it, if
-    // any, and the CR of a newline.
-    auto start = [&](Word8 b) {
-        const bool nl = b == '\n';
-        if (nl ? n + 1 >= size : n >= size) {
-            mark = std::ptrdiff_t(w);
-            n = 0;
-        }
-        n += nl ? 2 : 1;
-        if (nl) out[w++] = '\r';
-    };
-    const detail::CrlfKernel blocks = detail::crlfChosen().run;
-    Int i = 0;
-    while (i < len) {
-        room();
-        // Whole blocks that cross no buffer boundary go through the vector kernel; the bytes
-        // where it stops, one at a time.
-        i += static_cast<Int>(blocks(p + i, std::size_t(len - i), out, w, cap, n, size));
-        room();
-        for (const Int stop = std::min(len, i + 16); i < stop; ++i) {
-            const Word8 b = p[i];
-            if ((b & 0xC0) != 0x80) start(b);
-            out[w++] = b;
-        }
-    }
-    if (newline) {
-        room();
-        start('\n');
-        out[w++] = '\n';
-    }
-    // Written out: what the last full character buffer committed, and whatever of the rest
-    // does not fit in the handle's byte buffer. The rest waits there.
-    const std::size_t bufSize = s.buf.size();
-    std::size_t m = mark < 0 ? 0 : std::size_t(mark);
-    if (w - m > bufSize) m = w - (w - m) % bufSize;
-    auto keepRest = [&] {
-        std::memmove(s.buf.data(), out + m, w - m);
-        s.wlen = w - m;
-    };
-    if (m == 0 && !staging) {
-        s.wlen = w;
-        return;
-    }
-    try {
-        s.writeAll(op, out, m);
-    } catch (...) {
-        keepRest();
-        throw;
-    }
-    keepRest();
-}
-
-CharBuffer takeBuffer(const Handle& h) {
-    return Internals::wantWritableHandle("hPutStr", h, [](HandleState& s) { return s.takeCharBuffer(); });
 }
 
 void commit(const Handle& h, CharBuffer& b, Int n, bool flush, bool release) {
@@ -266,24 +62,69 @@ void commit(const Handle& h, CharBuffer& b, Int n, bool flush, bool release) {
     });
 }
 
-// The characters of a text, one at a time.
+// The characters of a text, one at a time, or a run of them straight into free slots.
 struct TextChars {
-    const Text& t;
+    const Word8* p; // the text's bytes
+    Int len;
     Int i;
     bool newline; // a '\n' follows the text
     bool next(Char& c) {
-        if (i == t.length) {
+        if (i == len) {
             if (!newline) return false;
             newline = false;
             c = U'\n';
             return true;
         }
-        const qz::Data::Text::Unsafe::Iter it = qz::Data::Text::Unsafe::iter(t, i);
-        c = it.character;
-        i += it.delta;
+        const Int n = qz::Data::Text::Unsafe::detail::leadLength(p[i]);
+        c = qz::Data::Text::Unsafe::detail::decode(p + i, n);
+        i += n;
         return true;
     }
+    // Stores the text's next characters from out on, at most room of them, and answers how
+    // many; with stopAtNewline a '\n' ends the run, left to next like the newline after the
+    // text. The loops take a run only where each of its characters would go to the next slot
+    // without a commit, so the buffers and commits are those of next alone.
+    Int run(char32_t* out, Int room, bool stopAtNewline) noexcept {
+        Int k = 0;
+        while (k < room && i < len) {
+#ifdef __SSE2__
+            // Sixteen ASCII bytes at a time, widened to slots.
+            if (room - k >= 16 && len - i >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                unsigned stop = unsigned(_mm_movemask_epi8(v));
+                if (stopAtNewline) stop |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+                if (stop == 0) {
+                    const __m128i z = _mm_setzero_si128();
+                    const __m128i lo = _mm_unpacklo_epi8(v, z), hi = _mm_unpackhi_epi8(v, z);
+                    __m128i* o = reinterpret_cast<__m128i*>(out + k);
+                    _mm_storeu_si128(o, _mm_unpacklo_epi16(lo, z));
+                    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(lo, z));
+                    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(hi, z));
+                    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(hi, z));
+                    k += 16;
+                    i += 16;
+                    continue;
+                }
+                for (int j = std::countr_zero(stop); j > 0; --j) out[k++] = p[i++];
+            }
+#endif
+            const Word8 b = p[i];
+            if (b < 0x80) {
+                if (stopAtNewline && b == '\n') break;
+                out[k++] = b;
+                ++i;
+                continue;
+            }
+            const Int n = qz::Data::Text::Unsafe::detail::leadLength(b);
+            out[k++] = qz::Data::Text::Unsafe::detail::decode(p + i, n);
+            i += n;
+        }
+        return k;
+    }
 };
+
+template <class Src>
+concept CharRuns = requires(Src& s, char32_t* out) { s.run(out, Int(0), true); };
 
 // Line buffering: each line reaches the device at its newline; the last slot is kept for
 // the second half of a CRLF pair.
@@ -292,7 +133,10 @@ void writeLines(const Handle& h, Newline nl, CharBuffer b, Src& src) {
     const Int size = b.size;
     Int n = 0;
     Char c;
-    while (src.next(c)) {
+    for (;;) {
+        if constexpr (CharRuns<Src>)
+            if (n + 1 < size) n += src.run(b.raw.get() + n, size - 1 - n, true);
+        if (!src.next(c)) break;
         if (n + 1 >= size) {
             commit(h, b, n, true, false);
             n = 0;
@@ -309,13 +153,16 @@ void writeLines(const Handle& h, Newline nl, CharBuffer b, Src& src) {
     commit(h, b, n, false, true);
 }
 
-// Block buffering: every slot is filled before a commit; a CRLF pair is never split.
+// Block buffering: every slot is filled before a commit, and each full buffer is written out
+// on its own, with the lock taken for it alone; a CRLF pair is never split.
 template <class Src>
 void writeBlocks(bool crlf, const Handle& h, CharBuffer b, Src& src) {
     const Int size = b.size;
     Int n = 0;
     Char c;
-    while (src.next(c)) {
+    for (;;) {
+        if constexpr (CharRuns<Src>) n += src.run(b.raw.get() + n, size - n, crlf);
+        if (!src.next(c)) break;
         if (crlf && c == U'\n') {
             if (n + 1 >= size) {
                 commit(h, b, n, true, false);
@@ -335,61 +182,63 @@ void writeBlocks(bool crlf, const Handle& h, CharBuffer b, Src& src) {
 }
 
 template <class Src>
-void putChars(const Handle& h, const WritePlan& p, Src& src) {
+void putChars(const Handle& h, WritePlan& p, Src& src) {
     if (p.mode == BufferMode::NoBuffering) {
         Char c;
         while (src.next(c)) System::IO::hPutChar(h, c);
     } else if (p.mode == BufferMode::LineBuffering) {
-        writeLines(h, p.nl, takeBuffer(h), src);
+        writeLines(h, p.nl, std::move(p.buffer), src);
     } else {
-        writeBlocks(p.nl == Newline::CRLF, h, takeBuffer(h), src);
+        writeBlocks(p.nl == Newline::CRLF, h, std::move(p.buffer), src);
     }
 }
 
-// The CRLF byte path, when the handle's plan allows it.
-bool putCrlfDirect(const Handle& h, const WritePlan& p, const Text& t, bool newline) {
-    if (p.nl != Newline::CRLF || p.mode != BufferMode::BlockBuffering || !p.utf8Bytes) return false;
-    Internals::wantWritableHandle("hPutStr", h, [&](HandleState& s) { putCrlfBlocks(s, t.array.data() + t.offset, t.length, newline); });
-    return true;
+// The byte path of a line: the text's bytes and a newline run into the handle's byte buffer
+// as builder steps would. A step that wants more room than is free gets the buffer written
+// out and its whole room: the text's copy fills what is free and goes on in the emptied
+// buffer, and the newline wants four free bytes, so that with fewer it starts the next buffer.
+void putLineBytes(HandleState& s, const Word8* p, std::size_t len) {
+    const char* op = "hPutBuf";
+    s.toWrite(op);
+    s.ensureBuffer();
+    unsigned char* buf = s.buf.data();
+    const std::size_t cap = s.buf.size();
+    while (cap - s.wlen < len) {
+        const std::size_t room = cap - s.wlen;
+        if (room > 0) std::memcpy(buf + s.wlen, p, room);
+        s.wlen = cap;
+        p += room;
+        len -= room;
+        s.flushWrite(op);
+    }
+    if (len > 0) std::memcpy(buf + s.wlen, p, len);
+    s.wlen += len;
+    if (cap - s.wlen < 4) s.flushWrite(op);
+    buf[s.wlen++] = '\n';
+    if (s.bufferMode.kind != BufferMode::BlockBuffering) s.flushWrite(op);
 }
 
 } // namespace
 
 void hPutStr(const Handle& h, const Text& t) {
-    WritePlan p = plan(h);
-    if (putCrlfDirect(h, p, t, false)) return;
-    if (p.nl == Newline::LF && p.utf8) {
-        if (t.length == 0) return;
-        Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
-            s.putBytes("hPutBuf", t.array.data() + t.offset, static_cast<std::size_t>(t.length));
-        });
+    WritePlan p = plan(h, true);
+    if (p.bytes) {
+        if (t.length > 0) System::IO::hPutBuf(h, t.array.data() + t.offset, t.length);
         return;
     }
-    TextChars src{t, 0, false};
+    TextChars src{t.array.data() + t.offset, t.length, 0, false};
     putChars(h, p, src);
 }
 
 void hPutStrLn(const Handle& h, const Text& t) {
-    WritePlan p = plan(h);
-    if (putCrlfDirect(h, p, t, true)) return;
-    if (p.nl == Newline::LF && p.utf8) {
+    WritePlan p = plan(h, true);
+    if (p.bytes) {
         Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
-            // The text and its newline go out together: block the newline's flush in between.
-            const BufferMode mode = s.bufferMode;
-            s.bufferMode = System::IO::BlockBuffering();
-            try {
-                s.putBytes("hPutBuf", t.array.data() + t.offset, static_cast<std::size_t>(t.length));
-            } catch (...) {
-                s.bufferMode = mode;
-                throw;
-            }
-            s.bufferMode = mode;
-            const unsigned char nl = '\n';
-            s.putBytes("hPutBuf", &nl, 1);
+            putLineBytes(s, t.array.data() + t.offset, static_cast<std::size_t>(t.length));
         });
         return;
     }
-    TextChars src{t, 0, true};
+    TextChars src{t.array.data() + t.offset, t.length, 0, true};
     putChars(h, p, src);
 }
 
@@ -398,7 +247,8 @@ void hPutStream(const Handle& h, const std::function<bool(Char&)>& next) {
         const std::function<bool(Char&)>& f;
         bool next(Char& c) { return f(c); }
     } src{next};
-    putChars(h, plan(h), src);
+    WritePlan p = plan(h, false);
+    putChars(h, p, src);
 }
 
 // ---- Input ----

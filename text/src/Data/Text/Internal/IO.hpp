@@ -1,9 +1,10 @@
 #pragma once
 // Text input and output on handles: the engines under Data.Text.IO. Output fills a character
 // buffer (taken from the handle's spare list), translates newlines on the way and commits
-// each filled buffer to the handle, which encodes it; UTF-8 handles without translation skip
-// the character buffer and take the text's bytes as they are. Input turns the handle's decoded
-// characters into strict texts, with the handle's input newline translation.
+// each filled buffer to the handle, which encodes it; a handle on the runtime's own UTF-8
+// encoding object without translation skips the character buffer and takes the text's bytes
+// as they are. Input turns the handle's decoded characters into strict texts, with the
+// handle's input newline translation.
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Fusion/Types.hpp"
 #include "System/IO.hpp"
@@ -81,27 +82,6 @@ Text unpack(const char32_t* raw, std::size_t r, std::size_t w);
 // "\n" too; a carriage return ending the range is not consumed.
 // The second member is where consumption ended.
 std::pair<Text, std::size_t> unpack_nl(const char32_t* raw, std::size_t r, std::size_t w);
-
-namespace detail {
-// A kernel of block-buffered CRLF output: copies whole blocks of p[0, len) to out + w, a CR
-// before each LF, while each block's characters (an LF counting two slots, a UTF-8
-// continuation byte none) fit in the slots of the current character buffer (n taken of
-// size). It stops before the last two blocks' worth of input, and when fewer than three
-// blocks' worth of room are left before cap. It returns the bytes of p it took; w and n move
-// on past them.
-using CrlfKernel = std::size_t (*)(const Word8* p, std::size_t len, unsigned char* out, std::size_t& w, std::size_t cap,
-                                   Int& n, Int size) noexcept;
-struct CrlfKernels {
-    const char* name;
-    CrlfKernel run;
-};
-// The kernel that takes nothing (all bytes go one at a time); SSE2 and AVX2 ones where the
-// processor has them (null otherwise); the one in use.
-const CrlfKernels& crlfPortable() noexcept;
-const CrlfKernels* crlfSse2() noexcept;
-const CrlfKernels* crlfAvx2() noexcept;
-const CrlfKernels& crlfChosen() noexcept;
-} // namespace detail
 
 template <class R>
 R hGetLineWith(const std::function<R(std::vector<Text>)>& f, const Handle& h) {
