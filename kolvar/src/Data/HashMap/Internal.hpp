@@ -22,6 +22,7 @@
 // Keys are compared only after their full hashes are equal, always as (searched key) == (stored
 // key). Values are stored as given: C++ computes them when they are built; wrap them in
 #include "Data/HashMap/Internal/Map.hpp"
+#include "qz/Deferral.hpp"
 #include "qz/List.hpp"
 
 namespace qz::Data::HashMap::Internal {
@@ -608,23 +609,48 @@ template <class K, class V>
 Int size(const HashMap<K, V>& m) noexcept {
     return detail::Ops<K, V>::size(m.node());
 }
-// foldlWithKey' f z m = f (... (f (f z k1 x1) k2 x2) ...) kn xn
+namespace detail {
+// The walks of the folds that take the accumulator's value, f(acc, pair) from the first pair or
+// f(pair, acc) from the last. The strict folds (Strict) evaluate z first, even for the empty
+// map, and every accumulator f gives before the next step (a qz::Lazy or lazy list is forced
+// to its outermost constructor); the lazy folds that take this walk pass them on as they are.
+template <bool Strict, class K, class V, class F, class B>
+B foldlPairs(F& f, B z, const HashMap<K, V>& m) {
+    if constexpr (Strict) qz::Deferral<B>::whnf(z);
+    auto g = [&](const L<K, V>& p) {
+        z = f(std::move(z), p);
+        if constexpr (Strict) qz::Deferral<B>::whnf(z);
+    };
+    Ops<K, V>::forEach(m.node(), g);
+    return z;
+}
+template <bool Strict, class K, class V, class F, class B>
+B foldrPairs(F& f, B z, const HashMap<K, V>& m) {
+    if constexpr (Strict) qz::Deferral<B>::whnf(z);
+    auto g = [&](const L<K, V>& p) {
+        z = f(p, std::move(z));
+        if constexpr (Strict) qz::Deferral<B>::whnf(z);
+    };
+    Ops<K, V>::forEachRev(m.node(), g);
+    return z;
+}
+} // namespace detail
+// foldlWithKey' f z m = f (... (f (f z k1 x1) k2 x2) ...) kn xn, z and each step evaluated.
 template <class K, class V, class F, class B>
 B foldlWithKey_(F&& f, B z, const HashMap<K, V>& m) {
-    auto g = [&](const L<K, V>& p) { z = f(std::move(z), p.key, p.value); };
-    detail::Ops<K, V>::forEach(m.node(), g);
-    return z;
+    auto g = [&f](B acc, const L<K, V>& p) -> B { return f(std::move(acc), p.key, p.value); };
+    return detail::foldlPairs<true>(g, std::move(z), m);
 }
 template <class K, class V, class F, class B>
 B foldl_(F&& f, B z, const HashMap<K, V>& m) {
-    return foldlWithKey_([&f](B acc, const K&, const V& v) { return f(std::move(acc), v); }, std::move(z), m);
+    auto g = [&f](B acc, const L<K, V>& p) -> B { return f(std::move(acc), p.value); };
+    return detail::foldlPairs<true>(g, std::move(z), m);
 }
 // foldrWithKey' f z m = f k1 x1 (f k2 x2 (... (f kn xn z))), computed from the last pair.
 template <class K, class V, class F, class B>
 B foldrWithKey_(F&& f, B z, const HashMap<K, V>& m) {
-    auto g = [&](const L<K, V>& p) { z = f(p.key, p.value, std::move(z)); };
-    detail::Ops<K, V>::forEachRev(m.node(), g);
-    return z;
+    auto g = [&f](const L<K, V>& p, B acc) -> B { return f(p.key, p.value, std::move(acc)); };
+    return detail::foldrPairs<true>(g, std::move(z), m);
 }
 
 namespace detail {
@@ -685,14 +711,16 @@ B foldrWithKey(F&& f, Lazy<B> z, const HashMap<K, V>& m) {
 }
 template <class K, class V, class F, class B>
 B foldrWithKey(F&& f, B z, const HashMap<K, V>& m) {
-    if constexpr (std::is_invocable_v<F&, const K&, const V&, B>)
-        return foldrWithKey_(std::forward<F>(f), std::move(z), m);
-    else
+    if constexpr (std::is_invocable_v<F&, const K&, const V&, B>) {
+        auto g = [&f](const L<K, V>& p, B acc) -> B { return f(p.key, p.value, std::move(acc)); };
+        return detail::foldrPairs<false>(g, std::move(z), m);
+    } else
         return Internal::foldrWithKey(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
 template <class K, class V, class F, class B>
 B foldr_(F&& f, B z, const HashMap<K, V>& m) {
-    return foldrWithKey_([&f](const K&, const V& v, B acc) { return f(v, std::move(acc)); }, std::move(z), m);
+    auto g = [&f](const L<K, V>& p, B acc) -> B { return f(p.value, std::move(acc)); };
+    return detail::foldrPairs<true>(g, std::move(z), m);
 }
 // foldr f z m: foldrWithKey with f ignoring the key, lazy in the same cases.
 template <class K, class V, class F, class B>
@@ -704,9 +732,10 @@ B foldr(F&& f, Lazy<B> z, const HashMap<K, V>& m) {
 }
 template <class K, class V, class F, class B>
 B foldr(F&& f, B z, const HashMap<K, V>& m) {
-    if constexpr (std::is_invocable_v<F&, const V&, B>)
-        return foldr_(std::forward<F>(f), std::move(z), m);
-    else
+    if constexpr (std::is_invocable_v<F&, const V&, B>) {
+        auto g = [&f](const L<K, V>& p, B acc) -> B { return f(p.value, std::move(acc)); };
+        return detail::foldrPairs<false>(g, std::move(z), m);
+    } else
         return Internal::foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
 // foldlWithKey f z m, lazy in the accumulator, the mirror image of foldrWithKey: with z given
@@ -724,9 +753,10 @@ B foldlWithKey(F&& f, Lazy<B> z, const HashMap<K, V>& m) {
 }
 template <class K, class V, class F, class B>
 B foldlWithKey(F&& f, B z, const HashMap<K, V>& m) {
-    if constexpr (std::is_invocable_v<F&, B, const K&, const V&>)
-        return foldlWithKey_(std::forward<F>(f), std::move(z), m);
-    else
+    if constexpr (std::is_invocable_v<F&, B, const K&, const V&>) {
+        auto g = [&f](B acc, const L<K, V>& p) -> B { return f(std::move(acc), p.key, p.value); };
+        return detail::foldlPairs<false>(g, std::move(z), m);
+    } else
         return Internal::foldlWithKey(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
 // foldl f z m: foldlWithKey with f ignoring the key, lazy in the same cases.
@@ -739,9 +769,10 @@ B foldl(F&& f, Lazy<B> z, const HashMap<K, V>& m) {
 }
 template <class K, class V, class F, class B>
 B foldl(F&& f, B z, const HashMap<K, V>& m) {
-    if constexpr (std::is_invocable_v<F&, B, const V&>)
-        return foldl_(std::forward<F>(f), std::move(z), m);
-    else
+    if constexpr (std::is_invocable_v<F&, B, const V&>) {
+        auto g = [&f](B acc, const L<K, V>& p) -> B { return f(std::move(acc), p.value); };
+        return detail::foldlPairs<false>(g, std::move(z), m);
+    } else
         return Internal::foldl(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
 // foldMapWithKey f m in the monoid M.
@@ -953,11 +984,25 @@ HashMap<K, V> union_(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
 // Construction, key mapping, filtering and traversal
 
 namespace detail {
-// The in-place fold behind fromList and its variants: insert(m, h, k, v) for each pair. A
-// long list that can be indexed is inserted in trie order (hashing each key once): every
-// subtree is then built in one go, its nodes near one another in memory, which makes the
-// building several times faster and later lookups faster too. The result is the same map:
-// keys are compared only with keys of equal hash, and those keep their list order.
+// The in-place fold behind fromList and its variants: insert(m, h, k, v) for each pair, in list
+// order as far as anything can tell. A long list that can be indexed is built in trie order
+// (hashing each key once): every subtree is then built in one go, its nodes near one another in
+// memory, which makes the building several times faster and later lookups faster too.
+//
+// What can tell the orders apart is kept to list order:
+//   - The keys are hashed first, one element after another, each after what insert.prepare
+//     does with its value (the value-strict fromList evaluates it). When that raises, the
+//     elements before it are inserted in list order first, so that a failure of theirs (of
+//     the key equality or the combining function) comes out instead, as it would have first.
+//   - Keys are compared only with keys of equal hash, which keep their list order in trie
+//     order, so the comparisons are the list order's own, only interleaved differently. Where
+//     nothing else runs, the pairs go in in trie order, and only if a comparison raises is the
+//     map built again in list order, so that the failure the fold meets first comes out.
+//   - A combining function (insert.combines) is the caller's, called in list order: the keys
+//     of new hashes are placed in trie order without a key compared, and then, in list order,
+//     each pair whose hash was there already is inserted where its hash's node sits, while the
+//     other pairs' values get insert.settle (the value-strict fromListWithKey evaluates them).
+//
 // Where element i of a list lies in memory: a contiguous list's own slot, or the slot of the
 // contiguous list a view computes its elements from (a set's elements paired with unit);
 // nothing (std::nullptr_t) for other lists.
@@ -971,31 +1016,132 @@ auto storedAt(R& xs, std::size_t i) {
     else if constexpr (ViewOfContiguous<R>) return std::ranges::data(xs.base()) + i;
     else return nullptr;
 }
+// A key equality that cannot throw: nothing can tell in which order its calls come.
+template <class K>
+inline constexpr bool quietEquality = noexcept(std::declval<const K&>() == std::declval<const K&>());
+// What an insertion does with a value before its key is hashed (prepare), and with the value of
+// a pair placed without an insertion, in that pair's turn (settle); most do nothing.
+template <class Ins, class V>
+void prepareValue(const Ins& insert, const V& v) {
+    if constexpr (requires { insert.prepare(v); }) insert.prepare(v);
+}
+template <class Ins, class V>
+void settleValue(const Ins& insert, const V& v) {
+    if constexpr (requires { insert.settle(v); }) insert.settle(v);
+}
+template <class Ins>
+inline constexpr bool settlesValues = requires { requires Ins::settles; };
+
+// The pairs of xs in list order, with their hashes by list position.
+template <class K, class V, class R, class Ins>
+HashMap<K, V> buildInListOrder(R& xs, std::size_t n, Ins& insert, const std::vector<Hash>& hashes) {
+    HashMap<K, V> m;
+    for (std::size_t j = 0; j < n; ++j) {
+        auto&& [k, v] = xs[j];
+        m = insert(std::move(m), hashes[j], K(k), V(v));
+    }
+    return m;
+}
+template <class K, class V, class R, class Ins>
+HashMap<K, V> buildInTrieOrder(R& xs, std::size_t n, Ins& insert) {
+    using O = Ops<K, V>;
+    constexpr bool quiet = !Ins::combines && quietEquality<K>;
+    std::vector<HashedAt> order(n);
+    std::size_t i = 0;
+    try {
+        for (; i < n; ++i) {
+            auto&& [k, v] = xs[i];
+            prepareValue(insert, v);
+            order[i] = {Internal::hash<K>(k), i};
+        }
+    } catch (...) {
+        if constexpr (!quiet) {
+            std::vector<Hash> hashes(i);
+            for (std::size_t j = 0; j < i; ++j) hashes[j] = order[j].hash;
+            (void)buildInListOrder<K, V>(xs, i, insert, hashes);
+        }
+        throw;
+    }
+    sortInTrieOrder(order);
+    HashMap<K, V> m;
+    // The pairs are read out of order: fetch ahead of the insertions. (Written out in each loop:
+    // GCC 12 drops a prefetch made inside a lambda.)
+    constexpr bool located = std::is_pointer_v<decltype(storedAt(xs, 0))>;
+    constexpr std::size_t kAhead = 16;
+    if constexpr (!Ins::combines) {
+        try {
+            for (std::size_t j = 0; j < n; ++j) {
+                if constexpr (located)
+                    if (j + kAhead < n) __builtin_prefetch(storedAt(xs, order[j + kAhead].at));
+                auto&& [k, v] = xs[order[j].at];
+                m = insert(std::move(m), order[j].hash, K(k), V(v));
+            }
+        } catch (...) {
+            if constexpr (!quiet) {
+                m = HashMap<K, V>();
+                std::vector<Hash> hashes(n);
+                for (const HashedAt& o : order) hashes[o.at] = o.hash;
+                (void)buildInListOrder<K, V>(xs, n, insert, hashes);
+            }
+            throw;
+        }
+        return m;
+    } else {
+        // The pairs whose hash was met before, in trie order.
+        std::vector<HashedAt> again;
+        for (std::size_t j = 0; j < n; ++j) {
+            if constexpr (located)
+                if (j + kAhead < n) __builtin_prefetch(storedAt(xs, order[j + kAhead].at));
+            auto&& [k, v] = xs[order[j].at];
+            K key(k);
+            V val(v);
+            bool placed = false;
+            m = O::unsafePlace(std::move(m), order[j].hash, key, val, 0, placed);
+            if (!placed) again.push_back(order[j]);
+        }
+        if (again.empty() && !settlesValues<Ins>) return m;
+        if (!again.empty() && O::isLeafOrCollision(m.node())) {
+            // Every key has the one hash of the root: nothing but the list order to follow.
+            m = HashMap<K, V>();
+            return buildInListOrder<K, V>(xs, n, insert, std::vector<Hash>(n, again.front().hash));
+        }
+        // Where each repeated hash's node sits, by list position (null for the other pairs). The
+        // shape is complete, so the branch slots stay where they are while the nodes in them are
+        // replaced; each insertion starts at its slot, and the prefetches overlap their misses.
+        std::vector<Node**> slotAt(again.empty() ? 0 : n, nullptr);
+        for (const HashedAt& r : again) slotAt[r.at] = O::slotOfHash(m.node(), r.hash);
+        constexpr std::size_t kNodeAhead = 8;
+        for (std::size_t j = 0; j < n; ++j) {
+            auto&& [k, v] = xs[j];
+            Node** slot = slotAt.empty() ? nullptr : slotAt[j];
+            if (!slot) {
+                settleValue(insert, v);
+                continue;
+            }
+            if (j + 2 * kNodeAhead < n && slotAt[j + 2 * kNodeAhead]) __builtin_prefetch(slotAt[j + 2 * kNodeAhead]);
+            if (j + kNodeAhead < n && slotAt[j + kNodeAhead]) __builtin_prefetch(*slotAt[j + kNodeAhead]);
+            struct Lent {
+                HashMap<K, V> node;
+                ~Lent() { (void)node.release(); } // the slot's own reference, not ours to drop
+            } lent{HashMap<K, V>::adopt(*slot)};
+            HashMap<K, V> r = insert(std::move(lent.node), O::nodeHash(*slot), K(k), V(v));
+            *slot = r.release();
+        }
+        return m;
+    }
+}
 template <class K, class V, class R, class Ins>
 HashMap<K, V> buildInPlace(R&& xs, Ins insert) {
-    HashMap<K, V> m;
     constexpr std::size_t kOrderedFrom = 1024;
     if constexpr (std::ranges::random_access_range<R> && std::ranges::sized_range<R>) {
         const std::size_t n = std::ranges::size(xs);
-        if (n >= kOrderedFrom) {
-            std::vector<HashedAt> order(n);
-            for (std::size_t i = 0; i < n; ++i) order[i] = {Internal::hash<K>(std::get<0>(xs[i])), i};
-            sortInTrieOrder(order);
-            for (std::size_t i = 0; i < n; ++i) {
-                // The pairs are now read out of order: fetch ahead of the insertions.
-                if constexpr (std::is_pointer_v<decltype(storedAt(xs, 0))>) {
-                    constexpr std::size_t kAhead = 16;
-                    if (i + kAhead < n) __builtin_prefetch(storedAt(xs, order[i + kAhead].at));
-                }
-                auto&& [k, v] = xs[order[i].at];
-                m = insert(std::move(m), order[i].hash, K(k), V(v));
-            }
-            return m;
-        }
+        if (n >= kOrderedFrom) return buildInTrieOrder<K, V>(xs, n, insert);
     }
+    HashMap<K, V> m;
     for (auto&& e : xs) {
         auto&& [k, v] = e;
         K key(k);
+        prepareValue(insert, v);
         Hash h = Internal::hash(key);
         m = insert(std::move(m), h, std::move(key), V(v));
     }
@@ -1007,6 +1153,7 @@ HashMap<K, V> buildInPlace(R&& xs, Ins insert) {
 // passed by value or by reference, then share one copy of each insertion walk.
 template <class K, class V>
 struct InsertKeepingLater {
+    static constexpr bool combines = false;
     HashMap<K, V> operator()(HashMap<K, V>&& m, Hash h, K k, V v) const {
         typename Ops<K, V>::KeepNew pol{v};
         return Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
@@ -1014,6 +1161,7 @@ struct InsertKeepingLater {
 };
 template <class K, class V, class F>
 struct InsertCombining {
+    static constexpr bool combines = true;
     F& f;
     HashMap<K, V> operator()(HashMap<K, V>&& m, Hash h, K k, V v) const {
         typename Ops<K, V>::template Combine<F> pol{v, f};
@@ -1264,9 +1412,11 @@ struct PairsOf {
 } // namespace detail
 
 // traverseWithKey f m in an applicative G (pure, fmap, liftA2): f's effects in traversal order;
-// the result keeps the input's shape, bitmaps, hashes and collision order. Where G's actions
-// hold their outcome at once (Maybe, Identity, Either) the walk stops at the first failing
-// action: f never meets a later key.
+// the result keeps the input's shape, bitmaps, hashes and collision order. f meets a key only
+// when G comes to it: where G's actions hold their outcome at once (Maybe, Identity, Either)
+// the walk stops at the first failing action; at IO and ST f is applied as the action runs; at
+// another monad the keys after a point are reached only when bind goes on to them (the list
+// monad does not after an empty list). The action holds its own copies of f and m.
 template <class G, class K, class V, class F,
           class GB = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>,
           class W = typename A::detail::AppArg<G, GB>::type>
@@ -1278,13 +1428,21 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
             return mapWithKey([&](const K&, const V&) { return std::move(ws[next++]); }, m);
         });
     } else {
-        std::vector<GB> acts;
-        auto collect = [&](const L<K, V>& p) { acts.push_back(f(p.key, p.value)); };
+        struct Ctx {
+            HashMap<K, V> keep; // holds the pairs below alive
+            std::vector<const L<K, V>*> pairs;
+            mutable std::decay_t<F> f;
+            GB elem(std::size_t i) const { return f(pairs[i]->key, pairs[i]->value); }
+        };
+        std::vector<const L<K, V>*> pairs;
+        auto collect = [&pairs](const L<K, V>& p) { pairs.push_back(&p); };
         detail::Ops<K, V>::forEach(m.node(), collect);
-        return qz::detail::joinActions<G, W>(std::move(acts), [m](std::vector<W> ws) {
-            std::size_t next = 0;
-            return mapWithKey([&](const K&, const V&) { return std::move(ws[next++]); }, m);
-        });
+        const std::size_t n = pairs.size();
+        return A::detail::traverseOnDemand<G, W>(
+            std::make_shared<const Ctx>(Ctx{m, std::move(pairs), std::forward<F>(f)}), n, [m](std::vector<W> ws) {
+                std::size_t next = 0;
+                return mapWithKey([&](const K&, const V&) { return std::move(ws[next++]); }, m);
+            });
     }
 }
 

@@ -212,18 +212,20 @@ HashSet<T> filter(P&& p, const HashSet<T>& s) {
 // ---------------------------------------------------------------------------------------------
 // Folds (Foldable)
 
-// foldr f z s = f x1 (f x2 (... (f xn z))); foldl f z s = f (... (f (f z x1) x2) ...) xn.
+// foldr f z s = f x1 (f x2 (... (f xn z))); foldl f z s = f (... (f (f z x1) x2) ...) xn. The
+// strict folds evaluate z first, even for the empty set, and every accumulator f gives before
+// the next step (a qz::Lazy or lazy list is forced to its outermost constructor), so no chain
+// of pending steps builds up; the lazy folds that take the accumulator's value walk the same
+// way without evaluating.
 template <class T, class F, class B>
 B foldr_(F&& f, B z, const HashSet<T>& s) {
-    auto g = [&](const HM::L<T, Unit>& p) { z = f(p.key, std::move(z)); };
-    detail::Ops<T>::forEachRev(s.asMap.node(), g);
-    return z;
+    auto g = [&f](const HM::L<T, Unit>& p, B acc) -> B { return f(p.key, std::move(acc)); };
+    return HM::detail::foldrPairs<true>(g, std::move(z), s.asMap);
 }
 template <class T, class F, class B>
 B foldl_(F&& f, B z, const HashSet<T>& s) {
-    auto g = [&](const HM::L<T, Unit>& p) { z = f(std::move(z), p.key); };
-    detail::Ops<T>::forEach(s.asMap.node(), g);
-    return z;
+    auto g = [&f](B acc, const HM::L<T, Unit>& p) -> B { return f(std::move(acc), p.key); };
+    return HM::detail::foldlPairs<true>(g, std::move(z), s.asMap);
 }
 // foldr f z s, lazy in the accumulator: with z given as a Lazy, or f taking its second
 // argument as a Lazy<B>, f receives the rest of the fold deferred, and a step that does not
@@ -238,9 +240,10 @@ B foldr(F&& f, Lazy<B> z, const HashSet<T>& s) {
 }
 template <class T, class F, class B>
 B foldr(F&& f, B z, const HashSet<T>& s) {
-    if constexpr (std::is_invocable_v<F&, const T&, B>)
-        return Internal::foldr_(std::forward<F>(f), std::move(z), s);
-    else
+    if constexpr (std::is_invocable_v<F&, const T&, B>) {
+        auto g = [&f](const HM::L<T, Unit>& p, B acc) -> B { return f(p.key, std::move(acc)); };
+        return HM::detail::foldrPairs<false>(g, std::move(z), s.asMap);
+    } else
         return Internal::foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), s);
 }
 // foldl f z s, lazy in the accumulator, the mirror image of foldr: with z given as a Lazy, or
@@ -258,9 +261,10 @@ B foldl(F&& f, Lazy<B> z, const HashSet<T>& s) {
 }
 template <class T, class F, class B>
 B foldl(F&& f, B z, const HashSet<T>& s) {
-    if constexpr (std::is_invocable_v<F&, B, const T&>)
-        return Internal::foldl_(std::forward<F>(f), std::move(z), s);
-    else
+    if constexpr (std::is_invocable_v<F&, B, const T&>) {
+        auto g = [&f](B acc, const HM::L<T, Unit>& p) -> B { return f(std::move(acc), p.key); };
+        return HM::detail::foldlPairs<false>(g, std::move(z), s.asMap);
+    } else
         return Internal::foldl(std::forward<F>(f), Lazy<B>::ready(std::move(z)), s);
 }
 // foldMap f s in the monoid M: each node's parts combined from the right.

@@ -16,6 +16,7 @@
 // are what callers hand to the node building forms and what collision buckets are made of.
 #include "Control/Vesk.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
+#include "qz/Deferral.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
@@ -71,6 +72,54 @@ struct AppArg<G, T<A0, As...>> {
 // function meets nothing after it, as a liftA2 that does not look past a failure would have it.
 template <class G>
 inline constexpr bool atOnce = qz::detail::AtOnce<G>::value;
+
+// The actions of a traversal's n elements, elem(i) in order, combined in G into the vector of
+// their results, which rebuild turns into the traversal's result, for a G that is none of the
+// at-once tags. An element's action is made only when G comes to it: at IO and ST as the
+// combined action runs, each after the effects of those before it; at any other monad the
+// elements after a point wait behind bind and are made once, when the monad first asks for
+// them, so that the list monad asks for nothing after an empty list. The elements are taken in
+// halves, the first half's action the left operand, so that making and running the actions
+// nests to the depth log n and not n. An applicative that is no monad combines them with its
+// liftA2, which takes both operands made: all of them are made, in order, at once.
+template <class G, class B, class Ctx, class MR>
+struct OnDemand {
+    using Res = qz::detail::Results<B>;
+    static MR from(const std::shared_ptr<const Ctx>& ctx, std::size_t lo, std::size_t hi) {
+        if (hi - lo == 1)
+            return MR(qz::FunctorInstance<G>::fmap([](B b) { return Res::one(std::move(b)); }, ctx->elem(lo)));
+        const std::size_t mid = lo + (hi - lo) / 2;
+        MR first = from(ctx, lo, mid);
+        qz::Lazy<MR> rest([ctx, mid, hi] { return from(ctx, mid, hi); });
+        return MR(qz::MonadInstance<G>::bind(std::move(first), [rest](const Res& a) {
+            return MR(qz::FunctorInstance<G>::fmap([a](const Res& b) { return Res::join(a, b); }, rest.force()));
+        }));
+    }
+};
+template <class G, class B, class Ctx, class Rebuild>
+auto traverseOnDemand(std::shared_ptr<const Ctx> ctx, std::size_t n, Rebuild rebuild) {
+    using R = std::decay_t<std::invoke_result_t<Rebuild&, std::vector<B>&&>>;
+    if constexpr (qz::runsByCall<G>) {
+        return qz::detail::actionOf<G, R>([ctx = std::move(ctx), n, rebuild = std::move(rebuild)]() {
+            std::vector<B> out;
+            out.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) out.push_back(ctx->elem(i)());
+            return rebuild(std::move(out));
+        });
+    } else if constexpr (qz::Monad<G>) {
+        using Res = qz::detail::Results<B>;
+        using MR = std::decay_t<decltype(qz::ApplicativeInstance<G>::pure(Res{}))>;
+        MR all = n == 0 ? MR(qz::ApplicativeInstance<G>::pure(Res{})) : OnDemand<G, B, Ctx, MR>::from(ctx, 0, n);
+        return qz::FunctorInstance<G>::fmap([rebuild = std::move(rebuild)](const Res& v) { return rebuild(v.toVector()); },
+                                            std::move(all));
+    } else {
+        using MB = std::decay_t<decltype(ctx->elem(0))>;
+        std::vector<MB> acts;
+        acts.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) acts.push_back(ctx->elem(i));
+        return qz::detail::joinActions<G, B>(std::move(acts), std::move(rebuild));
+    }
+}
 } // namespace detail
 
 template <class T>
@@ -419,8 +468,9 @@ struct Slots {
     std::size_t sizeHint() const noexcept { return static_cast<std::size_t>(arr.size()); }
 };
 } // namespace detail
-// traverse f ary in an applicative G (pure, fmap, liftA2): f is applied to slots 0..n-1 in
-// order and the effects are combined in that order; the array is built from the results.
+// traverse f ary in an applicative G (pure, fmap, liftA2): the effects of f on slots 0..n-1 in
+// order, the array built from the results; f meets a slot only when G comes to it (at Maybe,
+// Identity and Either the walk stops at the first failure; see traverseOnDemand).
 template <class G, class T, class F, class GB = std::decay_t<std::invoke_result_t<F&, const T&>>,
           class B = typename detail::AppArg<G, GB>::type>
 auto traverse(F&& f, const Array<T>& a) {
@@ -431,15 +481,19 @@ auto traverse(F&& f, const Array<T>& a) {
             return m.freeze();
         });
     } else {
-        Int n = a.size();
-        std::vector<GB> acts;
-        acts.reserve(static_cast<std::size_t>(n));
-        for (Int i = 0; i < n; ++i) acts.push_back(f(a[i]));
-        return qz::detail::joinActions<G, B>(std::move(acts), [](std::vector<B> v) {
-            MArray<B> m(static_cast<Int>(v.size()));
-            for (std::size_t j = 0; j < v.size(); ++j) m.set(static_cast<Int>(j), std::move(v[j]));
-            return m.freeze();
-        });
+        struct Ctx {
+            Array<T> arr;
+            mutable std::decay_t<F> f;
+            GB elem(std::size_t i) const { return f(arr[static_cast<Int>(i)]); }
+        };
+        const auto n = static_cast<std::size_t>(a.size());
+        return detail::traverseOnDemand<G, B>(std::make_shared<const Ctx>(Ctx{a, std::forward<F>(f)}), n,
+                                              [](std::vector<B> v) {
+                                                  MArray<B> m(static_cast<Int>(v.size()));
+                                                  for (std::size_t j = 0; j < v.size(); ++j)
+                                                      m.set(static_cast<Int>(j), std::move(v[j]));
+                                                  return m.freeze();
+                                              });
     }
 }
 template <class G, class T, class F>
@@ -489,9 +543,16 @@ B foldl(F&& f, B z, const Array<T>& a) {
     for (Int i = 0, n = a.size(); i < n; ++i) z = f(std::move(z), a[i]);
     return z;
 }
+// foldl' and foldr' evaluate z first, even for an empty array, and each accumulator before the
+// next step (a qz::Lazy or lazy list to its outermost constructor).
 template <class T, class F, class B>
 B foldl_(F&& f, B z, const Array<T>& a) {
-    return foldl(std::forward<F>(f), std::move(z), a);
+    qz::Deferral<B>::whnf(z);
+    for (Int i = 0, n = a.size(); i < n; ++i) {
+        z = f(std::move(z), a[i]);
+        qz::Deferral<B>::whnf(z);
+    }
+    return z;
 }
 namespace detail {
 // The right fold from slot i, the rest after each slot deferred.
@@ -522,7 +583,12 @@ B foldr(F&& f, B z, const Array<T>& a) {
 }
 template <class T, class F, class B>
 B foldr_(F&& f, B z, const Array<T>& a) {
-    return foldr(std::forward<F>(f), std::move(z), a);
+    qz::Deferral<B>::whnf(z);
+    for (Int i = a.size() - 1; i >= 0; --i) {
+        z = f(a[i], std::move(z));
+        qz::Deferral<B>::whnf(z);
+    }
+    return z;
 }
 // foldMap f ary: mempty for no slot, else f a0 <> (f a1 <> (... <> f a(n-1))). The parts are
 // made from slot 0 on, and one that absorbs what follows it (qz::absorbs) is the last made.

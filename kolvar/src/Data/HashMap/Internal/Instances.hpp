@@ -534,7 +534,7 @@ B bifoldl(F&& f, G&& g, B z, const HashMap<K, V>& m) {
 // traverse f m = traverseWithKey with f ignoring the key; mapM is traverse in a monad.
 template <class G, class K, class V, class F>
 auto traverse(F&& f, const HashMap<K, V>& m) {
-    return traverseWithKey<G>([&f](const K&, const V& v) { return f(v); }, m);
+    return traverseWithKey<G>([f = std::decay_t<F>(std::forward<F>(f))](const K&, const V& v) mutable { return f(v); }, m);
 }
 template <class G, class K, class GV>
 auto sequenceA(const HashMap<K, GV>& m) {

@@ -582,6 +582,67 @@ struct Ops {
         Map r = unsafeGen(std::move(lent.child), h, k, pol, s);
         slot = r.release();
     }
+    // The in-place placement of a pair where no key of its hash may be compared: a Leaf is made
+    // for it unless a Leaf or bucket of hash h is there already, which is left as it is
+    // (placed = false). The map is one under construction: every node is the caller's own.
+    static Map unsafePlace(Map&& t, Hash h, K& k, V& v, Int s, bool& placed) {
+        Node* n = t.node();
+        if (!n) {
+            placed = true;
+            return leaf(h, std::move(k), std::move(v));
+        }
+        switch (n->tag) {
+        case Tag::Leaf:
+        case Tag::Collision: {
+            Hash hy = nodeHash(n);
+            if (hy == h) {
+                placed = false;
+                return std::move(t);
+            }
+            Map lf = leaf(h, std::move(k), std::move(v));
+            placed = true;
+            return replacing(t, join(s, h, std::move(lf), hy, share(n)));
+        }
+        case Tag::BitmapIndexed: {
+            Branch* b = asBranch(n);
+            Bitmap m = mask(h, s);
+            Int i = sparseIndex(b->bitmap, m);
+            if (!(b->bitmap & m)) {
+                Map lf = leaf(h, std::move(k), std::move(v));
+                Branch* r = branchInsertOwned(b, i, b->bitmap | m);
+                (void)t.release(); // its memory went to r
+                r->kids()[i] = lf.release();
+                placed = true;
+                return Map::adopt(r);
+            }
+            placeIntoSlot(b->kids()[i], h, k, v, s + bitsPerSubkey, placed);
+            return std::move(t);
+        }
+        case Tag::Full:
+            placeIntoSlot(asBranch(n)->kids()[index(h, s)], h, k, v, s + bitsPerSubkey, placed);
+            return std::move(t);
+        default: return std::move(t);
+        }
+    }
+    // The branch slot that holds the Leaf or bucket of hash h, which t is known to hold below
+    // its root (null when t itself is that node).
+    static Node** slotOfHash(Node* t, Hash h) noexcept {
+        Node** slot = nullptr;
+        for (Int s = 0; t->tag == Tag::BitmapIndexed || t->tag == Tag::Full; s += bitsPerSubkey) {
+            Branch* b = asBranch(t);
+            slot = t->tag == Tag::Full ? &b->kids()[index(h, s)] : &b->kids()[sparseIndex(b->bitmap, mask(h, s))];
+            t = *slot;
+        }
+        return slot;
+    }
+    static void placeIntoSlot(Node*& slot, Hash h, K& k, V& v, Int s, bool& placed) {
+        struct Lent {
+            Map child;
+            ~Lent() { (void)child.release(); }
+        } lent{Map::adopt(slot)};
+        Map r = unsafePlace(std::move(lent.child), h, k, v, s, placed);
+        slot = r.release();
+    }
     // r takes the place of the node t held, which is let go.
     static Map replacing(Map& t, Map r) noexcept {
         t = Map();
@@ -745,9 +806,11 @@ struct Ops {
     }
 
     // ------------------------------------------------------------------------------------
-    // Adjusting: a present key's value replaced by f(old); shape never changes.
+    // Adjusting: a present key's value replaced by f(old); shape never changes. With CopyPath
+    // no child is compared with what it was: every branch the walk passes through, and a bucket
+    // of the key's hash, is rebuilt whether or not the key was found (the value-strict adjust).
 
-    template <class F, bool Id>
+    template <class F, bool Id, bool CopyPath = false>
     static Map adjustGo(const Node* t, Hash h, const K& k, F& f, Int s) {
         if (!t) return Map();
         switch (t->tag) {
@@ -767,16 +830,16 @@ struct Ops {
             if (!(b->bitmap & m)) return share(t);
             Int i = sparseIndex(b->bitmap, m);
             const Node* st = b->kids()[i];
-            Map st2 = adjustGo<F, Id>(st, h, k, f, s + bitsPerSubkey);
-            if (st2.node() == st) return share(t);
+            Map st2 = adjustGo<F, Id, CopyPath>(st, h, k, f, s + bitsPerSubkey);
+            if (!CopyPath && st2.node() == st) return share(t);
             return withReplaced(b, i, std::move(st2));
         }
         case Tag::Full: {
             const Branch* b = asBranch(t);
             Int i = index(h, s);
             const Node* st = b->kids()[i];
-            Map st2 = adjustGo<F, Id>(st, h, k, f, s + bitsPerSubkey);
-            if (st2.node() == st) return share(t);
+            Map st2 = adjustGo<F, Id, CopyPath>(st, h, k, f, s + bitsPerSubkey);
+            if (!CopyPath && st2.node() == st) return share(t);
             return withReplaced(b, i, std::move(st2));
         }
         case Tag::Collision: {
@@ -791,7 +854,9 @@ struct Ops {
                     return collisionNode(h, A::update(ps, i, P{k, std::move(nv)}));
                 }
             }
-            return share(t);
+            // A new node over the very same pairs.
+            if constexpr (CopyPath) return collisionNode(h, ps);
+            else return share(t);
         }
         default: return share(t);
         }

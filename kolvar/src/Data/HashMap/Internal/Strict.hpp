@@ -89,9 +89,13 @@ struct StoreCombined {
     }
     V present(const K& k, const V& old) { return evaluated<V>(g(k, std::move(x), old)); }
 };
-// The builders' insertions, as in the lazy maps' (InsertKeepingLater, InsertCombining).
+// The builders' insertions, as in the lazy maps' (InsertKeepingLater, InsertCombining): fromList
+// evaluates each value before its key is hashed; fromListWithKey evaluates a value where it is
+// stored itself, so a value placed without an insertion is evaluated in its turn (settle).
 template <class K, class V>
 struct InsertEvaluatedKeepingLater {
+    static constexpr bool combines = false;
+    void prepare(const V& v) const { evaluate(v); }
     HashMap<K, V> operator()(HashMap<K, V>&& m, Hash h, K k, V v) const {
         evaluate(v);
         typename Internal::detail::Ops<K, V>::KeepNew pol{v};
@@ -100,7 +104,9 @@ struct InsertEvaluatedKeepingLater {
 };
 template <class K, class V, class F>
 struct InsertEvaluatedCombining {
+    static constexpr bool combines = true, settles = !evaluatesToItself<V>;
     F& f;
+    void settle(const V& v) const { evaluate(v); }
     HashMap<K, V> operator()(HashMap<K, V>&& m, Hash h, K k, V v) const {
         StoreCombined<K, V, F> pol{v, f};
         return Internal::detail::Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
@@ -169,10 +175,14 @@ HashMap<K, V> insertWith(F&& f, K k, V x, const HashMap<K, V>& m) {
     detail::StoreCombined<K, V, decltype(g)> pol{x, g};
     return detail::insertWithPolicy(h, std::move(k), pol, m);
 }
-// adjust f k m: a present key's value replaced by f(old), evaluated.
+// adjust f k m: a present key's value replaced by f(old), evaluated. No node is compared with
+// what it was: the branches on k's path are copied and a bucket of k's hash is a new node even
+// where k is absent; only the node where the walk stops short of k is kept.
 template <Key K, class V, class F>
 HashMap<K, V> adjust(F&& f, const K& k, const HashMap<K, V>& m) {
-    return Internal::adjust([&f](const V& old) -> V { return detail::evaluated<V>(f(old)); }, k, m);
+    Hash h = Internal::hash(k);
+    auto g = [&f](const V& old) -> V { return detail::evaluated<V>(f(old)); };
+    return Internal::detail::Ops<K, V>::template adjustGo<decltype(g), false, true>(m.node(), h, k, g, 0);
 }
 // alter f k m: f's payload evaluated before it is stored.
 template <Key K, class V, class F>
@@ -207,11 +217,42 @@ auto payloadEvaluatedIn(F& f, std::optional<V> old) {
         return qz::FunctorInstance<G>::fmap(&payloadEvaluated<V>, f(std::move(old)));
     }
 }
+// The same for an f that takes the stored value deferred, so that the lookup runs only if f (or
+// a Nothing coming back) asks for it. Whether the stored value was pending is noted when the
+// lookup runs, the first moment it is seen.
+template <class G, class V, class F>
+auto payloadEvaluatedInDeferred(F& f, const qz::Lazy<std::optional<V>>& old) {
+    if constexpr (isLazy<V>) {
+        using Seen = std::pair<std::optional<V>, bool>;
+        qz::Lazy<Seen> seen([old] {
+            const std::optional<V>& o = *old;
+            return Seen(o, o && pending(*o));
+        });
+        auto act = f(qz::Lazy<std::optional<V>>([seen] { return seen->first; }));
+        return qz::FunctorInstance<G>::fmap(
+            [seen](std::optional<V> r) {
+                if (!seen.isEvaluated() || !seen->first) return payloadEvaluated<V>(std::move(r));
+                return payloadEvaluatedFor<V>(std::move(r), *seen->first, seen->second);
+            },
+            std::move(act));
+    } else {
+        return qz::FunctorInstance<G>::fmap(&payloadEvaluated<V>, f(old));
+    }
+}
 } // namespace detail
+// alterF: f may take the stored value as a qz::Lazy<std::optional<V>>; then nothing looks k up
+// unless f forces it or f's result is Nothing, so a functor that never maps (Const) with an f
+// that ignores its argument costs no lookup at all.
 template <class G, Key K, class V, class F>
 auto alterF(F&& f, K k, const HashMap<K, V>& m) {
-    return Internal::alterF<G>([&f](std::optional<V> old) { return detail::payloadEvaluatedIn<G, V>(f, std::move(old)); },
-                               std::move(k), m);
+    if constexpr (std::is_invocable_v<F&, std::optional<V>>) {
+        return Internal::alterF<G>(
+            [&f](std::optional<V> old) { return detail::payloadEvaluatedIn<G, V>(f, std::move(old)); }, std::move(k), m);
+    } else {
+        return Internal::alterF<G>(
+            [&f](const qz::Lazy<std::optional<V>>& old) { return detail::payloadEvaluatedInDeferred<G, V>(f, old); },
+            std::move(k), m);
+    }
 }
 template <class G, Key K, class V, class F>
 auto alterFEager(F&& f, K k, const HashMap<K, V>& m) {
@@ -303,12 +344,11 @@ HashMap<K, W> mapMaybe(F&& f, const HashMap<K, V>& m) {
     return Strict::mapMaybeWithKey([&f](const K&, const V& v) -> std::optional<W> { return f(v); }, m);
 }
 // traverseWithKey f m in an applicative G: effects in traversal order, each produced value
-// evaluated as it is stored; where G's actions hold their outcome at once (Maybe, Identity,
-// Either) the lazy walk it runs stops at the first failing action.
+// evaluated as it is stored; f meets a key only when G comes to it, as in the lazy map's.
 template <class G, class K, class V, class F>
 auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
     return Internal::traverseWithKey<G>(
-        [&f](const K& k, const V& v) {
+        [f = std::decay_t<F>(std::forward<F>(f))](const K& k, const V& v) mutable {
             auto act = f(k, v);
             using W = typename A::detail::AppArg<G, decltype(act)>::type;
             return qz::FunctorInstance<G>::fmap(&detail::evaluated<W>, std::move(act));
