@@ -45,9 +45,10 @@ TEST(FilterMapAux, LeafAndPairFunctionsRebuildTheTrie) {
     EXPECT_EQ(lookup(CKey{3, 3}, r), "3");
     EXPECT_TRUE(kt::isValid(r));
 
-    // Nothing kept: the empty map.
-    auto none = filterMapAux<CKey, Int, Int>([](const M&) -> std::optional<M> { return std::nullopt; },
-                                             [](const L<CKey, Int>&) -> std::optional<L<CKey, Int>> { return std::nullopt; }, m);
+    // Nothing kept: the empty map. The result's value type comes from the pair function.
+    auto none = filterMapAux([](const M&) -> std::optional<SM> { return std::nullopt; },
+                             [](const L<CKey, Int>&) -> std::optional<L<CKey, std::string>> { return std::nullopt; }, m);
+    static_assert(std::is_same_v<decltype(none), SM>);
     EXPECT_TRUE(none.isEmpty());
 }
 

@@ -151,6 +151,29 @@ TEST(Nodes, PtrEqIsIdentity) {
     EXPECT_TRUE(ptrEq(Int{5}, Int{5})); // a scalar is its bits
 }
 
+// A deferred value is the same object as its copies before it is computed, and the test never
+// computes it: re-inserting the very value stored gives the map itself.
+TEST(Nodes, PtrEqOfDeferredValuesNeverEvaluates) {
+    int runs = 0;
+    Lazy<Int> v([&runs] {
+        ++runs;
+        return Int{1};
+    });
+    Lazy<Int> other([&runs] {
+        ++runs;
+        return Int{1};
+    });
+    Lazy<Int> copy = v;
+    EXPECT_TRUE(ptrEq(v, copy));
+    EXPECT_FALSE(ptrEq(v, other));
+    using LM = HashMap<CKey, Lazy<Int>>;
+    LM m = insert(CKey{1, 1}, v, LM());
+    LM same = insert(CKey{1, 1}, copy, m);
+    EXPECT_TRUE(ptrEq(same, m));
+    EXPECT_FALSE(ptrEq(insert(CKey{1, 1}, other, m), m));
+    EXPECT_EQ(runs, 0);
+}
+
 TEST(Nodes, EqualKeysComparesShapeAndKeysOnly) {
     CKey a{1, 7}, b{2, 7}, c{3, 9};
     M ab = insert(b, Int{2}, insert(a, Int{1}, M()));

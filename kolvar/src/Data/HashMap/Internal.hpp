@@ -1316,6 +1316,13 @@ template <class K, class V, class W, class LeafFn, class PairFn>
 HashMap<K, W> filterMapAux(LeafFn&& leafFn, PairFn&& pairFn, const HashMap<K, V>& m) {
     return detail::filterMapImpl<K, V, W>(m.node(), leafFn, pairFn);
 }
+// The same with the result's value type read off the pair function's answer.
+template <class K, class V, class LeafFn, class PairFn>
+auto filterMapAux(LeafFn&& leafFn, PairFn&& pairFn, const HashMap<K, V>& m) {
+    using Kept = typename std::invoke_result_t<PairFn&, const L<K, V>&>::value_type;
+    using W = decltype(std::declval<Kept&>().value);
+    return detail::filterMapImpl<K, V, W>(m.node(), leafFn, pairFn);
+}
 
 template <class K, class V, class P>
 HashMap<K, V> filterWithKey(P&& p, const HashMap<K, V>& m) {

@@ -156,6 +156,8 @@ public:
     const T& operator*() const { return force(); }
     const T* operator->() const { return &force(); }
     bool isEvaluated() const noexcept { return s_->isEvaluated(); }
+    // Both handles share one computation (so one value), told without evaluating it.
+    bool sameCell(const Lazy& o) const noexcept { return s_ == o.s_; }
     // The computed value for in-place tear-down by a sole owner; null if not computed or if
     // another handle shares the computation.
     T* stealable() noexcept { return s_ && s_.use_count() == 1 ? s_->evaluatedOrNull() : nullptr; }

@@ -92,13 +92,13 @@ template <class T>
 struct PtrEqInstance<A::Array<T>> {
     static bool ptrEq(const A::Array<T>& a, const A::Array<T>& b) noexcept { return A::unsafeSameArray(a, b); }
 };
-// A deferred value is one object with its copies (they share the cell) once it is computed: the
-// computed value is then the very same object. A pending one is not yet a value, so it is the
-// same as nothing: a map's identity tests see only values that exist.
+// A deferred value is one object with its copies (they share the cell), computed or not: the
+// identity test never evaluates it.
 template <class T>
 struct PtrEqInstance<Lazy<T>> {
     static bool ptrEq(const Lazy<T>& a, const Lazy<T>& b) noexcept {
-        return a.isEvaluated() && b.isEvaluated() && &a.force() == &b.force();
+        // Two computations that gave the very same object are one value too.
+        return a.sameCell(b) || (a.isEvaluated() && b.isEvaluated() && &a.force() == &b.force());
     }
 };
 // There is one unit value: a set's stored unit is the very unit being inserted.
