@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace get_test_cpp {
 
@@ -336,6 +337,114 @@ TEST(GetPublic, RunnersReportOffsets) {
         FAIL();
     } catch (const qz::ErrorCall& e) {
         EXPECT_EQ(e.message(), "Data.Binary.Get.runGetState at position 0: not enough bytes");
+    }
+}
+
+// A lazy input of the given chunks whose cells count when they are forced. Past them the input
+// ends, or (when `ends` is false) raises "tail forced": a tail no run may look at.
+LBS countedInput(std::shared_ptr<const std::vector<Bytes>> chunks, std::size_t i, bool ends, std::shared_ptr<int> forced) {
+    return LBS::defer([=]() -> LBS {
+        ++*forced;
+        if (i == chunks->size()) {
+            if (!ends) throw std::runtime_error("tail forced");
+            return LBS();
+        }
+        return LBS::Chunk(bs((*chunks)[i]), countedInput(chunks, i + 1, ends, forced));
+    });
+}
+
+// The whole-input runners take the next chunk only while the decoder asks for more: a first
+// chunk that suffices leaves the rest of the input unforced, also in the unread rest they give
+// back; a decoder that needs the end forces the input up to it, and no further.
+TEST(GetPublic, RunnersForceTheInputOnlyAsFarAsTheDecoderAsks) {
+    using Pair = std::pair<Int64, qz::Word32>;
+    const auto bytesThenWord = G::thenG(G::getWord16be(), G::liftA2<Int64, qz::Word32>([](Int64 n, qz::Word32 w) { return Pair{n, w}; },
+                                                                                       G::bytesRead(), G::getWord32be()));
+    struct Case {
+        const char* name;
+        std::vector<Bytes> chunks;
+        bool ends;
+        int forced; // cells forced, the first chunk's included
+        std::function<void(const LBS&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"runGet getWord8", {{7, 8}}, false, 1, [](const LBS& l) { EXPECT_EQ(G::runGet(G::getWord8(), l), 7); }},
+        {"runGet getWord32be, the chunk used up", {{1, 2, 3, 4}}, false, 1,
+         [](const LBS& l) { EXPECT_EQ(G::runGet(G::getWord32be(), l), 0x01020304u); }},
+        {"runGet getWord64be over two chunks", {{1, 1, 1, 1}, {2, 2, 2, 2}}, false, 2,
+         [](const LBS& l) { EXPECT_EQ(G::runGet(G::getWord64be(), l), 0x0101010102020202u); }},
+        {"runGetOrFail getWord8", {{7, 8, 9}}, false, 1,
+         [](const LBS& l) {
+             auto r = G::runGetOrFail(G::getWord8(), l);
+             ASSERT_TRUE(r.isRight());
+             const auto& [rest, offset, v] = r.right();
+             EXPECT_EQ(v, 7);
+             EXPECT_EQ(offset, 1);
+             EXPECT_EQ(toBytes(rest.chunk()), Bytes({8, 9})); // the unread tail stays unforced behind it
+         }},
+        {"runGetOrFail failing inside the first chunk", {{1, 2}}, false, 1,
+         [](const LBS& l) {
+             auto r = G::runGetOrFail(G::thenG(G::getWord8(), G::fail<Word8>("no")), l);
+             ASSERT_TRUE(r.isLeft());
+             const auto& [rest, offset, m] = r.left();
+             EXPECT_EQ(toBytes(rest.chunk()), Bytes({2}));
+             EXPECT_EQ(offset, 1);
+             EXPECT_EQ(m, "no");
+         }},
+        {"runGet failing inside the first chunk", {{1, 2}}, false, 1,
+         [](const LBS& l) {
+             try {
+                 G::runGet(G::thenG(G::getWord8(), G::fail<Word8>("no")), l);
+                 ADD_FAILURE();
+             } catch (const qz::ErrorCall& e) {
+                 EXPECT_EQ(e.message(), "Data.Binary.Get.runGet at position 1: no");
+             }
+         }},
+        {"runGetState getWord8", {{7, 8}}, false, 1,
+         [](const LBS& l) {
+             auto [v, rest, offset] = G::runGetState(G::getWord8(), l, 10);
+             EXPECT_EQ(v, 7);
+             EXPECT_EQ(offset, 11);
+             EXPECT_EQ(toBytes(rest.chunk()), Bytes({8}));
+         }},
+        {"a position asked before the first chunk's end, a word across it", {{1, 2, 3}, {4, 5, 6, 7}}, false, 2,
+         [&](const LBS& l) {
+             auto r = G::runGetOrFail(bytesThenWord, l);
+             ASSERT_TRUE(r.isRight());
+             const auto& [rest, offset, v] = r.right();
+             EXPECT_EQ(v, (Pair{2, 0x03040506u}));
+             EXPECT_EQ(offset, 6);
+             EXPECT_EQ(toBytes(rest.chunk()), Bytes({7}));
+         }},
+        {"many up to the end of three chunks", {{1}, {2, 3}, {4}}, true, 4,
+         [](const LBS& l) { EXPECT_EQ(G::runGet(G::many(G::getWord8()), l), Bytes({1, 2, 3, 4})); }},
+        {"the rest of the input, from the first chunk on", {{1, 2}, {3}}, true, 3,
+         [](const LBS& l) {
+             auto r = G::runGetOrFail(G::thenG(G::getWord8(), G::getRemainingLazyByteString()), l);
+             ASSERT_TRUE(r.isRight());
+             EXPECT_EQ(toBytes(std::get<2>(r.right())), Bytes({2, 3}));
+             EXPECT_EQ(std::get<1>(r.right()), 3);
+             EXPECT_TRUE(std::get<0>(r.right()).isEmpty());
+         }},
+        {"not enough bytes at the end", {{1}, {2}}, true, 3,
+         [](const LBS& l) {
+             auto r = G::runGetOrFail(G::thenG(G::getWord8(), G::getWord16be()), l);
+             ASSERT_TRUE(r.isLeft());
+             EXPECT_EQ(toBytes(std::get<0>(r.left())), Bytes({2}));
+             EXPECT_EQ(std::get<1>(r.left()), 1);
+             EXPECT_EQ(std::get<2>(r.left()), "not enough bytes");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto forced = std::make_shared<int>(0);
+        LBS in = countedInput(std::make_shared<const std::vector<Bytes>>(c.chunks), 0, c.ends, forced);
+        try {
+            c.check(in);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "raised " << e.what();
+        }
+        EXPECT_EQ(*forced, c.forced);
     }
 }
 

@@ -237,6 +237,38 @@ TYPED_TEST(BoxedArrays, OrderingOperatorsWithNaNElements) {
     }
 }
 
+// max a b is a when a compares GT, else b; min a b is b then, else a: of arrays that compare EQ
+// max gives the second and min the first, and a NaN pair, GT either way round, gives max the
+// first and min the second.
+TYPED_TEST(BoxedArrays, MaxAndMinAnswerFromCompare) {
+    using M = TypeParam;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto l = [](std::initializer_list<double> xs) { return M::template fromList<double>(xs); };
+    using Arr = decltype(l({}));
+    struct Case {
+        Arr x, y;
+        bool greater;
+    } cases[] = {
+        {l({1.0, 2.0}), l({1.0, 2.0}), false}, {l({-0.0}), l({0.0}), false}, {l({1.0}), l({2.0}), false},
+        {l({}), l({nan}), false},              {l({2.0}), l({1.0, 5.0}), true}, {l({nan}), l({1.0}), true},
+        {l({1.0}), l({nan}), true},            {l({nan}), l({nan}), true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(&max(c.x, c.y), c.greater ? &c.x : &c.y) << "max case " << i;
+        EXPECT_EQ(&min(c.x, c.y), c.greater ? &c.y : &c.x) << "min case " << i;
+    }
+    // Under the module's own names.
+    const Arr a = l({3.0}), b = l({3.0});
+    if constexpr (std::is_same_v<M, BoxedMod>) {
+        EXPECT_EQ(&PA::max(a, b), &b);
+        EXPECT_EQ(&PA::min(a, b), &a);
+    } else {
+        EXPECT_EQ(&PS::max(a, b), &b);
+        EXPECT_EQ(&PS::min(a, b), &a);
+    }
+}
+
 namespace {
 // An element whose comparisons record the pair they were given, left operand first.
 std::string* orderLog = nullptr;

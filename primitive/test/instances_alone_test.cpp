@@ -20,8 +20,7 @@ static_assert(qz::Monad<DP::SmallArray::SmallArrayF> && qz::Traversable<DP::Smal
 static_assert(qz::Control::Monad::Fix::MonadFix<DP::Array::ArrayF> && qz::Data::Functor::Classes::Eq1<DP::Array::ArrayF>);
 static_assert(qz::Monoid<DP::Array::Array<Int>> && qz::Show<DP::Array::Array<Int>> && qz::IsList<DP::Array::Array<Int>>);
 static_assert(qz::Data::Typeable::Typeable<DP::Array::Array<Int>> && qz::Data::Data_::Data<DP::Array::Array<Int>>);
-// The deep-evaluation tables are declared here without the class (which lives above this library).
-static_assert(sizeof(qz::Control::Vesk::NFData1Instance<DP::Array::ArrayF>) > 0 && sizeof(qz::Control::Vesk::NFDataInstance<DP::PrimArray::PrimArray<Int>>) > 0);
+static_assert(qz::Control::Vesk::NFData1<DP::Array::ArrayF> && qz::Control::Vesk::NFData<DP::PrimArray::PrimArray<Int>>);
 static_assert(qz::Monoid<DP::PrimArray::PrimArray<Int>> && qz::Show<DP::PrimArray::PrimArray<Int>> && qz::IsList<DP::PrimArray::PrimArray<Int>>);
 
 TEST(InstancesAlone, ArrayFoldsThroughItsTable) {

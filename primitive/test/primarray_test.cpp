@@ -454,6 +454,31 @@ TEST(PrimArray, OrderingOperatorsWithNaNElements) {
     }
 }
 
+// max x y is y when x <= y, else x; min x y is x when x <= y, else y: of equal arrays max gives
+// the second and min the first, and a NaN pair, which `<=` answers false either way round,
+// gives max the first and min the second.
+TEST(PrimArray, MaxAndMinAnswerFromLessOrEqual) {
+    const double nan = std::nan("");
+    auto l = [](std::initializer_list<Double> xs) { return primArrayFromList<Double>(xs); };
+    const PrimArray<Double> self = l({1.0});
+    struct Case {
+        PrimArray<Double> x, y;
+        bool le;
+    } cases[] = {
+        {l({1.0, 2.0}), l({1.0, 2.0}), true}, {l({-0.0}), l({0.0}), true}, {l({1.0}), l({2.0}), true},
+        {l({}), l({nan}), true},              {l({2.0}), l({1.0, 5.0}), false}, {l({nan}), l({1.0}), false},
+        {l({1.0}), l({nan}), false},          {l({nan}), l({nan}), false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(&max(c.x, c.y), c.le ? &c.y : &c.x) << "max case " << i;
+        EXPECT_EQ(&min(c.x, c.y), c.le ? &c.x : &c.y) << "min case " << i;
+    }
+    const PrimArray<Double> again = self;
+    EXPECT_EQ(&qz::Data::Primitive::PrimArray::max(self, again), &again);
+    EXPECT_EQ(&qz::Data::Primitive::PrimArray::min(self, again), &self);
+}
+
 TEST(PrimArray, OrderingRenderingAndConcatenation) {
     auto l = [](std::initializer_list<Int> xs) { return primArrayFromList<Int>(xs); };
     EXPECT_EQ(compare(l({1, 2}), l({1, 2, 0})), LT);

@@ -48,10 +48,9 @@ Internal::Decoder endOf(EndCell& c, const Internal::PartialK& q, Int64 fed) {
     if (!c.end) c.end.emplace(settle(q(std::nullopt), fed, true));
     return *c.end;
 }
-WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l) {
-    Int64 fed = 0;
+WholeRun feedWhole(Internal::Decoder d, Int64 fed, const LazyByteString& l) {
     bool ended = false;
-    Internal::Decoder d = settle(std::move(start), fed, ended);
+    d = settle(std::move(d), fed, ended);
     LazyByteString rest = l;
     while (d.isPartial()) {
         // Nothing else holds the paused run: what it gathered is handed on, not copied.
@@ -71,16 +70,16 @@ WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l) {
     LazyByteString unread = unreadRest(in, rest);
     return WholeRun{std::move(d), offset, std::move(unread)};
 }
-void settleSingle(WholeOutcome& r, Internal::Status s, const ByteString& c, Cursor& cur) {
+void settleFirst(WholeOutcome& r, Internal::Status s, const ByteString& c, Cursor& cur, const LazyByteString& after) {
     if (s == Status::Ok) {
         std::size_t used = static_cast<std::size_t>(cur.p - c.data());
         r.ok = true;
-        r.rest = LazyByteString::Chunk(c.unsafeSlice(used, c.size() - used), LazyByteString());
+        r.rest = unreadRest(c.unsafeSlice(used, c.size() - used), after);
         r.offset = static_cast<Int64>(used);
         return;
     }
     std::size_t at = static_cast<std::size_t>(cur.failAt - c.data());
-    r.rest = LazyByteString::Chunk(c.unsafeSlice(at, c.size() - at), LazyByteString());
+    r.rest = unreadRest(c.unsafeSlice(at, c.size() - at), after);
     r.offset = static_cast<Int64>(at);
     r.message = cur.takeMessage();
 }

@@ -276,7 +276,9 @@ struct WholeRun {
     Int64 offset;
     LazyByteString rest;
 };
-WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l);
+// Goes on with d, which has been fed `fed` bytes, over the chunks of l: the next chunk is
+// forced only while the decoder asks for more.
+WholeRun feedWhole(Internal::Decoder d, Int64 fed, const LazyByteString& l);
 } // namespace detail
 
 // What a whole-input run gives whatever its result type.
@@ -293,31 +295,44 @@ struct WholeResult : WholeOutcome {
 };
 
 namespace detail {
-// The outcome of a run over the single chunk c that ended (Ok or Fail) with cursor cur, and
-// that of a fed run (a Done's value is the caller's to take). Compiled once for every type.
-void settleSingle(WholeOutcome& r, Internal::Status s, const ByteString& c, Cursor& cur);
+// The outcome of a run that ended (Ok or Fail) with cursor cur inside the first chunk c of the
+// input, whose other chunks are `after`, and that of a fed run (a Done's value is the caller's
+// to take). Compiled once for every type.
+void settleFirst(WholeOutcome& r, Internal::Status s, const ByteString& c, Cursor& cur, const LazyByteString& after);
 void settleFed(WholeOutcome& r, WholeRun& w);
 } // namespace detail
 
-// Runs g over all of l: a single chunk is decoded in place without continuations; otherwise the
-// chunks are fed one by one.
+// Runs g over all of l. The first chunk is decoded in place without continuations, and the rest
+// of the input is not forced unless the decoder asks for more there (a lazy input's tail may be
+// costly, endless or raise); then the run goes on, through its continuations, from where the
+// direct run stopped, and takes the other chunks one by one while it asks for more.
 template <class T>
 WholeResult<T> runWhole(const Get<T>& g, const LazyByteString& l) {
     WholeResult<T> r;
-    bool single = l.isEmpty() || l.rest().isEmpty();
-    if (single) {
-        ByteString c = l.isEmpty() ? ByteString() : l.chunk();
-        Cursor cur(c, true);
+    std::optional<T> v;
+    if (l.isEmpty()) {
+        const ByteString none;
+        Cursor cur(none, true);
         cur.hasOrigin = true;
-        std::optional<T> v;
+        // An ended cursor is answered in place.
         Status s = g.fast(cur, v);
-        if (s != Status::More) {
-            detail::settleSingle(r, s, c, cur);
-            if (s == Status::Ok) r.value = std::move(v);
-            return r;
-        }
+        detail::settleFirst(r, s, none, cur, l);
+        if (s == Status::Ok) r.value = std::move(v);
+        return r;
     }
-    detail::WholeRun w = detail::feedWhole(Internal::startGet(g), l);
+    const ByteString& c = l.chunk();
+    Internal::MoreTrail trail;
+    Cursor cur(c, false);
+    cur.hasOrigin = true;
+    cur.trail = &trail;
+    Status s = g.fast(cur, v);
+    if (s != Status::More) {
+        detail::settleFirst(r, s, c, cur, l.rest());
+        if (s == Status::Ok) r.value = std::move(v);
+        return r;
+    }
+    detail::WholeRun w = detail::feedWhole(g.slowFollowing(&trail, c, Internal::doneCont<T>()),
+                                           static_cast<Int64>(c.size()), l.rest());
     if (w.end.isDone()) r.value = Internal::takeDoneValue<T>(w.end.done());
     detail::settleFed(r, w);
     return r;

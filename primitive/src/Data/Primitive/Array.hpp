@@ -3,10 +3,14 @@
 // (MutableArray, a handle with identity that belongs to the code that made it). An array
 // behaves as a list in the functor, applicative and monad operations; results are allocated
 // once at their final length, and empty results share one empty array.
+// The deep-evaluation class and the syntax trees come with the arrays, so that rnf and lift
+// are called on them with this header alone.
+#include "Control/Vesk.hpp"
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Data/Primitive/Internal/BoxedClasses.hpp"
 #include "Data/Primitive/Internal/BoxedData.hpp"
 #include "Data/Primitive/Internal/BoxedLift.hpp"
+#include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/RunAction.hpp"
 
 #include <span>
@@ -289,8 +293,10 @@ using B::foldr_;
 using B::length;
 using B::liftA2;
 using B::many;
+using B::max;
 using B::maximum;
 using B::mconcat;
+using B::min;
 using B::minimum;
 using B::mplus;
 using B::munzip;

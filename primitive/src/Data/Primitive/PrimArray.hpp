@@ -3,6 +3,9 @@
 // offsets and counts are in elements. Nothing checks an index or a range (callers keep them
 // inside the array); counts of zero or less copy and fill nothing; sizes are checked when
 // memory is allocated.
+// The deep-evaluation class and the syntax trees come with the arrays, so that rnf and lift
+// are called on them with this header alone.
+#include "Control/Vesk.hpp"
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/ByteArray.hpp"
 #include "Data/Primitive/Internal/Contents.hpp"
@@ -10,7 +13,7 @@
 #include "Data/Primitive/Internal/Steps.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "Data/Typeable.hpp"
-#include "Language/Lomen/Zyntax/Lift.hpp"
+#include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
@@ -809,6 +812,19 @@ template <Prim A>
 bool operator>=(const PrimArray<A>& x, const PrimArray<A>& y) {
     return y <= x;
 }
+// max and min answer from `<=` too: max x y is y when x <= y, else x; min x y is x when
+// x <= y, else y. So on arrays that are equal, max answers its second argument and min its
+// first.
+template <Prim A>
+    requires std::three_way_comparable<A>
+const PrimArray<A>& max(const PrimArray<A>& x, const PrimArray<A>& y) {
+    return x <= y ? y : x;
+}
+template <Prim A>
+    requires std::three_way_comparable<A>
+const PrimArray<A>& min(const PrimArray<A>& x, const PrimArray<A>& y) {
+    return x <= y ? x : y;
+}
 
 // x <> y: the bytes of x, then those of y.
 template <class A>
@@ -909,8 +925,7 @@ struct IsListInstance<Data::Primitive::PrimArray::PrimArray<A>> {
 } // namespace qz
 
 // Lifting into syntax: `byteArrayToPrimArray` applied to the lifted byte array, whatever the
-// element type. The tree is built in PrimArray.cpp; code that lifts includes
-// Language/Lomen/Zyntax/Syntax.hpp.
+// element type. The tree is built in PrimArray.cpp.
 namespace qz::Data::Primitive::PrimArray::detail {
 // Instantiated for Syntax::Exp only.
 template <class E>
@@ -926,11 +941,6 @@ struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Primitive::Pr
 };
 
 // Deep evaluation: the contents are raw bytes, so an array value is already in normal form.
-// Declared rather than included, as for the boxed arrays.
-namespace qz::Control::Vesk {
-template <class T>
-struct NFDataInstance;
-} // namespace qz::Control::Vesk
 template <class A>
 struct qz::Control::Vesk::NFDataInstance<qz::Data::Primitive::PrimArray::PrimArray<A>> {
     static void rnf(const qz::Data::Primitive::PrimArray::PrimArray<A>&) noexcept {}

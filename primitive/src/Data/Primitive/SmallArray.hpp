@@ -2,10 +2,14 @@
 // Small arrays: the twin of boxed arrays (Data.Primitive.Array) with their own names and
 // messages; a mutable small array can also be shrunk and resized in place. `==` of two
 // mutable small arrays is identity.
+// The deep-evaluation class and the syntax trees come with the arrays, so that rnf and lift
+// are called on them with this header alone.
+#include "Control/Vesk.hpp"
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Data/Primitive/Internal/BoxedClasses.hpp"
 #include "Data/Primitive/Internal/BoxedData.hpp"
 #include "Data/Primitive/Internal/BoxedLift.hpp"
+#include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/RunAction.hpp"
 
 #include <span>
@@ -302,8 +306,10 @@ using B::foldr_;
 using B::length;
 using B::liftA2;
 using B::many;
+using B::max;
 using B::maximum;
 using B::mconcat;
+using B::min;
 using B::minimum;
 using B::mplus;
 using B::munzip;

@@ -965,10 +965,15 @@ Decoder manyLoop(Get<T> p, Gathered<T> segs, ByteString i, Cont<std::vector<T>> 
 // initial result) and tracked; the elements before it are `frozen`.
 template <class T>
 Decoder manyElement(Get<T> p, Gathered<T> frozen, ByteString here, Decoder first, Cont<std::vector<T>> k) {
-    return trackRun(std::move(first), [p, frozen, here, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
-        if (r.isDone()) return manyLoop(p, frozen.add(takeDoneValue<T>(r.done())), r.done().input, k);
-        return k(rewound(here, saved), frozen.collect({}));
-    });
+    // Called through its only handle, the finisher hands the elements on rather than copying
+    // them (a run that reads up to the end of its input ends here with all of them).
+    auto fin = [p, frozen = std::move(frozen), here, k = std::move(k)](Ownership o, Decoder r,
+                                                                        std::vector<ByteString> saved) mutable -> Decoder {
+        if (r.isDone()) return manyLoop(p, frozen.add(takeDoneValue<T>(r.done())), r.done().input, o.take(k));
+        std::vector<T> xs = o ? std::move(frozen).collect({}) : frozen.collect({});
+        return o.take(k).consume(rewound(here, saved), std::move(xs));
+    };
+    return trackRun(std::move(first), std::move(fin));
 }
 
 template <class T>
@@ -1004,9 +1009,11 @@ struct ManyNode final : GetNode<std::vector<T>> {
         return qz::Stack::deep([&] {
             const Word8* origin = c.p;
             out.emplace();
+            // An element that succeeds leaves no notes (a note is left only on the way out of a
+            // More), so the trail's length is taken once: a failing element's notes go back to it.
+            const std::size_t mark = trailMark(c);
             for (;;) {
                 const Word8* start = c.p;
-                std::size_t mark = trailMark(c);
                 std::optional<T> x;
                 Status s = p.fast(c, x);
                 if (s == Status::Ok) {

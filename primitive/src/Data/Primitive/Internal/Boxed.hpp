@@ -327,6 +327,18 @@ template <class A, class Fl>
 bool operator>=(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
     return compare(b, a) != GT;
 }
+// max a b is a when a compares GT, else b; min a b is b when a compares GT, else a. So on
+// arrays that compare EQ, max answers its second argument and min its first.
+template <class A, class Fl>
+    requires std::three_way_comparable<A>
+const Boxed<A, Fl>& max(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
+    return compare(a, b) == GT ? a : b;
+}
+template <class A, class Fl>
+    requires std::three_way_comparable<A>
+const Boxed<A, Fl>& min(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
+    return compare(a, b) == GT ? b : a;
+}
 
 // The elements rendered by a list renderer sl, which takes them as a span or a std::vector.
 template <class A, class Fl, class SL>
@@ -870,9 +882,8 @@ struct ReadInstance<Data::Primitive::Internal::Boxed::Boxed<A, Fl>>
 
 } // namespace qz
 
-// Deep evaluation: every element in index order. Declared rather than included, so that the
-// arrays do not bring the deep-evaluation library to every includer; the instance exists
-// wherever both are seen.
+// Deep evaluation: every element in index order. The class is declared here and brought by
+// the module headers (Array.hpp, SmallArray.hpp), which include it.
 namespace qz::Control::Vesk {
 template <class T>
 struct NFDataInstance;

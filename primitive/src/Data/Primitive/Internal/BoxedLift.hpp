@@ -3,8 +3,8 @@
 // to the empty-array primitive at the unboxed unit, `Array (emptyArray# (##))`; one element x
 // is `pure $! x`; more are `unsafeArrayFromListN' n x rest`, the length as an integer literal,
 // the first element and the list of the others each lifted (the SmallArray names for small
-// arrays). The trees are built in BoxedLift.cpp and named here only through the element type,
-// so that includers need not parse them; code that lifts includes them.
+// arrays). The trees are built in BoxedLift.cpp and named here only through the element type;
+// the module headers (Array.hpp, SmallArray.hpp) bring them.
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 
