@@ -152,6 +152,42 @@ void BM_DecodeLenient(benchmark::State& st) {
     finish(st, s.size(), st.range(0) ? "every 8th byte invalid" : "valid");
 }
 
+// 1 MB of ASCII text with sparse errors: arg 0 puts one 0xFF at the very end (the valid
+// prefix is the whole input but a byte), arg k > 0 one every k bytes. Errors this sparse leave
+// the decoder copying long valid runs, so its cost is the copies it makes and its allocations.
+void BM_DecodeLenientSparse(benchmark::State& st) {
+    std::string s = input(0, std::size_t(1) << 20);
+    const std::size_t every = static_cast<std::size_t>(st.range(0));
+    if (every == 0)
+        s.back() = '\xFF';
+    else
+        for (std::size_t i = every - 1; i < s.size(); i += every) s[i] = '\xFF';
+    BS bs(s);
+    for (auto _ : st) {
+        Text t = E::decodeUtf8Lenient(bs);
+        benchmark::DoNotOptimize(t.array.data());
+    }
+    finish(st, s.size(), every == 0 ? "last byte invalid" : "sparse errors");
+}
+
+// The input of BM_DecodeLenient with every arg-th byte invalid, through a handler of the
+// caller's own that answers U+FFFD: asked once per invalid byte, its answers kept until the
+// result is written.
+void BM_DecodeWithOwnHandler(benchmark::State& st) {
+    std::string s = input(1, std::size_t(1) << 20);
+    for (std::size_t i = static_cast<std::size_t>(st.range(0)) - 1; i < s.size(); i += static_cast<std::size_t>(st.range(0)))
+        s[i] = '\xFF';
+    BS bs(s);
+    const E::DecodeHandler own = [](const qz::String&, std::optional<qz::Word8>) -> std::optional<qz::Char> {
+        return qz::Char(0xFFFD);
+    };
+    for (auto _ : st) {
+        Text t = E::decodeUtf8With(own, bs);
+        benchmark::DoNotOptimize(t.array.data());
+    }
+    finish(st, s.size(), "own handler");
+}
+
 // Both inputs of BM_DecodeLenient alternating, as BM_DecodeUtf8OverFloor: "ratio" is the time
 // on the input with errors over the time on the valid one.
 void BM_DecodeLenientOverValid(benchmark::State& st) {
@@ -272,6 +308,8 @@ BENCHMARK(BM_ValidatePlusMemcpy)->Apply(args);
 BENCHMARK(BM_DecodeUtf8OverFloor)->Apply(args)->UseManualTime();
 BENCHMARK(BM_ValidatePlusCopy)->Apply(args);
 BENCHMARK(BM_DecodeLenient)->Arg(0)->Arg(1);
+BENCHMARK(BM_DecodeLenientSparse)->Arg(0)->Arg(100)->Arg(1000);
+BENCHMARK(BM_DecodeWithOwnHandler)->Arg(8)->Arg(100);
 BENCHMARK(BM_DecodeLenientOverValid)->UseManualTime();
 BENCHMARK(BM_DecodeUtf16LE)->Apply(args);
 BENCHMARK(BM_EncodeUtf16LE)->Apply(args);

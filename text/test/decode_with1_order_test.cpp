@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -136,5 +138,95 @@ TEST(DecodeWith1Order, ResultArrayHasExactlyTheDecodedLength) {
     // Nothing left gives the shared empty text.
     EXPECT_TRUE(E::decodeUtf8With1(Err::ignore, D, bs({0xFF, 0xE2, 0x82})).array.sameArray(qz::Data::Text::Internal::empty().array));
 }
+
+// Up to the very end of the result's array: with bad bytes packed to the end of inputs of every
+// length over a few hundred bytes, each handler gives what the resumable step gives, and the
+// array is exactly the result. Replacements of every width, and the bytes of a character cut
+// off by the end, fill the array's last bytes.
+TEST(DecodeWith1Order, BadBytesUpToTheEndOfTheArray) {
+    Err::DecodeHandler own = [](const String&, std::optional<Word8> b) -> std::optional<Char> {
+        return *b % 3 == 0 ? std::nullopt : std::optional<Char>(*b % 3 == 1 ? Char(0x1F600) : Char(0xE9));
+    };
+    const Err::DecodeHandler handlers[] = {Err::lenientDecode,    Err::ignore,        Err::replace(U'?'),
+                                           Err::replace(U'\u00e9'), Err::replace(U'\u20ac'), Err::replace(Char(0x1F600)),
+                                           own};
+    std::vector<Word8> pairs;
+    while (pairs.size() < 420) {
+        auto b = u8(U"na\u00efve d\u00e9j\u00e0 ");
+        pairs.insert(pairs.end(), b.begin(), b.end());
+    }
+    for (std::size_t len = 1; len <= 400; ++len) {
+        for (int tail = 0; tail < 3; ++tail) {
+            std::vector<Word8> in(pairs.begin(), pairs.begin() + std::ptrdiff_t(len));
+            // Every fifth byte bad from the middle on, then a clean end, a bad last byte, or a
+            // cut character.
+            for (std::size_t i = len / 2; i < len; i += 5) in[i] = 0xFF;
+            if (tail == 1) in.back() = 0x80;
+            if (tail == 2) in.push_back(0xE2), in.push_back(0x82);
+            for (const Err::DecodeHandler& h : handlers) {
+                Text t = E::decodeUtf8With1(h, D, bsOf(in));
+                auto [b, u, st] = E::decodeUtf8With2(h, D, E::startUtf8State, bsOf(in));
+                const std::vector<Word8> want = bytesOf(E::strictBuilderToText(
+                    qz::Data::Text::Internal::StrictBuilder::append(b, E::skipIncomplete(h, D, st))));
+                ASSERT_EQ(bytesOf(t), want) << len << " " << tail;
+                ASSERT_EQ(t.array.size(), t.length) << len << " " << tail;
+            }
+        }
+    }
+    // One bad byte at the end of a megabyte: the prefix and the replacement, nothing more.
+    std::vector<Word8> big(1 << 20, 0x61);
+    big.back() = 0xFF;
+    Text t = E::decodeUtf8With1(Err::lenientDecode, D, bsOf(big));
+    ASSERT_EQ(t.length, Int(big.size()) + 2);
+    EXPECT_EQ(t.array.size(), t.length);
+    EXPECT_EQ(std::memcmp(t.array.data(), big.data(), big.size() - 1), 0);
+    EXPECT_EQ(std::memcmp(t.array.data() + big.size() - 1, "\xEF\xBF\xBD", 3), 0);
+}
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+namespace {
+// The bytes the C library has handed out and not taken back, large blocks included.
+std::ptrdiff_t heapInUse() {
+    const struct mallinfo2 mi = mallinfo2();
+    return static_cast<std::ptrdiff_t>(mi.uordblks + mi.hblkhd);
+}
+} // namespace
+
+// Invalid input: the handler answers every bad byte before the result's array is made, so
+// while it is asked the decoder holds none of the output (a buffer of it would be tens of
+// kilobytes here), only the answers so far, a few bytes each. (The heap is measured at the
+// first and the last call alone: on a heap that many tests have used, a measure is slow.)
+TEST(DecodeWith1Order, NoOutputIsHeldWhileTheHandlerIsAsked) {
+    std::vector<Word8> sparse(100000, 0x61);
+    for (std::size_t i = 50; i < sparse.size(); i += 100) sparse[i] = 0xFF;
+    std::vector<Word8> dense(100000, 0x62);
+    for (std::size_t i = 7; i < dense.size(); i += 8) dense[i] = 0xFE;
+    std::vector<Word8> cut(100000, 0x63);
+    cut[10] = 0xFF;
+    cut.push_back(0xF0), cut.push_back(0x9F);
+    const struct {
+        const std::vector<Word8>* in;
+        std::size_t calls;
+    } cases[] = {{&sparse, 1000}, {&dense, 12500}, {&cut, 3}};
+    for (const auto& c : cases) {
+        const BS b = bsOf(*c.in);
+        std::size_t calls = 0;
+        std::ptrdiff_t before = 0, atFirst = -1, atLast = -1;
+        Err::DecodeHandler h = [&](const String&, std::optional<Word8>) -> std::optional<Char> {
+            if (calls == 0) atFirst = heapInUse() - before;
+            if (calls + 1 == c.calls) atLast = heapInUse() - before;
+            ++calls;
+            return Char(0x20AC);
+        };
+        before = heapInUse();
+        Text t = E::decodeUtf8With1(h, D, b);
+        ASSERT_EQ(calls, c.calls);
+        EXPECT_EQ(t.length, Int(c.in->size() + 2 * calls));
+        EXPECT_EQ(t.array.size(), t.length);
+        EXPECT_LE(atFirst, std::ptrdiff_t(17 * 1024)) << "first call, input of " << c.in->size();
+        EXPECT_LE(atLast, std::ptrdiff_t(8 * (calls - 1) + 17 * 1024)) << "last call, input of " << c.in->size();
+    }
+}
+#endif
 
 } // namespace decode_with1_order_test_cpp

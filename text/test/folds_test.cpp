@@ -70,6 +70,38 @@ TEST(TextBuild, Unfold) {
     EXPECT_EQ(bytesOf(T::unfoldr(upTo(1, Char(0xD800)), 0)), bytes({0xEF, 0xBF, 0xBD}));
 }
 
+// The array an unfold allocated, whatever it was shrunk to: the writer doubles only when a
+// character it has been given does not fit, never for the answer that ends the unfold.
+TEST(TextBuild, UnfoldGrowsOnlyForACharacterThatDoesNotFit) {
+    using Payload = qz::Data::Text::Array::detail::Payload;
+    auto allocated = [](const Text& t) {
+        return reinterpret_cast<const Payload*>(t.array.data() - Payload::headerSize)->capacity;
+    };
+    auto times = [](int n, Char c) {
+        return [n, c](int i) -> std::optional<std::pair<Char, int>> {
+            if (i >= n) return std::nullopt;
+            return std::pair<Char, int>(c, i + 1);
+        };
+    };
+    struct Case {
+        const char* what;
+        Text t;
+        qz::Int bytes;
+    } cases[] = {
+        {"unfoldr, four ASCII characters: 7 bytes, shrunk to 4", T::unfoldr(times(4, U'a'), 0), 7},
+        {"unfoldr, one 4-byte character", T::unfoldr(times(1, Char(0x1F600)), 0), 7},
+        {"unfoldr, three 4-byte characters: one doubling", T::unfoldr(times(3, Char(0x1F600)), 0), 14},
+        {"unfoldr, eight ASCII characters: one doubling", T::unfoldr(times(8, U'a'), 0), 14},
+        {"unfoldrN 10, seven 3-byte characters: 23 bytes", T::unfoldrN(10, times(7, U'\u20ac'), 0), 23},
+        {"unfoldrN 4 over a longer source: one doubling", T::unfoldrN(4, times(100, U'\u20ac'), 0), 22},
+        {"unfoldrN 10, eight 3-byte characters: one doubling", T::unfoldrN(10, times(8, U'\u20ac'), 0), 46},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(allocated(c.t), c.bytes);
+    }
+}
+
 TEST(TextBuild, UnfoldN) {
     auto forever = [](Char c, int* calls) {
         return [c, calls](int i) -> std::optional<std::pair<Char, int>> {

@@ -79,12 +79,32 @@ TEST(LazyTextCase, PerChunkConversion) {
     EXPECT_THROW(lazy.rest(), RestDemanded);
 }
 
-TEST(LazyTextCase, TitleCaseIgnoresChunkBoundaries) {
-    EXPECT_EQ(utf8(L::toTitle(chunks({"hello world"}))), "Hello World");
-    EXPECT_EQ(chunkBytes(L::toTitle(chunks({"hel", "lo world"}))),
-              (std::vector<std::string>{"Hel", "lo World"}));
-    EXPECT_EQ(utf8(L::toTitle(chunks({"hello ", "WORLD"}))), "Hello World");
-    EXPECT_EQ(utf8(L::toTitle(chunks({"a", "b", " ", "c"}))), "Ab C");
+// Every chunk starts outside a word, so a word cut by a chunk boundary is capitalised again
+// after it; a chunk is converted only when its cell is demanded.
+TEST(LazyTextCase, TitleCaseStartsEveryChunkOutsideAWord) {
+    EXPECT_TRUE(L::toTitle(Text()).isEmpty());
+    const struct {
+        std::vector<std::string> in, want;
+    } cases[] = {
+        {{"hello world"}, {"Hello World"}},
+        {{"hello wo", "rld"}, {"Hello Wo", "Rld"}},
+        {{"hel", "lo world"}, {"Hel", "Lo World"}},
+        {{"hello ", "WORLD"}, {"Hello ", "World"}},
+        {{"a", "b", " ", "c"}, {"A", "B", " ", "C"}},
+        // A digit that begins a chunk starts no word, so the letter after it does.
+        {{"x1", "1y"}, {"X1", "1Y"}},
+        // A two-byte letter after a boundary takes its title mapping too (U+01C4 becomes U+01C5).
+        {{"a", "\xC7\x84" "A"}, {"A", "\xC7\x85" "a"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Strict> in;
+        for (const std::string& b : c.in) in.emplace_back(std::string_view(b));
+        EXPECT_EQ(chunkBytes(L::toTitle(L::fromChunks(in))), c.want) << c.want[0];
+    }
+    EXPECT_EQ(L::unpack(L::toTitle(chunks({"hello wo", "rld"}))), U"Hello WoRld");
+    Text lazy = L::toTitle(chunks({"ab"}, failing()));
+    EXPECT_EQ(lazy.chunk().view(), "Ab");
+    EXPECT_THROW(lazy.rest(), RestDemanded);
 }
 
 TEST(LazyTextFolds, LeftAndRight) {
@@ -453,7 +473,6 @@ TEST(LazyTextChunking, ResultsDoNotDependOnChunkBoundaries) {
         {"toUpper", [](const Text& t) { return L::unpack(L::toUpper(t)); }},
         {"toLower", [](const Text& t) { return L::unpack(L::toLower(t)); }},
         {"toCaseFold", [](const Text& t) { return L::unpack(L::toCaseFold(t)); }},
-        {"toTitle", [](const Text& t) { return L::unpack(L::toTitle(t)); }},
         {"reverse", [](const Text& t) { return L::unpack(L::reverse(t)); }},
         {"intersperse", [](const Text& t) { return L::unpack(L::intersperse(U'.', t)); }},
         {"scanl",
@@ -496,9 +515,10 @@ TEST(LazyTextChunking, ResultsDoNotDependOnChunkBoundaries) {
         for (std::size_t k : {1, 2, 3, 5})
             EXPECT_EQ(op(chunked(sample, k)), whole) << name << " in chunks of " << k;
     }
-    // Strict and lazy agree on the whole text.
+    // Strict and lazy agree on the whole text; title casing only when it is one chunk, since
+    // every chunk starts a word afresh.
     const Strict s(sample);
-    EXPECT_EQ(L::unpack(L::toTitle(chunked(sample, 1))),
+    EXPECT_EQ(L::unpack(L::toTitle(chunked(sample, sample.size()))),
               qz::Data::Text::toList(qz::Data::Text::toTitle(s)));
     EXPECT_EQ(L::unpack(L::strip(chunked(sample, 2))),
               qz::Data::Text::toList(qz::Data::Text::strip(s)));

@@ -127,15 +127,62 @@ TEST(TextFilter, Partition) {
     Text in = t(U"a1\u00e92\U0001F6003");
     auto isDigit = [](Char c) { return c >= U'0' && c <= U'9'; };
     auto [yes, no] = T::partition(isDigit, in);
-    EXPECT_EQ(yes.view(), "123");
-    EXPECT_EQ(u(no), U"a\u00e9\U0001F600");
-    EXPECT_EQ(yes.view(), T::filter(isDigit, in).view());
+    EXPECT_EQ(yes->view(), "123");
+    EXPECT_EQ(u(*no), U"a\u00e9\U0001F600");
+    EXPECT_EQ(yes->view(), T::filter(isDigit, in).view());
+    expectTight(*yes);
+    expectTight(*no);
     auto [e1, e2] = T::partition(isDigit, T::empty());
-    EXPECT_TRUE(e1.array.sameArray(T::empty().array));
-    EXPECT_TRUE(e2.array.sameArray(T::empty().array));
+    EXPECT_TRUE(e1->array.sameArray(T::empty().array));
+    EXPECT_TRUE(e2->array.sameArray(T::empty().array));
     auto [allYes, allNo] = T::partition([](Char) { return true; }, in);
-    EXPECT_EQ(allYes.view(), in.view());
-    EXPECT_TRUE(allNo.array.sameArray(T::empty().array));
+    EXPECT_EQ(allYes->view(), in.view());
+    EXPECT_TRUE(allNo->array.sameArray(T::empty().array));
+}
+
+// Each side runs p over the whole text when it is first forced, and only then: forcing one
+// side never calls p for the other, and forcing it again calls p no more.
+TEST(TextFilter, PartitionSidesAreComputedApartOnDemand) {
+    const std::u32string all = U"a\u00e9\u20ac\U0001F600!", ascii = U"a!", rest = U"\u00e9\u20ac\U0001F600";
+    const Text in = t(all);
+    for (bool firstSide : {true, false}) {
+        std::u32string seen;
+        auto pr = T::partition(
+            [&](Char c) {
+                seen.push_back(c);
+                return c < 0x80;
+            },
+            in);
+        EXPECT_TRUE(seen.empty());
+        const qz::Lazy<Text>& side = firstSide ? pr.first : pr.second;
+        const qz::Lazy<Text>& other = firstSide ? pr.second : pr.first;
+        EXPECT_EQ(u(*side), firstSide ? ascii : rest);
+        EXPECT_EQ(seen, all);
+        EXPECT_FALSE(other.isEvaluated());
+        EXPECT_EQ(u(*side), firstSide ? ascii : rest);
+        EXPECT_EQ(seen, all);
+        EXPECT_EQ(u(*other), firstSide ? rest : ascii);
+        EXPECT_EQ(seen, all + all);
+    }
+    // A p that throws once it has seen five characters: the side forced first gets its value
+    // and keeps it, the other raises.
+    int calls = 0;
+    auto pr = T::partition(
+        [&](Char c) {
+            if (++calls > 5) throw std::runtime_error("p");
+            return c == U'a';
+        },
+        in);
+    EXPECT_EQ(pr.first->view(), "a");
+    EXPECT_THROW(pr.second.force(), std::runtime_error);
+    EXPECT_EQ(pr.first->view(), "a");
+    // The pair holds its own copy of p and of the text: both may go before a side is forced.
+    auto late = [&] {
+        Text tmp = t(U"x1y2");
+        return T::partition([](Char c) { return c >= U'0' && c <= U'9'; }, tmp);
+    }();
+    EXPECT_EQ(late.second->view(), "xy");
+    EXPECT_EQ(late.first->view(), "12");
 }
 
 }  // namespace map_filter_test_cpp

@@ -124,12 +124,16 @@ Text filter(P&& p, const Text& t) {
     return Internal::Transformation::filter_(
         [](Array::ByteArray a, Int o, Int l) { return Internal::text(std::move(a), o, l); }, std::forward<P>(p), t);
 }
-// (filter p t, filter (not . p) t).
+// (filter p t, filter (not . p) t), each side computed when first forced and then kept: a
+// caller who uses one side never pays for, nor sees p called on behalf of, the other. Both
+// sides call one shared copy of p, so what p refers to must live until they are forced.
 template <class P>
-std::pair<Text, Text> partition(P&& p, const Text& t) {
-    Text yes = filter(p, t);
-    Text no = filter([&p](qz::Char c) { return !p(c); }, t);
-    return {std::move(yes), std::move(no)};
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> partition(P&& p, const Text& t) {
+    auto f = std::make_shared<std::decay_t<P>>(std::forward<P>(p));
+    auto side = [&f, &t](bool keep) {
+        return qz::Lazy<Text>([f, t, keep]() { return filter([&f, keep](qz::Char c) { return bool((*f)(c)) == keep; }, t); });
+    };
+    return {side(true), side(false)};
 }
 
 // ---- Indexing and counting ----
@@ -241,7 +245,7 @@ Text snoc(const Text& t, Char c);
 // ---- Unfolding ----
 
 namespace detail {
-// A forward writer: the array grows by doubling before a character is produced, so a
+// A forward writer: the array grows by doubling when a produced character does not fit, so a
 // caller's function is never applied twice to one step.
 class Writer {
 public:
@@ -266,10 +270,12 @@ template <class F, class S>
 Text unfoldr(F f, S s) {
     detail::Writer w(7);
     for (;;) {
-        w.reserve4();
         auto r = f(s);
         if (!r) return w.finish();
-        w.put(Internal::safe(r->first));
+        // Room is made for a character produced, so the array grows exactly when it must.
+        const Char c = Internal::safe(r->first);
+        w.reserve4();
+        w.put(c);
         s = std::move(r->second);
     }
 }
@@ -285,11 +291,12 @@ Text unfoldrN(Int n, F f, S s) {
         Internal::Fusion::Size::overflowError();
     detail::Writer w(cap);
     for (Int z = 0;; ++z) {
-        // Room is made only for a character the bound still lets in.
-        if (z < n) w.reserve4();
         auto r = f(s);
         if (!r || z >= n) return w.finish();
-        w.put(Internal::safe(r->first));
+        // Room is made only for a character produced and let in by the bound.
+        const Char c = Internal::safe(r->first);
+        w.reserve4();
+        w.put(c);
         s = std::move(r->second);
     }
 }

@@ -319,7 +319,7 @@ Text scanr(const std::function<Char(Char, Char)>& f, Char z, const Text& t);
 Text toCaseFold(const Text& t);
 Text toLower(const Text& t);
 Text toUpper(const Text& t);
-// Words run on across chunk boundaries: the result does not depend on the chunking.
+// Each chunk is title-cased apart, starting outside a word.
 Text toTitle(const Text& t);
 
 // ---- Folds ----

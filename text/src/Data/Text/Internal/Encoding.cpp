@@ -8,11 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -387,81 +385,13 @@ Constant constantAnswer(const DecodeHandler& h) {
     return {};
 }
 
-// The output of the one-shot decoder past its first invalid byte, gathered before the result
-// is allocated so that the result's array has exactly its length: replacements and short runs
-// of input go to a scratch buffer, long valid runs are kept as references into the input and
-// copied once, straight into the result.
-struct Writer {
-    struct Ref {
-        Int at;  // the run follows the first `at` scratch bytes
-        Int off; // where it lies in the input
-        Int len;
-    };
-    // A valid run at least this long is referred to rather than copied to the scratch buffer.
-    static constexpr Int refMin = 256;
-    Word8* buf;
-    Int cap, o = 0;
-    std::vector<Ref> refs;
-    Int refTotal = 0;
-    explicit Writer(Int c) : buf(static_cast<Word8*>(std::malloc(static_cast<std::size_t>(c)))), cap(c) {
-        if (!buf) throw std::bad_alloc();
-    }
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-    ~Writer() { std::free(buf); }
-    Word8* room(Int k) {
-        if (cap - o < k) [[unlikely]]
-            grow(k);
-        return buf + o;
-    }
-    void grow(Int k) {
-        Int want;
-        if (__builtin_add_overflow(o, k, &want)) throw std::bad_alloc();
-        Int c = cap > (PTRDIFF_MAX >> 1) ? want : std::max(cap * 2, want);
-        void* q = std::realloc(buf, static_cast<std::size_t>(c));
-        if (!q) throw std::bad_alloc();
-        buf = static_cast<Word8*>(q);
-        cap = c;
-    }
-    void put(const Word8* b, Int k) {
-        std::memcpy(room(k), b, static_cast<std::size_t>(k));
-        o += k;
-    }
-    // The valid input bytes p[off .. off + k).
-    void putInput(const Word8* p, Int off, Int k) {
-        if (k < refMin) return put(p + off, k);
-        refs.push_back({o, off, k});
-        refTotal += k;
-    }
-    void putChar(Char c) { o += ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(room(4), c); }
-
-    // The valid prefix p[0 .. m) followed by everything gathered, in one array of exactly
-    // that length.
-    Text finish(const Word8* p, Int m) const {
-        const Int total = m + o + refTotal;
-        if (total == 0) return empty();
-        Array::MArray arr = Array::new_(total);
-        Word8* d = arr.data();
-        std::memcpy(d, p, static_cast<std::size_t>(m));
-        d += m;
-        Int from = 0;
-        for (const Ref& r : refs) {
-            std::memcpy(d, buf + from, static_cast<std::size_t>(r.at - from));
-            d += r.at - from;
-            from = r.at;
-            std::memcpy(d, p + r.off, static_cast<std::size_t>(r.len));
-            d += r.len;
-        }
-        std::memcpy(d, buf + from, static_cast<std::size_t>(o - from));
-        return Text(Array::unsafeFreeze(std::move(arr)), 0, total);
-    }
-};
-
 #ifdef __SSE2__
-// Writes the block's bytes to q with each bad byte replaced by the repLen bytes of rep; q has
-// room for four bytes per input byte plus 16, and 16 bytes are readable behind the block.
-// Returns the end of what was written.
-inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, Word32 rep, Int repLen) noexcept {
+// Writes the block's bytes to q with each bad byte replaced by the next of the replacements
+// that next() gives (the bytes of one as a word, and how many of them count); q has room for
+// four bytes per input byte plus 16, and 16 bytes are readable behind the block. Returns the
+// end of what was written.
+template <class Next>
+inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, Next next) noexcept {
     // Each run of good bytes goes in whole vectors, the last one reaching past the run.
     // The first vector is stored whatever the run's length: dense errors then take no branch
     // that depends on it.
@@ -477,6 +407,7 @@ inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, W
         const Int k = std::countr_zero(bad);
         run(from, k);
         from = k + 1;
+        const auto [rep, repLen] = next();
         _mm_storeu_si32(q, _mm_cvtsi32_si128(static_cast<int>(rep)));
         q += repLen;
     }
@@ -484,6 +415,269 @@ inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, W
     return q;
 }
 #endif
+
+// The one-shot decoder past its first invalid byte walks the input twice: once to ask the
+// handler and sum the length, once to write. Each walk meets every bad byte once, in input
+// order, whatever way it takes through the input, so the answers the first keeps are the ones
+// the second needs, in its order. The sink is told of
+//   valid(i, k)        k bytes of whole characters from i, kept as they are;
+//   block(i, k, bad)   k bytes from i (at most 64, with 16 more readable), each byte whose bit
+//                      is set in `bad` a bad one, the others whole characters;
+//   bad(i)             the byte at i rejected;
+//   cut(i)             the bytes from i to the end, a character the end cuts off;
+// and may take a run of blocks itself: blocks(i, clean) returns how many bytes it took.
+// Text whose characters take one or two bytes goes 64 bytes at a time through the block test;
+// anything else is met in a scalar loop; after 64 clean bytes the bulk check takes over again,
+// so sparse errors cost little and dense ones no rescans.
+template <class Sink>
+void walkInvalid(const Word8* p, Int n, Int i, const Widen::Kernels& widen, Sink& s) {
+    Int clean = 0, blockFrom = 0;
+    while (i < n) {
+        if (clean >= 64) {
+            const Int r = validPrefix(p + i, n - i);
+            s.valid(i, r);
+            i += r;
+            clean = 0;
+            if (i == n) return;
+        }
+        if (n - i >= 80 && i >= blockFrom) {
+            if (const Int took = s.blocks(i, clean)) {
+                i += took;
+                continue;
+            }
+            const Widen::PairBlock b = widen.pairBlock(p + i);
+            if (b.covered > 0) {
+                s.block(i, b.covered, b.bad);
+                clean = b.bad ? b.covered - 1 - (63 - std::countl_zero(b.bad)) : clean + b.covered;
+                i += b.covered;
+                continue;
+            }
+            // Text of longer characters leaves the block test alone for a while.
+            blockFrom = i + 48;
+        }
+        // Up to 12 bytes of whole characters, then the checks above again.
+        const Int from = i, stop = std::min(n, i + 12);
+        while (i < stop) {
+            const Word8 b = p[i];
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
+            Char c;
+            const Int k = ::qz::Data::Text::Internal::Encoding::Fusion::detail::utf8At(p + i, n - i, c);
+            if (k == 0) break;
+            i += k;
+        }
+        s.valid(from, i - from);
+        clean += i - from;
+        if (i >= stop) continue;
+        clean = 0;
+        // Rejected here, or a character cut off by the end of the input?
+        DecoderState t = utf8AcceptState;
+        Int j = i;
+        do t = updateDecoderState(p[j++], t);
+        while (j < n && t != utf8RejectState && t != utf8AcceptState);
+        if (t == utf8AcceptState) { // a whole character after all; the two checks agree, so only a guard
+            s.valid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (t == utf8RejectState) {
+            s.bad(i);
+            ++i;
+            continue;
+        }
+        s.cut(i);
+        return;
+    }
+}
+
+// A replacement as its UTF-8 bytes in memory order, or `none` for a byte dropped: 0xFF never
+// begins a character, so the first byte tells the length.
+inline constexpr Word32 none = 0xFFFFFFFF;
+inline Int encodedLength(Word32 e) noexcept {
+    const Word8 b = Word8(e);
+    return e == none ? 0 : b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+inline Word32 encode(const std::optional<Char>& c) noexcept {
+    if (!c) return none;
+    Word8 b[4] = {0, 0, 0, 0};
+    ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(b, *c);
+    Word32 e;
+    std::memcpy(&e, b, 4);
+    return e;
+}
+
+// Answers kept from the first walk for the second, in input order, in segments that are never
+// moved or grown: keeping a great many copies none of them, and takes no block so large that
+// the C library maps fresh pages for it on every call. The first segments are small, so that
+// a few answers take little.
+class Answers {
+public:
+    static constexpr Int capacity(std::size_t segment) noexcept {
+        return segment < 4 ? Int(16) << (2 * segment) : Int(4096);
+    }
+    void push(Word32 e) {
+        if (fill_ == cap_) {
+            cap_ = capacity(segs_.size());
+            segs_.push_back(std::make_unique<Word32[]>(static_cast<std::size_t>(cap_)));
+            fill_ = 0;
+        }
+        segs_.back()[fill_++] = e;
+    }
+    // Reads them back in the order they were kept.
+    class Reader {
+    public:
+        explicit Reader(const Answers& a) noexcept : seg_(a.segs_.data()) {}
+        Word32 next() noexcept {
+            if (at_ == capacity(index_)) {
+                ++seg_;
+                ++index_;
+                at_ = 0;
+            }
+            return (*seg_)[at_++];
+        }
+
+    private:
+        const std::unique_ptr<Word32[]>* seg_;
+        std::size_t index_ = 0;
+        Int at_ = 0;
+    };
+
+private:
+    std::vector<std::unique_ptr<Word32[]>> segs_;
+    Int fill_ = 0, cap_ = 0;
+};
+
+// The first walk: asks the handler about every bad byte, in input order, and sums the length
+// of the result. A handler known to answer the same for every byte is not asked at all, and
+// nothing is kept; any other's answers are kept, in byte order, for the second walk.
+struct Measure {
+    const DecodeHandler& h;
+    const String& desc;
+    Constant constant;
+    PendingOrder order;
+    const Word8* p;
+    Int n;
+    Int badBytes = 0;
+    Int replaced = 0; // bytes of the replacements, when the handler is asked
+    Answers answers;
+
+    void valid(Int, Int) noexcept {}
+    Int blocks(Int, Int&) noexcept { return 0; }
+    void keep(Word32 e) {
+        answers.push(e);
+        replaced += encodedLength(e);
+    }
+    void block(Int i, Int, Word64 bad) {
+        if (constant.known) {
+            badBytes += std::popcount(bad);
+            return;
+        }
+        for (; bad; bad &= bad - 1) {
+            ++badBytes;
+            keep(encode(h(desc, p[i + std::countr_zero(bad)])));
+        }
+    }
+    void bad(Int i) {
+        ++badBytes;
+        if (!constant.known) keep(encode(h(desc, p[i])));
+    }
+    // The bytes of the cut character (at most three), in the order asked for; their answers
+    // kept in byte order.
+    void cut(Int i) {
+        const Int cnt = n - i;
+        badBytes += cnt;
+        if (constant.known) return;
+        Word32 e[3];
+        for (Int q = 0; q < cnt; ++q) {
+            const Int k = order == PendingOrder::FirstFirst ? q : cnt - 1 - q;
+            e[k] = encode(h(desc, p[i + k]));
+        }
+        for (Int k = 0; k < cnt; ++k) keep(e[k]);
+    }
+    Int total() const {
+        Int rep = replaced;
+        if (constant.known && __builtin_mul_overflow(badBytes, encodedLength(encode(constant.value)), &rep)) throwOverflow();
+        Int t;
+        if (__builtin_add_overflow(n - badBytes, rep, &t)) throwOverflow();
+        return t;
+    }
+};
+
+// The second walk: writes the result from the end of the valid prefix on, into an array of
+// exactly the length the first walk found. Vector stores that reach past what they write are
+// only used while that much room is left.
+struct Place {
+    const Word8* p;
+    Int n;
+    Word8* d;
+    Word8* const end;
+    const bool constant;
+    const Word32 rep;
+    const Int repLen;
+    Answers::Reader ans;
+    const Widen::Kernels& widen;
+
+    Place(const Measure& ms, Word8* from, Word8* end_, const Widen::Kernels& w)
+        : p(ms.p), n(ms.n), d(from), end(end_), constant(ms.constant.known),
+          rep(constant ? encode(ms.constant.value) : none), repLen(encodedLength(rep)), ans(ms.answers),
+          widen(w) {}
+
+    void putNext() noexcept {
+        const Word32 e = constant ? rep : ans.next();
+        const Int k = encodedLength(e);
+        std::memcpy(d, &e, static_cast<std::size_t>(k));
+        d += k;
+    }
+    void valid(Int i, Int k) noexcept {
+        std::memcpy(d, p + i, static_cast<std::size_t>(k));
+        d += k;
+    }
+    // A three-byte replacement (U+FFFD above all) takes blocks in runs, while the room lasts.
+    Int blocks(Int i, Int& clean) noexcept {
+        if (!constant || repLen != 3) return 0;
+        Word8 r[4];
+        std::memcpy(r, &rep, 4);
+        return widen.replaceBlocks3(p + i, n - i, r, d, end - d, clean);
+    }
+    void block(Int i, Int k, Word64 bad) noexcept {
+        if (end - d >= 4 * 64 + 32) {
+            if (constant && repLen == 3) {
+                Word8 r[4];
+                std::memcpy(r, &rep, 4);
+                widen.replace3(p + i, k, bad, r, d);
+                return;
+            }
+#ifdef __SSE2__
+            if (constant)
+                d = copyPairBlock(d, p + i, bad, k, [this] { return std::pair<Word32, Int>(rep, repLen); });
+            else
+                d = copyPairBlock(d, p + i, bad, k, [this] {
+                    const Word32 e = ans.next();
+                    return std::pair<Word32, Int>(e, encodedLength(e));
+                });
+            return;
+#endif
+        }
+        Int from = 0;
+        for (; bad; bad &= bad - 1) {
+            const Int b = std::countr_zero(bad);
+            valid(i + from, b - from);
+            putNext();
+            from = b + 1;
+        }
+        valid(i + from, k - from);
+    }
+    void bad(Int) noexcept { putNext(); }
+    void cut(Int i) noexcept {
+        for (; i < n; ++i) putNext();
+    }
+};
 
 } // namespace
 
@@ -498,132 +692,19 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteStrin
 Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m, PendingOrder order) {
     const Word8* p = bs.data();
     const Int n = static_cast<Int>(bs.size());
-    const Constant constant = constantAnswer(h);
-    auto answer = [&](Word8 b) { return constant.known ? constant.value : h(desc, b); };
-    Word8 rep[4] = {0, 0, 0, 0};
-    const Int repLen = constant.value ? ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(rep, *constant.value) : 0;
-    Word32 repWord;
-    std::memcpy(&repWord, rep, 4);
     const Widen::Kernels& widen = Widen::chosen();
-    // The scratch buffer starts at what the rest needs when its errors are sparse; long valid
-    // runs never enter it.
-    const Int rest = n - m;
-    Writer w(std::min<Int>(rest + (rest >> 2) + 512, Int(1) << 16));
-    Int i = m;
-    // Past the first error, text whose characters take one or two bytes goes 64 bytes at a
-    // time: valid runs are copied with whole-vector stores and each bad byte replaced in place.
-    // Anything else is met in a scalar loop; after a run of valid bytes the bulk check takes
-    // over again, so sparse errors cost little and dense ones cost no rescans.
-    Int clean = 0, blockFrom = 0;
-    while (i < n) {
-        if (clean >= 64) {
-            Int r = validPrefix(p + i, n - i);
-            w.putInput(p, i, r);
-            i += r;
-            clean = 0;
-            if (i == n) break;
-        }
-        if (n - i >= 80 && i >= blockFrom) {
-            if (constant.known && repLen == 3) {
-                Word8* const q0 = w.room(3 * 64 + 32);
-                Word8* q = q0;
-                const Int took = widen.replaceBlocks3(p + i, n - i, rep, q, w.cap - w.o, clean);
-                w.o += q - q0;
-                i += took;
-                // Text of longer characters leaves the block test alone for a while.
-                if (took == 0) blockFrom = i + 48;
-                else continue;
-            } else {
-                const Widen::PairBlock b = widen.pairBlock(p + i);
-                if (b.covered == 0) blockFrom = i + 48;
-                if (b.covered > 0) {
-                    // At most 64 bytes become at most 256, plus the slack of a whole-vector store.
-                    Word8* const q0 = w.room(256 + 16);
-                    Word8* q = q0;
-#ifdef __SSE2__
-                    if (constant.known) {
-                        q = copyPairBlock(q0, p + i, b.bad, b.covered, repWord, repLen);
-                    } else
-#endif
-                    {
-                        Int from = 0;
-                        for (Word64 bad = b.bad; bad; bad &= bad - 1) {
-                            const Int k = std::countr_zero(bad);
-                            std::memcpy(q, p + i + from, static_cast<std::size_t>(k - from));
-                            q += k - from;
-                            from = k + 1;
-                            if (std::optional<Char> r = answer(p[i + k]))
-                                q += ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(q, *r);
-                        }
-                        std::memcpy(q, p + i + from, static_cast<std::size_t>(b.covered - from));
-                        q += b.covered - from;
-                    }
-                    w.o += q - q0;
-                    clean = b.bad ? b.covered - 1 - (63 - std::countl_zero(b.bad)) : clean + b.covered;
-                    i += b.covered;
-                    continue;
-                }
-            }
-        }
-        w.room(16);
-        Word8* q = w.buf;
-        Int o = w.o;
-        // Up to 12 input bytes per round (at most 12 output bytes), then the room check again.
-        Int stop = std::min(n, i + 12);
-        while (i < stop) {
-            Word8 b = p[i];
-            if (b < 0x80) {
-                q[o++] = b;
-                ++i;
-                ++clean;
-                continue;
-            }
-            if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-                q[o] = b;
-                q[o + 1] = p[i + 1];
-                o += 2;
-                i += 2;
-                clean += 2;
-                continue;
-            }
-            Char c;
-            Int k = ::qz::Data::Text::Internal::Encoding::Fusion::detail::utf8At(p + i, n - i, c);
-            if (k == 0) break;
-            for (Int j = 0; j < k; ++j) q[o + j] = p[i + j];
-            o += k;
-            i += k;
-            clean += k;
-        }
-        w.o = o;
-        if (i >= stop) continue;
-        clean = 0;
-        // Rejected here, or a character cut off by the end of the input?
-        DecoderState t = utf8AcceptState;
-        Int j = i;
-        do t = updateDecoderState(p[j++], t);
-        while (j < n && t != utf8RejectState && t != utf8AcceptState);
-        if (t == utf8AcceptState) { // a whole character after all; the two checks agree, so only a guard
-            w.put(p + i, j - i);
-            i = j;
-            continue;
-        }
-        if (t == utf8RejectState) {
-            if (std::optional<Char> r = answer(p[i])) w.putChar(*r);
-            ++i;
-            continue;
-        }
-        // The bytes of the cut character, in the order asked for; replacements in byte order.
-        std::optional<Char> r[3];
-        Int cnt = n - i;
-        if (order == PendingOrder::FirstFirst)
-            for (Int q2 = 0; q2 < cnt; ++q2) r[q2] = answer(p[i + q2]);
-        else
-            for (Int q2 = cnt - 1; q2 >= 0; --q2) r[q2] = answer(p[i + q2]);
-        for (Int q2 = 0; q2 < cnt; ++q2)
-            if (r[q2]) w.putChar(*r[q2]);
-        break;
-    }
-    return w.finish(p, m);
+    // The handler answers every bad byte, and the length is known, before the result's array
+    // exists; the array then takes every byte once, at its place.
+    Measure ms{h, desc, constantAnswer(h), order, p, n, 0, 0, {}};
+    walkInvalid(p, n, m, widen, ms);
+    const Int total = ms.total();
+    if (total == 0) return empty();
+    Array::MArray arr = Array::new_(total);
+    Word8* d = arr.data();
+    std::memcpy(d, p, static_cast<std::size_t>(m));
+    Place pl(ms, d + m, d + total, widen);
+    walkInvalid(p, n, m, widen, pl);
+    return Text(Array::unsafeFreeze(std::move(arr)), 0, total);
 }
 
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p, Int n, PendingOrder order) {

@@ -119,7 +119,8 @@ enum class PendingOrder { FirstFirst, LastFirst };
 // The whole input: valid input costs one validation, one exact allocation and one copy.
 // Every invalid byte goes to h once, in input order, then the bytes of a code point cut off by
 // the end (first byte first unless asked otherwise, so strictDecode names the first of them).
-// Otherwise too the result is one array of exactly the decoded length.
+// Otherwise h is asked about every invalid byte and the result's length summed before the
+// result's one array, of exactly that length, is made; every byte is then written into it once.
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs,
                      PendingOrder order = PendingOrder::FirstFirst);
 // The same over raw memory, which must stay unchanged during the call.
@@ -127,9 +128,10 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p,
                      PendingOrder order = PendingOrder::FirstFirst);
 // Its two halves, for callers that name their handler only when an error needs it: the text
 // of the n bytes at p when they are valid (one exact allocation, and one pass that checks and
-// copies the bytes where the processor allows), otherwise an empty text, with `valid` set to
-// the length of the longest valid prefix (n when the bytes are valid); and the decoding of
-// input whose first m bytes are valid and the rest not.
+// copies the bytes where the processor allows), otherwise an empty text, the array made for
+// them already released, with `valid` set to the length of the longest valid prefix (n when
+// the bytes are valid); and the decoding of input whose first m bytes are valid and the rest
+// not.
 // Inline, so that decoding valid input costs the allocation and one call into the validator.
 [[gnu::always_inline]] inline Text copyIfValidUtf8(const Word8* p, Int n, Int& valid) {
     if (n == 0) {

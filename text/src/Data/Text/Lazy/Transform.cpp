@@ -27,12 +27,6 @@ Text perChunk(const Text& t) {
     return Chunk(conv(t.chunk()), [t]() { return perChunk<conv>(t.rest()); });
 }
 
-Text titleFrom(const Text& t, bool inWord) {
-    if (t.isEmpty()) return Text();
-    Strict c = TR::toTitleNonEmptyIn(t.chunk(), inWord);
-    return Chunk(std::move(c), [t, inWord]() { return titleFrom(t.rest(), inWord); });
-}
-
 template <class Better>
 Char extreme(const char* name, const Text& t, const CallStack& cs, Better better) {
     Text cur = t;
@@ -109,7 +103,9 @@ Text scanr(const std::function<Char(Char, Char)>& f, Char z, const Text& t) {
 Text toCaseFold(const Text& t) { return perChunk<TR::toCaseFoldNonEmpty>(t); }
 Text toLower(const Text& t) { return perChunk<TR::toLowerNonEmpty>(t); }
 Text toUpper(const Text& t) { return perChunk<TR::toUpperNonEmpty>(t); }
-Text toTitle(const Text& t) { return titleFrom(t, false); }
+// Each chunk is title-cased on its own, starting outside a word, so a chunk that begins in
+// the middle of a word capitalises its first letter.
+Text toTitle(const Text& t) { return perChunk<TR::toTitleNonEmpty>(t); }
 
 // ---- folds ----
 
