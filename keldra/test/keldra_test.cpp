@@ -1,4 +1,3 @@
-#include "Data/Functor/Contravariant.hpp"
 #include "Data/Keldra.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 namespace keldra_test_cpp {
 
@@ -37,23 +37,33 @@ TEST(Keldra, EveryHolder) {
     EXPECT_EQ(cell, 0.25);
 
     int backing = 0;
-    K::Keldra<int> kv = K::makeKeldra<int>([&] { return backing; }, [&](int x) { return IO<Unit>([&, x] { backing = x; return Unit{}; }); });
+    // The value type comes from the getter.
+    auto kv = K::makeKeldra([&] { return backing; }, [&](int x) { return IO<Unit>([&, x] { backing = x; return Unit{}; }); });
+    static_assert(std::is_same_v<decltype(kv), K::Keldra<int>>);
     K::update(kv, [](int x) { return x + 9; })();
     EXPECT_EQ(backing, 9);
     EXPECT_EQ(K::get(K::makeGettableKeldra(IO<int>([] { return 4; })))(), 4);
 
-    // mapKeldra: writes go through f, reads through g.
-    auto shown = K::mapKeldra<std::string>([](std::string s) { return int(s.size()); }, [](int x) { return std::string(x, '*'); }, kv);
+    // mapKeldra: writes go through f, reads through g; the new value type is g's result.
+    auto shown = K::mapKeldra([](std::string s) { return int(s.size()); }, [](int x) { return std::string(x, '*'); }, kv);
+    static_assert(std::is_same_v<decltype(shown), K::Keldra<std::string>>);
     K::set(shown, std::string("abc"))();
     EXPECT_EQ(backing, 3);
     EXPECT_EQ(K::get(shown)(), "***");
+    auto counted = K::mapKeldra<long>([](long n) { return int(n); }, [](int x) { return x; }, kv);
+    static_assert(std::is_same_v<decltype(counted), K::Keldra<long>>);
+    EXPECT_EQ(K::get(counted)(), 3L);
 
-    // contramap over a setter.
+    // contramap and contraReplace over a setter, through the generic operations.
     std::string last;
     K::SettableKeldra<std::string> sink = K::makeSettableKeldra<std::string>([&](std::string s) { return IO<Unit>([&, s] { last = s; return Unit{}; }); });
-    auto ints = contramap<int>([](int x) { return std::to_string(x); }, sink);
+    static_assert(qz::Contravariant<qz::TagOf<K::SettableKeldra<std::string>>>);
+    auto ints = qz::contramap<int>([](int x) { return std::to_string(x); }, sink);
     K::set(ints, 42)();
     EXPECT_EQ(last, "42");
+    auto fixed = qz::contraReplace<double>(std::string("fixed"), sink);
+    K::set(fixed, 2.5)();
+    EXPECT_EQ(last, "fixed");
 }
 
 TEST(Keldra, FailingUpdatesLeaveTheHolder) {
@@ -65,15 +75,51 @@ TEST(Keldra, FailingUpdatesLeaveTheHolder) {
     IORef<Lazy<int>> lr(Lazy<int>::ready(1));
     K::update(lr, [](int) -> int { throw userError("later"); })();
     EXPECT_THROW(lr.read().force(), IOException);
+    // $~! swaps the deferred value in, then forces it: the failure leaves $~! at once, and the
+    // reference already holds the failing computation, which raises again when forced.
     IORef<Lazy<int>> lr2(Lazy<int>::ready(1));
-    EXPECT_THROW(K::updateStrict(lr2, [](int) -> int { throw userError("now"); })(), IOException);
-    EXPECT_EQ(lr2.read().force(), 1);
-    // $=! with a deferred value that fails raises before anything runs; $= stores it.
-    Lazy<int> bad([]() -> int { throw userError("bad"); });
-    EXPECT_THROW(K::setStrict(lr2, bad), IOException);
-    EXPECT_EQ(lr2.read().force(), 1);
-    K::set(lr2, bad)();
+    int calls = 0;
+    EXPECT_THROW(K::updateStrict(lr2, [&calls](int) -> int { ++calls; throw userError("now"); })(), IOException);
+    EXPECT_EQ(calls, 1);
     EXPECT_THROW(lr2.read().force(), IOException);
+    EXPECT_EQ(calls, 1);
+    // $=! with a deferred value that fails raises before anything runs; $= stores it.
+    IORef<Lazy<int>> lr3(Lazy<int>::ready(1));
+    Lazy<int> bad([]() -> int { throw userError("bad"); });
+    EXPECT_THROW(K::setStrict(lr3, bad), IOException);
+    EXPECT_EQ(lr3.read().force(), 1);
+    K::set(lr3, bad)();
+    EXPECT_THROW(lr3.read().force(), IOException);
+}
+
+// $~! forces f x before the write for the other holders: a deferred result that fails writes
+// nothing (and abandons a transaction), while $~ stores it deferred.
+TEST(Keldra, StrictUpdatesForceDeferredResults) {
+    const auto failing = [](Lazy<int>) { return Lazy<int>([]() -> int { throw userError("f x"); }); };
+    const auto doubled = [](Lazy<int> x) { return Lazy<int>([x] { return x.force() * 2; }); };
+
+    TVar<Lazy<int>> t = newTVarIO(Lazy<int>::ready(1));
+    EXPECT_THROW(K::updateStrict(t, failing)(), IOException);
+    EXPECT_EQ(readTVarIO(t).force(), 1);
+    K::updateStrict(t, doubled)();
+    EXPECT_TRUE(readTVarIO(t).isEvaluated());
+    EXPECT_EQ(readTVarIO(t).force(), 2);
+    K::update(t, failing)();
+    EXPECT_THROW(readTVarIO(t).force(), IOException);
+
+    Lazy<int> held = Lazy<int>::ready(1);
+    int writes = 0;
+    auto v = K::makeKeldra([&] { return held; }, [&](Lazy<int> x) { return IO<Unit>([&, x] { ++writes; held = x; return Unit{}; }); });
+    EXPECT_THROW(K::updateStrict(v, failing)(), IOException);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(held.force(), 1);
+    K::updateStrict(v, doubled)();
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(held.isEvaluated());
+    EXPECT_EQ(held.force(), 2);
+    K::update(v, failing)();
+    EXPECT_EQ(writes, 2);
+    EXPECT_THROW(held.force(), IOException);
 }
 
 TEST(Keldra, ForeignPointers) {

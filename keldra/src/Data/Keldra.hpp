@@ -6,9 +6,14 @@
 //
 // Operators: get, `$=` is set, `$=!` setStrict, `$~` update, `$~!` updateStrict. C++ values
 // are computed when made, so an update computes its new value before it is stored: a
-// function that throws leaves every holder as it was. A reference holding Lazy<A> keeps the
-// new value deferred under update (the function runs on first demand).
+// function that throws leaves the holder as it was. A deferred value (Lazy<A>) stays deferred
+// under update and is forced by updateStrict: before it is written for every holder but an
+// IORef, which takes the deferred value in its atomic modification and forces it after, so
+// that a failing function leaves the reference holding the failing computation.
+//
+// contramap and contraReplace over a SettableKeldra come with this header.
 #include "Control/Monad/Trans/Class.hpp"
+#include "Data/Functor/Contravariant.hpp"
 #include "Foreign/ForeignPtr.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/IORef.hpp"
@@ -18,6 +23,7 @@
 
 #include <concepts>
 #include <functional>
+#include <type_traits>
 
 namespace qz::Data::Keldra {
 
@@ -35,9 +41,11 @@ struct SettableKeldra {
 template <class A>
 using GettableKeldra = IO<A>;
 
-template <class A>
-Keldra<A> makeKeldra(IO<A> getter, std::function<IO<Unit>(A)> setter) {
-    return {std::move(getter), std::move(setter)};
+// The value type is the getter's result unless given.
+template <class A = void, class G, class S>
+auto makeKeldra(G getter, S setter) {
+    using V = std::conditional_t<std::is_void_v<A>, std::decay_t<std::invoke_result_t<G&>>, A>;
+    return Keldra<V>{IO<V>(std::move(getter)), std::function<IO<Unit>(V)>(std::move(setter))};
 }
 template <class A>
 SettableKeldra<A> makeSettableKeldra(std::function<IO<Unit>(A)> setter) {
@@ -47,11 +55,13 @@ template <class A>
 GettableKeldra<A> makeGettableKeldra(IO<A> act) {
     return act;
 }
-// mapKeldra f g v: writes go through f into v; reads come out of v through g.
-template <class B, class A, class F, class G>
-Keldra<B> mapKeldra(F f, G g, Keldra<A> v) {
-    return {[get = v.getter, g = std::move(g)] { return B(g(get())); },
-            [set = v.setter, f = std::move(f)](B x) { return set(A(f(std::move(x)))); }};
+// mapKeldra f g v: writes go through f into v; reads come out of v through g. The new value
+// type is g's result unless given.
+template <class B = void, class A, class F, class G>
+auto mapKeldra(F f, G g, Keldra<A> v) {
+    using V = std::conditional_t<std::is_void_v<B>, std::decay_t<std::invoke_result_t<G&, A>>, B>;
+    return Keldra<V>{[get = v.getter, g = std::move(g)] { return V(g(get())); },
+                     [set = v.setter, f = std::move(f)](V x) { return set(A(f(std::move(x)))); }};
 }
 
 // A transaction read through `get`: STM actions and IO actions share one C++ type, so a
@@ -141,14 +151,31 @@ struct HasSetterInstance<qz::Foreign::ForeignPtr::ForeignPtr<A>> {
     }
 };
 
+namespace detail {
+// A value to its outermost constructor: a deferred one is computed (and one it defers to,
+// and so on); any other C++ value already is.
+template <class X>
+void forceValue(const X& x) {
+    if constexpr (requires { typename X::value_type; requires std::is_same_v<X, Lazy<typename X::value_type>>; })
+        forceValue(x.force());
+}
+} // namespace detail
+
 // HasUpdate: by default a read, then a write (no lock between them), for a holder that has
-// both.
+// both; the strict form forces the new value before the write, so a failure writes nothing.
 template <class H>
 struct HasUpdateInstance {
     template <class F>
         requires requires(const H& x) { HasGetterInstance<H>::get(x); }
     static void update(const H& h, F f) {
         HasSetterInstance<H>::set(h, f(HasGetterInstance<H>::get(h)));
+    }
+    template <class F>
+        requires requires(const H& x) { HasGetterInstance<H>::get(x); }
+    static void updateStrict(const H& h, F f) {
+        typename HasSetterInstance<H>::Value y(f(HasGetterInstance<H>::get(h)));
+        detail::forceValue(y);
+        HasSetterInstance<H>::set(h, std::move(y));
     }
 };
 // IORef: one atomic modification, f applied once however busy the reference is (a retried
@@ -168,11 +195,17 @@ struct HasUpdateInstance<IORef<Lazy<A>>> {
     static void update(const IORef<Lazy<A>>& r, F f) {
         r.atomicModify([&](const Lazy<A>& x) { return std::pair<Lazy<A>, Unit>(Lazy<A>([x, f] { return A(f(x.force())); }), Unit{}); });
     }
+    // The deferred new content is swapped in first and forced after, outside the modification:
+    // a function that throws raises here and leaves the reference holding the failing
+    // computation, which raises again when read and forced. f runs once, on that demand,
+    // however often a busy reference makes the modification retry.
     template <class F>
     static void updateStrict(const IORef<Lazy<A>>& r, F f) {
-        // Forced before it is stored: a function that throws leaves the reference as it was.
-        // Applied once, as for a plain reference.
-        r.atomicModifyOnce([&](const Lazy<A>& x) { return std::pair<Lazy<A>, Unit>(Lazy<A>::ready(A(f(x.force()))), Unit{}); });
+        const Lazy<A> fresh = r.atomicModify([&](const Lazy<A>& x) {
+            Lazy<A> next([x, f] { return A(f(x.force())); });
+            return std::pair<Lazy<A>, Lazy<A>>(next, next);
+        });
+        detail::forceValue(fresh);
     }
 };
 // A foreign pointer: the read and the write inside one keep-alive.
@@ -184,12 +217,21 @@ struct HasUpdateInstance<qz::Foreign::ForeignPtr::ForeignPtr<A>> {
         qz::Foreign::ForeignPtr::withForeignPtr(fp, [&f](A* p) { SI::poke(p, A(f(SI::peek(p)))); });
     }
 };
-// TVar: read, apply and write in one transaction.
+// TVar: read, apply and write in one transaction. The strict form forces the new value inside
+// it, so a failure abandons the transaction and the variable keeps its value.
 template <class A>
 struct HasUpdateInstance<TVar<A>> {
     template <class F>
     static void update(const TVar<A>& v, F f) {
         atomically([&] { writeTVar(v, A(f(readTVar(v)))); });
+    }
+    template <class F>
+    static void updateStrict(const TVar<A>& v, F f) {
+        atomically([&] {
+            A y(f(readTVar(v)));
+            detail::forceValue(y);
+            writeTVar(v, std::move(y));
+        });
     }
 };
 
@@ -242,7 +284,7 @@ auto update(H h, F f) {
         return Unit{};
     }));
 }
-// h $~! f: f's result is computed before it is stored.
+// h $~! f: f's result is forced before it is stored (after, for an IORef of deferred values).
 template <class M = IOm, class H, class F>
 auto updateStrict(H h, F f) {
     return T::liftIO<M>(IO<Unit>([h = std::move(h), f = std::move(f)] {

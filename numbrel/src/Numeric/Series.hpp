@@ -6,7 +6,9 @@
 // state): element k is value(next^k(s0)). Keeping the element apart from the advance lets `<$`
 // step a sequence without computing any of its elements. `Seq` is the template form, which the
 // special functions use so that their series compile to plain loops; `Sequence<A>` erases the
-// state type, and is also built from a state and one step function to (element, next state).
+// state type, and is also built from a state and one step function to (element, next state);
+// such a step yields the element as it advances, so `<$` over it runs the step (an element that
+// must stay uncomputed is a Lazy element).
 #include "Numeric/Numbrel/Constants.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
@@ -59,8 +61,10 @@ public:
           next(erasedNext<typename Q::State>(std::move(q.next))) {}
 
     // The sequence's own constructor: an initial state and a step function from a state to the
-    // pair (element, next state). Each state is stepped once, when its element or the state
-    // after it is first asked for, and the two share that step; stepping never changes a
+    // pair (element, next state). A state is stepped once, when its element or the state after
+    // it is first asked for, and the two share that step. The step is kept by the state object
+    // itself and a copy of the state starts unstepped, so each consumer (which starts from a
+    // copy) runs the step afresh and no result is kept between calls; stepping never changes a
     // state, so the sequence may be consumed any number of times, by any thread.
     template <class S, class Step>
         requires(!SequenceLike<S> && std::is_invocable_v<const Step&, const S&>)
@@ -71,18 +75,37 @@ public:
     std::function<std::any(const std::any&)> next;
 
 private:
-    // The step of a state, computed on first demand: the element and the next state.
+    // A state with its step, computed on first demand: the element and the next state.
+    // Copying gives an unstepped state (the step is not shared with the copy); moving keeps it.
     template <class S, class Step>
-    static auto stepped(S s0, std::shared_ptr<const Step> step) {
-        using Stepped = qz::Lazy<std::pair<A, S>>;
-        const auto at = [step](S s) {
-            return Stepped([step, s = std::move(s)] {
+    class Stepped {
+    public:
+        Stepped(std::shared_ptr<const Step> step, S s) : step_(std::move(step)), s_(std::move(s)), r_(stepAt(step_, s_)) {}
+        Stepped(const Stepped& o) : Stepped(o.step_, o.s_) {}
+        Stepped(Stepped&&) = default;
+        Stepped& operator=(const Stepped& o) { return *this = Stepped(o); }
+        Stepped& operator=(Stepped&&) = default;
+        ~Stepped() = default;
+
+        const A& element() const { return r_->first; }
+        Stepped after() const { return Stepped(step_, r_->second); }
+
+    private:
+        static qz::Lazy<std::pair<A, S>> stepAt(const std::shared_ptr<const Step>& step, const S& s) {
+            return qz::Lazy<std::pair<A, S>>([step, s] {
                 auto r = (*step)(s);
                 return std::pair<A, S>(A(std::move(std::get<0>(r))), S(std::move(std::get<1>(r))));
             });
-        };
-        return Seq{at(std::move(s0)), [](const Stepped& st) { return st->first; },
-                   [at](const Stepped& st) { return at(st->second); }};
+        }
+        std::shared_ptr<const Step> step_;
+        S s_;
+        qz::Lazy<std::pair<A, S>> r_;
+    };
+    template <class S, class Step>
+    static auto stepped(S s0, std::shared_ptr<const Step> step) {
+        using St = Stepped<S, Step>;
+        return Seq{St(std::move(step), std::move(s0)), [](const St& st) { return st.element(); },
+                   [](const St& st) { return st.after(); }};
     }
 
     // A state that is already erased (a sequence made from another Sequence's parts) is kept as
@@ -111,15 +134,21 @@ auto pure(A c) {
     return Seq{Unit{}, [c](const Unit&) { return c; }, [](const Unit&) { return Unit{}; }};
 }
 
-// x, x+1, x+1+1, ... (repeated sums, not x + k).
-template <class A>
+// x, x+1, x+1+1, ... (repeated sums, not x + k), with the element type's own 1 and addition. A
+// machine number's 1 is known at compile time, which keeps the step a constant in the loops
+// over doubles.
+template <qz::Num A>
 auto enumSequenceFrom(A x) {
-    return Seq{x, [](const A& s) { return s; }, [](const A& s) { return A(s + A(1)); }};
+    if constexpr (qz::MachineFloat<A> || qz::MachineInteger<A>)
+        return Seq{std::move(x), [](const A& s) { return s; }, [](const A& s) { return qz::plus(s, A(1)); }};
+    else
+        return Seq{std::move(x), [](const A& s) { return s; },
+                   [one = qz::fromInteger<A>(qz::NumDetail::Integer::IS(1))](const A& s) { return qz::plus(s, one); }};
 }
 
-template <class A>
+template <qz::Num A>
 auto enumSequenceFromStep(A x, A d) {
-    return Seq{x, [](const A& s) { return s; }, [d](const A& s) { return A(s + d); }};
+    return Seq{std::move(x), [](const A& s) { return s; }, [d = std::move(d)](const A& s) { return qz::plus(s, d); }};
 }
 
 // b0, f(b0, s0), f(f(b0, s0), s1), ...
@@ -170,57 +199,74 @@ auto before(Q1 a, Q2 b) {
                [na = a.next, nb = b.next](const S& st) { return S{na(st.first), nb(st.second)}; }};
 }
 
-// ---- Num and Fractional, element-wise
+// ---- Num and Fractional, element-wise, through the element type's own tables
+
+template <class Q1, class Q2>
+concept SameElements = SequenceLike<Q1> && SequenceLike<Q2> && std::is_same_v<ElementOf<Q1>, ElementOf<Q2>>;
 
 template <SequenceLike Q1, SequenceLike Q2>
+    requires SameElements<Q1, Q2> && qz::Num<ElementOf<Q1>>
 auto operator+(Q1 a, Q2 b) {
-    return liftA2([](const auto& x, const auto& y) { return x + y; }, std::move(a), std::move(b));
+    using A = ElementOf<Q1>;
+    return liftA2([](const A& x, const A& y) { return qz::plus(x, y); }, std::move(a), std::move(b));
 }
 template <SequenceLike Q1, SequenceLike Q2>
+    requires SameElements<Q1, Q2> && qz::Num<ElementOf<Q1>>
 auto operator-(Q1 a, Q2 b) {
-    return liftA2([](const auto& x, const auto& y) { return x - y; }, std::move(a), std::move(b));
+    using A = ElementOf<Q1>;
+    return liftA2([](const A& x, const A& y) { return qz::minus(x, y); }, std::move(a), std::move(b));
 }
 template <SequenceLike Q1, SequenceLike Q2>
+    requires SameElements<Q1, Q2> && qz::Num<ElementOf<Q1>>
 auto operator*(Q1 a, Q2 b) {
-    return liftA2([](const auto& x, const auto& y) { return x * y; }, std::move(a), std::move(b));
+    using A = ElementOf<Q1>;
+    return liftA2([](const A& x, const A& y) { return qz::times(x, y); }, std::move(a), std::move(b));
 }
 template <SequenceLike Q1, SequenceLike Q2>
+    requires SameElements<Q1, Q2> && qz::Fractional<ElementOf<Q1>>
 auto operator/(Q1 a, Q2 b) {
-    return liftA2([](const auto& x, const auto& y) { return x / y; }, std::move(a), std::move(b));
+    using A = ElementOf<Q1>;
+    return liftA2([](const A& x, const A& y) { return qz::divide(x, y); }, std::move(a), std::move(b));
 }
 // 0 - s, so a zero element of either sign becomes +0.
 template <SequenceLike Q>
+    requires qz::Num<ElementOf<Q>>
 auto negate(Q s) {
     using A = ElementOf<Q>;
-    return pure(A(0)) - std::move(s);
+    return pure(qz::fromInteger<A>(qz::NumDetail::Integer::IS(0))) - std::move(s);
 }
 template <SequenceLike Q>
+    requires qz::Num<ElementOf<Q>>
 auto operator-(Q s) {
     return negate(std::move(s));
 }
 template <SequenceLike Q>
+    requires qz::Num<ElementOf<Q>>
 auto abs(Q s) {
-    return fmap(
-        [](const auto& x) {
-            if constexpr (std::is_floating_point_v<std::decay_t<decltype(x)>>) return std::fabs(x);
-            else return x < 0 ? -x : x;
-        },
-        std::move(s));
+    using A = ElementOf<Q>;
+    return fmap([](const A& x) { return qz::abs(x); }, std::move(s));
 }
 template <SequenceLike Q>
+    requires qz::Num<ElementOf<Q>>
 auto signum(Q s) {
     using A = ElementOf<Q>;
-    return fmap([](const A& x) { return x > 0 ? A(1) : x < 0 ? A(-1) : x; }, std::move(s));
+    return fmap([](const A& x) { return qz::signum(x); }, std::move(s));
 }
 template <SequenceLike Q>
+    requires qz::Fractional<ElementOf<Q>>
 auto recip(Q s) {
     using A = ElementOf<Q>;
-    return fmap([](const A& x) { return A(1) / x; }, std::move(s));
+    return fmap([](const A& x) { return qz::recip(x); }, std::move(s));
 }
-// fromInteger / fromRational: the constant sequence of the converted number.
-template <class A, class N>
+// fromInteger / fromRational: the constant sequence of the converted number (an integral number
+// of any type goes through Integer, as fromIntegral does).
+template <qz::Num A, qz::Integral N>
 auto fromNumber(const N& n) {
-    return pure(A(n));
+    return pure(qz::fromIntegral<A>(n));
+}
+template <qz::Fractional A>
+auto fromNumber(const qz::NumDetail::Rational& r) {
+    return pure(qz::fromRational<A>(r));
 }
 
 // ---- Consumers
@@ -353,20 +399,14 @@ struct qz::NumInstance<qz::Numeric::Series::Sequence<A>> {
     static S minus(const S& a, const S& b) { return S(a - b); }
     static S times(const S& a, const S& b) { return S(a * b); }
     static S negate(const S& s) { return S(qz::Numeric::Series::negate(s)); }
-    static S abs(const S& s) {
-        return S(qz::Numeric::Series::fmap([](const A& x) { return qz::abs(x); }, s));
-    }
-    static S signum(const S& s) {
-        return S(qz::Numeric::Series::fmap([](const A& x) { return qz::signum(x); }, s));
-    }
-    static S fromInteger(const qz::NumDetail::Integer& n) { return S(qz::Numeric::Series::pure(qz::fromInteger<A>(n))); }
+    static S abs(const S& s) { return S(qz::Numeric::Series::abs(s)); }
+    static S signum(const S& s) { return S(qz::Numeric::Series::signum(s)); }
+    static S fromInteger(const qz::NumDetail::Integer& n) { return S(qz::Numeric::Series::fromNumber<A>(n)); }
 };
 template <qz::Fractional A>
 struct qz::FractionalInstance<qz::Numeric::Series::Sequence<A>> {
     using S = qz::Numeric::Series::Sequence<A>;
     static S divide(const S& a, const S& b) { return S(a / b); }
-    static S recip(const S& s) {
-        return S(qz::Numeric::Series::fmap([](const A& x) { return qz::recip(x); }, s));
-    }
-    static S fromRational(const qz::NumDetail::Rational& r) { return S(qz::Numeric::Series::pure(qz::fromRational<A>(r))); }
+    static S recip(const S& s) { return S(qz::Numeric::Series::recip(s)); }
+    static S fromRational(const qz::NumDetail::Rational& r) { return S(qz::Numeric::Series::fromNumber<A>(r)); }
 };
