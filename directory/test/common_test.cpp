@@ -4,6 +4,7 @@
 #include "System/Directory/Internal/Common.hpp"
 #include "System/Directory/Internal/Config.hpp"
 #include "System/File/OsPath/Internal.hpp"
+#include "qz/IO.hpp"
 #include "fixture.hpp"
 #include "qz/Thread.hpp"
 #include "qz_test/Support.hpp"
@@ -444,6 +445,14 @@ TEST_F(CopyHandleData, WithBinaryFileGivesTheActionsResult) {
         return std::string(buf, std::size_t(qz::System::IO::hGetBuf(h, buf, 4)));
     });
     EXPECT_EQ(got, "0123");
+    // An action f gives runs while the handle is still open.
+    std::string viaAction = withBinaryFile(path("src"), IOMode::ReadMode, [](const Handle& h) {
+        return qz::IO<std::string>([h] {
+            char buf[4];
+            return std::string(buf, std::size_t(qz::System::IO::hGetBuf(h, buf, 4)));
+        });
+    });
+    EXPECT_EQ(viaAction, "0123");
     // The handle is closed after the action, on success and when the action raises.
     Handle kept = withBinaryFile(path("src"), IOMode::ReadMode, [](const Handle& h) { return h; });
     EXPECT_FALSE(qz::System::IO::hIsOpen(kept));

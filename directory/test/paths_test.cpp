@@ -1,5 +1,6 @@
 // Absolute, canonical and relative paths, the working directory and listings.
 #include "System/Directory/OsPath.hpp"
+#include "qz/IO.hpp"
 #include "fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,22 @@ TEST_F(Paths, WithCurrentDirectoryComesBackOnEveryExit) {
     EXPECT_EQ(str(D::getCurrentDirectory()), real);
     D::setCurrentDirectory(path("in"));
     EXPECT_EQ(str(D::getCurrentDirectory()), real + "/in");
+}
+
+// An action the callable gives is run inside the directory, once, and its value handed back.
+TEST_F(Paths, WithCurrentDirectoryRunsTheActionItIsGiven) {
+    mkdir("in");
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    int runs = 0;
+    std::string inside = D::withCurrentDirectory(path("in"), [&runs] {
+        return qz::IO<std::string>([&runs] {
+            ++runs;
+            return str(D::getCurrentDirectory());
+        });
+    });
+    EXPECT_EQ(inside, real + "/in");
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(str(D::getCurrentDirectory()), real);
 }
 
 TEST_F(Paths, ListingsKeepOrDropTheDotEntries) {

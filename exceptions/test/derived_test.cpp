@@ -2,6 +2,7 @@
 #include "Control/Monad/Catch.hpp"
 #include "Control/Monad/Catch/Pure.hpp"
 #include "Control/Monad/RWS/Class.hpp"
+#include "Control/Monad/Trans/State/Strict.hpp"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,26 @@ TEST(PureCatch, FoldingOverListsAndMany) {
     n = 5;
     EXPECT_TRUE(Pure::runCatchT(Pure::some(step))().isLeft());
     (void)sizeof(CIO);
+}
+
+// Over a monad that branches, each branch of many keeps the values of its own path.
+TEST(PureCatch, ManyKeepsEachBranchsValues) {
+    namespace SC = qz::Control::Monad::State::Class;
+    using ST = Tr::State::Strict::StateTm<int, Tr::ListM>;
+    using C = Pure::CatchTm<ST>;
+    auto v = C::bind(SC::get<C>(), [](int s) {
+        if (s >= 2) return throwM<C, int>(userError("end"));
+        return C::bind(Tr::lift<C>(Tr::lift<ST>(std::vector<int>{s * 10, s * 10 + 1})),
+                       [s](int x) { return C::bind(SC::put<C>(s + 1), [x](Unit) { return C::pure(x); }); });
+    });
+    auto rs = Tr::State::Strict::runStateT(Pure::runCatchT(qz::many(v)), 0);
+    std::vector<std::vector<int>> got;
+    for (const auto& [r, s] : rs) {
+        ASSERT_TRUE(r.isRight());
+        EXPECT_EQ(s, 2);
+        got.push_back(r.right());
+    }
+    EXPECT_EQ(got, (std::vector<std::vector<int>>{{0, 10}, {0, 11}, {1, 10}, {1, 11}}));
 }
 
 TEST(PureCatch, CarriesStateReaderAndWriter) {

@@ -2,6 +2,7 @@
 #include "test_util.hpp"
 
 #include <cmath>
+#include <tuple>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -244,6 +245,12 @@ TEST(IncompleteBeta, NonFiniteShapesStop) {
     EXPECT_TRUE(std::isnan(incompleteBetaWorker(0, inf, 2, 0.5)));
     EXPECT_TRUE(std::isnan(incompleteBetaWorker(0, nan_, 2, 0.5)));
     EXPECT_TRUE(std::isnan(incompleteBetaWorker(0, 2, inf, 0.5)));
+    // Shapes large enough for the approximation, one or both infinite.
+    for (auto [p, q, x] : {std::tuple{inf, 5000.0, 0.5}, std::tuple{inf, inf, 0.5}, std::tuple{5000.0, inf, 0.3}}) {
+        SCOPED_TRACE(testing::Message() << p << " " << q << " " << x);
+        EXPECT_TRUE(std::isnan(incompleteBetaApprox(0, p, q, x)));
+        EXPECT_TRUE(std::isnan(incompleteBeta(p, q, x)));
+    }
 }
 
 TEST(Factorial, Table) {

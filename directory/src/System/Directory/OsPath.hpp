@@ -14,6 +14,7 @@
 #include "Orvik/Num/Integer.hpp"
 #include "System/Directory/Internal/Common.hpp"
 #include "System/Directory/Internal/Config.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
@@ -74,7 +75,7 @@ OsPath makeRelativeToCurrentDirectory(const OsPath& p);
 OsPath getCurrentDirectory();
 void setCurrentDirectory(const OsPath& dir);
 template <class F>
-auto withCurrentDirectory(const OsPath& dir, F&& action) -> std::invoke_result_t<F&>;
+auto withCurrentDirectory(const OsPath& dir, F&& action) -> qz::CallAndRunResult<F&>;
 std::vector<OsPath> getDirectoryContents(const OsPath& dir);
 std::vector<OsPath> listDirectory(const OsPath& dir);
 
@@ -144,28 +145,30 @@ namespace detail {
 void leaveDirectory(const OsPath& old);
 } // namespace detail
 
+// An action the callable gives (an IO) is run inside the directory, as the callable is.
 template <class F>
-auto withCurrentDirectory(const OsPath& dir, F&& action) -> std::invoke_result_t<F&> {
+auto withCurrentDirectory(const OsPath& dir, F&& action) -> qz::CallAndRunResult<F&> {
+    using R = qz::CallAndRunResult<F&>;
     OsPath old = getCurrentDirectory();
     // As a bracket: the way back is taken on every exit, and a failure to take it replaces the
     // action's result or exception.
     auto body = [&]() -> decltype(auto) {
         try {
             setCurrentDirectory(dir);
-            return action();
+            return qz::callAndRun(action);
         } catch (...) {
             detail::leaveDirectory(old);
             throw;
         }
     };
-    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+    if constexpr (std::is_void_v<R>) {
         body();
         detail::leaveDirectory(old);
-    } else if constexpr (std::is_reference_v<std::invoke_result_t<F&>>) {
+    } else if constexpr (std::is_reference_v<R>) {
         // A reference the action gives stays that reference, not one to a local copy.
         decltype(auto) r = body();
         detail::leaveDirectory(old);
-        return static_cast<std::invoke_result_t<F&>>(r);
+        return static_cast<R>(r);
     } else {
         auto r = body();
         detail::leaveDirectory(old);

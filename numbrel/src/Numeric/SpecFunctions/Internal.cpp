@@ -483,7 +483,12 @@ double incompleteBetaScaled(double p, double q, double x) noexcept {
     const double s = p + q;
     // Shapes so large that p + q overflows spread the density over far less than one step of
     // x; a quarter of each has the same mean and still does.
-    if (s == m_pos_inf) return incompleteBetaScaled(p * 0.25, q * 0.25, x);
+    if (s == m_pos_inf) {
+        // An infinite shape stays infinite when quartered: the quadrature's arithmetic then
+        // gives NaN, which is the answer.
+        if (std::isinf(p) || std::isinf(q)) return std::numeric_limits<double>::quiet_NaN();
+        return incompleteBetaScaled(p * 0.25, q * 0.25, x);
+    }
     // What rounding dropped from p + q, so that D is measured from the exact mean.
     const double sp = s - p;
     const double sLow = (p - (s - sp)) + (q - sp);

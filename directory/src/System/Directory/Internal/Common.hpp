@@ -18,6 +18,7 @@
 #include "qz/Monad.hpp"
 #include "qz/IO.hpp"
 #include "qz/Read.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
@@ -390,9 +391,10 @@ void copyHandleData(const Handle& from, const Handle& to);
 
 // Opens the path (close-on-exec) in the mode, runs f on the handle and closes it on every exit;
 // f's result is the result. When f raises, a failure of the close is dropped for f's exception.
+// An action f gives (an IO) is run while the handle is open.
 template <class F>
-auto withBinaryFile(const OsPath& p, IOMode m, F&& f) -> std::invoke_result_t<F&, const Handle&> {
-    using R = std::invoke_result_t<F&, const Handle&>;
+auto withBinaryFile(const OsPath& p, IOMode m, F&& f) -> qz::CallAndRunResult<F&, const Handle&> {
+    using R = qz::CallAndRunResult<F&, const Handle&>;
     const Handle h = System::File::OsPath::Internal::openFileWithCloseOnExec(p, m);
     auto closeAfterFailure = [&h] {
         try {
@@ -402,7 +404,7 @@ auto withBinaryFile(const OsPath& p, IOMode m, F&& f) -> std::invoke_result_t<F&
     };
     if constexpr (std::is_void_v<R>) {
         try {
-            f(h);
+            qz::callAndRun(f, h);
         } catch (...) {
             closeAfterFailure();
             throw;
@@ -411,7 +413,7 @@ auto withBinaryFile(const OsPath& p, IOMode m, F&& f) -> std::invoke_result_t<F&
     } else {
         std::optional<R> r;
         try {
-            r.emplace(f(h));
+            r.emplace(qz::callAndRun(f, h));
         } catch (...) {
             closeAfterFailure();
             throw;

@@ -100,19 +100,26 @@ CatchT<M, A> alt(CatchT<M, A> x, CatchT<M, A> y) {
 template <class M, class A>
 CatchT<M, std::vector<A>> many(CatchT<M, A> v) {
     using L = std::vector<A>;
-    // One step per run of v, each bound to the next; the values gather in one shared list.
+    // One step per run of v, each bound to the next; the values gather in one shared list, of
+    // which a step owns the first n. A monad that calls a continuation more than once (a list)
+    // branches there: a branch that finds the list grown past its n by another copies its n.
     struct Loop {
         CatchT<M, A> v;
-        App<M, Either<SomeExceptionValue, L>> operator()(std::shared_ptr<L> acc) const {
-            return qz::MonadInstance<M>::bind(v.runCatchT, [self = *this, acc](Either<SomeExceptionValue, A> o) {
-                if (o.isLeft()) return qz::pure<M>(Either<SomeExceptionValue, L>(Right<L>{std::move(*acc)}));
-                acc->push_back(std::move(o.right()));
-                return self(acc);
+        App<M, Either<SomeExceptionValue, L>> operator()(std::shared_ptr<L> acc, std::size_t n) const {
+            return qz::MonadInstance<M>::bind(v.runCatchT, [self = *this, acc, n](Either<SomeExceptionValue, A> o) {
+                if (o.isLeft()) {
+                    if constexpr (BindsAtOnce<M>) return qz::pure<M>(Either<SomeExceptionValue, L>(Right<L>{std::move(*acc)}));
+                    else return qz::pure<M>(Either<SomeExceptionValue, L>(Right<L>{L(acc->begin(), acc->begin() + std::ptrdiff_t(n))}));
+                }
+                std::shared_ptr<L> mine = acc;
+                if (mine->size() != n) mine = std::make_shared<L>(acc->begin(), acc->begin() + std::ptrdiff_t(n));
+                mine->push_back(std::move(o.right()));
+                return self(std::move(mine), n + 1);
             });
         }
     };
     // A fresh list for every run of the action.
-    return {qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [loop = Loop{std::move(v)}](Unit) { return loop(std::make_shared<L>()); })};
+    return {qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [loop = Loop{std::move(v)}](Unit) { return loop(std::make_shared<L>(), 0); })};
 }
 // some v: at least one value; fails with v's first exception when v fails at once.
 template <class M, class A>
