@@ -2,6 +2,7 @@
 // underscore checks.
 #include "Foreign/Marshal.hpp"
 #include "qz/Exception.hpp"
+#include "qz/IO.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,15 @@ TEST(Marshal, OptionalValuesGiveNullWithoutCallingTheFunction) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(maybePeek(peek, p), std::optional<std::int32_t>(3));
     EXPECT_EQ(calls, 2);
+    // An action the function gives is run, once, and its value kept.
+    auto peekIO = [&](std::int32_t* q) {
+        return qz::IO<std::int32_t>([&calls, q] {
+            ++calls;
+            return *q;
+        });
+    };
+    EXPECT_EQ(maybePeek(peekIO, p), std::optional<std::int32_t>(3));
+    EXPECT_EQ(calls, 3);
     Foreign::Marshal::free(p);
 }
 

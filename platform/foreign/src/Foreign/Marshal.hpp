@@ -335,11 +335,12 @@ auto maybeWith(F f) {
         return f(*x, k);
     };
 }
-// maybePeek f p: nothing for the null pointer (f not called), else f(p).
+// maybePeek f p: nothing for the null pointer (f not called), else f(p) (an action f gives is
+// run, as the other direct forms run theirs).
 template <class F, class T>
-auto maybePeek(F&& f, T* p) -> std::optional<std::decay_t<std::invoke_result_t<F&, T*>>> {
+auto maybePeek(F&& f, T* p) -> std::optional<std::decay_t<qz::CallAndRunResult<F&, T*>>> {
     if (!p) return std::nullopt;
-    return f(p);
+    return qz::callAndRun(f, p);
 }
 
 } // namespace qz::Foreign::Marshal

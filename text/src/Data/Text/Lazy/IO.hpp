@@ -7,8 +7,7 @@
 // is first demanded, once, whichever thread asks. At end of input the handle is closed (a
 // carriage return held back in CRLF mode comes as a last chunk of its own); a read error
 // closes it too and is raised, named "hGetContents", where the text reaches it. A handle its
-// owner closes before the text is read to the end makes the next demand raise "delayed read on
-// closed handle" rather than end the text early. An unfinished read's handle closes with the
+// owner closes before the text is read to the end ends the text there. An unfinished read's handle closes with the
 // last reference to its text.
 //
 // Writing walks the text chunk by chunk, demanding each only once the one before has been
