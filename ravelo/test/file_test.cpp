@@ -1,17 +1,21 @@
 // Durable and atomic writers on the real file system, both routes (unnamed and visible
 // temporary files), with the descriptor layer under them.
 #include "Ravelo/IO/File.hpp"
+#include "Control/Monad/Trans/Reader.hpp"
 #include "fixtures.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <type_traits>
@@ -165,7 +169,7 @@ TEST_P(Writers, AnUnsupportedErrorOfTheActionRetriesOnAVisibleFile) {
             form(p, IOMode::ReadWriteMode, act);
             ASSERT_EQ(names.size(), 2u);
             EXPECT_EQ(names[0], "openAnonymousTempFileFromDir - " + p);
-            EXPECT_NE(names[1].find(".u"), std::string::npos) << names[1];
+            EXPECT_EQ(names[1].rfind(dir.at(".u" + std::to_string(i - 1)), 0), 0u) << names[1];
             // The second run starts again from the old bytes, not from the first run's.
             EXPECT_EQ(contents(p), "Xbc");
             EXPECT_EQ(modeOf(p), mode_t(0640));
@@ -347,6 +351,104 @@ TEST(Files, FlagBits) {
     EXPECT_EQ(ravelo_s_irusr(), 0400);
     EXPECT_EQ(ravelo_s_iwusr(), 0200);
     static_assert(std::is_same_v<decltype(ravelo_s_irusr()), std::int32_t>);
+}
+
+// The constants are C functions under their own names, for callers in any language; the typed
+// forms read the same values.
+TEST(Files, ConstantsAreCFunctions) {
+    struct Case {
+        const char* symbol;
+        std::int32_t value;
+        std::int32_t typed;
+    } cases[] = {
+        {"ravelo_o_tmpfile", 020200000, ravelo_o_tmpfile().value},
+        {"ravelo_at_fdcwd", -100, ravelo_at_fdcwd().unCAt},
+        {"ravelo_at_symlink_follow", 0x400, ravelo_at_symlink_follow().unCAt},
+        {"ravelo_s_irusr", 0400, ravelo_s_irusr()},
+        {"ravelo_s_iwusr", 0200, ravelo_s_iwusr()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        void* f = ::dlsym(RTLD_DEFAULT, c.symbol);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::int32_t (*)()>(f)(), c.value);
+        EXPECT_EQ(c.typed, c.value);
+    }
+    static_assert(std::is_same_v<decltype(ravelo_o_tmpfile()), CFlag>);
+    static_assert(std::is_same_v<decltype(ravelo_at_fdcwd()), CAt>);
+    static_assert(std::is_same_v<decltype(ravelo_at_symlink_follow()), CAt>);
+}
+
+namespace RT = qz::Control::Monad::Trans::Reader;
+using RIO = RT::ReaderTm<std::string, IOm>;
+using RAction = std::function<RT::ReaderT<std::string, IOm, Int>(const Handle&)>;
+
+// The with-forms of File are Posix's own, the monadic ones included.
+static_assert(&qz::Ravelo::IO::File::withBinaryFileDurable<RIO, RAction> == &Posix::withBinaryFileDurable<RIO, RAction>);
+static_assert(&qz::Ravelo::IO::File::withBinaryFileDurableAtomic<RIO, RAction> == &Posix::withBinaryFileDurableAtomic<RIO, RAction>);
+static_assert(&qz::Ravelo::IO::File::withBinaryFileAtomic<RIO, RAction> == &Posix::withBinaryFileAtomic<RIO, RAction>);
+
+// Each monadic with-form writes what the caller's action of the monad writes and gives its
+// result, and on a failing action leaves the target as it was.
+TEST_P(Writers, MonadicFormsRunTheActionInTheirMonad) {
+    using Form = std::function<RT::ReaderT<std::string, IOm, Int>(std::string, IOMode, RAction)>;
+    const Form forms[] = {
+        [](std::string p, IOMode m, RAction a) { return Posix::withBinaryFileDurable<RIO>(std::move(p), m, std::move(a)); },
+        [](std::string p, IOMode m, RAction a) { return Posix::withBinaryFileDurableAtomic<RIO>(std::move(p), m, std::move(a)); },
+        [](std::string p, IOMode m, RAction a) { return Posix::withBinaryFileAtomic<RIO>(std::move(p), m, std::move(a)); },
+    };
+    RAction writeEnv = [](const Handle& h) {
+        return RT::ReaderT<std::string, IOm, Int>{[h](const std::string& env) {
+            return qz::IO<Int>{[h, env] {
+                write(h, env);
+                return Int(env.size());
+            }};
+        }};
+    };
+    RAction raise = [](const Handle&) {
+        return RT::ReaderT<std::string, IOm, Int>{[](const std::string& env) { return qz::IO<Int>{[env]() -> Int { throw userError(env); }}; }};
+    };
+    int i = 0;
+    for (const Form& form : forms) {
+        SCOPED_TRACE(i);
+        const std::string p = dir.at("m" + std::to_string(i++));
+        put(p, "abc");
+        EXPECT_EQ(RT::runReaderT(form(p, IOMode::AppendMode, writeEnv), std::string("de"))(), 2);
+        EXPECT_EQ(contents(p), "abcde");
+        EXPECT_THROW(RT::runReaderT(form(p, IOMode::WriteMode, raise), std::string("boom"))(), IOException);
+        if (i > 1) {
+            EXPECT_EQ(contents(p), "abcde"); // the atomic forms never touched it
+        }
+        EXPECT_EQ(dir.entries().size(), std::size_t(i));
+    }
+}
+
+// On the visible route the handle goes by the temporary file's path in the target's directory,
+// a bare target's temporary file by "./" and its name.
+TEST(Files, VisibleTemporaryHandlesAreNamedByTheirPaths) {
+    TempDir dir;
+    Posix::detail::forceTmpfileUnsupported(true);
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+    const std::function<void(const std::string&, const HandleAction&)> forms[] = {
+        [](const std::string& p, const HandleAction& a) { withBinaryFileDurableAtomic(p, IOMode::WriteMode, a); },
+        [](const std::string& p, const HandleAction& a) { withBinaryFileAtomic(p, IOMode::WriteMode, a); },
+    };
+    struct Case {
+        std::string target, prefix;
+    } cases[] = {{dir.at("v.bin"), dir.at(".v.bin")}, {"b.bin", "./.b.bin"}};
+    for (const auto& form : forms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.target);
+            std::string name;
+            form(c.target, [&](const Handle& h) { name = h.name(); });
+            EXPECT_TRUE(std::regex_match(name, std::regex(std::regex_replace(c.prefix, std::regex("\\."), "\\.") + "[0-9a-f]{16}\\.tmp")))
+                << name;
+        }
+    }
+    EXPECT_EQ(::chdir(old), 0);
+    Posix::detail::forceTmpfileUnsupported(false);
 }
 
 // The descriptor's function gives its result through withHandleFd, values and actions alike.

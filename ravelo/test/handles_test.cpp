@@ -68,6 +68,8 @@ TEST(Handles, SizesAndPositionsAreBigIntegers) {
         {"hSeek", [&] { RIO::hSeek(h, SeekMode::AbsoluteSeek, huge); }},
         {"hSeek", [&] { RIO::hSeek(h, SeekMode::RelativeSeek, -huge); }},
     };
+    // The refusal reads as the handle layer's own bad-argument errors on that handle do: the
+    // file's path in front, the handle's name kept.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
         try {
@@ -76,7 +78,16 @@ TEST(Handles, SizesAndPositionsAreBigIntegers) {
         } catch (const IOException& e) {
             EXPECT_EQ(e.location(), c.op);
             EXPECT_EQ(e.type(), IOErrorType::InvalidArgument);
+            EXPECT_EQ(std::string(e.what()), dir.at("f") + ": " + c.op + ": invalid argument (Invalid argument)");
+            EXPECT_EQ(e.path(), std::optional<std::string>(dir.at("f")));
+            EXPECT_EQ(e.handle(), std::optional<std::string>(h.name()));
         }
+    }
+    try {
+        System::IO::hSetFileSize(h, -1);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const IOException& e) {
+        EXPECT_EQ(std::string(e.what()), dir.at("f") + ": hSetFileSize: invalid argument (negative size)");
     }
     EXPECT_EQ(RIO::hFileSize(h), Integer(4));
     EXPECT_EQ(RIO::hTell(h), Integer(10));

@@ -1,5 +1,8 @@
 #include "Ravelo/IO.hpp"
 
+#include "System/IO/Internals.hpp"
+
+#include <cerrno>
 #include <time.h>
 
 extern "C" {
@@ -13,6 +16,10 @@ double ravelo_gettime() {
 }
 
 namespace qz::Ravelo::IO {
+void detail::refuseOffset(const char* op, const System::IO::Handle& h) {
+    throw IOException::fromErrno(op, EINVAL, h.state().path, h.name());
+}
+
 double getMonotonicTime() {
     static const bool initted = (ravelo_inittime(), true);
     (void)initted;

@@ -8,7 +8,6 @@
 #include "qz/Exception.hpp"
 #include "qz/RunAction.hpp"
 
-#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -35,9 +34,11 @@ using System::IO::openFile;
 
 namespace detail {
 // A size or offset as the handle layer takes it. One that no file offset can hold is refused
-// rather than wrapped round to one that fits (2^64 would otherwise truncate a file to nothing).
+// rather than wrapped round to one that fits (2^64 would otherwise truncate a file to nothing),
+// with the error the handle layer itself raises for a bad argument on that handle.
+[[noreturn]] void refuseOffset(const char* op, const System::IO::Handle& h);
 inline Int fileOffset(const char* op, const System::IO::Handle& h, const Integer& n) {
-    if (!n.isIS()) throw IOException::fromErrno(op, EINVAL, std::nullopt, h.name());
+    if (!n.isIS()) refuseOffset(op, h);
     return n.smallInt();
 }
 } // namespace detail

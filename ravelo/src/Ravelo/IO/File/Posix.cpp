@@ -265,7 +265,11 @@ void writeThroughVisible(const Place& p, const std::string& path, IOMode mode, c
     auto [tmp, reserved] = reserveVisible(p, name);
     RemoveOnFailure guard{p, tmp};
     ::close(reserved);
-    Handle h = p.dir ? openFileFromDir(*p.dir, tmp, mode) : System::IO::openBinaryFile(p.at(tmp), mode);
+    // The handle goes by the temporary file's path in the target's directory, so that its
+    // errors say where the file is.
+    const std::string dir = directoryOf(path);
+    const std::string tmpPath = (dir.back() == '/' ? dir : dir + "/") + tmp;
+    Handle h = p.dir ? openFileFromDir(*p.dir, tmpPath, mode) : System::IO::openBinaryFile(tmpPath, mode);
     auto body = [&](const Handle& hh) {
         std::optional<mode_t> old = copyOldContents(mode, path, hh);
         act(hh);
@@ -297,17 +301,19 @@ std::string showsPrecCAt(int d, CAt a) {
     return d >= 11 ? "(" + s + ")" : s;
 }
 
-CFlag ravelo_o_tmpfile() {
+extern "C" {
+std::int32_t cbits::ravelo_o_tmpfile() {
 #ifdef O_TMPFILE
-    return {O_TMPFILE};
+    return O_TMPFILE;
 #else
-    return {0};
+    return 0;
 #endif
 }
-CAt ravelo_at_fdcwd() { return {AT_FDCWD}; }
-CAt ravelo_at_symlink_follow() { return {AT_SYMLINK_FOLLOW}; }
-std::int32_t ravelo_s_irusr() { return S_IRUSR; }
-std::int32_t ravelo_s_iwusr() { return S_IWUSR; }
+std::int32_t cbits::ravelo_at_fdcwd() { return AT_FDCWD; }
+std::int32_t cbits::ravelo_at_symlink_follow() { return AT_SYMLINK_FOLLOW; }
+std::int32_t cbits::ravelo_s_irusr() { return S_IRUSR; }
+std::int32_t cbits::ravelo_s_iwusr() { return S_IWUSR; }
+}
 CFlag read_flags() { return {flagsForMode(IOMode::ReadMode)}; }
 
 bool tmpfileUnsupported() {

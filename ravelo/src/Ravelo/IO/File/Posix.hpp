@@ -61,13 +61,22 @@ std::string showsPrecCFlag(int d, CFlag f);
 // "CAt {unCAt = -100}", parenthesised at precedence 11 or more.
 std::string showsPrecCAt(int d, CAt a);
 
-CFlag ravelo_o_tmpfile();
-CAt ravelo_at_fdcwd();
-CAt ravelo_at_symlink_follow();
+// The platform's constants, as C functions so that code in any language can ask for them; the
+// flag is 0 where the platform has no unnamed temporary files.
+namespace cbits {
+extern "C" std::int32_t ravelo_o_tmpfile();
+extern "C" std::int32_t ravelo_at_fdcwd();
+extern "C" std::int32_t ravelo_at_symlink_follow();
+extern "C" std::int32_t ravelo_s_irusr();
+extern "C" std::int32_t ravelo_s_iwusr();
+} // namespace cbits
+inline CFlag ravelo_o_tmpfile() { return {cbits::ravelo_o_tmpfile()}; }
+inline CAt ravelo_at_fdcwd() { return {cbits::ravelo_at_fdcwd()}; }
+inline CAt ravelo_at_symlink_follow() { return {cbits::ravelo_at_symlink_follow()}; }
 // Owner read and owner write permission bits (0o400, 0o200); together the mode of an unnamed
 // temporary file.
-std::int32_t ravelo_s_irusr();
-std::int32_t ravelo_s_iwusr();
+using cbits::ravelo_s_irusr;
+using cbits::ravelo_s_iwusr;
 // The flags a read-mode open uses: no controlling terminal, read only.
 CFlag read_flags();
 // Whether unnamed temporary files are unknown to the platform (or forced off, for tests).
@@ -179,6 +188,29 @@ auto withBinaryFileDurableAtomic(const std::string& path, IOMode mode, F&& f) {
 template <class F>
 auto withBinaryFileAtomic(const std::string& path, IOMode mode, F&& f) {
     return detail::withResult(&withBinaryFileAtomic_, path, mode, f);
+}
+
+// The same three in any monad that can run its actions in input/output: f yields an action of M.
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withBinaryFileDurable(std::string path, IOMode mode, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), mode, f = std::move(f)](const auto& run) {
+        return withBinaryFileDurable(path, mode, qz::valueResult([&](const Handle& h) { return run(f(h))(); }));
+    });
+}
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withBinaryFileDurableAtomic(std::string path, IOMode mode, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), mode, f = std::move(f)](const auto& run) {
+        return withBinaryFileDurableAtomic(path, mode, qz::valueResult([&](const Handle& h) { return run(f(h))(); }));
+    });
+}
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withBinaryFileAtomic(std::string path, IOMode mode, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([path = std::move(path), mode, f = std::move(f)](const auto& run) {
+        return withBinaryFileAtomic(path, mode, qz::valueResult([&](const Handle& h) { return run(f(h))(); }));
+    });
 }
 
 } // namespace qz::Ravelo::IO::File::Posix
