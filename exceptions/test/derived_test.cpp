@@ -226,9 +226,10 @@ TEST(PureCatch, ManyKeepsEachBranchsValues) {
     });
     auto rs = Tr::State::Strict::runStateT(Pure::runCatchT(qz::many(v)), 0);
     std::vector<std::vector<int>> got;
-    for (const auto& [r, s] : rs) {
+    for (const auto& [rc, sc] : rs) {
+        const auto& r = Tr::forceCell(rc);
         ASSERT_TRUE(r.isRight());
-        EXPECT_EQ(s, 2);
+        EXPECT_EQ(Tr::forceCell(sc), 2);
         got.push_back(r.right());
     }
     EXPECT_EQ(got, (std::vector<std::vector<int>>{{0, 10}, {0, 11}, {1, 10}, {1, 11}}));
