@@ -121,14 +121,15 @@ TEST(StrictElem, AdjustAlterUpdate) {
     EXPECT_TRUE(evaluated(u, k(1, 1)));
 }
 
-// The identity tests see a stored qz::Lazy as the very value once it is computed: a copy of the
-// handle is the same object. A stored value still pending is not, so the result is rebuilt.
+// The identity tests see a stored qz::Lazy and its copies as one object, computed or not, and
+// never compute it. A strict alter of a value still pending computes it, and rebuilds.
 TEST(StrictElem, StoredLazyValuesAreTheSameObjectOnceComputed) {
     LV v = ready(5);
     LV p = pending(6);
     EXPECT_TRUE(ptrEq(LV(v), v));
     EXPECT_FALSE(ptrEq(ready(5), v));
-    EXPECT_FALSE(ptrEq(LV(p), p));
+    EXPECT_TRUE(ptrEq(LV(p), p));
+    EXPECT_FALSE(p.isEvaluated());
     ML m = insert(k(2, 2), p, insert(k(1, 1), v, ML()));
     auto same = [](const std::optional<LV>& old) { return old; };
     EXPECT_EQ(S::alter(same, k(1, 1), m).node(), m.node());
