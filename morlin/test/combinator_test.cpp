@@ -195,7 +195,7 @@ TEST(Combinator, Permutations) {
     }
     EXPECT_EQ(parsed(Perm::permute(d), "x"), "(line 1, column 1):\nunexpected \"x\"\nexpecting \"c\", \"b\" or \"a\"");
     EXPECT_FALSE(runOn(Perm::permute(d), "aa").ok);
-    auto opt = Perm::addOpt(Perm::addOpt(Perm::permOpt(f, Char(U'1'), ch(U'a')), Char(U'2'), ch(U'b')), Char(U'3'), ch(U'c'));
+    auto opt = Perm::addOpt(Perm::addOpt(Perm::permOpt(f, std::pair(Char(U'1'), ch(U'a'))), std::pair(Char(U'2'), ch(U'b'))), std::pair(Char(U'3'), ch(U'c')));
     auto none = runOn(Perm::permute(opt), "x");
     EXPECT_FALSE(none.consumed);
     EXPECT_EQ(n(*none.value), "123");
@@ -206,7 +206,7 @@ TEST(Combinator, Permutations) {
     EXPECT_EQ(n(*twice.value), "a23");
     EXPECT_EQ(twice.rest(), "a");
     // A required element removes the default.
-    auto req = Perm::addReq(Perm::addOpt(Perm::permOpt([](Char a, Char b, Char c) { return String{a, b, c}; }, Char(U'1'), ch(U'a')), Char(U'2'), ch(U'b')), ch(U'c'));
+    auto req = Perm::addReq(Perm::addopt(Perm::permOpt(f, std::pair(Char(U'1'), ch(U'a'))), Char(U'2'), ch(U'b')), ch(U'c'));
     EXPECT_FALSE(runOn(Perm::permute(req), "").ok);
     auto one = Perm::permReq([](Char a) { return Int(a); }, ch(U'z'));
     EXPECT_EQ(*runOn(Perm::permute(one), "z").value, Int(U'z'));

@@ -4,7 +4,10 @@
 
 namespace qz::Text::Morlin::Combinator {
 
-void traceLine(const String& line) { Debug::Trace::trace(line); }
+void traceLine(const String& line) {
+    if (Prim::runningForMessages()) return;
+    Debug::Trace::trace(line);
+}
 
 #define QZ_MORLIN_INSTANCE template
 #include "Text/Morlin/Internal/CombinatorInstances.inc"

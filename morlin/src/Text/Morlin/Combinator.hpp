@@ -475,10 +475,7 @@ MorlinT<S, U, M, Unit> parserTrace(String label) {
         traceLine(*lbl + U": " + shown);
         return Prim::then_(Prim::try_(eof<S, U, M>()), Prim::parserFail<S, U, M, Unit>(shown));
     });
-    auto p = parserPlus(Prim::try_(std::move(attempt)), parserReturn<S, U, M>(Unit{}));
-    // Only the continuation form: a direct run may run again to read a failure's messages,
-    // and the trace is written once.
-    return MorlinT<S, U, M, Unit>([p](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, Unit>& k) { return p(st, k); });
+    return parserPlus(Prim::try_(std::move(attempt)), parserReturn<S, U, M>(Unit{}));
 }
 
 // parserTrace, then p; when p fails without consuming, the notice "<label> backtracked",
@@ -489,7 +486,8 @@ MorlinT<S, U, M, A> parserTraced(String label, MorlinT<S, U, M, A> p) {
     auto lbl = std::make_shared<const String>(label);
     auto fail = Prim::parserFail<S, U, M, A>(label);
     MorlinT<S, U, M, A> f([noticed, lbl, fail](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) {
-        if (!noticed->exchange(true)) traceLine(*lbl + U" backtracked");
+        // A run made again only for its messages leaves the notice to the run it repeats.
+        if (!Prim::runningForMessages() && !noticed->exchange(true)) traceLine(*lbl + U" backtracked");
         return fail(st, k);
     });
     return Prim::then_(parserTrace<S, U, M>(std::move(label)), parserPlus(std::move(p), std::move(f)));

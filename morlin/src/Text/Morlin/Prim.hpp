@@ -208,7 +208,7 @@ public:
     // The direct run (only when direct()).
     Outcome run(const St& st, O& o) const { return d_(st, o); }
     // The nesting depth of the direct form as far as it is known (see Nest).
-    std::uint32_t depth() const noexcept { return depth_; }
+    std::uint32_t depth() const noexcept { return static_cast<std::uint32_t>(depth_); }
 
 private:
     // d, checking the stack's room first (d is called through its own handle, so that its
@@ -223,7 +223,9 @@ private:
 
     Fn f_;
     DirectFn d_;
-    std::uint32_t depth_ = 0;
+    // A whole word, so that a parser's bytes hold no padding: copies of one parser are equal
+    // byte for byte.
+    std::uint64_t depth_ = 0;
 };
 
 // One level below the deepest of the parts.
@@ -1566,7 +1568,24 @@ MorlinT<S, U, M, A> mkPT(F k) {
 // a direct run's callers keep the state they started from, and with it the input read so far.
 template <class S>
 inline constexpr bool holdsInputLazily =
-    std::is_same_v<S, Data::Text::Lazy::Text> || std::is_same_v<S, Data::ByteString::Lazy::ByteString>;
+    std::is_same_v<S, Data::Text::Lazy::Text> || std::is_same_v<S, Data::ByteString::Lazy::ByteString> || isLazyList<S>;
+
+namespace detail {
+inline thread_local bool forMessages = false;
+}
+// Whether this thread is running a failed run to a value again, only to read its error's
+// messages: that run was asked for once and has already had its effects (its trace output),
+// so a part whose only effect is such output leaves it out now.
+inline bool runningForMessages() noexcept { return detail::forMessages; }
+class RunningForMessages {
+public:
+    RunningForMessages() noexcept : before_(std::exchange(detail::forMessages, true)) {}
+    RunningForMessages(const RunningForMessages&) = delete;
+    ~RunningForMessages() { detail::forMessages = before_; }
+
+private:
+    bool before_;
+};
 
 // The result of a run over M: the value, or the error.
 template <class S, class U, class M, class A>
@@ -1581,7 +1600,8 @@ App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String na
         if (p.direct()) {
             // A success reads no error, so the run keeps only the errors' shapes; a failure
             // runs again for the messages (a direct run acts in no monad: it gives the same
-            // outcome again).
+            // outcome again, and writes no trace output a second time). The caller's own
+            // functions in the grammar are called again on that run.
             St st{std::move(input), Pos::initialPos(std::move(name)), std::move(u)};
             Out<S, U, A> o;
             Outcome r;
@@ -1591,6 +1611,7 @@ App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String na
             }
             if (isOk(r)) return qz::pure<M>(E(Right<A>{std::move(*o.value)}));
             Error::ErrorShapesOnly messages(false);
+            RunningForMessages again;
             p.run(st, o);
             return qz::pure<M>(E(Left<ParseError>{std::move(o.error)}));
         }

@@ -8,7 +8,8 @@
 // returns App<M, std::optional<std::pair<Token, S>>>.
 //
 // No instance copies input: a list is read through a shared view (ListView), byte strings and
-// texts are sliced, lazy forms pass their remaining chunks on unchanged.
+// texts are sliced, lazy forms pass their remaining chunks on unchanged. A list made as it is
+// read (qz::List, the lazy list) is a stream too: taking a token makes its cell and no more.
 //
 // The built-in instances also split in two steps: `front` reads the first token alone and
 // `afterFront` makes the rest of a non-empty stream (uncons is the two together). A token
@@ -19,6 +20,7 @@
 #include "Data/Text.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "Data/Text/Unsafe.hpp"
+#include "qz/List.hpp"
 #include "qz/Types.hpp"
 
 #include <concepts>
@@ -97,6 +99,27 @@ struct StreamInstance<ListView<T, C>, M> {
     static void afterFrontInto(const ListView<T, C>& s, ListView<T, C>& dst) noexcept { s.tailInto(dst); }
     static auto uncons(const ListView<T, C>& s) { return detail::unconsByParts<StreamInstance>(s); }
 };
+
+// The tail is left as it is: the cell after a token is made when the next token is asked for.
+template <class T, class M>
+struct StreamInstance<qz::List<T>, M> {
+    using Token = T;
+    static constexpr bool pureUncons = true;
+    static std::optional<T> front(const qz::List<T>& s) {
+        if (s.null()) return std::nullopt;
+        return s.head();
+    }
+    static qz::List<T> afterFront(const qz::List<T>& s) { return s.tail(); }
+    static void afterFrontInto(const qz::List<T>& s, qz::List<T>& dst) {
+        if (&dst == &s) dst.advance();
+        else dst = s.tail();
+    }
+    static auto uncons(const qz::List<T>& s) { return detail::unconsByParts<StreamInstance>(s); }
+};
+template <class S>
+inline constexpr bool isLazyList = false;
+template <class T>
+inline constexpr bool isLazyList<qz::List<T>> = true;
 
 // Bytes are characters U+0000 to U+00FF, never decoded.
 template <class M>
