@@ -305,7 +305,7 @@ TEST(BytePrims, ScanPassTypeRep) {
     EXPECT_EQ(toUtf8(Ty::showTypeRep(Ty::someTypeRep<B::T<std::optional<Int>>>())), "T (Maybe Int)");
     EXPECT_EQ(toUtf8(Ty::showTypeRep(Ty::typeRepKind(Ty::mkTrCon(B::tTyCon(), {})))), "Type -> Type");
     Ty::TyCon c = Ty::typeRepTyCon(r);
-    EXPECT_EQ(toUtf8(Ty::tyConPackage(c)), "zephran");
+    EXPECT_EQ(toUtf8(Ty::tyConPackage(c)), "zephran-0.14.4");
     EXPECT_EQ(toUtf8(Ty::tyConModule(c)), "Data.Zephran.ByteString.Internal");
     EXPECT_EQ(toUtf8(Ty::tyConName(c)), "T");
     EXPECT_EQ(Ty::tyConKindArgs(c), 0);

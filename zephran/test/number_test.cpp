@@ -238,6 +238,7 @@ TEST(Number, DescriptionsAndEvaluation) {
     qz::Control::Vesk::rnf(d(qnan));
     EXPECT_EQ(toUtf8(qz::Data::Typeable::showTypeRep(qz::Data::Typeable::someTypeRep<Number>())), "Number");
     const auto con = qz::Data::Typeable::typeRepTyCon(qz::Data::Typeable::someTypeRep<Number>());
+    EXPECT_EQ(toUtf8(qz::Data::Typeable::tyConPackage(con)), "zephran-0.14.4");
     EXPECT_EQ(toUtf8(qz::Data::Typeable::tyConModule(con)), "Data.Zephran.Number");
     EXPECT_EQ(toUtf8(qz::Data::Typeable::tyConName(con)), "Number");
     const DD::DataType& t = numberDataType();

@@ -111,7 +111,7 @@ TEST(TypesTypeable, TypesAndConstructors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "zephran");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "zephran-0.14.4");
         EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Data.Zephran.Internal.Types");
         EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
         EXPECT_EQ(Ty::tyConKindArgs(c.con), static_cast<Int>(c.kindArgs.size()));

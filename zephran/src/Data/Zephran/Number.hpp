@@ -128,7 +128,8 @@ template <>
 struct qz::Control::Vesk::NFDataInstance<qz::Data::Zephran::Number::Number>
     : WhnfOnly<qz::Data::Zephran::Number::Number> {};
 
-QZ_TYPEABLE(qz::Data::Zephran::Number::Number, "zephran", "Data.Zephran.Number", "Number")
+// The package name is the library's (Internal::Types::packageName).
+QZ_TYPEABLE(qz::Data::Zephran::Number::Number, "zephran-0.14.4", "Data.Zephran.Number", "Number")
 
 template <>
 struct qz::Data::Data_::DataInstance<qz::Data::Zephran::Number::Number>

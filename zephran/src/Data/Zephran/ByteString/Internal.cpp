@@ -5,7 +5,7 @@
 namespace qz::Data::Zephran::ByteString::Internal {
 
 const Data::Typeable::TyCon& tTyCon() {
-    static const Data::Typeable::TyCon c = Data::Typeable::mkTyCon(U"zephran", U"Data.Zephran.ByteString.Internal", U"T", 0,
+    static const Data::Typeable::TyCon c = Data::Typeable::mkTyCon(Zephran::Internal::Types::packageName, U"Data.Zephran.ByteString.Internal", U"T", 0,
                                                                    Data::Typeable::typeArrowsKindRep(1));
     return c;
 }

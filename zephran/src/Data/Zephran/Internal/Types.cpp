@@ -152,7 +152,7 @@ namespace {
 namespace Ty = Data::Typeable;
 constexpr const char32_t* typesModule = U"Data.Zephran.Internal.Types";
 Ty::TyCon typesTyCon(const char32_t* name, Int kindArgs, Ty::KindRep kind) {
-    return Ty::mkTyCon(U"zephran", typesModule, name, kindArgs, std::move(kind));
+    return Ty::mkTyCon(packageName, typesModule, name, kindArgs, std::move(kind));
 }
 Ty::KindRep con(const Ty::TyCon& c, std::vector<Ty::KindRep> args = {}) { return Ty::KindRepTyConApp{c, std::move(args)}; }
 Ty::KindRep fun(Ty::KindRep a, Ty::KindRep b) { return Ty::KindRepFun{std::move(a), std::move(b)}; }

@@ -863,7 +863,10 @@ void showContexts(const Contexts& cs, String& out);
 
 // ---- run-time type representations -----------------------------------------------------------
 
-// The types and the constructors of this module, as the runtime names them (package zephran).
+// The package every type of this library is registered under; the version is part of the name.
+inline constexpr char32_t packageName[] = U"zephran-0.14.4";
+
+// The types and the constructors of this module, as the runtime names them (package packageName).
 const Data::Typeable::TyCon& posTyCon();         // Pos :: Type
 const Data::Typeable::TyCon& posConTyCon();      // 'Pos :: Int -> Pos
 const Data::Typeable::TyCon& moreTyCon();        // More :: Type
