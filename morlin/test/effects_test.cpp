@@ -197,6 +197,17 @@ TEST(Effects, SemigroupAndMonoid) {
     EXPECT_EQ(n(*three.value), "xxx");
     EXPECT_EQ(three.rest(), "y");
     EXPECT_EQ(errorCallOf([] { Prim::stimes(0, MChar::string<S>(U"x")); }), "NonEmpty.fromList: empty list");
+    // The empty-list error's one frame is fromList, called from the parser module.
+    try {
+        Prim::stimes(-1, MChar::string<S>(U"x"));
+        ADD_FAILURE();
+    } catch (const qz::ErrorCall& e) {
+        auto frames = e.callStack().getCallStack();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].first, "fromList");
+        EXPECT_EQ(frames[0].second.srcLocPackage, "morlin");
+        EXPECT_EQ(frames[0].second.srcLocModule, "Text.Morlin.Prim");
+    }
     EXPECT_EQ(errorCallOf([] { Prim::stimes(~std::uint64_t(0), MChar::string<S>(U"x")); }), "Text.Morlin.Prim.stimes: count out of range");
     // A huge count costs nothing before the input runs out.
     EXPECT_FALSE(runOn(Prim::stimes(Int(1) << 62, MChar::string<S>(U"x")), "xx").ok);

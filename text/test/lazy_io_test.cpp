@@ -202,6 +202,49 @@ TEST(LazyIO, Buffering) {
     }
 }
 
+// One chunk per fill of the character buffer, whichever way the bytes are decoded: the UTF-8
+// handle's direct fill gives the chunks the Latin-1 decoder gives for the same ASCII bytes.
+TEST(LazyIO, ChunksFollowTheCharacterBuffer) {
+    TempFile f;
+    f.write(std::string(40000, 'a'));
+    struct Case {
+        const char* name;
+        BufferMode mode;
+        std::vector<std::size_t> sizes;
+    } cases[] = {
+        {"block, no size", BlockBuffering(), {16384, 16384, 7232}},
+        {"block 10000", BlockBuffering(10000), {10000, 10000, 10000, 2768, 7232}},
+        {"line", LineBuffering(), {}},
+    };
+    for (const Case& c : cases) {
+        for (bool latin1 : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (latin1 ? ", latin1" : ", utf8"));
+            Handle h = openFile(f.path, IOMode::ReadMode);
+            hSetEncoding(h, latin1 ? qz::System::IO::latin1() : qz::System::IO::utf8());
+            hSetBuffering(h, c.mode);
+            std::vector<std::size_t> got;
+            for (const std::string& piece : walk(LIO::hGetContents(h))) got.push_back(piece.size());
+            std::vector<std::size_t> want = c.sizes;
+            if (want.empty()) { // 2048 characters a fill, 32768 bytes a read
+                for (int i = 0; i < 16; ++i) want.push_back(2048);
+                for (int i = 0; i < 3; ++i) want.push_back(2048);
+                want.push_back(7232 - 3 * 2048);
+            }
+            EXPECT_EQ(got, want);
+        }
+    }
+    // Characters of two bytes: a fill holds as many characters, twice the bytes.
+    std::string wide;
+    for (int i = 0; i < 3000; ++i) wide += "\u00e9";
+    f.write(wide);
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    hSetEncoding(h, qz::System::IO::utf8());
+    hSetBuffering(h, BlockBuffering(1000));
+    std::vector<std::size_t> got;
+    for (const std::string& piece : walk(LIO::hGetContents(h))) got.push_back(piece.size());
+    EXPECT_EQ(got, (std::vector<std::size_t>{2000, 2000, 2000}));
+}
+
 TEST(LazyIO, ReadErrorsCloseTheHandle) {
     TempFile f;
     f.write(std::string(40000, 'a') + "\xff" + "b");
@@ -300,11 +343,54 @@ TEST(LazyIO, Writing) {
         hClose(h);
         EXPECT_EQ(f.contents(), c.out);
     }
-    // Chunks are demanded as writing proceeds: what came before a failing rest is written.
+    // Chunks are demanded as writing proceeds: a line committed before a failing rest is written.
     Handle h = openFile(f.path, IOMode::WriteMode);
-    EXPECT_THROW(LIO::hPutStr(h, chunks({"kept"}, lazy_text_test::failing())), lazy_text_test::RestDemanded);
+    hSetBuffering(h, LineBuffering());
+    EXPECT_THROW(LIO::hPutStr(h, chunks({"kept\n"}, lazy_text_test::failing())), lazy_text_test::RestDemanded);
     hClose(h);
-    EXPECT_EQ(f.contents(), "kept");
+    EXPECT_EQ(f.contents(), "kept\n");
+}
+
+// A lazy text and the newline after it are one write: the handle's settings are read once, at
+// its start, even when demanding a later chunk changes them, and on a UTF-8 handle without
+// translation too (no chunk takes a byte path of its own).
+TEST(LazyIO, OneWriteForAllChunks) {
+    TempFile f;
+    for (bool ln : {false, true}) {
+        Handle h = openFile(f.path, IOMode::WriteMode);
+        hSetBuffering(h, LineBuffering());
+        LText t = chunks({"a\n"}, qz::Lazy<LText>([h] {
+                             hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+                             return chunks({"b\n", "c"});
+                         }));
+        if (ln) LIO::hPutStrLn(h, t);
+        else LIO::hPutStr(h, t);
+        hClose(h);
+        EXPECT_EQ(f.contents(), ln ? "a\nb\nc\n" : "a\nb\nc");
+    }
+}
+
+// Writers on other threads come in only between commits: with a buffer larger than the texts,
+// each hPutStrLn reaches the file whole.
+TEST(LazyIO, ConcurrentLinesStayWhole) {
+    TempFile f;
+    Handle h = openFile(f.path, IOMode::WriteMode);
+    hSetBuffering(h, BlockBuffering(4096));
+    hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+    auto writer = [&](char c) {
+        const std::string piece(8, c);
+        for (int i = 0; i < 200; ++i) LIO::hPutStrLn(h, chunks({piece, piece, piece}));
+    };
+    std::thread a(writer, 'x'), b(writer, 'y');
+    a.join();
+    b.join();
+    hClose(h);
+    const std::string out = f.contents();
+    ASSERT_EQ(out.size(), 400u * 26);
+    for (std::size_t i = 0; i < out.size(); i += 26) {
+        const std::string line = out.substr(i, 26);
+        EXPECT_TRUE(line == std::string(24, 'x') + "\r\n" || line == std::string(24, 'y') + "\r\n") << line;
+    }
 }
 
 TEST(LazyIO, Lines) {

@@ -251,6 +251,40 @@ void hPutStream(const Handle& h, const std::function<bool(Char&)>& next) {
     putChars(h, p, src);
 }
 
+void hPutChunks(const Handle& h, const std::function<const Text*()>& next, bool newline) {
+    struct Src {
+        const std::function<const Text*()>& pull;
+        TextChars cur{nullptr, 0, 0, false};
+        bool newline;
+        // The next text once the current one is used up; false at the end.
+        bool advance() {
+            const Text* t = pull();
+            if (!t) return false;
+            cur = TextChars{t->array.data() + t->offset, t->length, 0, false};
+            return true;
+        }
+        bool next(Char& c) {
+            while (!cur.next(c))
+                if (!advance()) {
+                    if (!newline) return false;
+                    newline = false;
+                    c = U'\n';
+                    return true;
+                }
+            return true;
+        }
+        Int run(char32_t* out, Int room, bool stopAtNewline) {
+            Int k = 0;
+            for (;;) {
+                k += cur.run(out + k, room - k, stopAtNewline);
+                if (k == room || cur.i < cur.len || !advance()) return k;
+            }
+        }
+    } src{next, {nullptr, 0, 0, false}, newline};
+    WritePlan p = plan(h, false);
+    putChars(h, p, src);
+}
+
 // ---- Input ----
 
 namespace {

@@ -26,6 +26,10 @@ void hPutStrLn(const Handle& h, const Text& t);
 // The characters that `next` produces (it stores one and returns true, or returns false at
 // the end), in the handle's encoding, newline mode and buffering; no direct byte path.
 void hPutStream(const Handle& h, const std::function<bool(Char&)>& next);
+// The texts that `next` hands out in turn (null at the end), each demanded only once the
+// writer has taken the one before, and with `newline` one '\n' after them: one write, as
+// hPutStream makes it, with each text's characters taken in runs.
+void hPutChunks(const Handle& h, const std::function<const Text*()>& next, bool newline);
 // The characters of a stream, stepped in order as they are written; Skip steps write nothing.
 template <Fusion::Types::StreamOf<Char> Str>
 void hPutStream(const Handle& h, Str str) {

@@ -79,10 +79,27 @@ void closeQuietly(HandleState& s) noexcept {
     }
 }
 
+// The length in bytes of the first `chars` characters of the UTF-8 bytes [p, p + n), or n
+// when they hold fewer: a character starts at every byte that is not a continuation byte.
+std::size_t prefixOfChars(const Word8* p, std::size_t n, std::size_t chars) noexcept {
+    std::size_t i = 0, seen = 0;
+    // Whole blocks while they cannot pass the limit, counted without a branch per byte.
+    while (n - i >= 64 && seen + 64 <= chars) {
+        unsigned starts = 0;
+        for (std::size_t k = 0; k < 64; ++k) starts += (p[i + k] & 0xC0) != 0x80;
+        seen += starts;
+        i += 64;
+    }
+    for (; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80 && seen++ == chars) return i;
+    return n;
+}
+
 // The fill of a UTF-8 handle without newline translation and with no decoded characters
 // pending: the bytes one read brings become the chunk as they are, checked and copied in one
-// pass. Nothing when the character path must take over (bytes that do not form whole
-// characters, which it reports as it reports them everywhere).
+// pass, at most as many characters as the character buffer holds, so that the chunks are
+// those of the character path. Nothing when the character path must take over (bytes that do
+// not form whole characters, which it reports as it reports them everywhere).
 std::optional<std::pair<Internal::Text, bool>> fillUtf8(HandleState& s) {
     if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
         s.newlineMode.inputNL != System::IO::Newline::LF || s.cr != s.cw)
@@ -98,8 +115,9 @@ std::optional<std::pair<Internal::Text, bool>> fillUtf8(HandleState& s) {
             continue;
         }
         const Word8* p = s.buf.data() + s.rpos;
-        Array::MArray m = Array::new_(Int(avail));
-        const Int valid = Int(qz_bytes_utf8_copy_valid_prefix(m.data(), p, avail));
+        const std::size_t take = prefixOfChars(p, avail, std::size_t(s.charBufferSize));
+        Array::MArray m = Array::new_(Int(take));
+        const Int valid = Int(qz_bytes_utf8_copy_valid_prefix(m.data(), p, take));
         if (valid > 0) {
             Array::shrinkM(m, valid);
             s.rpos += std::size_t(valid);
@@ -184,20 +202,23 @@ Text hGetLine(const Handle& h) { return fromChunks(Internal::IO::hGetLinePieces(
 
 Text getLine() { return hGetLine(System::IO::stdin()); }
 
-void hPutStr(const Handle& h, const Text& t) {
-    // The handle is checked even for an empty text, as a write of nothing still takes it.
-    if (t.isEmpty()) return Internals::wantWritableHandle("hPutStr", h, [](HandleState&) {});
-    for (const Text* cur = &t; cur->isChunk();) {
-        Internal::IO::hPutStr(h, cur->chunk());
-        cur = &cur->rest();
-    }
+namespace {
+// The text's chunks as one write, each demanded as the writer reaches it.
+void putChunks(const Handle& h, const Text& t, bool newline) {
+    // The rest behind a chunk is demanded only when the writer asks for the next one.
+    const Text* last = nullptr;
+    Internal::IO::hPutChunks(h, std::function<const Internal::Text*()>([&]() -> const Internal::Text* {
+        const Text* node = last ? &last->rest() : &t;
+        if (!node->isChunk()) return nullptr;
+        last = node;
+        return &node->chunk();
+    }), newline);
 }
+} // namespace
 
-void hPutStrLn(const Handle& h, const Text& t) {
-    static const Internal::Text nl = Internal::pack(U"\n");
-    hPutStr(h, t);
-    Internal::IO::hPutStr(h, nl);
-}
+void hPutStr(const Handle& h, const Text& t) { putChunks(h, t, false); }
+
+void hPutStrLn(const Handle& h, const Text& t) { putChunks(h, t, true); }
 
 void putStr(const Text& t) { hPutStr(System::IO::stdout(), t); }
 void putStrLn(const Text& t) { hPutStrLn(System::IO::stdout(), t); }
