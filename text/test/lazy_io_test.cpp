@@ -370,6 +370,38 @@ TEST(LazyIO, OneWriteForAllChunks) {
     }
 }
 
+// Block-buffered UTF-8 output gives the bytes and the commits the encoder gives: whatever the
+// buffer size, through the runtime's own UTF-8 object or another one; and a commit made after a
+// later chunk changed the handle's encoding encodes in the new one.
+TEST(LazyIO, BlockWritesThroughUtf8) {
+    TempFile f;
+    const std::string want = "ab\u00e9\U0001F600x\u4e2dyz\n";
+    for (int size : {2, 3, 7, 2048}) {
+        for (bool own : {true, false}) {
+            for (bool ln : {false, true}) {
+                SCOPED_TRACE(std::to_string(size) + (own ? " own" : " other") + (ln ? " ln" : ""));
+                Handle h = openFile(f.path, IOMode::WriteMode);
+                hSetEncoding(h, own ? qz::System::IO::utf8() : mkTextEncoding("UTF-8"));
+                hSetBuffering(h, BlockBuffering(size));
+                LText t = chunks({"ab\u00e9", "\U0001F600x", "\u4e2dyz\n"});
+                if (ln) LIO::hPutStrLn(h, t);
+                else LIO::hPutStr(h, t);
+                hClose(h);
+                EXPECT_EQ(f.contents(), ln ? want + "\n" : want);
+            }
+        }
+    }
+    Handle h = openFile(f.path, IOMode::WriteMode);
+    hSetEncoding(h, qz::System::IO::utf8());
+    hSetBuffering(h, BlockBuffering(2));
+    LIO::hPutStr(h, chunks({"a\u00e9"}, qz::Lazy<LText>([h] {
+                               hSetEncoding(h, qz::System::IO::latin1());
+                               return chunks({"\u00e9b"});
+                           })));
+    hClose(h);
+    EXPECT_EQ(f.contents(), "a\xe9\xe9" "b");
+}
+
 // Writers on other threads come in only between commits: with a buffer larger than the texts,
 // each hPutStrLn reaches the file whole.
 TEST(LazyIO, ConcurrentLinesStayWhole) {

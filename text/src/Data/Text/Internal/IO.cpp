@@ -36,6 +36,7 @@ struct WritePlan {
     CharBuffer buffer; // none with no buffering, and on the byte paths
     Newline nl;
     bool bytes; // the byte path: the runtime's own UTF-8 encoding object, without translation
+    bool utf8;  // the handle writes through the runtime's own UTF-8 encoding object
 };
 
 // With `bytePath` the write may take the byte path. The step is the same for every path, so
@@ -44,9 +45,9 @@ struct WritePlan {
 WritePlan plan(const Handle& h, bool bytePath) {
     return Internals::wantWritableHandle("hPutStr", h, [bytePath](HandleState& s) {
         // By identity: another encoding object that writes UTF-8 goes through the encoder.
-        const bool bytes = bytePath && s.newlineMode.outputNL == Newline::LF && s.encoding &&
-                           s.encoding.get() == System::IO::utf8().get();
-        WritePlan p{s.bufferMode.kind, {}, s.newlineMode.outputNL, bytes};
+        const bool utf8 = s.encoding && s.encoding.get() == System::IO::utf8().get();
+        const bool bytes = bytePath && s.newlineMode.outputNL == Newline::LF && utf8;
+        WritePlan p{s.bufferMode.kind, {}, s.newlineMode.outputNL, bytes, utf8};
         if (p.mode != BufferMode::NoBuffering) {
             if (!bytes) p.buffer = s.takeCharBuffer();
             else if (!s.spareBuffers.empty()) s.spareBuffers.pop_back();
@@ -251,6 +252,72 @@ void hPutStream(const Handle& h, const std::function<bool(Char&)>& next) {
     putChars(h, p, src);
 }
 
+std::pair<std::size_t, Int> charPrefix(const Word8* p, std::size_t n, Int chars) noexcept {
+    std::size_t i = 0;
+    Int seen = 0;
+    // Whole blocks while they cannot pass the limit, counted without a branch per byte.
+    while (n - i >= 64 && seen + 64 <= chars) {
+        Int starts = 0;
+        for (std::size_t k = 0; k < 64; ++k) starts += (p[i + k] & 0xC0) != 0x80;
+        seen += starts;
+        i += 64;
+    }
+    for (; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80 && seen++ == chars) return {i, chars};
+    return {n, seen};
+}
+
+namespace {
+
+// Block buffering through the runtime's own UTF-8 encoder without translation: the commits of
+// writeBlocks, each of the same characters, but staged as the texts' bytes, which are what the
+// encoder would make of them. A commit that finds the handle's encoding changed since the
+// first step encodes the characters as any other commit does.
+void writeUtf8Blocks(const Handle& h, CharBuffer b, const std::function<const Text*()>& next, bool newline) {
+    const Int size = b.size;
+    std::vector<Word8> stage;
+    stage.reserve(std::size_t(size) * 4);
+    Int n = 0; // the characters staged
+    auto commitStage = [&](bool flush, bool release) {
+        Internals::wantWritableHandle("commitAndReleaseBuffer", h, [&](HandleState& s) {
+            if (s.encoding && s.encoding.get() == System::IO::utf8().get()) {
+                s.putBytes("commitAndReleaseBuffer", stage.data(), stage.size());
+                if (flush) s.flushWrite("commitAndReleaseBuffer");
+            } else {
+                std::size_t i = 0;
+                for (Int k = 0; k < n; ++k) {
+                    const Int len = qz::Data::Text::Unsafe::detail::leadLength(stage[i]);
+                    b.raw[k] = qz::Data::Text::Unsafe::detail::decode(stage.data() + i, len);
+                    i += std::size_t(len);
+                }
+                s.commitChars("commitAndReleaseBuffer", b.raw.get(), std::size_t(n), flush);
+            }
+            if (release) s.releaseCharBuffer(std::move(b));
+        });
+        stage.clear();
+        n = 0;
+    };
+    // A full buffer is committed when the next character comes, as writeBlocks does.
+    auto add = [&](const Word8* p, std::size_t len) {
+        while (len > 0) {
+            if (n == size) commitStage(true, false);
+            const auto [bytes, chars] = charPrefix(p, len, size - n);
+            stage.insert(stage.end(), p, p + bytes);
+            n += chars;
+            p += bytes;
+            len -= bytes;
+        }
+    };
+    while (const Text* t = next()) add(t->array.data() + t->offset, std::size_t(t->length));
+    if (newline) {
+        static const Word8 lf = '\n';
+        add(&lf, 1);
+    }
+    commitStage(false, true);
+}
+
+} // namespace
+
 void hPutChunks(const Handle& h, const std::function<const Text*()>& next, bool newline) {
     struct Src {
         const std::function<const Text*()>& pull;
@@ -282,6 +349,8 @@ void hPutChunks(const Handle& h, const std::function<const Text*()>& next, bool 
         }
     } src{next, {nullptr, 0, 0, false}, newline};
     WritePlan p = plan(h, false);
+    if (p.mode == BufferMode::BlockBuffering && p.nl == Newline::LF && p.utf8)
+        return writeUtf8Blocks(h, std::move(p.buffer), next, newline);
     putChars(h, p, src);
 }
 

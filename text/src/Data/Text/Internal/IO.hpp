@@ -30,6 +30,9 @@ void hPutStream(const Handle& h, const std::function<bool(Char&)>& next);
 // writer has taken the one before, and with `newline` one '\n' after them: one write, as
 // hPutStream makes it, with each text's characters taken in runs.
 void hPutChunks(const Handle& h, const std::function<const Text*()>& next, bool newline);
+// The first bytes of the UTF-8 text [p, p + n) that hold at most `chars` characters: their
+// length and how many characters they hold.
+std::pair<std::size_t, Int> charPrefix(const Word8* p, std::size_t n, Int chars) noexcept;
 // The characters of a stream, stepped in order as they are written; Skip steps write nothing.
 template <Fusion::Types::StreamOf<Char> Str>
 void hPutStream(const Handle& h, Str str) {

@@ -79,22 +79,6 @@ void closeQuietly(HandleState& s) noexcept {
     }
 }
 
-// The length in bytes of the first `chars` characters of the UTF-8 bytes [p, p + n), or n
-// when they hold fewer: a character starts at every byte that is not a continuation byte.
-std::size_t prefixOfChars(const Word8* p, std::size_t n, std::size_t chars) noexcept {
-    std::size_t i = 0, seen = 0;
-    // Whole blocks while they cannot pass the limit, counted without a branch per byte.
-    while (n - i >= 64 && seen + 64 <= chars) {
-        unsigned starts = 0;
-        for (std::size_t k = 0; k < 64; ++k) starts += (p[i + k] & 0xC0) != 0x80;
-        seen += starts;
-        i += 64;
-    }
-    for (; i < n; ++i)
-        if ((p[i] & 0xC0) != 0x80 && seen++ == chars) return i;
-    return n;
-}
-
 // The fill of a UTF-8 handle without newline translation and with no decoded characters
 // pending: the bytes one read brings become the chunk as they are, checked and copied in one
 // pass, at most as many characters as the character buffer holds, so that the chunks are
@@ -115,7 +99,7 @@ std::optional<std::pair<Internal::Text, bool>> fillUtf8(HandleState& s) {
             continue;
         }
         const Word8* p = s.buf.data() + s.rpos;
-        const std::size_t take = prefixOfChars(p, avail, std::size_t(s.charBufferSize));
+        const std::size_t take = Internal::IO::charPrefix(p, avail, s.charBufferSize).first;
         Array::MArray m = Array::new_(Int(take));
         const Int valid = Int(qz_bytes_utf8_copy_valid_prefix(m.data(), p, take));
         if (valid > 0) {
