@@ -71,7 +71,8 @@ TEST(ForeignNames, CStringsRoundTripThroughEachConvention) {
 
 TEST(ForeignNames, ErrnoAccessAndChecks) {
     errno = EBADF;
-    EXPECT_EQ(F::getErrno(), EBADF);
+    const F::Errno e = F::getErrno();
+    EXPECT_EQ(e, EBADF);
     F::resetErrno();
     EXPECT_EQ(errno, 0);
     errno = ENOENT;

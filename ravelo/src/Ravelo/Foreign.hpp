@@ -49,6 +49,7 @@ using qz::Foreign::C::String::withCWString;
 using qz::Foreign::C::String::withCWStringLen;
 
 // The error number.
+using qz::Foreign::C::Error::Errno;
 using qz::Foreign::C::Error::getErrno;
 using qz::Foreign::C::Error::resetErrno;
 using qz::Foreign::C::Error::throwErrno;

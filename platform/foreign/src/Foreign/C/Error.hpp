@@ -7,7 +7,10 @@
 
 namespace qz::Foreign::C::Error {
 
-inline int getErrno() noexcept { return errno; }
+// A C error number, as the C library's errno holds it.
+using Errno = int;
+
+inline Errno getErrno() noexcept { return errno; }
 inline void resetErrno() noexcept { errno = 0; }
 [[noreturn]] void throwErrno(const std::string& loc);
 [[noreturn]] void throwErrnoPath(const std::string& loc, const std::string& path);
