@@ -71,6 +71,23 @@ TEST(Streams, Uncons) {
     EXPECT_TRUE(drain(qz::List<Char>()).empty());
 }
 
+// The class method at a monad gives an action of that monad: the built-in streams answer with its
+// pure, the same answer in every monad, and a one-character text's rest is the shared empty text.
+TEST(Streams, UnconsIsAnActionOfTheMonad) {
+    T::Text one(U"\u00e9");
+    std::optional<std::optional<std::pair<Char, T::Text>>> inMaybe = Prim::uncons<qz::MaybeF>(one);
+    ASSERT_TRUE(inMaybe && *inMaybe);
+    EXPECT_EQ((*inMaybe)->first, U'\u00e9');
+    EXPECT_TRUE((*inMaybe)->second.array.sameArray(T::Internal::empty().array));
+    std::vector<std::optional<std::pair<Char, BS::ByteString>>> inList = Prim::uncons<qz::ListF>(BS::ByteString({0xE9, 'x'}));
+    ASSERT_EQ(inList.size(), 1u);
+    EXPECT_EQ(inList[0]->first, Char(0xE9));
+    EXPECT_EQ(inList[0]->second.size(), 1u);
+    std::optional<std::optional<std::pair<Char, S>>> none = Prim::uncons<qz::MaybeF>(S(U""));
+    EXPECT_TRUE(none && !*none);
+    static_assert(Prim::Stream<T::Text, qz::MaybeF> && !Prim::Stream<T::Text, int>);
+}
+
 // A file removed when the test ends.
 struct TempFile {
     std::string path;

@@ -21,6 +21,7 @@
 #include "Data/Text/Lazy.hpp"
 #include "Data/Text/Unsafe.hpp"
 #include "qz/List.hpp"
+#include "qz/Monad.hpp"
 #include "qz/Types.hpp"
 
 #include <concepts>
@@ -38,8 +39,9 @@ using qz::String;
 template <class S, class M>
 struct StreamInstance;
 
+// The monad is the class's superclass: a stream table exists only over a monad.
 template <class S, class M>
-concept Stream = requires { typename StreamInstance<S, M>::Token; };
+concept Stream = qz::Monad<M> && requires { typename StreamInstance<S, M>::Token; };
 
 template <class S, class M>
 using TokenOf = typename StreamInstance<S, M>::Token;
@@ -140,9 +142,14 @@ inline std::optional<Char> frontText(const Data::Text::Text& s) noexcept {
     if (s.length <= 0) return std::nullopt;
     return Data::Text::Unsafe::unsafeHead(s);
 }
+// The rest of a text of one character is the shared empty text, not an empty view of its array.
+inline Data::Text::Text afterFrontText(const Data::Text::Text& s) noexcept {
+    Data::Text::Text t = Data::Text::Unsafe::unsafeTail(s);
+    return t.length == 0 ? Data::Text::Internal::empty() : t;
+}
 inline std::optional<std::pair<Char, Data::Text::Text>> unconsText(const Data::Text::Text& s) {
     if (s.length <= 0) return std::nullopt;
-    return std::pair<Char, Data::Text::Text>(Data::Text::Unsafe::unsafeHead(s), Data::Text::Unsafe::unsafeTail(s));
+    return std::pair<Char, Data::Text::Text>(Data::Text::Unsafe::unsafeHead(s), afterFrontText(s));
 }
 Data::Text::Lazy::Text afterFrontLazyText(const Data::Text::Lazy::Text& s);
 std::optional<std::pair<Char, Data::Text::Lazy::Text>> unconsLazyText(const Data::Text::Lazy::Text& s);
@@ -163,7 +170,7 @@ struct StreamInstance<Data::Text::Text, M> {
     using Token = Char;
     static constexpr bool pureUncons = true;
     static std::optional<Char> front(const Data::Text::Text& s) noexcept { return frontText(s); }
-    static Data::Text::Text afterFront(const Data::Text::Text& s) noexcept { return Data::Text::Unsafe::unsafeTail(s); }
+    static Data::Text::Text afterFront(const Data::Text::Text& s) noexcept { return afterFrontText(s); }
     static void afterFrontInto(const Data::Text::Text& s, Data::Text::Text& dst) noexcept {
         if (!dst.array.sameArray(s.array)) {
             dst = Data::Text::Unsafe::unsafeTail(s);
@@ -218,5 +225,14 @@ concept SplitsInTwo = StreamInstance<S, M>::pureUncons && requires(const S& s) {
     { StreamInstance<S, M>::front(s) } -> std::same_as<std::optional<TokenOf<S, M>>>;
     { StreamInstance<S, M>::afterFront(s) } -> std::same_as<S>;
 };
+
+// The class method: the action of M that yields the first token and the rest, or nothing at
+// the end. An instance that acts in no monad has its answer given with M's pure.
+template <class M, class S>
+    requires Stream<S, M>
+auto uncons(const S& s) {
+    if constexpr (StreamInstance<S, M>::pureUncons) return qz::pure<M>(StreamInstance<S, M>::uncons(s));
+    else return StreamInstance<S, M>::uncons(s);
+}
 
 } // namespace qz::Text::Morlin::Prim
