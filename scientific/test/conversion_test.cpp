@@ -190,6 +190,69 @@ struct Phantom {};
 template <class B>
 using Wrapped = qz::Data::Tagged::Tagged<Phantom, B>;
 
+// A Double of its own type whose radix query counts its calls.
+int radixAsked = 0;
+struct CountedRadix {
+    qz::Double v;
+    friend bool operator==(CountedRadix, CountedRadix) = default;
+    friend auto operator<=>(CountedRadix a, CountedRadix b) { return a.v <=> b.v; }
+};
+} // namespace conversion_test_cpp
+
+template <>
+struct qz::NumInstance<conversion_test_cpp::CountedRadix> {
+    using C = conversion_test_cpp::CountedRadix;
+    static C plus(C a, C b) { return {a.v + b.v}; }
+    static C minus(C a, C b) { return {a.v - b.v}; }
+    static C times(C a, C b) { return {a.v * b.v}; }
+    static C negate(C a) { return {-a.v}; }
+    static C abs(C a) { return {std::fabs(a.v)}; }
+    static C signum(C a) { return {a.v > 0 ? 1.0 : a.v < 0 ? -1.0 : a.v}; }
+    static C fromInteger(const qz::Orvik::Num::Integer::Integer& i) { return {qz::Orvik::Num::Integer::integerToDouble(i)}; }
+};
+template <>
+struct qz::RealInstance<conversion_test_cpp::CountedRadix> {
+    static qz::Lomen::Real::Rational toRational(conversion_test_cpp::CountedRadix a) { return qz::toRational(a.v); }
+};
+template <>
+struct qz::FractionalInstance<conversion_test_cpp::CountedRadix> {
+    using C = conversion_test_cpp::CountedRadix;
+    static C divide(C a, C b) { return {a.v / b.v}; }
+    static C recip(C a) { return {1.0 / a.v}; }
+    static C fromRational(const qz::Lomen::Real::Rational& r) { return {qz::Lomen::Real::fromRationalDouble(r)}; }
+};
+template <>
+struct qz::RealFloatInstance<conversion_test_cpp::CountedRadix> : qz::RealFloatDefaults<conversion_test_cpp::CountedRadix> {
+    using C = conversion_test_cpp::CountedRadix;
+    static qz::Orvik::Num::Integer::Integer floatRadix(C) {
+        ++conversion_test_cpp::radixAsked;
+        return qz::Orvik::Num::Integer::Integer::IS(2);
+    }
+    static qz::Int floatDigits(C) { return 53; }
+    static std::pair<qz::Int, qz::Int> floatRange(C) { return {-1021, 1024}; }
+    static std::pair<qz::Orvik::Num::Integer::Integer, qz::Int> decodeFloat(C a) { return qz::decodeFloat(a.v); }
+    static C encodeFloat(const qz::Orvik::Num::Integer::Integer& m, qz::Int e) { return {qz::encodeFloat<qz::Double>(m, e)}; }
+    static bool isNaN(C a) { return std::isnan(a.v); }
+    static bool isInfinite(C a) { return std::isinf(a.v); }
+    static bool isDenormalized(C a) { return std::fpclassify(a.v) == FP_SUBNORMAL; }
+    static bool isNegativeZero(C a) { return a.v == 0 && std::signbit(a.v); }
+    static bool isIEEE(C) { return true; }
+    static C atan2(C a, C b) { return {std::atan2(a.v, b.v)}; }
+};
+
+namespace conversion_test_cpp {
+
+// The type's radix is asked only for an exponent beyond the table's reach.
+TEST(Floating, GenericBoundedAsksTheRadixOnlyBeyondTheTable) {
+    radixAsked = 0;
+    EXPECT_EQ(S::toBoundedRealFloat<CountedRadix>(sci(15, -1)).right().v, 1.5);
+    EXPECT_EQ(S::toBoundedRealFloat<CountedRadix>(sci(-7, 300)).right().v, -7e300);
+    EXPECT_EQ(radixAsked, 0);
+    EXPECT_TRUE(std::isinf(S::toBoundedRealFloat<CountedRadix>(sci(1, 400)).left().v));
+    EXPECT_EQ(S::toBoundedRealFloat<CountedRadix>(sci(1, -400)).left().v, 0.0);
+    EXPECT_EQ(radixAsked, 2);
+}
+
 TEST(Floating, GenericTemplatesAtAnotherType) {
     for (const auto& k : floatTable) {
         SCOPED_TRACE(std::string(k.c) + "e" + std::to_string(k.e));

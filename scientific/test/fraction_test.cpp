@@ -143,6 +143,12 @@ TEST(Rounding, ProperFractionAndRoundings) {
         EXPECT_EQ(qz::ceiling<Int>(k.s), k.ceiling);
         EXPECT_EQ(qz::floor<qz::Int16>(k.s), qz::Int16(k.floor));
     }
+    // At a type without negative numbers a negative value that rounds to 0 gives 0, ties too.
+    using Natural = qz::Orvik::Num::Natural::Natural;
+    for (const Scientific& s : {sci(-4, -1), sci(-5, -1), sci(-49, -2), sci(-7, -400)})
+        EXPECT_EQ(qz::round<Natural>(s), Natural::NS(0)) << txt(s);
+    EXPECT_EQ(qz::round<Natural>(-0.4), Natural::NS(0));
+    EXPECT_EQ(qz::round<Natural>(-0.5), Natural::NS(0));
     // 10^400 + 1 at exponent -400 is not tiny
     const Scientific s = sci((tenTo(400).substr(0, 400) + "1").c_str(), -400);
     EXPECT_EQ(qz::truncate<Integer>(s), Integer::IS(1));

@@ -187,10 +187,12 @@ Either<T, T> toBoundedRealFloat(const Scientific& s) {
         const T zero = NT::fromInteger(Integer::IS(0));
         if (N::integerIsZero(c)) return Right<T>{zero};
         const bool neg = N::integerIsNegative(c);
-        const Double log10Radix =
-            std::log(N::integerToDouble(RealFloatInstance<T>::floatRadix(zero))) / std::log(10.0);
+        // The type's radix is asked only for an exponent beyond the table's reach.
+        auto log10Radix = [&zero] {
+            return std::log(N::integerToDouble(RealFloatInstance<T>::floatRadix(zero))) / std::log(10.0);
+        };
         if (e > Utils::maxExpt) {
-            const Int hi = Int(std::ceil(Double(RealFloatInstance<T>::floatRange(zero).second) * log10Radix));
+            const Int hi = Int(std::ceil(Double(RealFloatInstance<T>::floatRange(zero).second) * log10Radix()));
             if (e > hi) {
                 const T inf = FractionalInstance<T>::divide(NT::fromInteger(Integer::IS(1)), zero);
                 return Left<T>{neg ? NT::negate(inf) : inf};
@@ -198,8 +200,9 @@ Either<T, T> toBoundedRealFloat(const Scientific& s) {
             return Right<T>{FractionalInstance<T>::fromRational(Rational(N::integerMul(c, Utils::magnitude<Integer>(e))))};
         }
         if (e < -Utils::maxExpt) {
-            const Int lo = Int(std::floor(Double(RealFloatInstance<T>::floatRange(zero).first) * log10Radix)) -
-                           Int(std::ceil(Double(RealFloatInstance<T>::floatDigits(zero)) * log10Radix));
+            const Double l = log10Radix();
+            const Int lo = Int(std::floor(Double(RealFloatInstance<T>::floatRange(zero).first) * l)) -
+                           Int(std::ceil(Double(RealFloatInstance<T>::floatDigits(zero)) * l));
             if (e < lo && e + Utils::integerLog10_(N::integerAbs(c)) < lo) return Left<T>{neg ? NT::negate(zero) : zero};
             return Right<T>{FractionalInstance<T>::fromRational(
                 Lomen::Real::makeRatio(c, Utils::magnitudeInteger(Word(0) - Word(e))))};
@@ -346,14 +349,18 @@ struct RealFracInstance<Data::Scientific::Scientific> {
         const Integer m = power(s.base10Exponent);
         auto [q, r] = N::integerQuotRem(s.coefficient, m);
         const B n = NB::fromInteger(q);
-        const B one = NB::fromInteger(Integer::IS(1));
-        const B away = N::integerIsNegative(r) ? NB::minus(n, one) : NB::plus(n, one);
+        // The neighbour away from zero is made only when it is the answer: at a type without
+        // negative numbers, -1 would not exist where the answer is 0.
+        auto away = [&] {
+            const B one = NB::fromInteger(Integer::IS(1));
+            return N::integerIsNegative(r) ? NB::minus(n, one) : NB::plus(n, one);
+        };
         // |r| × 10^e against one half, exactly: 2|r| against 10^-e.
         const Ordering o = N::integerCompare(N::integerShiftL(N::integerAbs(r), 1), m);
         if (o == LT) return n;
-        if (o == GT) return away;
+        if (o == GT) return away();
         const bool even = IntegralInstance<B>::rem(n, NB::fromInteger(Integer::IS(2))) == NB::fromInteger(Integer::IS(0));
-        return even ? n : away;
+        return even ? n : away();
     }
 };
 

@@ -38,14 +38,18 @@ struct RealFracDefaults {
         const T zero = NumInstance<T>::fromInteger(NumDetail::Integer::IS(0));
         static const T half = FractionalInstance<T>::fromRational(
             Lomen::Real::makeRatio(NumDetail::Integer::IS(1), NumDetail::Integer::IS(2)));
-        const B one = NB::fromInteger(NumDetail::Integer::IS(1));
-        const B m = r < zero ? NB::minus(n, one) : NB::plus(n, one);
+        // The neighbour away from zero is made only when it is the answer: at a type without
+        // negative numbers, -1 would not exist where the answer is 0.
+        auto away = [&] {
+            const B one = NB::fromInteger(NumDetail::Integer::IS(1));
+            return r < zero ? NB::minus(n, one) : NB::plus(n, one);
+        };
         const T d = NumInstance<T>::minus(NumInstance<T>::abs(r), half);
         if (d < zero) return n;
-        if (d > zero) return m;
+        if (d > zero) return away();
         const bool even = IntegralInstance<B>::rem(n, NB::fromInteger(NumDetail::Integer::IS(2))) ==
                           NB::fromInteger(NumDetail::Integer::IS(0));
-        return even ? n : m;
+        return even ? n : away();
     }
     template <Integral B>
     static B ceiling(const T& x) {
