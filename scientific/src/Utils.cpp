@@ -39,7 +39,7 @@ std::pair<Int, std::vector<Int>> roundTo(Int d, const std::vector<Int>& ds) {
         digits.insert(digits.begin(), 1);
         return {1, std::move(digits)};
     }
-    static const SrcLoc loc{"scientific", "Utils", "src/Utils.hs", 0, 0, 0, 0};
+    static const SrcLoc loc{"scientific", "Utils", "Utils.cpp", __LINE__ + 1, 5, __LINE__ + 1, 10};
     error("roundTo: bad Value", CallStack().push("error", loc));
 }
 

@@ -99,6 +99,19 @@ TEST(Render, DecimalCountsThatOverflowAreRefused) {
     EXPECT_EQ(narrow(S::fmtAsExponent({1, 2}, 3)), "1.2e2");
     EXPECT_EQ(narrow(S::fmtAsFixed({1, 2}, 3)), "120.0");
     EXPECT_EQ(errorOf([] { S::fmtAsExponent({}, 0); }), "formatScientific/doFmt/FFExponent: []");
+    // The error's one frame is the raising call, in the renderer's module and a source file of it.
+    try {
+        S::fmtAsExponent({}, 0);
+        ADD_FAILURE();
+    } catch (const qz::ErrorCall& e) {
+        const auto frames = e.callStack().getCallStack();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].first, "error");
+        EXPECT_EQ(frames[0].second.srcLocPackage, "scientific");
+        EXPECT_EQ(frames[0].second.srcLocModule, "Data.Scientific");
+        EXPECT_EQ(frames[0].second.srcLocFile, "Data/Scientific/Format.cpp");
+        EXPECT_GT(frames[0].second.srcLocStartLine, 0);
+    }
 }
 
 TEST(Render, Show) {
@@ -223,6 +236,17 @@ TEST(Read, ReadInstance) {
     }
     EXPECT_FALSE(qz::readMaybe<Scientific>(U"1e5.5"));
     EXPECT_FALSE(qz::readMaybe<Scientific>(U"1."));
+    // The precedence-aware readers of the instance table.
+    namespace RPr = qz::Text::ParserCombinators::ReadPrec;
+    using RI = qz::ReadInstance<Scientific>;
+    const auto one = RPr::readPrec_to_S(RI::readPrec(), 11, U" (2.5) x");
+    ASSERT_EQ(one.size(), 1u);
+    expectRep(one[0].first, 25, -1);
+    EXPECT_EQ(one[0].second, U" x");
+    const auto list = RPr::readPrec_to_S(RI::readListPrec(), 0, U"[1,2e1] .");
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0].first.size(), 2u);
+    expectRep(list[0].first[1], 2, 1);
     ASSERT_EQ(qz::readsPrec<Scientific>(11, U"-1.5").size(), 1u);
     const auto xs = qz::read<std::vector<Scientific>>(U"[1.5, 2e3,-1]");
     ASSERT_EQ(xs.size(), 3u);

@@ -25,6 +25,7 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 #include "Text/ParserCombinators/ReadP.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 
 #include <compare>
 #include <concepts>
@@ -370,7 +371,16 @@ struct ShowInstance<Data::Scientific::Scientific> : ShowDefaults<Data::Scientifi
 };
 template <>
 struct ReadInstance<Data::Scientific::Scientific> : ReadDefaults<Data::Scientific::Scientific> {
-    static ReadS<Data::Scientific::Scientific> readsPrec(Int d, std::u32string_view s);
+    using S = Data::Scientific::Scientific;
+    static ReadS<S> readsPrec(Int d, std::u32string_view s);
+    // The number reader as a parser at the current precedence.
+    static Text::ParserCombinators::ReadPrec::ReadPrec<S> readPrec() {
+        return Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int d, std::u32string_view s) { return readsPrec(d, s); });
+    }
+    // The list reader as a parser; the precedence is ignored.
+    static Text::ParserCombinators::ReadPrec::ReadPrec<std::vector<S>> readListPrec() {
+        return Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int, std::u32string_view s) { return qz::readList<S>(s); });
+    }
 };
 
 } // namespace qz

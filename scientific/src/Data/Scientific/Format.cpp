@@ -43,7 +43,8 @@ Int digitCount(Int a, i128 b) {
 // The layouts without decimals, over the digit characters (the value 0.ds × 10^e).
 void asExponent(std::string& out, std::string_view ds, i128 e, const char* emptyError) {
     if (ds.empty()) {
-        static const SrcLoc loc{"scientific", "Data.Scientific", "src/Data/Scientific.hs", 0, 0, 0, 0};
+        // The frame names the raising call here, in the module users know the renderer by.
+        static const SrcLoc loc{"scientific", "Data.Scientific", "Data/Scientific/Format.cpp", __LINE__ + 1, 9, __LINE__ + 1, 14};
         error(emptyError, CallStack().push("error", loc));
     }
     if (ds == "0") {
