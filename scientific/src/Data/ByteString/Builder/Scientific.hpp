@@ -1,7 +1,8 @@
 #pragma once
 // Decimal numbers into the byte-string builder: exactly the characters of formatScientific,
-// made once per builder value and held as its literal bytes (so a builder run any number of
-// times, over buffers of any size, writes the same bytes).
+// whatever the buffers. Each character is a write of its own, which may end a buffer, except a
+// first digit with its point (2 bytes at once) and the exponent number of the exponent form,
+// written at once with its 'e' (asking for 21 free bytes) or after ".0e" (asking for 20).
 #include "Data/ByteString/Builder.hpp"
 #include "Data/Scientific.hpp"
 

@@ -1,6 +1,8 @@
 #pragma once
-// Decimal numbers into the lazy-text builder: exactly the characters of formatScientific,
-// written as ASCII characters (the chunks fromString of them would give).
+// Decimal numbers into the lazy-text builder: exactly the characters of formatScientific, as
+// characters that each need 4 free bytes, except the exponent number (one reservation of its
+// length) and the runs of zeros before the digits of a fixed-form value below 1 and in the
+// decimals of zero, which go in as one text each.
 #include "Data/Scientific.hpp"
 #include "Data/Text/Internal/Builder.hpp"
 
