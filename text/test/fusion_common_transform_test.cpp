@@ -223,6 +223,39 @@ TEST(FusionCommon, MonadicLeftFold) {
     EXPECT_EQ(Co::foldlM_<qz::MaybeF>(upToB, Int(0), scripted({U'a', U'b', U'a'})), std::nullopt);
 }
 
+// A long fold runs its steps in a loop in a monad that binds at once or one run by calling its
+// actions: every step's frame stays where the first one was, nothing nests per element.
+TEST(FusionCommon, MonadicLeftFoldDoesNotNest) {
+    constexpr Int n = 200000;
+    auto stream = Ty::makeStream<Char>(
+        [](Int i) -> Ty::Step<Int, Char> {
+            if (i >= n) return Ty::Done;
+            return Ty::Yield(Char(U'a'), i + 1);
+        },
+        Int(0), qz::Data::Text::Internal::Fusion::Size::Unknown{});
+    std::uintptr_t lo = UINTPTR_MAX, hi = 0;
+    auto note = [&] {
+        const auto at = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        lo = std::min(lo, at);
+        hi = std::max(hi, at);
+    };
+    auto inMaybe = [&](Int z, Char) {
+        note();
+        return std::optional<Int>(z + 1);
+    };
+    EXPECT_EQ(Co::foldlM_<qz::MaybeF>(inMaybe, Int(0), stream), std::optional<Int>(n));
+    EXPECT_LT(hi - lo, 65536u);
+    lo = UINTPTR_MAX, hi = 0;
+    auto inIO = [&](Int z, Char) -> qz::IO<Int> {
+        return [&, z] {
+            note();
+            return z + 1;
+        };
+    };
+    EXPECT_EQ(Co::foldlM_<qz::IOm>(inIO, Int(0), stream)(), n);
+    EXPECT_LT(hi - lo, 65536u);
+}
+
 TEST(FusionCommon, AnyAllMaximumMinimum) {
     auto isB = [](Char c) { return c == U'b'; };
     EXPECT_FALSE(Co::any(isB, Ty::empty<Char>()));

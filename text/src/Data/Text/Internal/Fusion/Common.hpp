@@ -15,6 +15,7 @@
 #include "Data/Text/Internal/Fusion/Types.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
@@ -808,30 +809,49 @@ Char foldl1_(F f, const Str& s, CallStack cs = CallStack::at("foldl1'")) {
 }
 
 // A monadic left fold for a monad given by its tag M (through its tables): the action f z x
-// is bound to the fold of the rest.
+// is bound to the fold of the rest. The steps are a loop wherever the monad allows: one that
+// binds at once is read value by value (stopping at a failure), one run by calling its
+// actions is one action that runs them in turn, and any other gets a left-nested chain made
+// by a loop, which its own bind runs (a list monad at once, a deferred one when run).
 template <class M, class F, class B, StreamOf<Char> Str>
 auto foldlM_(F f, B z, const Str& s) {
-    using S = StateOf<Str>;
     using Action = decltype(qz::pure<M>(std::declval<B>()));
-    struct Go {
-        std::shared_ptr<const std::remove_cvref_t<Str>> str;
-        std::shared_ptr<const F> f;
-        Action operator()(B acc, S st) const {
-            for (;;) {
-                auto r = str->next(std::move(st));
-                if (r.isDone()) return qz::pure<M>(std::move(acc));
-                if (r.isSkip()) {
-                    st = std::move(r.state());
-                    continue;
-                }
-                Go self = *this;
-                return qz::MonadInstance<M>::bind((*f)(std::move(acc), r.elem()),
-                               [self, rest = std::move(r.state())](B z2) { return self(std::move(z2), rest); });
+    if constexpr (qz::detail::AtOnce<M>::value) {
+        auto st = s.s0;
+        for (;;) {
+            auto r = s.next(std::move(st));
+            if (r.isDone()) return Action(qz::pure<M>(std::move(z)));
+            if (!r.isSkip()) {
+                Action m = f(std::move(z), r.elem());
+                auto* v = qz::detail::AtOnce<M>::valueOf(m);
+                if (!v) return m;
+                z = std::move(*v);
             }
+            st = std::move(r.state());
         }
-    };
-    Go go{std::make_shared<const std::remove_cvref_t<Str>>(s), std::make_shared<const F>(std::move(f))};
-    return go(std::move(z), s.s0);
+    } else if constexpr (qz::runsByCall<M>) {
+        return Action(qz::detail::actionOf<M, B>([f = std::move(f), z = std::move(z), s]() mutable {
+            B acc = z;
+            auto st = s.s0;
+            for (;;) {
+                auto r = s.next(std::move(st));
+                if (r.isDone()) return acc;
+                if (!r.isSkip()) acc = f(std::move(acc), r.elem())();
+                st = std::move(r.state());
+            }
+        }));
+    } else {
+        auto fp = std::make_shared<const F>(std::move(f));
+        Action acc = qz::pure<M>(std::move(z));
+        auto st = s.s0;
+        for (;;) {
+            auto r = s.next(std::move(st));
+            if (r.isDone()) return acc;
+            if (!r.isSkip())
+                acc = qz::MonadInstance<M>::bind(std::move(acc), [fp, c = r.elem()](B b) { return (*fp)(std::move(b), c); });
+            st = std::move(r.state());
+        }
+    }
 }
 
 namespace detail {
