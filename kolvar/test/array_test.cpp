@@ -90,10 +90,25 @@ TEST(Array, PersistentUpdates) {
 
 // The actions traverseIO and traverseST are given run as they come, in slot order; the right
 // fold with a deferred rest and the fold of an absorbing monoid stop where the Part's step does.
+// The primed forms evaluate each value before they store it: a deferred value that fails
+// fails the operation itself.
+TEST(Array, PrimedFormsEvaluateWhatTheyStore) {
+    using L = qz::Lazy<Int>;
+    struct Boom {};
+    const L bad([]() -> Int { throw Boom{}; });
+    const Array<L> one = Arr::fromList(1, std::vector<L>{L::ready(1)});
+    EXPECT_THROW(Arr::fromList_(1, std::vector<L>{bad}), Boom);
+    EXPECT_THROW(Arr::map_([&](const L&) { return bad; }, one), Boom);
+    EXPECT_THROW(Arr::updateWith_(one, 0, [&](const L&) { return bad; }), Boom);
+    // The unprimed forms store it as it is.
+    EXPECT_NO_THROW(Arr::fromList(1, std::vector<L>{bad}));
+    EXPECT_NO_THROW(Arr::map([&](const L&) { return bad; }, one));
+}
+
 // The boxes and their fields: an Array and an MArray hold one small array each, shared, not copied.
 TEST(Array, FieldsAreTheBoxedSmallArrays) {
     Array<Int> a = arr({1, 2, 3});
-    Arr::SmallArray<Int> raw = unArray(a);
+    Arr::SmallArray<Int> raw = Arr::unArray(a);
     EXPECT_EQ(raw->slots.size(), 3u);
     Array<Int> again(raw);
     EXPECT_TRUE(sameStorage(a, again));
@@ -102,7 +117,7 @@ TEST(Array, FieldsAreTheBoxedSmallArrays) {
     EXPECT_EQ(Arr::length(Array<Int>(Arr::SmallArray<Int>())), 0);
 
     MArray<Int> m = Arr::new_(2, Int{4});
-    MArray<Int> boxed(unMArray(m));
+    MArray<Int> boxed(Arr::unMArray(m));
     EXPECT_TRUE(sameStorage(m, boxed));
     boxed.set(1, 9);
     EXPECT_EQ(v(Arr::unsafeFreeze(m)), (std::vector<Int>{4, 9}));

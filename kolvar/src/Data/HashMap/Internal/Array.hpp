@@ -134,6 +134,13 @@ template <class T>
 using SmallMutableArray = Rc<detail::Block<T>>;
 
 template <class T>
+class Array;
+template <class T>
+SmallArray<T> unArray(const Array<T>& a);
+template <class T>
+SmallMutableArray<T> unMArray(const MArray<T>& m);
+
+template <class T>
 class Array {
 public:
     using value_type = T;
@@ -155,7 +162,7 @@ public:
     // True when both handles designate the same storage.
     friend bool sameStorage(const Array& a, const Array& b) noexcept { return a.b_.get() == b.b_.get(); }
     // The field: the small array boxed (an empty one for the empty array).
-    friend SmallArray<T> unArray(const Array& a) { return a.b_ ? SmallArray<T>(a.b_) : SmallArray<T>::make(); }
+    friend SmallArray<T> unArray<T>(const Array& a);
 
 private:
     friend class MArray<T>;
@@ -211,7 +218,7 @@ public:
     static const std::optional<T>& rawOf(const Array<T>& a, Int i) { return a.b_->slots[static_cast<std::size_t>(i)]; }
     friend bool sameStorage(const MArray& a, const MArray& b) noexcept { return a.b_.get() == b.b_.get(); }
     // The field: the small mutable array boxed.
-    friend SmallMutableArray<T> unMArray(const MArray& m) { return m.b_; }
+    friend SmallMutableArray<T> unMArray<T>(const MArray& m);
 
 private:
     void check(const char* op, Int i) const {
@@ -219,6 +226,17 @@ private:
     }
     Rc<detail::Block<T>> b_;
 };
+
+// The fields: the small array boxed (an empty one for the empty array), and the small mutable
+// array boxed.
+template <class T>
+SmallArray<T> unArray(const Array<T>& a) {
+    return a.b_ ? SmallArray<T>(a.b_) : SmallArray<T>::make();
+}
+template <class T>
+SmallMutableArray<T> unMArray(const MArray<T>& m) {
+    return m.b_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -262,10 +280,12 @@ Array<T> fromList(Int n, R&& xs) {
     }
     return m.freeze();
 }
-// fromList' n xs: every value is computed before it is stored, which C++ values already are.
+// fromList' n xs: every value is evaluated (a deferred one forced) before it is stored.
 template <class R, class T = std::decay_t<decltype(*std::begin(std::declval<R&>()))>>
 Array<T> fromList_(Int n, R&& xs) {
-    return fromList(n, std::forward<R>(xs));
+    Array<T> a = fromList(n, std::forward<R>(xs));
+    for (Int i = 0; i < a.size(); ++i) qz::Deferral<T>::whnf(a[i]);
+    return a;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -401,6 +421,7 @@ Array<T> updateWith_(const Array<T>& a, Int i, F&& f) {
     Int n = a.size();
     if (i < 0 || i >= n) detail::outOfRange("updateWith'", i, n);
     T x = std::forward<F>(f)(a[i]);
+    qz::Deferral<T>::whnf(x);
     return update(a, i, std::move(x));
 }
 template <class T>
@@ -428,7 +449,14 @@ Array<B> map(F&& f, const Array<T>& a) {
 }
 template <class T, class F, class B = std::decay_t<std::invoke_result_t<F&, const T&>>>
 Array<B> map_(F&& f, const Array<T>& a) {
-    return map(std::forward<F>(f), a);
+    Int n = a.size();
+    MArray<B> m(n);
+    for (Int i = 0; i < n; ++i) {
+        B x = f(a[i]);
+        qz::Deferral<B>::whnf(x);
+        m.set(i, std::move(x));
+    }
+    return m.freeze();
 }
 // The elements for which p holds, in index order; one array, cut to the kept count.
 template <class T, class P>
