@@ -86,11 +86,11 @@ TEST(BytePrims, ClassSets) {
          }) {
         SCOPED_TRACE(toUtf8(String(r.cls.begin(), r.cls.end())));
         BF::FastSet s = BF::charClass(r.cls);
-        for (char c : r.in) EXPECT_TRUE(BF::memberWord8(static_cast<Word8>(c), s)) << int(static_cast<Word8>(c));
-        for (char c : r.out) EXPECT_FALSE(BF::memberWord8(static_cast<Word8>(c), s)) << int(static_cast<Word8>(c));
+        for (char c : r.in) EXPECT_TRUE(BF::memberWord8(s, static_cast<Word8>(c))) << int(static_cast<Word8>(c));
+        for (char c : r.out) EXPECT_FALSE(BF::memberWord8(s, static_cast<Word8>(c))) << int(static_cast<Word8>(c));
     }
     int n = 0;
-    for (int b = 0; b < 256; ++b) n += BF::memberWord8(static_cast<Word8>(b), BF::charClass(U"\u0100-\u02ff"));
+    for (int b = 0; b < 256; ++b) n += BF::memberWord8(BF::charClass(U"\u0100-\u02ff"), static_cast<Word8>(b));
     EXPECT_EQ(n, 256);
     auto digits = B::inClass(U"0-9");
     auto other = B::notInClass(U"0-9");

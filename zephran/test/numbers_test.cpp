@@ -416,6 +416,35 @@ TEST(Numbers, ModuleForms) {
     C8::rnfString(U"abc");
 }
 
+// The digit fold takes any bytes: b counts (b - 48) mod 256 in its digit's place.
+TEST(Numbers, DigitFoldOfAnyBytes) {
+    namespace C8 = qz::Data::Zephran::ByteString::Char8;
+    namespace I = qz::Orvik::Num::Integer;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "0"},
+        {"0042", "42"},
+        {"9999999999999999999999999", "9999999999999999999999999"},
+        {"/", "255"},
+        {"\xff", "207"},
+        {"9/", "345"},
+        {"12a34", "16934"},
+        {"1111111111111111111/", "11111111111111111365"},
+        {std::string(20, '\0'), "2311111111111111111088"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(u8(qz::show(C8::detail::f(bs(in)))), out) << in;
+    // Every byte, in runs long and short, against the fold one byte at a time.
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (std::size_t n : {1, 2, 17, 18, 19, 40, 256}) {
+        for (std::size_t from = 0; from + n <= all.size(); from += 37) {
+            const std::string in = all.substr(from, n);
+            Integer want = Integer::IS(0);
+            for (unsigned char b : in) want = I::integerAdd(I::integerMul(want, Integer::IS(10)), Integer::IS(static_cast<Word8>(b - 48)));
+            EXPECT_EQ(C8::detail::f(bs(in)), want) << "bytes " << from << " to " << from + n;
+        }
+    }
+}
+
 // ---- exact rounding ----
 
 template <class F>

@@ -10,6 +10,7 @@
 #include "qz/Types.hpp"
 
 #include <atomic>
+#include <concepts>
 #include <cstring>
 #include <stdexcept>
 
@@ -27,7 +28,9 @@ struct FillMark : RcObject {
 // its first len bytes, base = its writable first byte); static Chunk widen(const Chunk&, Int n)
 // (the same storage, n bytes from the chunk's start); static Chunk slice(const Chunk&, Int off,
 // Int n); static Int offset(const Chunk&) (where position 0 lies in the storage); and the
-// storage under the flavour's own name, storage or array.
+// storage under the flavour's own name, storage or array. A flavour whose constructor is a
+// record of the five fields supplies using Fields; static Fields fields(const Chunk&, Int cap,
+// Int gen); static Chunk fromFields(const Fields&) (checked against the storage).
 template <class T>
 class GrowBuffer {
 public:
@@ -36,6 +39,17 @@ public:
     GrowBuffer() = default;
     // Over a caller's chunk: capacity equals its length, nothing is copied.
     explicit GrowBuffer(Chunk c) : data_(std::move(c)), cap_(T::len(data_)) {}
+    // Over the flavour's record of the five fields: capacity and generation as given. Nothing
+    // says the storage past the length is this buffer's to write, so its first append copies.
+    template <class F>
+        requires std::same_as<F, typename T::Fields>
+    GrowBuffer(const F& f) : data_(T::fromFields(f)), cap_(f.capacity), gen_(f.generation) {}
+    // The five fields as the flavour's record.
+    template <class F>
+        requires std::same_as<F, typename T::Fields>
+    operator F() const {
+        return T::fields(data_, cap_, gen_);
+    }
 
     // The buffer's five fields: the storage (storage or array), offset, length, capacity and
     // generation.

@@ -182,11 +182,10 @@ auto beforeString(P p, const ByteString& s) {
 QZ_ZEPHRAN_NUMBER_ENTRIES(ByteString)
 
 namespace detail {
-// The run of one or more digits itself, and its value at Integer.
+// The run of one or more digits itself, and its value at Integer: each byte b, in order,
+// multiplies the value by 10 and adds (b - 48) mod 256, digit or not.
 inline auto decimal8() { return Numbers::digitText<ByteString>(); }
-inline Numbers::Integer f(const ByteString& s) {
-    return Numbers::foldDigits<Numbers::Integer, false>(nullptr, s.data(), static_cast<Int>(s.size()));
-}
+Numbers::Integer f(const ByteString& s);
 using Numbers::HexDigit;
 inline constexpr HexDigit isHexDigit_w8{};
 } // namespace detail

@@ -75,6 +75,7 @@ Either<String, A> parseOnly(const Parser<A>& p, const ByteString& s) {
 // the buffered input does not decide it, and the direct form, which decides buffered input
 // and stops with Suspend otherwise (the continuations then run from the same position).
 
+// The buffer itself, which the constructor Buffer::Buf converts to.
 using Buf = Buffer<ByteString>;
 using Lose = Zephran::Internal::Types::FailK<ByteString>;
 template <class A>

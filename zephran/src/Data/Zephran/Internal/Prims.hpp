@@ -4,6 +4,7 @@
 // runs of elements chosen by a test.
 #include "Data/Zephran/Internal.hpp"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -71,13 +72,30 @@ inline Step lackInput(Pos pos, More more, DCtx& c) {
 template <class I>
 struct Pieces {
     I head;
-    std::shared_ptr<const Pieces> tail;
+    // Written only by the release below, on nodes no one else holds.
+    mutable std::shared_ptr<const Pieces> tail;
+
+    Pieces(I h, std::shared_ptr<const Pieces> t) : head(std::move(h)), tail(std::move(t)) {}
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+    // A list holds a piece per suspension, millions of them for a long input fed in small
+    // pieces: each node the list alone holds is cut loose before it goes, so that freeing it
+    // does not free the rest from inside. A node still held elsewhere stays whole.
+    ~Pieces() {
+        std::shared_ptr<const Pieces> n = std::move(tail);
+        while (n && n.use_count() == 1) {
+            // The other holders' last reads of the node come before the write below.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            std::shared_ptr<const Pieces> next = std::move(n->tail);
+            n = std::move(next);
+        }
+    }
 };
 template <class I>
 using PieceList = std::shared_ptr<const Pieces<I>>;
 template <class I>
 PieceList<I> cons(I b, std::type_identity_t<PieceList<I>> l) {
-    return std::make_shared<const Pieces<I>>(Pieces<I>{std::move(b), std::move(l)});
+    return std::make_shared<const Pieces<I>>(std::move(b), std::move(l));
 }
 template <class I>
 std::vector<I> piecesInOrder(const PieceList<I>& l) {

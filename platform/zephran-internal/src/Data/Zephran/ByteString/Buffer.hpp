@@ -13,8 +13,21 @@ struct Storage {
     Rc<Data::ByteString::Storage> owner;
 };
 
+// The constructor Buf: a buffer as its five fields, in this order. A Buf converts to the
+// Buffer it describes (Buffer b = Buf{...}), and a Buffer to its fields (Buf f = b). The byte
+// at position p lies at storage.address + offset + p; a buffer's own fields have offset 0 (a
+// Buf's offset reads back folded into the address: the same bytes at the same positions).
+struct Buf {
+    Storage storage;
+    Int offset = 0;
+    Int length = 0;
+    Int capacity = 0;
+    Int generation = 0;
+};
+
 struct Units {
     using Chunk = Data::ByteString::ByteString;
+    using Fields = Buf;
     static Storage storage(const Chunk& c) noexcept {
         if (c.empty()) return {};
         return {c.data(), c.owner()};
@@ -28,6 +41,10 @@ struct Units {
     static Chunk slice(const Chunk& c, Int off, Int n) {
         return c.unsafeSlice(static_cast<std::size_t>(off), static_cast<std::size_t>(n));
     }
+    static Fields fields(const Chunk& c, Int cap, Int gen) { return {storage(c), offset(c), len(c), cap, gen}; }
+    // The bytes the fields name, which must lie inside their owner's storage (checked: fields
+    // come from callers).
+    static Chunk fromFields(const Fields& f);
 };
 
 using Buffer = GrowBuffer<Units>;

@@ -25,6 +25,6 @@ private:
 // The bytes of a class string. A character above U+00FF stands for its low 8 bits, and so do
 // the ends of a range (the range is taken over the code points, then reduced).
 FastSet charClass(const std::u32string& s);
-inline bool memberWord8(Word8 b, const FastSet& s) noexcept { return s.member(b); }
+inline bool memberWord8(const FastSet& s, Word8 b) noexcept { return s.member(b); }
 
 } // namespace qz::Data::Zephran::ByteString::FastSet
