@@ -131,7 +131,22 @@ struct LogArray {
     std::shared_ptr<std::vector<std::optional<E>>> v;
 };
 
-struct LogMonad {};
+// The monad the array is used in. Effects here are direct, so it is the identity monad: it
+// picks the instance and is a monad as the class asks of it.
+struct LogMonad {
+    template <class A>
+    using apply = A;
+    template <class A>
+    static std::decay_t<A> pure(A&& x) {
+        return std::forward<A>(x);
+    }
+    template <class A, class K>
+    static auto bind(A x, K&& k) {
+        return k(std::move(x));
+    }
+};
+// A tag that is no monad at all.
+struct NotAMonad {};
 
 } // namespace
 
@@ -161,7 +176,23 @@ struct qz::Data::Array::Base::MArrayInstance<classes_test_cpp::LogArray<I, E>,
     }
 };
 
+// The same instance table under a tag that is no monad.
+template <class I, class E>
+struct qz::Data::Array::Base::MArrayInstance<classes_test_cpp::LogArray<I, E>, classes_test_cpp::NotAMonad>
+    : qz::Data::Array::Base::MArrayInstance<classes_test_cpp::LogArray<I, E>, classes_test_cpp::LogMonad> {};
+
 namespace classes_test_cpp {
+
+// Monad is the mutable class's superclass: a table under a tag that is no monad makes no
+// instance.
+TEST(Classes, MutableArraysLiveInAMonad) {
+    EXPECT_TRUE((qz::Monad<LogMonad>));
+    EXPECT_TRUE((MArray<LogArray<Int, int>, LogMonad>));
+    EXPECT_FALSE((MArray<LogArray<Int, int>, NotAMonad>));
+    EXPECT_TRUE((MArray<STUArray<Int, Int>, STm>));
+    EXPECT_TRUE((MArray<STArray<Int, Int>, LazySTm>));
+    EXPECT_TRUE((MArray<IOArray<Int, Int>, IOm>));
+}
 
 TEST(Classes, DefaultNewArrayAllocatesThenWritesInOrder) {
     using A = LogArray<Int, int>;

@@ -32,6 +32,7 @@
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Rc.hpp"
@@ -180,6 +181,49 @@ template <Ix I>
     }
 }
 
+namespace detail {
+// safeIndex where the count is still to be computed: the index class's own check runs first,
+// then count(), then the offset test. So an index outside the bounds fails with the index
+// class's message before the count is asked for, and the count's own work (a user's
+// numElements, safeRangeSize's "Negative range size") happens only for an accepted index.
+template <Ix I, class N>
+Int safeIndexCounting(const Bounds<I>& b, const I& x, N&& count) {
+    Int k = IxInstance<I>::index(b, x);
+    Int n = count();
+    if (k >= 0 && k < n) [[likely]]
+        return k;
+    indexError(k, n);
+}
+
+// The offsets of a run of indices of one bounds against one count, which is computed once,
+// when the first offset is: the first index goes through safeIndexCounting, the others
+// through safeIndex.
+template <Ix I, class N>
+class CountedOffsets {
+public:
+    CountedOffsets(const Bounds<I>& b, N count) : b_(b), count_(std::move(count)) {}
+    Int operator()(const I& x) {
+        if (known_) [[likely]]
+            return safeIndex<I>(b_, n_, x);
+        return safeIndexCounting<I>(b_, x, [this] {
+            n_ = count_();
+            known_ = true;
+            return n_;
+        });
+    }
+
+private:
+    const Bounds<I>& b_;
+    N count_;
+    Int n_ = 0;
+    bool known_ = false;
+};
+template <Ix I, class N>
+CountedOffsets<I, std::decay_t<N>> countedOffsets(const Bounds<I>& b, N&& count) {
+    return CountedOffsets<I, std::decay_t<N>>(b, std::forward<N>(count));
+}
+} // namespace detail
+
 // =============================================================================================
 // The classes
 
@@ -235,13 +279,13 @@ concept IArray = requires(const A& a, Int k) {
 };
 
 // MArray: getBounds, getNumElements, newArray, newArray_, unsafeNewArray_, unsafeRead,
-// unsafeWrite. An instance gives newArray or unsafeNewArray_ (or both) and inherits the rest
-// from MArrayDefaults.
+// unsafeWrite, over a monad M (its superclass). An instance gives newArray or unsafeNewArray_
+// (or both) and inherits the rest from MArrayDefaults.
 template <class A, class M>
 struct MArrayInstance;
 
 template <class A, class M>
-concept MArray = requires(const A& a, Int k) {
+concept MArray = qz::Monad<M> && requires(const A& a, Int k) {
     typename A::index_type;
     typename A::element_type;
     { MArrayInstance<A, M>::getBounds(a) } -> std::convertible_to<Bounds<typename A::index_type>>;
@@ -998,11 +1042,8 @@ template <class A, class R>
 A array(const Bounds<IndexOf<A>>& b, const R& pairs) {
     using I = IndexOf<A>;
     return IArrayInstance<A>::unsafeArray(b, [&](auto&& sink) {
-        Int n = -1;
-        for (auto&& p : pairs) {
-            if (n < 0) n = safeRangeSize<I>(b);
-            sink(safeIndex<I>(b, n, std::get<0>(p)), std::get<1>(p));
-        }
+        auto offset = detail::countedOffsets<I>(b, [&b] { return safeRangeSize<I>(b); });
+        for (auto&& p : pairs) sink(offset(std::get<0>(p)), std::get<1>(p));
     });
 }
 template <class A>
@@ -1048,12 +1089,12 @@ A genArray(const Bounds<IndexOf<A>>& b, G&& g) {
     });
 }
 
-// arr ! x
+// arr ! x: the bounds, the index class's index, then the count and the offset test.
 template <IArray A>
 decltype(auto) index(const A& a, const IndexOf<A>& x) {
     using I = IndexOf<A>;
     Bounds<I> b = IArrayInstance<A>::bounds(a);
-    return IArrayInstance<A>::unsafeAt(a, safeIndex<I>(b, IArrayInstance<A>::numElements(a), x));
+    return IArrayInstance<A>::unsafeAt(a, detail::safeIndexCounting<I>(b, x, [&a] { return IArrayInstance<A>::numElements(a); }));
 }
 
 // arr !? x: nothing for an index outside the bounds. An index inside the bounds whose offset
@@ -1083,14 +1124,15 @@ std::vector<ElemOf<A>> elems(const A& a) {
     return out;
 }
 
-// (index, element) for every index of the bounds, each element read with the test of `!`.
+// (index, element) for every index of the bounds, each element read with the test of `!`;
+// the count is asked for once, with the first offset.
 template <IArray A>
 std::vector<std::pair<IndexOf<A>, ElemOf<A>>> assocs(const A& a) {
     using I = IndexOf<A>;
     Bounds<I> b = IArrayInstance<A>::bounds(a);
-    Int n = IArrayInstance<A>::numElements(a);
+    auto offset = detail::countedOffsets<I>(b, [&a] { return IArrayInstance<A>::numElements(a); });
     std::vector<std::pair<I, ElemOf<A>>> out;
-    Data::Ix::forEachIndex<I>(b, [&](const I& i) { out.emplace_back(i, IArrayInstance<A>::unsafeAt(a, safeIndex<I>(b, n, i))); });
+    Data::Ix::forEachIndex<I>(b, [&](const I& i) { out.emplace_back(i, IArrayInstance<A>::unsafeAt(a, offset(i))); });
     return out;
 }
 
@@ -1100,11 +1142,8 @@ A update(const A& a, const R& pairs) {
     using I = IndexOf<A>;
     Bounds<I> b = IArrayInstance<A>::bounds(a);
     return IArrayInstance<A>::unsafeReplace(a, [&](auto&& sink) {
-        Int n = -1;
-        for (auto&& p : pairs) {
-            if (n < 0) n = IArrayInstance<A>::numElements(a);
-            sink(safeIndex<I>(b, n, std::get<0>(p)), std::get<1>(p));
-        }
+        auto offset = detail::countedOffsets<I>(b, [&a] { return IArrayInstance<A>::numElements(a); });
+        for (auto&& p : pairs) sink(offset(std::get<0>(p)), std::get<1>(p));
     });
 }
 template <IArray A>
@@ -1117,11 +1156,8 @@ A accum(F&& f, const A& a, const R& pairs) {
     using I = IndexOf<A>;
     Bounds<I> b = IArrayInstance<A>::bounds(a);
     return IArrayInstance<A>::unsafeAccum(f, a, [&](auto&& sink) {
-        Int n = -1;
-        for (auto&& p : pairs) {
-            if (n < 0) n = IArrayInstance<A>::numElements(a);
-            sink(safeIndex<I>(b, n, std::get<0>(p)), std::get<1>(p));
-        }
+        auto offset = detail::countedOffsets<I>(b, [&a] { return IArrayInstance<A>::numElements(a); });
+        for (auto&& p : pairs) sink(offset(std::get<0>(p)), std::get<1>(p));
     });
 }
 
@@ -1130,11 +1166,8 @@ template <class A, class F, class R>
 A accumArray(F&& f, const ElemOf<A>& x, const Bounds<IndexOf<A>>& b, const R& pairs) {
     using I = IndexOf<A>;
     return IArrayInstance<A>::unsafeAccumArray(f, x, b, [&](auto&& sink) {
-        Int n = -1;
-        for (auto&& p : pairs) {
-            if (n < 0) n = safeRangeSize<I>(b);
-            sink(safeIndex<I>(b, n, std::get<0>(p)), std::get<1>(p));
-        }
+        auto offset = detail::countedOffsets<I>(b, [&b] { return safeRangeSize<I>(b); });
+        for (auto&& p : pairs) sink(offset(std::get<0>(p)), std::get<1>(p));
     });
 }
 
@@ -1151,20 +1184,27 @@ auto amap(G&& g, const A& a) {
     });
 }
 
-// The array over the new bounds whose element at i is a ! h(i).
+// The array over the new bounds whose element at i is a ! h(i). The new count, and the old
+// array's bounds and count, are each computed once, where the first element first needs them.
 template <class B = void, class I2, IArray A, class H>
 auto ixmap(const Bounds<I2>& nb, H&& h, const A& a) {
     using Out = typename MappedIndex<B, A, I2>::type;
     using I = IndexOf<A>;
-    Bounds<I> ob = IArrayInstance<A>::bounds(a);
     return IArrayInstance<Out>::unsafeArray(nb, [&](auto&& sink) {
-        Int n = safeRangeSize<I2>(nb);
-        Int on = IArrayInstance<A>::numElements(a);
+        auto offset = detail::countedOffsets<I2>(nb, [&nb] { return safeRangeSize<I2>(nb); });
+        auto oldCount = [&a] { return IArrayInstance<A>::numElements(a); };
+        std::optional<Bounds<I>> ob;
+        std::optional<detail::CountedOffsets<I, decltype(oldCount)>> oldOffset;
         Data::Ix::forEachIndex<I2>(nb, [&](const I2& i) {
             // The new offset is known before the old element is looked up: C++ leaves the order
             // of a call's arguments open, and the two can fail with different errors.
-            Int k = safeIndex<I2>(nb, n, i);
-            sink(k, IArrayInstance<A>::unsafeAt(a, safeIndex<I>(ob, on, h(i))));
+            Int k = offset(i);
+            I j = h(i);
+            if (!ob) {
+                ob.emplace(IArrayInstance<A>::bounds(a));
+                oldOffset.emplace(*ob, oldCount);
+            }
+            sink(k, IArrayInstance<A>::unsafeAt(a, (*oldOffset)(j)));
         });
     });
 }
@@ -1193,42 +1233,99 @@ Z foldlArray(F&& f, Z z, const A& a) {
     for (Int k = 0; k < n; ++k) z = f(std::move(z), IArrayInstance<A>::unsafeAt(a, k));
     return z;
 }
+namespace detail {
+// The strict folds evaluate the accumulator at every step, the initial one included; plain
+// values already are, a deferred one (Lazy) is forced here, so that its failure shows at the
+// step that made it.
+template <class Z>
+void forceAccumulator(const Z& z) {
+    if constexpr (IsLazy<Z>::value) (void)z.force();
+}
+} // namespace detail
+// The strict left fold: from the first element, the accumulator forced before each step and
+// after the last.
 template <IArray A, class F, class Z>
 Z foldlArray_(F&& f, Z z, const A& a) {
-    return foldlArray(f, std::move(z), a);
+    Int n = IArrayInstance<A>::numElements(a);
+    detail::forceAccumulator(z);
+    for (Int k = 0; k < n; ++k) {
+        z = f(std::move(z), IArrayInstance<A>::unsafeAt(a, k));
+        detail::forceAccumulator(z);
+    }
+    return z;
 }
+// The strict right fold: from the last element, the accumulator forced before each step and
+// after the last. An f that takes the rest as a Lazy<Z> gets it computed.
 template <IArray A, class F, class Z>
 Z foldrArray_(F&& f, Z z, const A& a) {
-    return foldrArray(f, std::move(z), a);
+    Int n = IArrayInstance<A>::numElements(a);
+    detail::forceAccumulator(z);
+    for (Int k = n - 1; k >= 0; --k) {
+        if constexpr (std::is_invocable_v<F&, const ElemOf<A>&, Z>) z = f(IArrayInstance<A>::unsafeAt(a, k), std::move(z));
+        else z = f(IArrayInstance<A>::unsafeAt(a, k), Lazy<Z>::ready(std::move(z)));
+        detail::forceAccumulator(z);
+    }
+    return z;
 }
 // The effectful folds, in the monad M of f's results (the tag of its result type unless given):
 // the accumulator bound through every step, elements from the first (left) or the last (right).
 // A monad that binds at once stops at the first step without a result; an action monad gives
 // one action that runs the steps in turn. An f that gives the accumulator itself performs its
-// effects when called, and the fold runs directly.
+// effects when called, and the fold runs directly. The accumulator is forced as the strict
+// folds force it: the initial one, and each step's result before the next step (and the last
+// before it is the fold's result).
 namespace detail {
+// The monad or applicative of the steps: the one named, else the tag of a step's result type
+// (looked at only then, so a named one needs no tag for its types).
+template <class M, class R>
+struct StepTag {
+    using type = M;
+};
+template <class R>
+struct StepTag<void, R> {
+    using type = qz::TagOf<R>;
+};
 template <class M, class Z, class Step>
 auto foldArrayM(Int n, Z z, Step&& step) {
     using R = std::decay_t<std::invoke_result_t<Step&, Z, Int>>;
-    using Tag = std::conditional_t<std::is_void_v<M>, qz::TagOf<R>, M>;
+    using Tag = typename StepTag<M, R>::type;
+    forceAccumulator(z);
     if constexpr (qz::detail::AtOnce<Tag>::value) {
         for (Int i = 0; i < n; ++i) {
             auto m = step(std::move(z), i);
             auto* p = qz::detail::AtOnce<Tag>::valueOf(m);
             if (!p) return qz::App<Tag, Z>(std::move(m));
             z = std::move(*p);
+            forceAccumulator(z);
         }
         return qz::App<Tag, Z>(qz::pure<Tag>(std::move(z)));
     } else if constexpr (qz::runsByCall<Tag>) {
         return qz::detail::actionOf<Tag, Z>([step = std::forward<Step>(step), z = std::move(z), n]() mutable {
             Z acc = z;
-            for (Int i = 0; i < n; ++i) acc = step(std::move(acc), i)();
+            for (Int i = 0; i < n; ++i) {
+                acc = step(std::move(acc), i)();
+                forceAccumulator(acc);
+            }
             return acc;
         });
     } else {
+        // A left-nested chain built by a loop: a monad that binds at once (lists) runs each
+        // bind as it is made, and one whose actions run later (a state transformer) nests
+        // them only when run, under its own stack guard. Its bind may keep the continuation
+        // const and call it that way, so the continuation changes nothing of its own.
         qz::App<Tag, Z> acc = qz::pure<Tag>(std::move(z));
         for (Int i = 0; i < n; ++i)
-            acc = qz::MonadInstance<Tag>::bind(std::move(acc), [step, i](Z b) mutable { return step(std::move(b), i); });
+            acc = qz::MonadInstance<Tag>::bind(std::move(acc), [step, i](Z b) {
+                forceAccumulator(b);
+                return step(std::move(b), i);
+            });
+        if constexpr (IsLazy<Z>::value) {
+            if (n > 0)
+                acc = qz::MonadInstance<Tag>::bind(std::move(acc), [](Z b) {
+                    forceAccumulator(b);
+                    return qz::pure<Tag>(std::move(b));
+                });
+        }
         return acc;
     }
 }
@@ -1237,7 +1334,7 @@ template <class M = void, IArray A, class F, class Z>
 auto foldlArrayM_(F&& f, Z z, const A& a) {
     using R = std::decay_t<std::invoke_result_t<F&, Z, ElemOf<A>>>;
     if constexpr (std::is_void_v<M> && std::is_same_v<R, Z>) {
-        return foldlArray(f, std::move(z), a);
+        return foldlArray_(f, std::move(z), a);
     } else {
         return detail::foldArrayM<M>(IArrayInstance<A>::numElements(a), std::move(z),
                                      [f, a](Z acc, Int k) { return f(std::move(acc), IArrayInstance<A>::unsafeAt(a, k)); });
@@ -1247,7 +1344,7 @@ template <class M = void, IArray A, class F, class Z>
 auto foldrArrayM_(F&& f, Z z, const A& a) {
     using R = std::decay_t<std::invoke_result_t<F&, ElemOf<A>, Z>>;
     if constexpr (std::is_void_v<M> && std::is_same_v<R, Z>) {
-        return foldrArray(f, std::move(z), a);
+        return foldrArray_(f, std::move(z), a);
     } else {
         Int n = IArrayInstance<A>::numElements(a);
         return detail::foldArrayM<M>(n, std::move(z),
@@ -1265,7 +1362,7 @@ auto traverseArray_(F&& f, const A& a) {
     if constexpr (std::is_void_v<G> && std::is_void_v<R>) {
         for (Int k = 0; k < n; ++k) f(IArrayInstance<A>::unsafeAt(a, k));
     } else {
-        using Tag = std::conditional_t<std::is_void_v<G>, qz::TagOf<R>, G>;
+        using Tag = typename detail::StepTag<G, R>::type;
         if constexpr (qz::detail::AtOnce<Tag>::value) {
             for (Int k = 0; k < n; ++k) {
                 R m = f(IArrayInstance<A>::unsafeAt(a, k));
