@@ -33,7 +33,7 @@ StackMachine<W, Int, Int> note(Int x) {
         W w = "[";
         for (Int v : s) w += std::to_string(v);
         w += "]";
-        s.insert(s.begin(), x);
+        s.push_front(x);
         return std::make_tuple(x, w, std::move(s));
     }};
 }

@@ -37,7 +37,7 @@ public:
         Node& operator=(Node&&) = delete;
         ~Node() { releaseParts(*this); }
         Con con;
-        Char ch = 0;
+        qz::Char ch = 0;
         Int n = 0; // Text length, Nest indentation
         StrictText text;
         std::vector<Part> parts;                      // FlatAlt, Cat, Union: two; Nest, Annotated: one
@@ -52,7 +52,76 @@ public:
 
     static Diag make(Node n) { return Diag(std::make_shared<const Node>(std::move(n))); }
 
+    // A part given as a view or as its deferred computation.
+    struct Field {
+        Field(Part q) noexcept : p(std::move(q)) {}
+        Field(Diag d) : p(Part::ready(std::move(d))) {}
+        Part p;
+    };
+    using Samples = std::vector<std::pair<Int, Field>>;
+    using Widths = std::vector<std::pair<PageWidth, Field>>;
+
+    // The constructors, fields in order. Character, text and indentation are stored as given;
+    // the parts, the sample lists' views and the annotation may be deferred.
+    static Diag Fail() { return shared(Con::Fail); }
+    static Diag Empty() { return shared(Con::Empty); }
+    static Diag Char(qz::Char c) {
+        Node r(Con::Char);
+        r.ch = c;
+        return make(std::move(r));
+    }
+    static Diag Text(Int len, StrictText t) {
+        Node r(Con::Text);
+        r.n = len;
+        r.text = std::move(t);
+        return make(std::move(r));
+    }
+    static Diag Line() { return shared(Con::Line); }
+    static Diag FlatAlt(Field x, Field y) { return two(Con::FlatAlt, std::move(x), std::move(y)); }
+    static Diag Cat(Field x, Field y) { return two(Con::Cat, std::move(x), std::move(y)); }
+    static Diag Nest(Int i, Field x) {
+        Node r(Con::Nest);
+        r.n = i;
+        r.parts.push_back(std::move(x.p));
+        return make(std::move(r));
+    }
+    static Diag Union(Field x, Field y) { return two(Con::Union, std::move(x), std::move(y)); }
+    static Diag Column(Samples ps) { return sampled(Con::Column, std::move(ps)); }
+    static Diag WithPageWidth(Widths ps) {
+        Node r(Con::WithPageWidth);
+        r.widths.reserve(ps.size());
+        for (auto& [w, f] : ps) r.widths.emplace_back(std::move(w), std::move(f.p));
+        return make(std::move(r));
+    }
+    static Diag Nesting(Samples ps) { return sampled(Con::Nesting, std::move(ps)); }
+    static Diag Annotated(AnnField<A> a, Field x) {
+        Node r(Con::Annotated);
+        r.ann = std::move(a);
+        r.parts.push_back(std::move(x.p));
+        return make(std::move(r));
+    }
+    static Diag Annotated(A a, Field x) { return Annotated(AnnField<A>(std::move(a)), std::move(x)); }
+
 private:
+    // The constructors without fields: one value each, shared.
+    static Diag shared(Con c) {
+        static const Diag fail = make(Node(Con::Fail)), empty = make(Node(Con::Empty)), line = make(Node(Con::Line));
+        return c == Con::Fail ? fail : c == Con::Empty ? empty : line;
+    }
+    static Diag two(Con c, Field x, Field y) {
+        Node r(c);
+        r.parts.reserve(2);
+        r.parts.push_back(std::move(x.p));
+        r.parts.push_back(std::move(y.p));
+        return make(std::move(r));
+    }
+    static Diag sampled(Con c, Samples ps) {
+        Node r(c);
+        r.samples.reserve(ps.size());
+        for (auto& [k, f] : ps) r.samples.emplace_back(k, std::move(f.p));
+        return make(std::move(r));
+    }
+
     // A view forced deep (a long chain of Cats, say) is freed by one loop: a node that goes
     // takes out the parts it alone holds, and the outermost release frees them one by one
     // (each of those handing its own parts to the same loop). Its list is in its own frame,
@@ -94,41 +163,32 @@ Diag<A> diag_(std::vector<Int> columns, std::vector<PageWidth> widths, std::vect
         static G conv(const std::shared_ptr<const Samples>& s, const Doc<A>& d) {
             const N& n = d.node();
             auto part = [&s](const DocField<A>& f) { return typename G::Part([s, f] { return conv(s, f.get()); }); };
-            typename G::Node r(d.con());
             switch (d.con()) {
-            case C::Fail:
-            case C::Empty:
-            case C::Line: break;
-            case C::Char: r.ch = n.template as<typename N::Char>().c; break;
-            case C::Text:
-                r.n = n.template as<typename N::Text>().len;
-                r.text = n.template as<typename N::Text>().text;
-                break;
-            case C::FlatAlt: r.parts = {part(n.template as<typename N::FlatAlt>().x), part(n.template as<typename N::FlatAlt>().y)}; break;
-            case C::Cat: r.parts = {part(n.template as<typename N::Cat>().x), part(n.template as<typename N::Cat>().y)}; break;
-            case C::Union: r.parts = {part(n.template as<typename N::Union>().x), part(n.template as<typename N::Union>().y)}; break;
-            case C::Nest:
-                r.n = n.template as<typename N::Nest>().i;
-                r.parts = {part(n.template as<typename N::Nest>().x)};
-                break;
-            case C::Annotated:
-                r.ann = n.template as<typename N::Annotated>().ann;
-                r.parts = {part(n.template as<typename N::Annotated>().x)};
-                break;
+            case C::Fail: return G::Fail();
+            case C::Empty: return G::Empty();
+            case C::Line: return G::Line();
+            case C::Char: return G::Char(n.template as<typename N::Char>().c);
+            case C::Text: return G::Text(n.template as<typename N::Text>().len, n.template as<typename N::Text>().text);
+            case C::FlatAlt: return G::FlatAlt(part(n.template as<typename N::FlatAlt>().x), part(n.template as<typename N::FlatAlt>().y));
+            case C::Cat: return G::Cat(part(n.template as<typename N::Cat>().x), part(n.template as<typename N::Cat>().y));
+            case C::Union: return G::Union(part(n.template as<typename N::Union>().x), part(n.template as<typename N::Union>().y));
+            case C::Nest: return G::Nest(n.template as<typename N::Nest>().i, part(n.template as<typename N::Nest>().x));
+            case C::Annotated: return G::Annotated(n.template as<typename N::Annotated>().ann, part(n.template as<typename N::Annotated>().x));
             case C::Column:
             case C::Nesting: {
                 const auto& f = d.con() == C::Column ? n.template as<typename N::Column>().f : n.template as<typename N::Nesting>().f;
-                for (Int k : d.con() == C::Column ? s->cs : s->ns)
-                    r.samples.emplace_back(k, typename G::Part([s, f, k] { return conv(s, f(k)); }));
-                break;
+                typename G::Samples ps;
+                for (Int k : d.con() == C::Column ? s->cs : s->ns) ps.emplace_back(k, typename G::Part([s, f, k] { return conv(s, f(k)); }));
+                return d.con() == C::Column ? G::Column(std::move(ps)) : G::Nesting(std::move(ps));
             }
             case C::WithPageWidth: {
                 const auto& f = n.template as<typename N::WithPageWidth>().f;
-                for (const PageWidth& w : s->ws) r.widths.emplace_back(w, typename G::Part([s, f, w] { return conv(s, f(w)); }));
-                break;
+                typename G::Widths ps;
+                for (const PageWidth& w : s->ws) ps.emplace_back(w, typename G::Part([s, f, w] { return conv(s, f(w)); }));
+                return G::WithPageWidth(std::move(ps));
             }
             }
-            return G::make(std::move(r));
+            __builtin_unreachable();
         }
     };
     return Go::conv(std::make_shared<const Samples>(Samples{std::move(columns), std::move(widths), std::move(nestings)}), d);

@@ -2,7 +2,6 @@
 
 #include "qz/Exception.hpp"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,11 @@ std::pair<Builder, Builder> htmlTag(const SimpleHtml& h) {
 SM::StackMachine<Builder, SimpleHtml, Unit> renderStackMachine(Stream s0) {
     return {[s0 = std::move(s0)](SM::Styles<SimpleHtml> styles) {
         using C = Stream::Con;
-        std::reverse(styles.begin(), styles.end()); // top last while walking
         Builder out;
         for (const Stream* s = &s0;; s = &s->rest()) {
             switch (s->con()) {
             case C::SFail: Util::Panic::panicUncaughtFail();
             case C::SEmpty:
-                std::reverse(styles.begin(), styles.end());
                 return std::make_tuple(Unit{}, std::move(out), std::move(styles));
             case C::SChar: out = B::append(std::move(out), B::singleton((*s)->ch)); break;
             case C::SText: out = B::append(std::move(out), B::fromText((*s)->text)); break;
@@ -35,13 +32,12 @@ SM::StackMachine<Builder, SimpleHtml, Unit> renderStackMachine(Stream s0) {
                 out = B::append(std::move(out), B::fromText(Internal::indentSpaces((*s)->n)));
                 break;
             case C::SAnnPush:
-                styles.push_back(*(*s)->ann);
-                out = B::append(std::move(out), htmlTag(styles.back()).first);
+                styles.push_front(*(*s)->ann);
+                out = B::append(std::move(out), htmlTag(styles.front()).first);
                 break;
             case C::SAnnPop: {
                 if (styles.empty()) Util::Panic::panicPoppedEmpty();
-                const SimpleHtml h = styles.back();
-                styles.pop_back();
+                const SimpleHtml h = styles.takeFront();
                 out = B::append(std::move(out), htmlTag(h).second);
                 break;
             }

@@ -9,9 +9,10 @@
 //
 // Everything here runs in constant C++ stack, however deep or long the tree: the conversion
 // keeps its own stack of open regions, every walk (rendering as a value, comparison, folds,
-// rebuilding, rendering) keeps an explicit stack, and nodes are freed by a loop. The caller's
-// functions are called in document order (an annotation before what it encloses, siblings
-// first to last), each once per node.
+// rebuilding, rendering) keeps an explicit stack, and nodes are freed by a loop; so do the
+// parser's runs, however long a chain of its steps. The caller's functions are called in
+// document order (an annotation before what it encloses, siblings first to last), each once
+// per node.
 #include "Folvane/Internal/Algebra.hpp"
 #include "Folvane/Internal/Types.hpp"
 #include "Folvane/Render/Util/Panic.hpp"
@@ -28,8 +29,11 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -229,6 +233,11 @@ bool eachAnnotation(const SimpleDocTree<A>& t, F&& f) {
     return true;
 }
 
+// Annotation types whose ==, compare and the like answer "equal" for a value against itself.
+template <class A>
+inline constexpr bool reflexiveOrder = std::is_integral_v<A> || std::is_enum_v<A> || std::is_same_v<A, Unit> ||
+                                       std::is_same_v<A, std::string> || std::is_same_v<A, qz::String>;
+
 // The constructor first, then the fields in declaration order, children lexicographically;
 // field(x, y) compares what two nodes of one constructor hold besides their subtrees.
 template <class A, class Field>
@@ -256,7 +265,10 @@ Ordering compareTrees(const SimpleDocTree<A>& x0, const SimpleDocTree<A>& y0, Fi
             continue;
         }
         if (f.x->con() != f.y->con()) return f.x->con() < f.y->con() ? LT : GT;
-        if (f.x->same(*f.y)) continue;
+        // A node met on both sides equals itself when nothing in it can be unequal to itself:
+        // a leaf, or any node when the annotations' own comparisons are reflexive (a NaN is
+        // not equal to itself, and compares GT with itself).
+        if (f.x->same(*f.y) && (f.x->isLeaf() || reflexiveOrder<A>)) continue;
         const Ordering o = field(*f.x, *f.y);
         if (o != EQ) return o;
         if (f.x->con() == TreeCon::STAnn) stack.push_back(Frame{&f.x->subtree(), &f.y->subtree(), 0, false});
@@ -299,9 +311,37 @@ Ordering compare(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
         }
     });
 }
+// The operators as compare defines them: x < y when compare y x is GT, x <= y when compare x y
+// is not GT, x > y when compare x y is GT, x >= y when y <= x. (For a lawful order these are
+// the usual ones; for annotations with a NaN they are not.)
 template <class A>
 std::strong_ordering operator<=>(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
     return toStrongOrdering(compare(x, y));
+}
+template <class A>
+bool operator<(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
+    return compare(y, x) == GT;
+}
+template <class A>
+bool operator<=(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
+    return compare(x, y) != GT;
+}
+template <class A>
+bool operator>(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
+    return compare(x, y) == GT;
+}
+template <class A>
+bool operator>=(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
+    return y <= x;
+}
+// max x y: x when compare x y is GT, else y; min x y: y then, else x.
+template <class A>
+const SimpleDocTree<A>& max(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
+    return compare(x, y) == GT ? x : y;
+}
+template <class A>
+const SimpleDocTree<A>& min(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
+    return compare(x, y) == GT ? y : x;
 }
 
 template <class A>
@@ -334,6 +374,30 @@ Ordering compare(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
 template <class A>
 std::strong_ordering operator<=>(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
     return toStrongOrdering(compare(x, y));
+}
+template <class A>
+bool operator<(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+    return compare(y, x) == GT;
+}
+template <class A>
+bool operator<=(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+    return compare(x, y) != GT;
+}
+template <class A>
+bool operator>(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+    return compare(x, y) == GT;
+}
+template <class A>
+bool operator>=(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+    return y <= x;
+}
+template <class A>
+const SimpleDocTok<A>& max(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+    return compare(x, y) == GT ? x : y;
+}
+template <class A>
+const SimpleDocTok<A>& min(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+    return compare(x, y) == GT ? y : x;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,19 +505,7 @@ auto renderSimplyDecorated(Text&& text, Annotate&& annotate, const SimpleDocTree
 }
 
 namespace detail {
-// The effects in order, combined into the vector of their outputs and turned by done into one.
-// The elements of a vector, or the annotations of a tree, as traverseElems visits them.
-template <class GW>
-struct EachOfVector {
-    using elem_type = GW;
-    const std::vector<GW>& xs;
-    template <class Visit>
-    void operator()(Visit&& v) const {
-        for (const GW& x : xs)
-            if (!v(x)) return;
-    }
-    std::size_t sizeHint() const noexcept { return xs.size(); }
-};
+// The annotations of a tree, as traverseElems visits them.
 template <class A>
 struct EachAnnotation {
     using elem_type = A;
@@ -464,10 +516,31 @@ struct EachAnnotation {
     }
     std::size_t sizeHint() const noexcept { return 0; }
 };
+// The effects in order, combined into the vector of their outputs and turned by done into one.
+// Each effect is moved on, never copied: an effect of a region holds the effects of everything
+// inside it, so a copy at every level would cost the square of the depth.
 template <class G, class GW, class Done>
 GW sequenceOutputs(std::vector<GW>&& effects, Done&& done) {
-    auto same = [](const GW& x) { return x; };
-    return qz::detail::traverseElems<G>(same, EachOfVector<GW>{effects}, std::forward<Done>(done));
+    using W = ElemIn<G, GW>;
+    if constexpr (qz::detail::AtOnce<G>::value) {
+        std::vector<W> out;
+        out.reserve(effects.size());
+        for (GW& e : effects) {
+            auto* w = qz::detail::AtOnce<G>::valueOf(e);
+            if (!w) return GW(qz::detail::failAs<G, W>(std::move(e)));
+            out.push_back(std::move(*w));
+        }
+        return GW(ApplicativeInstance<G>::pure(done(std::move(out))));
+    } else if constexpr (runsByCall<G>) {
+        return qz::detail::actionOf<G, W>([effects = std::move(effects), done = std::forward<Done>(done)]() {
+            std::vector<W> out;
+            out.reserve(effects.size());
+            for (const GW& e : effects) out.push_back(e());
+            return done(std::move(out));
+        });
+    } else {
+        return GW(qz::detail::joinActions<G, W>(std::move(effects), std::forward<Done>(done)));
+    }
 }
 } // namespace detail
 
@@ -518,11 +591,295 @@ auto traverse(Fn&& f, const SimpleDocTree<A>& t) {
 // ---------------------------------------------------------------------------------------------
 // A parser that gives one result or none
 
+template <class S, class A>
+struct UniqueParser;
+
+namespace detail {
+// A parser is a graph of immutable steps that one loop (ParseRun::loop) runs over an explicit
+// stack of continuations: a chain of a great many steps, nested either way, or a parser that
+// recurses through its bound function, runs in constant C++ stack, and a bound function's
+// parser takes over its caller's continuation instead of adding one. Steps are freed through
+// destroyLater, so dropping a long chain is a loop too. A step hands its value to whoever
+// waits for it through a destination: the address of a std::optional<A> (A its result type)
+// in the continuation that waits, or in the caller of the run.
+template <class S>
+struct ParseRun;
+
+template <class S>
+struct ParseStep : RcObject {
+    ParseStep() = default;
+    ParseStep(const ParseStep&) = delete;
+    ParseStep& operator=(const ParseStep&) = delete;
+    virtual ~ParseStep() = default;
+    // Runs on r.input: on success the value goes to dest and the rest stays in r.input; on
+    // failure r.failed is set. A step made of others pushes a continuation and calls the next.
+    virtual void start(ParseRun<S>& r, void* dest, const Rc<ParseStep>& self) const = 0;
+    static void rcDestroy(ParseStep* p) noexcept {
+        Internal::detail::destroyLater(p, [](void* q) { delete static_cast<ParseStep*>(q); });
+    }
+};
+
+template <class S>
+struct ParseFrame {
+    virtual ~ParseFrame() = default;
+    // The step this continuation waited for has ended (r.failed says how). It may push itself
+    // (me, which owns it) again to wait for another.
+    virtual void resume(ParseRun<S>& r, std::unique_ptr<ParseFrame>& me) = 0;
+};
+
+template <class S>
+struct ParseRun {
+    explicit ParseRun(S s) : input(std::move(s)) {}
+    S input;
+    bool failed = false;
+    std::vector<std::unique_ptr<ParseFrame<S>>> frames;
+    Rc<ParseStep<S>> next;
+    void* nextDest = nullptr;
+
+    void call(const Rc<ParseStep<S>>& p, void* dest) {
+        if (!p) throw std::bad_function_call();
+        next = p;
+        nextDest = dest;
+    }
+    void loop() {
+        for (;;) {
+            if (next) {
+                const Rc<ParseStep<S>> p = std::move(next);
+                p->start(*this, nextDest, p);
+                continue;
+            }
+            if (frames.empty()) return;
+            std::unique_ptr<ParseFrame<S>> f = std::move(frames.back());
+            frames.pop_back();
+            f->resume(*this, f);
+        }
+    }
+};
+
+template <class A>
+void deliver(void* dest, A&& a) {
+    static_cast<std::optional<std::decay_t<A>>*>(dest)->emplace(std::forward<A>(a));
+}
+
+template <class S, class A>
+std::optional<std::pair<A, S>> runParse(const Rc<ParseStep<S>>& p, S s) {
+    ParseRun<S> r(std::move(s));
+    std::optional<A> out;
+    r.call(p, &out);
+    r.loop();
+    if (r.failed) return std::nullopt;
+    return std::optional<std::pair<A, S>>(std::in_place, std::move(*out), std::move(r.input));
+}
+
+// The caller's function from input to result.
+template <class S, class A, class F>
+struct FnStep final : ParseStep<S> {
+    explicit FnStep(F fn) : f(std::move(fn)) {}
+    mutable F f;
+    void start(ParseRun<S>& r, void* dest, const Rc<ParseStep<S>>&) const override {
+        std::optional<std::pair<A, S>> o = f(std::move(r.input));
+        if (!o) {
+            r.failed = true;
+            return;
+        }
+        deliver(dest, std::move(o->first));
+        r.input = std::move(o->second);
+    }
+};
+template <class S, class A>
+struct PureStep final : ParseStep<S> {
+    explicit PureStep(A a) : x(std::move(a)) {}
+    A x;
+    void start(ParseRun<S>&, void* dest, const Rc<ParseStep<S>>&) const override { deliver(dest, A(x)); }
+};
+template <class S>
+struct FailStep final : ParseStep<S> {
+    void start(ParseRun<S>& r, void*, const Rc<ParseStep<S>>&) const override { r.failed = true; }
+};
+
+// A continuation that keeps its step alive and waits for a value of type X.
+template <class S, class Step, class X>
+struct Waiting : ParseFrame<S> {
+    Waiting(const Rc<ParseStep<S>>& s, void* d) : self(s), dest(d) {}
+    Rc<ParseStep<S>> self;
+    void* dest;
+    std::optional<X> slot;
+    const Step& step() const { return static_cast<const Step&>(*self); }
+};
+template <class S, class Frame>
+void await(ParseRun<S>& r, std::unique_ptr<Frame> f, const Rc<ParseStep<S>>& p) {
+    void* slot = &f->slot;
+    r.frames.push_back(std::move(f));
+    r.call(p, slot);
+}
+
+template <class S, class A, class B, class F>
+struct FmapStep final : ParseStep<S> {
+    FmapStep(F fn, Rc<ParseStep<S>> q) : f(std::move(fn)), p(std::move(q)) {}
+    mutable F f;
+    Rc<ParseStep<S>> p;
+    struct Frame final : Waiting<S, FmapStep, A> {
+        using Waiting<S, FmapStep, A>::Waiting;
+        void resume(ParseRun<S>& r, std::unique_ptr<ParseFrame<S>>&) override {
+            if (r.failed) return;
+            deliver(this->dest, B(this->step().f(std::move(*this->slot))));
+        }
+    };
+    void start(ParseRun<S>& r, void* dest, const Rc<ParseStep<S>>& self) const override {
+        await(r, std::make_unique<Frame>(self, dest), p);
+    }
+};
+template <class S, class A, class B, class C, class F>
+struct LiftA2Step final : ParseStep<S> {
+    LiftA2Step(F fn, Rc<ParseStep<S>> x, Rc<ParseStep<S>> y) : f(std::move(fn)), p(std::move(x)), q(std::move(y)) {}
+    mutable F f;
+    Rc<ParseStep<S>> p, q;
+    struct Second;
+    struct First final : Waiting<S, LiftA2Step, A> {
+        using Waiting<S, LiftA2Step, A>::Waiting;
+        void resume(ParseRun<S>& r, std::unique_ptr<ParseFrame<S>>&) override {
+            if (r.failed) return;
+            auto g = std::make_unique<Second>(this->self, this->dest);
+            g->a = std::move(this->slot);
+            await(r, std::move(g), this->step().q);
+        }
+    };
+    struct Second final : Waiting<S, LiftA2Step, B> {
+        using Waiting<S, LiftA2Step, B>::Waiting;
+        std::optional<A> a;
+        void resume(ParseRun<S>& r, std::unique_ptr<ParseFrame<S>>&) override {
+            if (r.failed) return;
+            deliver(this->dest, C(this->step().f(std::move(*a), std::move(*this->slot))));
+        }
+    };
+    void start(ParseRun<S>& r, void* dest, const Rc<ParseStep<S>>& self) const override {
+        await(r, std::make_unique<First>(self, dest), p);
+    }
+};
+// p, then q in p's place: its value is the whole step's.
+template <class S, class A>
+struct ThenStep final : ParseStep<S> {
+    ThenStep(Rc<ParseStep<S>> x, Rc<ParseStep<S>> y) : p(std::move(x)), q(std::move(y)) {}
+    Rc<ParseStep<S>> p, q;
+    struct Frame final : Waiting<S, ThenStep, A> {
+        using Waiting<S, ThenStep, A>::Waiting;
+        void resume(ParseRun<S>& r, std::unique_ptr<ParseFrame<S>>&) override {
+            if (!r.failed) r.call(this->step().q, this->dest);
+        }
+    };
+    void start(ParseRun<S>& r, void* dest, const Rc<ParseStep<S>>& self) const override {
+        await(r, std::make_unique<Frame>(self, dest), p);
+    }
+};
+template <class S, class A, class K>
+struct BindStep final : ParseStep<S> {
+    BindStep(Rc<ParseStep<S>> x, K kf) : p(std::move(x)), k(std::move(kf)) {}
+    Rc<ParseStep<S>> p;
+    mutable K k;
+    struct Frame final : Waiting<S, BindStep, A> {
+        using Waiting<S, BindStep, A>::Waiting;
+        void resume(ParseRun<S>& r, std::unique_ptr<ParseFrame<S>>&) override {
+            if (r.failed) return;
+            auto q = this->step().k(std::move(*this->slot));
+            r.call(q.runParser.step(), this->dest);
+        }
+    };
+    void start(ParseRun<S>& r, void* dest, const Rc<ParseStep<S>>& self) const override {
+        await(r, std::make_unique<Frame>(self, dest), p);
+    }
+};
+// p; if it fails, q on the input p was given. p's value goes straight to the destination, as
+// a step stores its value only once it has succeeded.
+template <class S>
+struct AltStep final : ParseStep<S> {
+    AltStep(Rc<ParseStep<S>> x, Rc<ParseStep<S>> y) : p(std::move(x)), q(std::move(y)) {}
+    Rc<ParseStep<S>> p, q;
+    struct Frame final : ParseFrame<S> {
+        Frame(const Rc<ParseStep<S>>& s, void* d, S in) : self(s), dest(d), saved(std::move(in)) {}
+        Rc<ParseStep<S>> self;
+        void* dest;
+        S saved;
+        void resume(ParseRun<S>& r, std::unique_ptr<ParseFrame<S>>&) override {
+            if (!r.failed) return;
+            r.failed = false;
+            r.input = std::move(saved);
+            r.call(static_cast<const AltStep&>(*self).q, dest);
+        }
+    };
+    void start(ParseRun<S>& r, void* dest, const Rc<ParseStep<S>>& self) const override {
+        r.frames.push_back(std::make_unique<Frame>(self, dest, r.input));
+        r.call(p, dest);
+    }
+};
+// p again and again until it fails, from where the last success left off; atLeastOne: a
+// failure of the first run is the whole step's.
+template <class S, class A>
+struct ManyStep final : ParseStep<S> {
+    ManyStep(Rc<ParseStep<S>> x, bool one) : p(std::move(x)), atLeastOne(one) {}
+    Rc<ParseStep<S>> p;
+    bool atLeastOne;
+    struct Frame final : Waiting<S, ManyStep, A> {
+        Frame(const Rc<ParseStep<S>>& s, void* d, S in) : Waiting<S, ManyStep, A>(s, d), saved(std::move(in)) {}
+        std::vector<A> out;
+        S saved;
+        void resume(ParseRun<S>& r, std::unique_ptr<ParseFrame<S>>& me) override {
+            if (r.failed) {
+                if (this->step().atLeastOne && out.empty()) return;
+                r.failed = false;
+                r.input = std::move(saved);
+                deliver(this->dest, std::move(out));
+                return;
+            }
+            out.push_back(std::move(*this->slot));
+            this->slot.reset();
+            saved = r.input;
+            void* slot = &this->slot;
+            r.frames.push_back(std::move(me));
+            r.call(this->step().p, slot);
+        }
+    };
+    void start(ParseRun<S>& r, void* dest, const Rc<ParseStep<S>>& self) const override {
+        await(r, std::make_unique<Frame>(self, dest, r.input), p);
+    }
+};
+
+template <class S, class Step, class... X>
+Rc<ParseStep<S>> stepOf(X&&... x) {
+    return Rc<ParseStep<S>>(Rc<Step>::make(std::forward<X>(x)...));
+}
+
+// The runParser field: a function from the input to the value and the rest, or nothing.
+template <class S, class A>
+class ParserFn {
+public:
+    ParserFn() noexcept = default;
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, ParserFn> && std::is_invocable_v<std::decay_t<F>&, S> &&
+                 std::is_convertible_v<std::invoke_result_t<std::decay_t<F>&, S>, std::optional<std::pair<A, S>>>)
+    ParserFn(F&& f) : step_(stepOf<S, FnStep<S, A, std::decay_t<F>>>(std::forward<F>(f))) {}
+    explicit ParserFn(Rc<ParseStep<S>> s) noexcept : step_(std::move(s)) {}
+
+    std::optional<std::pair<A, S>> operator()(S s) const { return runParse<S, A>(step_, std::move(s)); }
+    explicit operator bool() const noexcept { return static_cast<bool>(step_); }
+    const Rc<ParseStep<S>>& step() const noexcept { return step_; }
+
+private:
+    Rc<ParseStep<S>> step_;
+};
+
+template <class Q>
+struct ParserValue;
+template <class S, class B>
+struct ParserValue<UniqueParser<S, B>> {
+    using type = B;
+};
+} // namespace detail
+
 // runParser(s): the value and the input left, or nothing. No message, no position; a failed
 // run leaves the caller holding the input it passed.
 template <class S, class A>
 struct UniqueParser {
-    std::function<std::optional<std::pair<A, S>>(S)> runParser;
+    detail::ParserFn<S, A> runParser;
 };
 
 // The parser's monad tag: its static members are its Functor, Applicative, Monad,
@@ -532,41 +889,28 @@ template <class S>
 struct UniqueParserM {
     template <class A>
     using apply = UniqueParser<S, A>;
-    template <class A>
-    using R = std::optional<std::pair<A, S>>;
 
     template <class A>
     static UniqueParser<S, std::decay_t<A>> pure(A&& x) {
-        return {[x = std::forward<A>(x)](S s) { return R<std::decay_t<A>>(std::in_place, x, std::move(s)); }};
+        using V = std::decay_t<A>;
+        return {detail::ParserFn<S, V>(detail::stepOf<S, detail::PureStep<S, V>>(V(std::forward<A>(x))))};
     }
     template <class A, class K>
     static auto bind(UniqueParser<S, A> p, K k) -> std::invoke_result_t<K&, A> {
         using Q = std::invoke_result_t<K&, A>;
-        return Q{[p = std::move(p), k = std::move(k)](S s) -> decltype(std::declval<Q&>().runParser(std::move(s))) {
-            auto r = p.runParser(std::move(s));
-            if (!r) return std::nullopt;
-            return k(std::move(r->first)).runParser(std::move(r->second));
-        }};
+        using B = typename detail::ParserValue<Q>::type;
+        return Q{detail::ParserFn<S, B>(detail::stepOf<S, detail::BindStep<S, A, K>>(p.runParser.step(), std::move(k)))};
     }
     template <class F, class A>
     static auto fmap(F f, UniqueParser<S, A> p) {
         using B = std::decay_t<std::invoke_result_t<F&, A>>;
-        return UniqueParser<S, B>{[f = std::move(f), p = std::move(p)](S s) -> R<B> {
-            auto r = p.runParser(std::move(s));
-            if (!r) return std::nullopt;
-            return R<B>(std::in_place, f(std::move(r->first)), std::move(r->second));
-        }};
+        return UniqueParser<S, B>{detail::ParserFn<S, B>(detail::stepOf<S, detail::FmapStep<S, A, B, F>>(std::move(f), p.runParser.step()))};
     }
     template <class F, class A, class B>
     static auto liftA2(F f, UniqueParser<S, A> p, UniqueParser<S, B> q) {
         using C = std::decay_t<std::invoke_result_t<F&, A, B>>;
-        return UniqueParser<S, C>{[f = std::move(f), p = std::move(p), q = std::move(q)](S s) -> R<C> {
-            auto a = p.runParser(std::move(s));
-            if (!a) return std::nullopt;
-            auto b = q.runParser(std::move(a->second));
-            if (!b) return std::nullopt;
-            return R<C>(std::in_place, f(std::move(a->first), std::move(b->first)), std::move(b->second));
-        }};
+        return UniqueParser<S, C>{detail::ParserFn<S, C>(
+            detail::stepOf<S, detail::LiftA2Step<S, A, B, C, F>>(std::move(f), p.runParser.step(), q.runParser.step()))};
     }
     template <class F, class A>
     static auto ap(UniqueParser<S, F> pf, UniqueParser<S, A> px) {
@@ -574,7 +918,7 @@ struct UniqueParserM {
     }
     template <class A, class B>
     static UniqueParser<S, B> then_(UniqueParser<S, A> p, UniqueParser<S, B> q) {
-        return liftA2([](A, B b) { return b; }, std::move(p), std::move(q));
+        return {detail::ParserFn<S, B>(detail::stepOf<S, detail::ThenStep<S, A>>(p.runParser.step(), q.runParser.step()))};
     }
     template <class A, class B>
     static UniqueParser<S, A> before(UniqueParser<S, A> p, UniqueParser<S, B> q) {
@@ -586,37 +930,19 @@ struct UniqueParserM {
     }
     template <class A>
     static UniqueParser<S, A> empty() {
-        return {[](S) -> R<A> { return std::nullopt; }};
+        return {detail::ParserFn<S, A>(detail::stepOf<S, detail::FailStep<S>>())};
     }
     template <class A>
     static UniqueParser<S, A> alt(UniqueParser<S, A> p, UniqueParser<S, A> q) {
-        return {[p = std::move(p), q = std::move(q)](S s) -> R<A> {
-            auto r = p.runParser(s);
-            if (r) return r;
-            return q.runParser(std::move(s));
-        }};
+        return {detail::ParserFn<S, A>(detail::stepOf<S, detail::AltStep<S>>(p.runParser.step(), q.runParser.step()))};
     }
     template <class A>
     static UniqueParser<S, std::vector<A>> many(UniqueParser<S, A> p) {
-        return {[p = std::move(p)](S s) -> R<std::vector<A>> {
-            std::vector<A> out;
-            for (;;) {
-                auto r = p.runParser(s);
-                if (!r) return R<std::vector<A>>(std::in_place, std::move(out), std::move(s));
-                out.push_back(std::move(r->first));
-                s = std::move(r->second);
-            }
-        }};
+        return {detail::ParserFn<S, std::vector<A>>(detail::stepOf<S, detail::ManyStep<S, A>>(p.runParser.step(), false))};
     }
     template <class A>
     static UniqueParser<S, std::vector<A>> some(UniqueParser<S, A> p) {
-        return {[m = many(p), p](S s) -> R<std::vector<A>> {
-            auto first = p.runParser(std::move(s));
-            if (!first) return std::nullopt;
-            auto rest = m.runParser(std::move(first->second));
-            rest->first.insert(rest->first.begin(), std::move(first->first));
-            return rest;
-        }};
+        return {detail::ParserFn<S, std::vector<A>>(detail::stepOf<S, detail::ManyStep<S, A>>(p.runParser.step(), true))};
     }
 };
 
