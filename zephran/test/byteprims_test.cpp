@@ -202,7 +202,7 @@ TEST(BytePrims, FixedLengths) {
          std::endian::native == std::endian::little ? R"(Done "z" 513)" : R"(Done "z" 258)"},
         {"storable short", runner(B::storable<std::uint32_t>()), {"\x01\x02"}, Com, R"(Fail "\SOH\STX" [] "not enough input")"},
     });
-    // Unaligned: the value is copied out of the buffer first.
+    // Unaligned: the value is read where it lies.
     auto r = Z::Internal::parseOnlyChunk(T::Parser<BS, std::uint32_t>(T::thenP(B::anyWord8(), B::storable<std::uint32_t>())), bs("x\x04\x03\x02\x01"));
     ASSERT_TRUE(r.isRight());
     EXPECT_EQ(r.right(), std::endian::native == std::endian::little ? 0x01020304u : 0x04030201u);
@@ -310,6 +310,35 @@ TEST(BytePrims, ScanPassTypeRep) {
     EXPECT_EQ(toUtf8(Ty::tyConName(c)), "T");
     EXPECT_EQ(Ty::tyConKindArgs(c), 0);
     EXPECT_FALSE(r == Ty::someTypeRep<B::T<Word8>>());
+}
+
+} // namespace byteprims_test_cpp
+
+// A record whose read notes the address it was given.
+struct Where {
+    std::uint32_t v;
+    const void* at;
+};
+template <>
+struct qz::Foreign::Storable::StorableInstance<Where> : qz::Foreign::Storable::StorableDefaults<Where> {
+    static qz::Int sizeOf() { return 4; }
+    static qz::Int alignment() { return 4; }
+    static Where peekElemOff(const void* p, qz::Int i) {
+        Where w{0, static_cast<const char*>(p) + 4 * i};
+        std::memcpy(&w.v, w.at, 4);
+        return w;
+    }
+    static void pokeElemOff(void*, qz::Int, const Where&) {}
+};
+
+namespace byteprims_test_cpp {
+
+// storable reads the bytes at their place in the input: no copy, whatever the alignment.
+TEST(BytePrims, StorableReadsInPlace) {
+    const BS in = bs("xxxABCDyy");
+    auto r = Z::Internal::parseOnlyChunk(T::Parser<BS, Where>(T::thenP(B::take(3), B::storable<Where>())), in);
+    ASSERT_TRUE(r.isRight());
+    EXPECT_EQ(r.right().at, static_cast<const void*>(in.data() + 3));
 }
 
 } // namespace byteprims_test_cpp

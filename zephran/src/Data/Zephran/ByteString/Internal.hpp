@@ -445,11 +445,9 @@ Parser<ByteString> take(Int n);
 template <Foreign::Storable::Storable T>
 Parser<T> storable() {
     Int k = std::max<Int>(Foreign::Storable::sizeOf<T>(), 0);
-    auto read = [k](const Word8* b) {
-        std::vector<std::max_align_t> place(static_cast<std::size_t>(k) / sizeof(std::max_align_t) + 1);
-        if (k) std::memcpy(place.data(), b, static_cast<std::size_t>(k));
-        return Foreign::Storable::peekElemOff<T>(place.data(), 0);
-    };
+    // The read takes the bytes where they lie in the buffer: no copy, no alignment arranged
+    // (the built-in instances read through memcpy, so any address does).
+    auto read = [](const Word8* b) { return Foreign::Storable::peek<T>(b); };
     auto run = [k, read](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<T>& succ) {
         return withBytes(k, t, pos, more, lose,
                          [k, read, succ](const Buf& t1, Pos p1, More m1, const Word8* b) { return succ(t1, Pos{p1.fromPos + k}, m1, read(b)); });
