@@ -54,21 +54,26 @@ TEST(EncodingUtf16, Decoding) {
         {&u16be, bs({0xD8, 0x00, 0xDC, 0x00}), U"\U00010000", 0},
         {&u16le, bs({0xFF, 0xFE}), U"\ufeff", 0},
         {&u16le, bs({0x41, 0x00, 0x42}), U"A\ufffd", 1},
-        // A high surrogate at the end is one broken unit.
-        {&u16le, bs({0x00, 0xD8}), U"\ufffd", 1},
-        // Decoding resumes at the next unit: no character is made of bytes from two units.
-        {&u16le, bs({0x00, 0xD8, 0x41, 0x00}), U"\ufffdA", 1},
-        {&u16le, bs({0x00, 0xDC, 0x41, 0x00}), U"\ufffdA", 1},
-        {&u16le, bs({0x00, 0xD8, 0x41, 0x00, 0x42, 0x00}), U"\ufffdAB", 1},
-        {&u16le, bs({0x00, 0xD8, 0x00, 0xD8, 0x00, 0xDC}), U"\ufffd\U00010000", 1},
-        {&u16le, bs({0x00, 0xD8, 0x41}), U"\ufffd\ufffd", 2},
+        // After an error decoding resumes at the next byte, so what follows is read at the
+        // shifted alignment: a high surrogate at the end costs a call per byte,
+        {&u16le, bs({0x00, 0xD8}), U"\ufffd\ufffd", 2},
+        {&u16be, bs({0xD8, 0x00}), U"\ufffd\ufffd", 2},
+        // and the bytes after a broken unit may form other units.
+        {&u16le, bs({0x00, 0xD8, 0x41, 0x00}), U"\ufffd\u41d8\ufffd", 2},
+        {&u16le, bs({0x00, 0xDC, 0x41, 0x00}), U"\ufffd\u41dc\ufffd", 2},
+        {&u16be, bs({0xDC, 0x00, 0x00, 0x41}), std::u32string(U"\ufffd\0\ufffd", 3), 2},
+        {&u16le, bs({0x00, 0xD8, 0x41, 0x00, 0x42, 0x00}), U"\ufffd\u41d8\u4200\ufffd", 2},
+        {&u16le, bs({0x00, 0xD8, 0x00, 0xD8, 0x00, 0xDC}), U"\ufffd\u00d8\u00d8\ufffd", 2},
+        {&u16le, bs({0x00, 0xD8, 0x41}), U"\ufffd\u41d8", 1},
         {&u32le, bs({0xFF, 0xFF, 0x10, 0x00}), U"\U0010FFFF", 0},
         {&u32be, bs({0x00, 0x10, 0xFF, 0xFF}), U"\U0010FFFF", 0},
-        {&u32le, bs({0x00, 0x00, 0x11, 0x00}), U"\ufffd", 1},
-        {&u32be, bs({0x00, 0x00, 0xD8, 0x00}), U"\ufffd", 1},
+        {&u32le, bs({0x00, 0x00, 0x11, 0x00}), U"\ufffd\ufffd\ufffd\ufffd", 4},
+        {&u32be, bs({0x00, 0x00, 0xD8, 0x00}), U"\ufffd\ufffd\ufffd\ufffd", 4},
         {&u32be, bs({0x00, 0x00, 0x00, 0x41, 0x41}), U"A\ufffd", 1},
-        {&u32le, bs({0x41, 0x00, 0x00}), U"\ufffd", 1},
-        {&u32be, bs({0x00, 0x11, 0x00, 0x00, 0x00, 0x00, 0x00, 0x42}), U"\ufffdB", 1},
+        {&u32le, bs({0x41, 0x00, 0x00}), U"\ufffd\ufffd\ufffd", 3},
+        {&u32be, bs({0x01, 0x02}), U"\ufffd\ufffd", 2},
+        {&u32be, bs({0x00, 0x11, 0x00, 0x00, 0x00, 0x00, 0x00, 0x42}), std::u32string(U"\ufffd\ufffd\0\ufffd\ufffd", 5), 4},
+        {&u32le, bs({0x00, 0x00, 0x00, 0x11, 0x00, 0x00, 0x00}), U"\ufffd\ufffd\u1100\ufffd", 3},
     };
     for (const Case& c : cases) {
         Recorder r;
@@ -86,21 +91,67 @@ TEST(EncodingUtf16, Decoding) {
         }
     }
     EXPECT_EQ(bytesOf(decodeUtf16LEWith(Err::ignore, bs({0x41, 0x00, 0x42}))), u8(U"A"));
-    EXPECT_EQ(decodeUtf16LEWith(Err::ignore, bs({0x00, 0xDC, 0x00, 0xDC})).length, 0);
+    // Every byte position invalid.
+    EXPECT_EQ(decodeUtf16LEWith(Err::ignore, bs({0x00, 0xDC, 0xDC, 0xDC})).length, 0);
+    EXPECT_EQ(decodeUtf32BEWith(Err::ignore, bs({0x00, 0x11, 0x11, 0x11, 0x11})).length, 0);
     // A replacement that is a surrogate is stored as U+FFFD: no text holds a surrogate.
-    EXPECT_EQ(bytesOf(decodeUtf16LEWith(Err::replace(Char(0xD800)), bs({0x00, 0xDC}))), u8(U"\ufffd"));
-    // Replacements longer than what they stand for still fit.
-    std::vector<Word8> lone;
-    for (int i = 0; i < 50; ++i) {
-        lone.push_back(0x00);
-        lone.push_back(0xDC);
-    }
-    EXPECT_EQ(decodeUtf16LEWith(Err::replace(Char(0x1F600)), bsOf(lone)).length, 200);
+    EXPECT_EQ(bytesOf(decodeUtf16LEWith(Err::replace(Char(0xD800)), bs({0x00, 0xDC}))), u8(U"\ufffd\ufffd"));
+    EXPECT_EQ(bytesOf(decodeUtf32LEWith(Err::replace(Char(0xDFFF)), bs({0x00}))), u8(U"\ufffd"));
+    // Replacements longer than what they stand for, one per byte, still fit.
+    std::vector<Word8> lone(100, 0xDC);
+    EXPECT_EQ(decodeUtf16LEWith(Err::replace(Char(0x1F600)), bsOf(lone)).length, 400);
+    std::vector<Word8> high(100, 0xFF);
+    EXPECT_EQ(decodeUtf32BEWith(Err::replace(Char(0x1F600)), bsOf(high)).length, 400);
     EXPECT_EQ(thrown([] { decodeUtf16LE(bs({0x00, 0xDC})); }),
               UnicodeException(Err::DecodeError{u16le.desc, std::nullopt}));
     EXPECT_EQ(thrown([] { decodeUtf32BE(bs({0x00})); }), UnicodeException(Err::DecodeError{u32be.desc, std::nullopt}));
     EXPECT_EQ(decodeUtf16BE(bs({})).length, 0);
     EXPECT_EQ(bytesOf(decodeUtf32LE(bs({0x41, 0, 0, 0}))), u8(U"A"));
+}
+
+TEST(EncodingUtf16, StreamsResumeAtTheNextByte) {
+    // The states the stream goes through, and whether each step yields, skips or ends.
+    auto trace = [](auto s) {
+        std::vector<std::pair<char, Int>> v;
+        Int i = s.s0;
+        for (;;) {
+            auto r = s.next(i);
+            if (r.isDone()) break;
+            i = r.state();
+            v.emplace_back(r.isYield() ? 'Y' : 'S', i);
+        }
+        return v;
+    };
+    using T = std::vector<std::pair<char, Int>>;
+    EXPECT_EQ(trace(F::streamUtf16LE(Err::ignore, bs({0x41, 0, 0, 0xD8, 0x41, 0}))),
+              (T{{'Y', 2}, {'S', 3}, {'Y', 5}, {'S', 6}}));
+    EXPECT_EQ(trace(F::streamUtf16BE(Err::ignore, bs({0xDC, 0x00, 0x00, 0x41}))), (T{{'S', 1}, {'Y', 3}, {'S', 4}}));
+    EXPECT_EQ(trace(F::streamUtf16LE(Err::ignore, bs({0x3D, 0xD8, 0x00, 0xDE, 0x00}))), (T{{'Y', 4}, {'S', 5}}));
+    EXPECT_EQ(trace(F::streamUtf32LE(Err::ignore, bs({0, 0, 0x11, 0, 0x41, 0, 0}))),
+              (T{{'S', 1}, {'S', 2}, {'S', 3}, {'Y', 7}}));
+    EXPECT_EQ(trace(F::streamUtf32BE(Err::ignore, bs({0x01, 0x02}))), (T{{'S', 1}, {'S', 2}}));
+    // One handler call per position, with Nothing, the description naming the stream.
+    Recorder r;
+    auto s = F::streamUtf32BE(r.handler(), bs({0x00, 0x00, 0xD8, 0x00}));
+    EXPECT_EQ(collect(s), u8(U"\ufffd\ufffd\ufffd\ufffd"));
+    ASSERT_EQ(r.calls.size(), 4u);
+    for (auto& call : r.calls) EXPECT_EQ(call, std::make_pair(String(u32be.desc), std::optional<Word8>()));
+}
+
+TEST(EncodingUtf16, LongInputReadAtShiftedAlignment) {
+    // Past the size where the first array is counted exactly: after the broken unit every
+    // unit is read one byte on, where each takes three bytes of UTF-8 instead of one.
+    const int n = 10000;
+    std::vector<Word8> in = {0x00, 0xDC};
+    for (int i = 0; i < n; ++i) {
+        in.push_back(0x41);
+        in.push_back(0x00);
+    }
+    std::u32string want = U"\ufffd\u41dc" + std::u32string(n - 1, Char(0x4100)) + U"\ufffd";
+    Recorder r;
+    EXPECT_EQ(bytesOf(decodeUtf16LEWith(r.handler(), bsOf(in))), u8(want));
+    EXPECT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(collect(F::streamUtf16LE(Err::lenientDecode, bsOf(in))), u8(want));
 }
 
 TEST(EncodingUtf16, StreamsAgreeWithFrontEnds) {

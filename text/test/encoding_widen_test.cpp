@@ -65,20 +65,25 @@ Word16 unitOf(int cls, std::mt19937& g) {
     }
 }
 
-// The lenient decoding of UTF-16 units the plain way.
-std::vector<Word8> referenceUtf16(const std::vector<Word16>& u, bool oddByte) {
+// The lenient decoding of UTF-16 bytes the plain way.
+std::vector<Word8> referenceUtf16(const std::vector<Word8>& b, bool be) {
+    // One position at a time: a unit, a pair, or an error that gives up one byte only.
+    auto unit = [&](std::size_t i) { return be ? Word16((b[i] << 8) | b[i + 1]) : Word16(b[i] | (b[i + 1] << 8)); };
     std::vector<Word8> out;
-    for (std::size_t i = 0; i < u.size(); ++i) {
-        if (u[i] < 0xD800 || u[i] > 0xDFFF) {
-            putUtf8(u[i], out);
-        } else if (u[i] <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
-            putUtf8(0x10000 + ((Word32(u[i]) - 0xD800) << 10) + (u[i + 1] - 0xDC00), out);
-            ++i;
+    std::size_t i = 0;
+    while (i < b.size()) {
+        if (i + 1 < b.size() && (unit(i) < 0xD800 || unit(i) > 0xDFFF)) {
+            putUtf8(unit(i), out);
+            i += 2;
+        } else if (i + 3 < b.size() && unit(i) >= 0xD800 && unit(i) <= 0xDBFF && unit(i + 2) >= 0xDC00 &&
+                   unit(i + 2) <= 0xDFFF) {
+            putUtf8(0x10000 + ((Word32(unit(i)) - 0xD800) << 10) + (unit(i + 2) - 0xDC00), out);
+            i += 4;
         } else {
             putUtf8(0xFFFD, out);
+            i += 1;
         }
     }
-    if (oddByte) putUtf8(0xFFFD, out);
     return out;
 }
 
@@ -385,7 +390,7 @@ TEST(EncodingWiden, Utf16DecodingWithSurrogatesAtEveryOffset) {
                     if (kind == 3) in.push_back(0x41);
                     const Text t = (be ? qz::Data::Text::Encoding::decodeUtf16BEWith : qz::Data::Text::Encoding::decodeUtf16LEWith)(
                         Err::lenientDecode, bsOf(in));
-                    ASSERT_EQ(bytesOf(t), referenceUtf16(u, kind == 3)) << cls << " " << at << " " << kind << " " << be;
+                    ASSERT_EQ(bytesOf(t), referenceUtf16(in, be)) << cls << " " << at << " " << kind << " " << be;
                 }
             }
         }

@@ -27,6 +27,7 @@
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/ByteString/Short.hpp"
+#include "Data/Complex.hpp"
 #include "Data/Fixed.hpp"
 #include "Data/Functor/Classes.hpp"
 #include "Data/Functor/Compose.hpp"
@@ -614,6 +615,21 @@ struct Hashable1Instance<ComplexF> {
     template <class H, class A>
     static Int liftHashWithSalt(const H& h, Int salt, const std::complex<A>& z) {
         return h(h(salt, z.real()), z.imag());
+    }
+};
+// The complex numbers over any part type hash as std::complex does for the same parts.
+template <detail::HasHashable A>
+struct HashableInstance<Data::Complex::Complex<A>> {
+    static Int hashWithSalt(Int salt, const Data::Complex::Complex<A>& z) {
+        return Class::hashWithSalt(Class::hashWithSalt(salt, z.realPart), z.imagPart);
+    }
+    static Int hash(const Data::Complex::Complex<A>& z) { return Class::hashWithSalt(Class::hash(z.realPart), z.imagPart); }
+};
+template <>
+struct Hashable1Instance<Data::Complex::ComplexF> {
+    template <class H, class A>
+    static Int liftHashWithSalt(const H& h, Int salt, const Data::Complex::Complex<A>& z) {
+        return h(h(salt, z.realPart), z.imagPart);
     }
 };
 

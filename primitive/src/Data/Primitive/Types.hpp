@@ -16,9 +16,12 @@
 //     static void setOffAddr(void* p, Int i, Int n, const T&);
 // An instance that inherits PrimDefaults gives at least one form of each pair (sizeOfType or
 // sizeOf, alignmentOfType or alignment), constexpr: the value forms of the type forms ignore
-// their value, and the type forms of the value forms hand them a placeholder, a value-initialised
-// T, which they must not look at (its value means nothing). PrimDefaults also supplies the two
-// default fill loops. A fill with a count of zero or less writes nothing.
+// their value, and the type forms of the value forms hand them a placeholder, storage for a T
+// that holds no value, which they must not look at. The type forms are worked out when the
+// instance is compiled, so a value form that reads the placeholder stops the build with
+// "Data.Primitive.Types: implementation mistake in `Prim` instance" instead of giving a size
+// made up from a meaningless value. PrimDefaults also supplies the two default fill loops. A
+// fill with a count of zero or less writes nothing.
 //
 // Instances here: the machine numbers, characters and bool (C's _Bool: one byte, non-zero reads
 // as true), addresses and stable pointers, and through them every C and POSIX type
@@ -71,12 +74,27 @@ void defaultSetOffAddr(void* p, Int i, Int n, const T& x) {
 }
 
 namespace detail {
-// What the type-level size and alignment hand a value form: a value the form must not look at.
+// What the type-level size and alignment hand a value form: room for a T in which no T lives,
+// so that a form that reads it is no constant expression.
 template <class T>
-constexpr T placeholder() noexcept {
-    static_assert(std::is_default_constructible_v<T>,
-                  "a Prim instance whose type has no default value gives sizeOfType and alignmentOfType");
-    return T{};
+union Placeholder {
+    T value;
+    constexpr Placeholder() noexcept {}
+    constexpr ~Placeholder() {}
+};
+// A placeholder of T can be made while compiling (T is a literal type).
+template <class T>
+concept HasPlaceholder = requires { typename std::integral_constant<int, (static_cast<void>(Placeholder<T>{}), 0)>; };
+// The value form F gives its constant without looking at the value it is handed.
+template <auto F, class T>
+concept ReadsNothing = requires { typename std::integral_constant<Int, F(Placeholder<T>{}.value)>; };
+// F of the placeholder, checked and computed while compiling.
+template <auto F, class T>
+constexpr Int ofPlaceholder() noexcept {
+    static_assert(HasPlaceholder<T>,
+                  "a Prim instance whose type is no literal type gives sizeOfType and alignmentOfType");
+    static_assert(ReadsNothing<F, T>, "Data.Primitive.Types: implementation mistake in `Prim` instance");
+    return std::integral_constant<Int, F(Placeholder<T>{}.value)>::value;
 }
 // p is not the default method d: the instance gives that form itself.
 template <class P, class D>
@@ -90,12 +108,12 @@ template <class T, class Self = PrimInstance<T>>
 struct PrimDefaults {
     static constexpr Int sizeOfType() noexcept {
         static_assert(detail::givenApart(&Self::sizeOf, &PrimDefaults::sizeOf), "a Prim instance gives sizeOfType or sizeOf");
-        return Self::sizeOf(detail::placeholder<T>());
+        return detail::ofPlaceholder<&Self::sizeOf, T>();
     }
     static constexpr Int alignmentOfType() noexcept {
         static_assert(detail::givenApart(&Self::alignment, &PrimDefaults::alignment),
                       "a Prim instance gives alignmentOfType or alignment");
-        return Self::alignment(detail::placeholder<T>());
+        return detail::ofPlaceholder<&Self::alignment, T>();
     }
     static constexpr Int sizeOf(const T&) noexcept { return Self::sizeOfType(); }
     static constexpr Int alignment(const T&) noexcept { return Self::alignmentOfType(); }

@@ -308,11 +308,12 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
     Int n = length(bs);
     if (n == 0) return Internal::empty();
     // UTF-32: four bytes per unit, the most a valid unit needs. UTF-16: up to 16 KiB of
-    // input, the most the output can take (three bytes per unit; a pair gives four for two
-    // units, a replacement three for one), so that no counting pass comes first; above that
-    // the exact length when every unit is valid, so that large results are neither
-    // over-allocated nor trimmed. The slack leaves room for vector and word stores; only
-    // replacements longer than what they stand for can make the array grow.
+    // input, the most valid units can give (three bytes per unit; a pair gives four for two
+    // units), so that no counting pass comes first; above that the exact length when every
+    // unit is valid, so that large results are neither over-allocated nor trimmed. The slack
+    // leaves room for vector and word stores. An error gives up one byte only, so its
+    // replacement, and the units read after it at the shifted alignment, can make the array
+    // grow; every write checks the room it needs.
     Int cap = (wide ? n : n <= 16384 ? 3 * (n >> 1) : utf16Length<be>(p, n >> 1)) + 32;
     A::MArray m = A::new_(cap);
     Word8* q = m.data();
@@ -345,7 +346,7 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
             if (!x) continue;
             c = *x;
         }
-        // Every valid unit was counted, so only a replacement can need more room.
+        // Only input that has gone through an error can outgrow the first array.
         if (cap - d < 4) {
             cap = cap * 2 + 8;
             m = A::resizeM(std::move(m), cap);

@@ -136,9 +136,9 @@ BI::Builder encodeUtf8BuilderEscaped(const qz::Data::ByteString::Builder::Prim::
 
 // ---- UTF-16 and UTF-32 -------------------------------------------------------------------
 
-// Each unit that is no character (a lone surrogate, a high surrogate without a low one, a
-// unit cut by the end, a value above U+10FFFF) goes to h once with Nothing, and decoding
-// resumes at the next unit.
+// Each position that does not begin a character (a lone surrogate, a high surrogate without
+// a low one, a unit cut by the end, a value above U+10FFFF) goes to h once with Nothing, and
+// decoding resumes at the next byte.
 Text decodeUtf16LEWith(const DecodeHandler& h, const ByteString& bs);
 Text decodeUtf16BEWith(const DecodeHandler& h, const ByteString& bs);
 Text decodeUtf32LEWith(const DecodeHandler& h, const ByteString& bs);

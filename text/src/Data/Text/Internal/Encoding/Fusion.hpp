@@ -108,8 +108,9 @@ AsciiStream streamASCII(const ByteString& bs);
 // Each position that does not begin a well-formed sequence goes to h with Just its first
 // byte, and decoding resumes at the next byte.
 Utf8Stream streamUtf8(const DecodeHandler& h, const ByteString& bs);
-// Each unit that is no character (a lone surrogate, a unit cut by the end, a value above
-// U+10FFFF) goes to h with Nothing, and decoding resumes at the next unit.
+// Each position that does not begin a character (a lone surrogate, a unit cut by the end, a
+// value above U+10FFFF) goes to h with Nothing, and decoding resumes at the next byte, so the
+// bytes after it are read at the shifted alignment.
 UnitStream<Decoder::Utf16LE> streamUtf16LE(const DecodeHandler& h, const ByteString& bs);
 UnitStream<Decoder::Utf16BE> streamUtf16BE(const DecodeHandler& h, const ByteString& bs);
 UnitStream<Decoder::Utf32LE> streamUtf32LE(const DecodeHandler& h, const ByteString& bs);

@@ -1,6 +1,6 @@
 #pragma once
 // UTF-32 code units: the test the decoders apply and the step that judges the bytes at a
-// position (errors resume at the next unit).
+// position (an error gives up one byte, and decoding resumes at the next one).
 #include "Data/Text/Internal/Encoding/Utf16.hpp"
 #include "qz/Types.hpp"
 
@@ -20,10 +20,10 @@ constexpr Word32 unitAt(const Word8* p) noexcept {
 
 template <bool BigEndian>
 constexpr UnitStep step(const Word8* p, Int avail, bool atEnd) noexcept {
-    if (avail < 4) return atEnd ? UnitStep{avail, 0, false, false} : UnitStep{0, 0, false, true};
+    if (avail < 4) return atEnd ? UnitStep{1, 0, false, false} : UnitStep{0, 0, false, true};
     Word32 w = unitAt<BigEndian>(p);
     if (validate(w)) return {4, Char(w), true, false};
-    return {4, 0, false, false};
+    return {1, 0, false, false};
 }
 
 } // namespace qz::Data::Text::Internal::Encoding::Utf32
