@@ -109,16 +109,13 @@ std::u32string wideDesc(const Wide& w) {
 }
 
 // Each unit that is no character (a surrogate not in a pair, a value above U+10FFFF, the bytes
-// of a unit or pair cut off by the end) costs one call, and decoding goes on at the next unit,
-// so that no character is made of bytes from two units.
+// of a unit or pair cut off by the end) costs one call, and decoding goes on one byte later.
 Decoded referenceWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
     Decoded r;
     const std::size_t width = static_cast<std::size_t>(w.width);
     std::size_t i = 0;
     while (i < n) {
-        std::size_t next = n; // where decoding goes on after an error
         if (i + width <= n) {
-            next = i + width;
             const char32_t u = unitAt(w, p, i);
             if (u < 0xD800 || (u > 0xDFFF && u <= 0x10FFFF)) {
                 qz_fuzz::appendUtf8(r.text, u);
@@ -136,7 +133,7 @@ Decoded referenceWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
         }
         appendAnswer(r.text, answer(a, r.calls.size(), std::nullopt));
         r.calls.emplace_back(std::nullopt);
-        i = next;
+        i += 1;
     }
     return r;
 }
