@@ -311,38 +311,6 @@ Ordering compare(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
         }
     });
 }
-// The operators as compare defines them: x < y when compare y x is GT, x <= y when compare x y
-// is not GT, x > y when compare x y is GT, x >= y when y <= x. (For a lawful order these are
-// the usual ones; for annotations with a NaN they are not.)
-template <class A>
-std::strong_ordering operator<=>(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
-    return toStrongOrdering(compare(x, y));
-}
-template <class A>
-bool operator<(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
-    return compare(y, x) == GT;
-}
-template <class A>
-bool operator<=(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
-    return compare(x, y) != GT;
-}
-template <class A>
-bool operator>(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
-    return compare(x, y) == GT;
-}
-template <class A>
-bool operator>=(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
-    return y <= x;
-}
-// max x y: x when compare x y is GT, else y; min x y: y then, else x.
-template <class A>
-const SimpleDocTree<A>& max(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
-    return compare(x, y) == GT ? x : y;
-}
-template <class A>
-const SimpleDocTree<A>& min(const SimpleDocTree<A>& x, const SimpleDocTree<A>& y) {
-    return compare(x, y) == GT ? y : x;
-}
 
 template <class A>
 bool operator==(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
@@ -371,32 +339,52 @@ Ordering compare(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
     default: return EQ;
     }
 }
+namespace detail {
+template <class T>
+inline constexpr bool orderedDoc = false;
 template <class A>
-std::strong_ordering operator<=>(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+inline constexpr bool orderedDoc<SimpleDocTree<A>> = true;
+template <class A>
+inline constexpr bool orderedDoc<SimpleDocTok<A>> = true;
+} // namespace detail
+
+// The operators of trees and tokens as compare defines them: x < y when compare y x is GT,
+// x <= y when compare x y is not GT, x > y when compare x y is GT, x >= y when y <= x. (For a
+// lawful order these are the usual ones; for annotations with a NaN they are not.)
+template <class T>
+    requires detail::orderedDoc<T>
+std::strong_ordering operator<=>(const T& x, const T& y) {
     return toStrongOrdering(compare(x, y));
 }
-template <class A>
-bool operator<(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+template <class T>
+    requires detail::orderedDoc<T>
+bool operator<(const T& x, const T& y) {
     return compare(y, x) == GT;
 }
-template <class A>
-bool operator<=(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+template <class T>
+    requires detail::orderedDoc<T>
+bool operator<=(const T& x, const T& y) {
     return compare(x, y) != GT;
 }
-template <class A>
-bool operator>(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+template <class T>
+    requires detail::orderedDoc<T>
+bool operator>(const T& x, const T& y) {
     return compare(x, y) == GT;
 }
-template <class A>
-bool operator>=(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+template <class T>
+    requires detail::orderedDoc<T>
+bool operator>=(const T& x, const T& y) {
     return y <= x;
 }
-template <class A>
-const SimpleDocTok<A>& max(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+// max x y: x when compare x y is GT, else y; min x y: y then, else x.
+template <class T>
+    requires detail::orderedDoc<T>
+const T& max(const T& x, const T& y) {
     return compare(x, y) == GT ? x : y;
 }
-template <class A>
-const SimpleDocTok<A>& min(const SimpleDocTok<A>& x, const SimpleDocTok<A>& y) {
+template <class T>
+    requires detail::orderedDoc<T>
+const T& min(const T& x, const T& y) {
     return compare(x, y) == GT ? y : x;
 }
 
