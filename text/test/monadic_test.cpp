@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -141,6 +143,42 @@ TEST(TextMonadic, LongTextsDoNotNest) {
     EXPECT_EQ(suf2.length, 3 * q);
     auto [pre3, suf3] = T::spanM<IOm>([](Char c) { return IOm::pure(c == U'a'); }, t)();
     EXPECT_EQ(pre3.length, 2 * q);
+}
+
+// Where each step of a fold runs: a loop calls every step from one frame, a chain of binds
+// nested one inside the next from ever deeper frames.
+struct Frames {
+    const char* first = nullptr;
+    long spread = 0;
+    [[gnu::noinline]] void note() {
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (!first) first = here;
+        spread = std::max(spread, std::labs(static_cast<long>(here - first)));
+    }
+};
+
+TEST(TextMonadic, EitherStepsFromOneFrame) {
+    using EitherS = qz::Partial<qz::EitherF, std::string>;
+    static_assert(qz::BindsAtOnce<EitherS>);
+    const Text t(std::string(20000, 'a') + "!");
+    Frames frames;
+    auto upToBang = [&](int n, Char c) -> qz::Either<std::string, int> {
+        frames.note();
+        if (c == U'!') return qz::Left<std::string>{"! after " + std::to_string(n)};
+        return qz::Right<int>{n + 1};
+    };
+    auto r = T::foldlM_<EitherS>(upToBang, 0, t);
+    ASSERT_TRUE(r.isLeft());
+    EXPECT_EQ(r.left(), "! after 20000");
+    EXPECT_LT(frames.spread, 4096);
+
+    namespace L = qz::Data::Text::Lazy;
+    frames = Frames{};
+    const L::Text lazy = L::fromChunks(std::vector<Text>{Text(std::string(9000, 'a')), Text(std::string(11000, 'a') + "!")});
+    auto lr = L::foldlM_<EitherS>(upToBang, 0, lazy);
+    ASSERT_TRUE(lr.isLeft());
+    EXPECT_EQ(lr.left(), "! after 20000");
+    EXPECT_LT(frames.spread, 4096);
 }
 
 TEST(TextMonadic, FoldlMIO) {

@@ -443,9 +443,9 @@ Reply<S, U, A> mergeErrorReply(const ParseError& e1, const Reply<S, U, A>& r) {
 // f(value of act), where f gives a Step.
 template <class M, class Act, class F>
 Step<M> bindM(Act&& act, F&& f) {
-    if constexpr (BindsAtOnce<M> && requires(std::decay_t<Act>& a) { M::valueOf(a); }) {
+    if constexpr (BindsAtOnce<M> && requires(std::decay_t<Act>& a) { qz::valueOf<M>(a); }) {
         std::decay_t<Act> a = std::forward<Act>(act);
-        if (auto* v = M::valueOf(a)) return f(std::move(*v));
+        if (auto* v = qz::valueOf<M>(a)) return f(std::move(*v));
         // The monad ended without a value (an absent optional): so does the parse.
         return Step<M>::finish(qz::detail::failAs<M, Erased>(std::move(a)));
     } else {

@@ -2,11 +2,11 @@
 // Monad tags for optional values and for the identity functor, in the form of IOm: the tag
 // names the constructor (`apply`) and carries static `pure` and `bind`.
 //
-// Both bind at once: bind either ends the computation with its own result and never calls
-// the continuation (an absent optional value), or calls the continuation once, before it
-// returns, and returns the continuation's result unchanged. Loops written for any monad use
-// that (concept BindsAtOnce) to step from one bind to the next instead of nesting them, and
-// `valueOf` to take the value back out of an action made by `pure`.
+// Both bind at once, as Either l does: bind either ends the computation with its own result
+// and never calls the continuation (an absent optional value), or calls the continuation once,
+// before it returns, and returns the continuation's result unchanged. Loops written for any
+// monad use that (concept BindsAtOnce) to step from one bind to the next instead of nesting
+// them, and `valueOf` to take the value back out of an action made by `pure`.
 #include "Data/Functor/Identity.hpp"
 #include "qz/IO.hpp"
 #include "qz/Tag.hpp"
@@ -76,10 +76,34 @@ struct TagOfTrait<LazyST<A>> {
     using type = LazySTm;
 };
 
+// Whether tag M binds at once, and how to read the value of one of its actions (null for an
+// action that ended without one). A tag says so with members (bindsAtOnce, valueOf); Either l,
+// whose tag is a Partial of EitherF, says so here.
 template <class M>
-concept BindsAtOnce = requires {
-    requires M::bindsAtOnce;
+struct AtOnceTag {
+    static constexpr bool value = requires { requires M::bindsAtOnce; };
+    template <class MA, class N = M>
+    static auto valueOf(MA& m) noexcept -> decltype(N::valueOf(m)) {
+        return N::valueOf(m);
+    }
 };
+template <class L>
+struct AtOnceTag<Partial<EitherF, L>> {
+    static constexpr bool value = true;
+    template <class B>
+    static B* valueOf(Either<L, B>& m) noexcept {
+        return m.isRight() ? &m.right() : nullptr;
+    }
+};
+
+template <class M>
+concept BindsAtOnce = AtOnceTag<M>::value;
+
+// The value of action m of a tag that binds at once, or null where m ended without one.
+template <class M, class MA>
+auto valueOf(MA& m) noexcept -> decltype(AtOnceTag<M>::valueOf(m)) {
+    return AtOnceTag<M>::valueOf(m);
+}
 
 // Monads whose actions are callables run by calling them (IO, ST, lazy ST): m >>= k run is
 // k(m())(). A loop over such a monad may be one action that runs the steps in turn.

@@ -466,7 +466,7 @@ App<M, B> foldlM_(F f, B z, const Text& t) {
         Text cur = t;
         while (cur.isChunk()) {
             App<M, B> r = Data::Text::foldlM_<M>(std::ref(f), std::move(z), cur.chunk());
-            B* v = M::valueOf(r);
+            B* v = qz::valueOf<M>(r);
             if (!v) return r;
             z = std::move(*v);
             Text next = cur.rest();
@@ -728,7 +728,7 @@ App<M, std::pair<Text, Text>> spanM(P p, const Text& t) {
             std::optional<R> r =
                 walk([&](const Strict& c) -> std::optional<std::pair<Strict, Strict>> {
                     App<M, std::pair<Strict, Strict>> a = Data::Text::spanM<M>(std::ref(p), c);
-                    if (auto* v = M::valueOf(a)) return *v;
+                    if (auto* v = qz::valueOf<M>(a)) return *v;
                     stopped.emplace(std::move(a));
                     return std::nullopt;
                 });
@@ -760,7 +760,7 @@ App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
         for (std::size_t k = nodes->size(); k > 0; --k) {
             App<M, std::pair<Strict, Strict>> a =
                 Data::Text::spanEndM<M>(std::ref(*go.p), (*nodes)[k - 1].chunk());
-            auto* v = M::valueOf(a);
+            auto* v = qz::valueOf<M>(a);
             if (!v)
                 return qz::MonadInstance<M>::bind(std::move(a),
                                [](std::pair<Strict, Strict>) { return qz::pure<M>(R()); });

@@ -133,7 +133,7 @@ App<M, B> foldlM_(F f, B z, const Internal::Text& t) {
                 return qz::pure<M>(std::move(v));
             });
             if (!more) return r;
-            z = std::move(*M::valueOf(r));
+            z = std::move(*qz::valueOf<M>(r));
         }
         return qz::pure<M>(std::move(z));
     } else if constexpr (runsByCall<M>) {

@@ -62,7 +62,7 @@ auto feedWith(App<M, I> refill, IResult<I, A> first) {
         R r = std::move(first);
         while (r.isPartial()) {
             App<M, I> m = refill;
-            auto* c = M::valueOf(m);
+            auto* c = qz::valueOf<M>(m);
             if (!c) return qz::MonadInstance<M>::bind(std::move(m), [](const I&) { return qz::pure<M>(R(Zephran::Internal::Types::Fail<I>{})); });
             r = std::get<1>(r).continuation(*c);
         }

@@ -630,7 +630,7 @@ App<M, Result<V>> loopZ(const ZeptoT<M, X>& q, V acc, S s, const Pol& pol) {
     } else if constexpr (BindsAtOnce<M>) {
         for (;;) {
             auto m = q(s);
-            Result<X>* r = M::valueOf(m);
+            Result<X>* r = qz::valueOf<M>(m);
             if (!r) return qz::MonadInstance<M>::bind(std::move(m), [](Result<X>) -> App<M, Result<V>> { std::abort(); }); // M's own exit
             if (auto* o = std::get_if<OK<X>>(r)) {
                 bool stop = pol.step(acc, std::move(o->value));

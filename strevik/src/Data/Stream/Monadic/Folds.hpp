@@ -21,13 +21,13 @@ App<MonadT<Str>, Acc> foldlAtOnce(Fn& f, Acc acc, Str& str) {
     auto s = std::move(str.s0);
     for (;;) {
         auto act = str.step(std::move(s));
-        auto* st = M::valueOf(act);
+        auto* st = qz::valueOf<M>(act);
         if (!st) return failAs<M, Acc>(std::move(act));
         if (st->isDone()) return qz::pure<M>(std::move(acc));
         if (st->isYield()) {
             if constexpr (monadic) {
                 auto next = f(std::move(acc), std::move(st->x()));
-                Acc* a = M::valueOf(next);
+                Acc* a = qz::valueOf<M>(next);
                 if (!a) return next;
                 acc = std::move(*a);
             } else {
@@ -186,7 +186,7 @@ App<MonadT<Str>, std::decay_t<B>> foldrM(Fn f, B z, Str str) {
             R acc = std::move(z);
             for (std::size_t i = xs.size(); i-- > 0;) {
                 auto act = f(std::move(xs[i]), std::move(acc));
-                R* v = M::valueOf(act);
+                R* v = qz::valueOf<M>(act);
                 if (!v) return act;
                 acc = std::move(*v);
             }
@@ -223,7 +223,7 @@ App<MonadT<Str>, ElemT<Str>> foldr1With(Fn f, Str str, OnEmpty onEmpty) {
             A acc = std::move(xs.back());
             for (std::size_t i = xs.size() - 1; i-- > 0;) {
                 auto act = f(std::move(xs[i]), std::move(acc));
-                A* v = M::valueOf(act);
+                A* v = qz::valueOf<M>(act);
                 if (!v) return act;
                 acc = std::move(*v);
             }

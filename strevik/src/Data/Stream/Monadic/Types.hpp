@@ -176,7 +176,7 @@ using MonadT = typename std::decay_t<Str>::monad;
 
 // Monads whose bind calls its continuation at once or never, with the value readable in place.
 template <class M>
-concept StepsAtOnce = BindsAtOnce<M> && requires(App<M, int>& m) { M::valueOf(m); };
+concept StepsAtOnce = BindsAtOnce<M> && requires(App<M, int>& m) { qz::valueOf<M>(m); };
 
 namespace detail {
 // A value that a step's continuation uses: borrowed where the continuation runs before the
@@ -256,7 +256,7 @@ App<M, R> loop(L l, Iter iter) {
     if constexpr (StepsAtOnce<M>) {
         for (;;) {
             auto act = iter(std::move(l));
-            Nx* n = M::valueOf(act);
+            Nx* n = qz::valueOf<M>(act);
             if (!n) return detail::failAs<M, R>(std::move(act));
             if (n->finished()) return qz::pure<M>(std::move(n->result()));
             l = std::move(n->more());
@@ -287,7 +287,7 @@ App<MonadT<Str>, R> collectThen(Str str, K k) {
         auto s = std::move(str.s0);
         for (;;) {
             auto act = str.step(s);
-            auto* st = M::valueOf(act);
+            auto* st = qz::valueOf<M>(act);
             if (!st) return detail::failAs<M, R>(std::move(act));
             if (st->isYield()) {
                 xs.push_back(std::move(st->x()));

@@ -28,11 +28,17 @@
 
 namespace qz::Control::Monad::Trans {
 
-// Either l: Left ends the computation with that very value.
+// Either l: Left ends the computation with that very value. Its bind calls the continuation
+// at once or never, so loops over it step instead of nesting.
 template <class L>
 struct EitherM {
+    static constexpr bool bindsAtOnce = true;
     template <class A>
     using apply = Either<L, A>;
+    template <class A>
+    static A* valueOf(Either<L, A>& m) noexcept {
+        return m.isRight() ? &m.right() : nullptr;
+    }
     template <class A>
     static Either<L, std::decay_t<A>> pure(A&& x) {
         return Right<std::decay_t<A>>{std::forward<A>(x)};

@@ -167,7 +167,7 @@ Vector<T> fromBundle(const B& b) {
     auto s = b.sChunks.s0;
     for (;;) {
         auto act = b.sChunks.step(std::move(s));
-        auto& st = *M::valueOf(act);
+        auto& st = *qz::valueOf<M>(act);
         if (st.isDone()) break;
         if (st.isYield()) {
             auto& chunk = st.x();
