@@ -173,6 +173,38 @@ TEST(UniformVector, DrawsInIndexOrderThroughTheClass) {
     EXPECT_EQ(save(g), before);
 }
 
+// The lifecycle as actions of a primitive monad: nothing happens until the action runs, and
+// each run makes its own generator or copy.
+TEST(Lifecycle, AsActionsOfAPrimitiveMonad) {
+    qz::IO<Gen> mk = create<qz::IOm>();
+    Gen a = mk(), b = mk();
+    EXPECT_EQ(words(a), words(b));
+    a.uniformWord32();
+    EXPECT_NE(words(a), words(b)); // two runs, two generators
+    EXPECT_EQ(save(b), toSeed(std::vector<Word32>{}));
+
+    auto fromWords = initialize<qz::STm>(std::vector<Word32>{1, 2, 3});
+    EXPECT_EQ(words(fromWords()), words(initialize(std::vector<Word32>{1, 2, 3})));
+    EXPECT_EQ(words(initialize<qz::IOm>(fromSeed(save(b)))()), words(b)); // any vector type
+
+    auto snapshot = save<qz::IOm>(a);
+    Seed early = save(a);
+    a.uniformWord32();
+    EXPECT_EQ(snapshot(), save(a)); // copied when run, not when built
+    EXPECT_NE(snapshot(), early);
+    auto back = restore<qz::IOm>(early);
+    Gen r1 = back(), r2 = back();
+    EXPECT_EQ(save(r1), early);
+    r1.uniformWord32();
+    EXPECT_EQ(save(r2), early);
+
+    Gen g = create(), h = create();
+    auto draw = uniformVector<U::Vector<Word32>, qz::IOm>(g, 3);
+    EXPECT_EQ(words(g), words(h)); // building the action draws nothing
+    auto v = draw();
+    for (Int i = 0; i < 3; ++i) EXPECT_EQ(v.index(i), h.uniformWord32());
+}
+
 TEST(AsGen, IdentitiesThatFixTheGeneratorType) {
     auto f = asGenIO([](GenIO& g) { return g.uniformWord32(); });
     auto s = asGenST([](GenST& g) { return uniform<Int>(g); });

@@ -314,6 +314,26 @@ Gen create();
 Seed save(const Gen& g);
 Gen restore(const Seed& s);
 
+// The same as actions of the primitive monad M: each allocates or copies when it is run, once
+// per run. save's generator must outlive the action.
+template <Control::Monad::Primitive::PrimMonad M>
+auto create() {
+    return Control::Monad::Primitive::primitive<M>([] { return create(); });
+}
+template <Control::Monad::Primitive::PrimMonad M, class V>
+    requires detail::WordVector<V> || std::same_as<V, std::vector<Word32>>
+auto initialize(V v) {
+    return Control::Monad::Primitive::primitive<M>([v = std::move(v)] { return initialize(v); });
+}
+template <Control::Monad::Primitive::PrimMonad M>
+auto save(const Gen& g) {
+    return Control::Monad::Primitive::primitive<M>([&g] { return save(g); });
+}
+template <Control::Monad::Primitive::PrimMonad M>
+auto restore(Seed s) {
+    return Control::Monad::Primitive::primitive<M>([s = std::move(s)] { return restore(s); });
+}
+
 // Identity functions that fix the generator type of an action.
 template <class F>
     requires std::is_invocable_v<F&, GenIO&>
@@ -335,6 +355,11 @@ V uniformVector(G& g, Int n) {
     using T = std::remove_cvref_t<decltype(mv.basicUnsafeRead(0))>;
     for (Int i = 0; i < n; ++i) mv.basicUnsafeWrite(i, Random::Internal::uniformM<T>(g));
     return Data::Vector::Generic::VectorInstance<V>::basicUnsafeFreeze(mv);
+}
+// The same as an action of the primitive monad M, drawing when it is run; g must outlive it.
+template <class V, Control::Monad::Primitive::PrimMonad M, Random::Internal::StatefulGen G>
+auto uniformVector(G& g, Int n) {
+    return Control::Monad::Primitive::primitive<M>([&g, n] { return uniformVector<V>(g, n); });
 }
 
 // ---------------------------------------------------------------------------------------
