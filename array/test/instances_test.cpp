@@ -66,6 +66,36 @@ TEST(Instances, OrderingByAssociationLists) {
     EXPECT_EQ(compare(p1, p2), LT);
 }
 
+// Pair indices walk row by row, so bounds that differ can still share a first stretch of
+// indices, and equal bounds decide by the first differing element.
+TEST(Instances, OrderingOfPairIndexedArrays) {
+    using P = std::pair<Int, Int>;
+    using PA = UArray<P, Int>;
+    auto mkP = [](P l, P u, std::vector<Int> es) { return listArray<PA>({l, u}, es); };
+    struct Case {
+        PA a, b;
+        Ordering want;
+    };
+    std::vector<Case> cases = {
+        // (0,0) (0,1) (1,0) ... against (0,0) (0,1) (0,2): the third index decides.
+        {mkP({0, 0}, {1, 1}, {1, 2, 3, 4}), mkP({0, 0}, {1, 2}, {1, 2, 9, 9, 9, 9}), GT},
+        {mkP({0, 0}, {1, 2}, {1, 2, 9, 9, 9, 9}), mkP({0, 0}, {1, 1}, {1, 2, 3, 4}), LT},
+        // The same first pairs, then an element.
+        {mkP({0, 0}, {1, 1}, {1, 2, 3, 4}), mkP({0, 0}, {1, 2}, {1, 0, 9, 9, 9, 9}), GT},
+        // A proper prefix: (0,0) (0,1) against (0,0) (0,1) (0,2).
+        {mkP({0, 0}, {0, 1}, {5, 6}), mkP({0, 0}, {0, 2}, {5, 6, 7}), LT},
+        {mkP({0, 0}, {0, 2}, {5, 6, 7}), mkP({0, 0}, {0, 1}, {5, 6}), GT},
+        {mkP({0, 0}, {1, 1}, {1, 2, 3, 4}), mkP({0, 0}, {1, 1}, {1, 2, 3, 4}), EQ},
+        {mkP({0, 0}, {1, 1}, {1, 2, 3, 4}), mkP({0, 0}, {1, 1}, {1, 2, 4, 0}), LT},
+        {mkP({1, 0}, {0, 0}, {}), mkP({0, 0}, {0, 0}, {7}), LT},
+        {mkP({1, 0}, {0, 0}, {}), mkP({3, 3}, {0, 0}, {}), EQ},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cmpUArray(c.a, c.b), c.want) << toUtf8(show(c.a)) << " vs " << toUtf8(show(c.b));
+        EXPECT_EQ(compare(c.a, c.b), c.want);
+    }
+}
+
 // Elements of a floating type order by their compare: LT when x < y, EQ when x == y, otherwise
 // GT, so a NaN element on either side decides GT and the two zeros are EQ.
 TEST(Instances, OrderingOfDoubleElements) {

@@ -1844,19 +1844,41 @@ Ordering cmp(const T& x, const T& y) {
 } // namespace detail
 
 // The association lists compared lexicographically, pairs by index then element; a proper
-// prefix is smaller.
+// prefix is smaller. The pairs are walked in index order and elements read only as far as the
+// answer needs them. With equal bounds the two lists share their indices, so one walk serves
+// both; otherwise b's indices are listed, and a's walked against them.
 template <Ix I, UnboxedElem E>
 Ordering cmpUArray(const UArray<I, E>& a, const UArray<I, E>& b) {
-    auto xs = assocs(a);
-    auto ys = assocs(b);
-    std::size_t m = xs.size() < ys.size() ? xs.size() : ys.size();
-    for (std::size_t k = 0; k < m; ++k) {
-        Ordering o = detail::cmp(xs[k].first, ys[k].first);
-        if (o != EQ) return o;
-        o = detail::cmp(xs[k].second, ys[k].second);
-        if (o != EQ) return o;
+    const Bounds<I> ba{a.lowerBound(), a.upperBound()};
+    const Bounds<I> bb{b.lowerBound(), b.upperBound()};
+    auto offB = detail::countedOffsets<I>(bb, [&b] { return b.count(); });
+    auto offA = detail::countedOffsets<I>(ba, [&a] { return a.count(); });
+    Ordering o = EQ;
+    if (ba.first == bb.first && ba.second == bb.second) {
+        Data::Ix::forEachIndex<I>(ba, [&](const I& i) {
+            const Int kb = offB(i);
+            o = detail::cmp(a.at(offA(i)), b.at(kb));
+            return o == EQ;
+        });
+        return o;
     }
-    return xs.size() < ys.size() ? LT : xs.size() > ys.size() ? GT : EQ;
+    const std::vector<I> ys = Data::Ix::range<I>(bb);
+    std::size_t k = 0;
+    Data::Ix::forEachIndex<I>(ba, [&](const I& i) {
+        if (k == ys.size()) {
+            o = GT;
+            return false;
+        }
+        o = detail::cmp(i, ys[k]);
+        if (o == EQ) {
+            const Int kb = offB(ys[k]);
+            o = detail::cmp(a.at(offA(i)), b.at(kb));
+        }
+        ++k;
+        return o == EQ;
+    });
+    if (o != EQ) return o;
+    return k < ys.size() ? LT : EQ;
 }
 
 // The same ordering for Int indices without building association lists.
