@@ -94,6 +94,9 @@ TEST(SimpleDeviates, Geometric) {
     Scripted t = script({wordFor(0.5), ~Word64{0}});
     EXPECT_EQ(geometric0(1e-300, t), INT64_MAX);
     EXPECT_EQ(geometric0(1e-300, t), 0);
+    // geometric1 keeps the largest Int rather than wrapping to a negative count.
+    Scripted w = script({wordFor(0.5)});
+    EXPECT_EQ(geometric1(1e-300, w), INT64_MAX);
 }
 
 TEST(SimpleDeviates, ErrorsCarryTheCallSite) {
@@ -104,9 +107,46 @@ TEST(SimpleDeviates, ErrorsCarryTheCallSite) {
     } catch (const qz::ErrorCall& e) {
         auto frames = e.callStack().getCallStack();
         ASSERT_EQ(frames.size(), 1u);
+        // The site is the call of pkgError in this module, not the sampler's caller.
+        EXPECT_EQ(frames[0].first, "pkgError");
+        EXPECT_EQ(frames[0].second.srcLocPackage, "ranvik");
         EXPECT_EQ(frames[0].second.srcLocModule, "System.Random.MWC.Distributions");
-        EXPECT_NE(std::string(frames[0].second.srcLocFile).find("distributions_test.cpp"), std::string::npos);
+        EXPECT_EQ(frames[0].second.srcLocFile, "System/Random/MWC/Distributions.cpp");
+        EXPECT_GT(frames[0].second.srcLocStartLine, 0);
     }
+}
+
+// Each sampler as an action of a primitive monad: building it draws nothing, every run draws
+// afresh the words the direct call draws, and a parameter error comes when it runs.
+TEST(SimpleDeviates, AsActionsOfAPrimitiveMonad) {
+    using qz::IOm;
+    using qz::STm;
+    Gen g = create(), h = create();
+    auto z = standard<IOm>(g);
+    auto n = normal<STm>(1, 2, g);
+    auto k = binomial<IOm>(100, 0.3, g);
+    auto x = gamma<IOm>(0.5, 2, g);
+    auto c = categorical<IOm>(dvec({1, 2, 3}), g);
+    auto p = uniformPermutation<IVec, IOm>(5, g);
+    auto d = dirichlet<IOm>(std::vector<Double>{1, 2}, g);
+    auto b = bernoulli<IOm>(0.5, g);
+    auto gm = geometric1<IOm>(0.25, g);
+    EXPECT_EQ(words(g), words(h));
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(z(), standard(h));
+        EXPECT_EQ(n(), normal(1, 2, h));
+        EXPECT_EQ(k(), binomial(100, 0.3, h));
+        EXPECT_EQ(x(), gamma(0.5, 2, h));
+        EXPECT_EQ(c(), categorical(dvec({1, 2, 3}), h));
+        EXPECT_EQ(p().toList(), uniformPermutation<IVec>(5, h).toList());
+        EXPECT_EQ(d(), dirichlet(std::vector<Double>{1, 2}, h));
+        EXPECT_EQ(b(), bernoulli(0.5, h));
+        EXPECT_EQ(gm(), geometric1(0.25, h));
+        EXPECT_EQ(words(g), words(h));
+    }
+    auto bad = chiSquare<IOm>(0, g);
+    EXPECT_EQ(errorOf([&] { bad(); }), prefix + "chiSquare: number of degrees of freedom must be positive");
+    EXPECT_EQ(words(g), words(h));
 }
 
 TEST(Categorical, Choices) {

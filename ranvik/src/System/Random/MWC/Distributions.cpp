@@ -5,29 +5,34 @@
 #include "qz/Exception.hpp"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace qz::System::Random::MWC::Distributions {
 
 void pkgError(const std::string& function, const std::string& message, std::source_location where) {
     const int line = static_cast<int>(where.line()), col = static_cast<int>(where.column());
+    // The file as the package names it, without the directories it was built in.
+    std::string_view file = where.file_name();
+    if (const auto cut = file.rfind("/src/"); cut != std::string_view::npos) file.remove_prefix(cut + 5);
     qz::error("System.Random.MWC.Distributions." + function + ": " + message,
-              CallStack().push("pkgError", SrcLoc{"ranvik", "System.Random.MWC.Distributions", where.file_name(),
+              CallStack().push("pkgError", SrcLoc{"ranvik", "System.Random.MWC.Distributions", std::string(file),
                                                   line, col, line, col}));
 }
 
 namespace detail {
 
-void geometricRange(std::source_location where) { pkgError("geometric0", "probability out of [0,1] range", where); }
-void categoricalEmpty(const char* function, std::source_location where) { pkgError(function, "empty weights!", where); }
-void categoricalBad(std::source_location where) { pkgError("categorical", "bad weights!", where); }
-void binomialTrials(std::source_location where) { pkgError("binomial", "number of trials must be positive", where); }
-void binomialProbability(std::source_location where) {
-    pkgError("binomial", "probability must be >= 0 and <= 1", where);
+void geometricRange() { pkgError("geometric0", "probability out of [0,1] range"); }
+void categoricalEmpty(const char* function) { pkgError(function, "empty weights!"); }
+void categoricalBad() { pkgError("categorical", "bad weights!"); }
+void binomialTrials() { pkgError("binomial", "number of trials must be positive"); }
+void binomialProbability() {
+    pkgError("binomial", "probability must be >= 0 and <= 1");
 }
-void permutationSize(std::source_location where) { pkgError("uniformPermutation", "size must be >=0", where); }
-void gammaShape(std::source_location where) { pkgError("gamma", "negative alpha parameter", where); }
-void chiSquareDegrees(std::source_location where) {
-    pkgError("chiSquare", "number of degrees of freedom must be positive", where);
+void permutationSize() { pkgError("uniformPermutation", "size must be >=0"); }
+void gammaShape() { pkgError("gamma", "negative alpha parameter"); }
+void chiSquareDegrees() {
+    pkgError("chiSquare", "number of degrees of freedom must be positive");
 }
 
 Double powBySquaring(Double x, Int e) {

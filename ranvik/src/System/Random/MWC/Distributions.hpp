@@ -6,12 +6,14 @@
 //   Gen g = create();
 //   Double z = standard(g);
 //   Int k = binomial(100, 0.3, g);
+//   qz::IO<Double> act = normal<qz::IOm>(0, 1, g);   // draws when run
 //
 // Each sampler takes its parameters and the generator last, and draws only through the
 // generator's `uniformWord64` (and, for the ziggurat's block index, `uniformWord32`); the words
 // it draws and their order are part of its contract, as are its results to the last bit.
 // Parameter errors come before the first draw and read
 // "System.Random.MWC.Distributions.<function>: <text>", with the call site.
+#include "Control/Monad/Primitive.hpp"
 #include "Data/Vector/Unboxed.hpp"
 #include "System/Random/Internal.hpp"
 #include "qz/Monad.hpp"
@@ -31,7 +33,7 @@ namespace qz::System::Random::MWC::Distributions {
 
 using Random::Internal::StatefulGen;
 
-// Raises "System.Random.MWC.Distributions." + function + ": " + message.
+// Raises "System.Random.MWC.Distributions." + function + ": " + message, with the calling site.
 [[noreturn]] void pkgError(const std::string& function, const std::string& message,
                            std::source_location where = std::source_location::current());
 
@@ -104,7 +106,7 @@ Double truncatedExp(Double s, std::pair<Double, Double> ab, G& g) {
 }
 
 namespace detail {
-[[noreturn]] void geometricRange(std::source_location where);
+[[noreturn]] void geometricRange();
 // ⌊q⌋ of ln U / ln(1 - p), which is >= 0 or -0: a quotient that is not finite or reaches 2^63
 // gives the largest Int, NaN gives 0.
 inline Int geometricFloor(Double q) noexcept {
@@ -117,18 +119,20 @@ inline Int geometricFloor(Double q) noexcept {
 // Failures before the first success: p = 1 gives 0 without a draw; p outside (0, 1] (NaN
 // included) raises the "geometric0" error.
 template <StatefulGen G>
-Int geometric0(Double p, G& g, std::source_location where = std::source_location::current()) {
+Int geometric0(Double p, G& g) {
     if (p == 1) return 0;
-    if (!(p > 0 && p < 1)) detail::geometricRange(where);
+    if (!(p > 0 && p < 1)) detail::geometricRange();
     const Double q = std::log(1 - p);
     const Double u = uniformPositiveUnitDouble(g);
     return detail::geometricFloor(std::log(u) / q);
 }
 // Trials up to the first success: geometric0 plus one, with its checks and message.
 template <StatefulGen G>
-Int geometric1(Double p, G& g, std::source_location where = std::source_location::current()) {
-    const Int n = geometric0(p, g, where);
-    return static_cast<Int>(static_cast<Word64>(n) + 1);
+Int geometric1(Double p, G& g) {
+    // geometric0's largest Int (a p so small that ln(1 - p) is 0) stays the largest: one more
+    // would wrap to a negative count.
+    const Int n = geometric0(p, g);
+    return n == INT64_MAX ? n : n + 1;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -153,25 +157,25 @@ Int pickCumulative(Int n, At at, Double u) {
         if (c[static_cast<std::size_t>(i)] >= p) return i;
     return -1;
 }
-[[noreturn]] void categoricalEmpty(const char* function, std::source_location where);
-[[noreturn]] void categoricalBad(std::source_location where);
+[[noreturn]] void categoricalEmpty(const char* function);
+[[noreturn]] void categoricalBad();
 } // namespace detail
 
 // An index drawn with probability proportional to its weight; one word.
 template <DoubleVector V, StatefulGen G>
-Int categorical(const V& weights, G& g, std::source_location where = std::source_location::current()) {
+Int categorical(const V& weights, G& g) {
     const Int n = weights.basicLength();
-    if (n == 0) detail::categoricalEmpty("categorical", where);
+    if (n == 0) detail::categoricalEmpty("categorical");
     const Double u = uniformPositiveUnitDouble(g);
     const Int i = detail::pickCumulative(n, [&](Int k) { return static_cast<Double>(weights.basicUnsafeIndex(k)); }, u);
-    if (i < 0) detail::categoricalBad(where);
+    if (i < 0) detail::categoricalBad();
     return i;
 }
 // The same for natural logarithms of weights: each is exponentiated against the largest.
 template <DoubleVector V, StatefulGen G>
-Int logCategorical(const V& logWeights, G& g, std::source_location where = std::source_location::current()) {
+Int logCategorical(const V& logWeights, G& g) {
     const Int n = logWeights.basicLength();
-    if (n == 0) detail::categoricalEmpty("logCategorical", where);
+    if (n == 0) detail::categoricalEmpty("logCategorical");
     Double m = logWeights.basicUnsafeIndex(0);
     for (Int i = 1; i < n; ++i) {
         const Double x = logWeights.basicUnsafeIndex(i);
@@ -179,7 +183,7 @@ Int logCategorical(const V& logWeights, G& g, std::source_location where = std::
     }
     const Double u = uniformPositiveUnitDouble(g);
     const Int i = detail::pickCumulative(n, [&](Int k) { return std::exp(static_cast<Double>(logWeights.basicUnsafeIndex(k)) - m); }, u);
-    if (i < 0) detail::categoricalBad(where);
+    if (i < 0) detail::categoricalBad();
     return i;
 }
 
@@ -205,8 +209,8 @@ struct Btpe {
 Btpe btpeSetup(Int n, Double p);
 // ln v <= ln M! + ln (n-M)! - ln y! - ln (n-y)! + (y - M)·ln(p/q), summed left to right.
 bool btpeAccept(const Btpe& b, Int y, Double v);
-[[noreturn]] void binomialTrials(std::source_location where);
-[[noreturn]] void binomialProbability(std::source_location where);
+[[noreturn]] void binomialTrials();
+[[noreturn]] void binomialProbability();
 
 template <StatefulGen G>
 Int btpe(const Btpe& b, G& g) {
@@ -243,14 +247,14 @@ Int binomialSample(Int n, Double p, G& g) {
 // Successes in n trials of probability p: inversion for means below 10, else BTPE with the
 // exact log-factorial test; probabilities above 1/2 are mirrored.
 template <StatefulGen G>
-Int binomial(Int n, Double p, G& g, std::source_location where = std::source_location::current()) {
-    if (n <= 0) detail::binomialTrials(where);
-    if (p < 0 || p > 1) detail::binomialProbability(where);
+Int binomial(Int n, Double p, G& g) {
+    if (n <= 0) detail::binomialTrials();
+    if (p < 0 || p > 1) detail::binomialProbability();
     if (p == 0) return 0;
     if (p == 1) return n;
     if (p <= 0.5) return detail::binomialSample(n, p, g);
     if (p > 0.5) return n - detail::binomialSample(n, 1 - p, g);
-    detail::binomialProbability(where);
+    detail::binomialProbability();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -280,12 +284,12 @@ V uniformShuffle(const V& v, G& g) {
 }
 
 namespace detail {
-[[noreturn]] void permutationSize(std::source_location where);
+[[noreturn]] void permutationSize();
 }
 // 0 .. n-1 in random order, as a vector of Ints of the caller's type V.
 template <class V, StatefulGen G>
-V uniformPermutation(Int n, G& g, std::source_location where = std::source_location::current()) {
-    if (n < 0) detail::permutationSize(where);
+V uniformPermutation(Int n, G& g) {
+    if (n < 0) detail::permutationSize();
     auto mv = V::Mutable::basicUnsafeNew(n);
     for (Int i = 0; i < n; ++i) mv.basicUnsafeWrite(i, i);
     return uniformShuffle(V::basicUnsafeFreeze(mv), g);
@@ -334,15 +338,15 @@ Double normal(Double m, Double s, G& g) {
 // Gamma, chi-square, beta, Dirichlet
 
 namespace detail {
-[[noreturn]] void gammaShape(std::source_location where);
-[[noreturn]] void chiSquareDegrees(std::source_location where);
+[[noreturn]] void gammaShape();
+[[noreturn]] void chiSquareDegrees();
 } // namespace detail
 
 // Marsaglia and Tsang's squeeze and rejection; a shape below 1 draws at shape + 1 and scales
 // by y^(1/a) with one more unit draw. A shape of 0 or less raises before any draw.
 template <StatefulGen G>
-Double gamma(Double a, Double b, G& g, std::source_location where = std::source_location::current()) {
-    if (0 >= a) detail::gammaShape(where);
+Double gamma(Double a, Double b, G& g) {
+    if (0 >= a) detail::gammaShape();
     const Double a1 = a < 1 ? a + 1 : a;
     const Double d = a1 - 0.3333333333333333;
     const Double c = 1 / std::sqrt(d * 9.0);
@@ -365,16 +369,16 @@ Double gamma(Double a, Double b, G& g, std::source_location where = std::source_
 }
 // Twice a gamma deviate of shape k/2.
 template <StatefulGen G>
-Double chiSquare(Int k, G& g, std::source_location where = std::source_location::current()) {
-    if (k <= 0) detail::chiSquareDegrees(where);
-    const Double x = gamma(static_cast<Double>(k) * 0.5, 1, g, where);
+Double chiSquare(Int k, G& g) {
+    if (k <= 0) detail::chiSquareDegrees();
+    const Double x = gamma(static_cast<Double>(k) * 0.5, 1, g);
     return x + x;
 }
 // x / (x + y) for gamma deviates of the two shapes, drawn in that order.
 template <StatefulGen G>
-Double beta(Double a, Double b, G& g, std::source_location where = std::source_location::current()) {
-    const Double x = gamma(a, 1, g, where);
-    const Double y = gamma(b, 1, g, where);
+Double beta(Double a, Double b, G& g) {
+    const Double x = gamma(a, 1, g);
+    const Double y = gamma(b, 1, g);
     return x / (x + y);
 }
 namespace detail {
@@ -387,10 +391,10 @@ concept TraversableShapes = requires { typename TagOfTrait<T>::type; } && Traver
 // of the Traversable class serves (lists, optional values, ...).
 template <class T, StatefulGen G>
     requires detail::TraversableShapes<T>
-T dirichlet(const T& shapes, G& g, std::source_location where = std::source_location::current()) {
+T dirichlet(const T& shapes, G& g) {
     using Data::Functor::Identity::Identity;
     const T drawn =
-        qz::traverse<IdentityM>([&](Double a) { return Identity<Double>{gamma(a, 1, g, where)}; }, shapes).runIdentity;
+        qz::traverse<IdentityM>([&](Double a) { return Identity<Double>{gamma(a, 1, g)}; }, shapes).runIdentity;
     const Double total = qz::foldl_([](Double acc, Double x) { return acc + x; }, 0.0, drawn);
     return qz::fmap([total](Double x) { return x / total; }, drawn);
 }
@@ -400,12 +404,89 @@ template <class C, StatefulGen G>
     requires(!detail::TraversableShapes<C>) && requires(C& c) {
         { *c.begin() } -> std::convertible_to<Double&>;
     }
-C dirichlet(C shapes, G& g, std::source_location where = std::source_location::current()) {
-    for (auto& x : shapes) x = gamma(x, 1, g, where);
+C dirichlet(C shapes, G& g) {
+    for (auto& x : shapes) x = gamma(x, 1, g);
     Double total = 0.0;
     for (const auto& x : shapes) total += x;
     for (auto& x : shapes) x = x / total;
     return shapes;
+}
+
+// ---------------------------------------------------------------------------------------
+// The samplers as actions of a primitive monad M (IO, ST and transformers over them): the
+// action draws when it is run, afresh on every run, and raises a parameter error then. The
+// generator, and for uniformShuffleM the vector, must outlive the action.
+
+namespace PM = Control::Monad::Primitive;
+
+template <PM::PrimMonad M, StatefulGen G>
+auto bernoulli(Double p, G& g) {
+    return PM::primitive<M>([p, &g] { return bernoulli(p, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto exponential(Double b, G& g) {
+    return PM::primitive<M>([b, &g] { return exponential(b, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto truncatedExp(Double s, std::pair<Double, Double> ab, G& g) {
+    return PM::primitive<M>([s, ab, &g] { return truncatedExp(s, ab, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto geometric0(Double p, G& g) {
+    return PM::primitive<M>([p, &g] { return geometric0(p, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto geometric1(Double p, G& g) {
+    return PM::primitive<M>([p, &g] { return geometric1(p, g); });
+}
+template <PM::PrimMonad M, DoubleVector V, StatefulGen G>
+auto categorical(V weights, G& g) {
+    return PM::primitive<M>([weights = std::move(weights), &g] { return categorical(weights, g); });
+}
+template <PM::PrimMonad M, DoubleVector V, StatefulGen G>
+auto logCategorical(V logWeights, G& g) {
+    return PM::primitive<M>([logWeights = std::move(logWeights), &g] { return logCategorical(logWeights, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto binomial(Int n, Double p, G& g) {
+    return PM::primitive<M>([n, p, &g] { return binomial(n, p, g); });
+}
+template <PM::PrimMonad M, class MV, StatefulGen G>
+auto uniformShuffleM(MV mv, G& g) {
+    return PM::primitive_<M>([mv = std::move(mv), &g] { uniformShuffleM(mv, g); });
+}
+template <PM::PrimMonad M, class V, StatefulGen G>
+    requires requires(const V& v) { v.basicLength(); }
+auto uniformShuffle(V v, G& g) {
+    return PM::primitive<M>([v = std::move(v), &g] { return uniformShuffle(v, g); });
+}
+template <class V, PM::PrimMonad M, StatefulGen G>
+auto uniformPermutation(Int n, G& g) {
+    return PM::primitive<M>([n, &g] { return uniformPermutation<V>(n, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto standard(G& g) {
+    return PM::primitive<M>([&g] { return standard(g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto normal(Double m, Double s, G& g) {
+    return PM::primitive<M>([m, s, &g] { return normal(m, s, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto gamma(Double a, Double b, G& g) {
+    return PM::primitive<M>([a, b, &g] { return gamma(a, b, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto chiSquare(Int k, G& g) {
+    return PM::primitive<M>([k, &g] { return chiSquare(k, g); });
+}
+template <PM::PrimMonad M, StatefulGen G>
+auto beta(Double a, Double b, G& g) {
+    return PM::primitive<M>([a, b, &g] { return beta(a, b, g); });
+}
+template <PM::PrimMonad M, class T, StatefulGen G>
+auto dirichlet(T shapes, G& g) {
+    return PM::primitive<M>([shapes = std::move(shapes), &g] { return dirichlet(shapes, g); });
 }
 
 } // namespace qz::System::Random::MWC::Distributions
