@@ -62,6 +62,8 @@ TEST(ClassLists, CountsAndNesting) {
     expectFail<qz::NonEmpty<Word8>>(count(0), 8, "NonEmpty is empty!");
     auto seq = qz::Data::Sequence::fromList(std::vector<Word8>{1, 2});
     expectCodec(seq, cat({count(2), {1, 2}}));
+    // A sequence of booleans keeps one element apiece, not a packed bit vector.
+    expectCodec(qz::Data::Sequence::fromList(std::vector<bool>{true, false, true}), cat({count(3), {1, 0, 1}}));
 }
 
 // A list suspended at a chunk boundary may be resumed more than once, from any earlier state,

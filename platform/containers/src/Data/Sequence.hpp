@@ -21,6 +21,24 @@
 
 namespace qz::Data::Sequence {
 
+namespace detail {
+// The elements of a sequence of booleans, one bool apiece: a vector of bool packs its bits and
+// has no array of elements to hand out.
+struct BoolCells {
+    explicit BoolCells(const std::vector<bool>& xs) : n_(xs.size()), cells_(new bool[n_]) {
+        std::copy(xs.begin(), xs.end(), cells_.get());
+    }
+    const bool* data() const noexcept { return cells_.get(); }
+    std::size_t size() const noexcept { return n_; }
+
+private:
+    std::size_t n_;
+    std::unique_ptr<bool[]> cells_;
+};
+template <class T>
+using SeqCells = std::conditional_t<std::is_same_v<T, bool>, BoolCells, std::vector<T>>;
+} // namespace detail
+
 template <class T>
 class Seq {
 public:
@@ -30,7 +48,7 @@ public:
     Seq() noexcept = default; // the empty sequence
     static Seq fromVector(std::vector<T> xs) {
         Seq s;
-        if (!xs.empty()) s.p_ = std::make_shared<const std::vector<T>>(std::move(xs));
+        if (!xs.empty()) s.p_ = std::make_shared<const detail::SeqCells<T>>(std::move(xs));
         return s;
     }
 
@@ -48,7 +66,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::vector<T>> p_;
+    std::shared_ptr<const detail::SeqCells<T>> p_;
 };
 
 template <class T>
