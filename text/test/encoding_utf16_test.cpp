@@ -203,6 +203,31 @@ TEST(EncodingUtf16, StrictByteStreams) {
     EXPECT_EQ(collect(F::streamUtf8(Err::replace(Char(0xD800)), bs({0xFF}))), u8(U"\ufffd"));
 }
 
+// The error step by function and encoding name, for any state type.
+TEST(EncodingUtf16, DecodeErrorByName) {
+    std::vector<std::pair<String, std::optional<Word8>>> calls;
+    std::optional<Char> answer;
+    Err::DecodeHandler h = [&](const String& d, std::optional<Word8> b) {
+        calls.emplace_back(d, b);
+        return answer;
+    };
+    auto skip = F::decodeError(U"streamUtf8", U"UTF-8", h, Word8(0xFF), Int(9));
+    ASSERT_TRUE(skip.isSkip());
+    EXPECT_EQ(skip.state(), 9);
+    answer = Char(0xD800);
+    auto yield = F::decodeError(U"mine", U"X-1", h, std::nullopt, std::string("on"));
+    ASSERT_TRUE(yield.isYield());
+    EXPECT_EQ(yield.elem(), Char(0xD800)); // as the handler gave it
+    EXPECT_EQ(yield.state(), "on");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].first, U"Data.Text.Internal.Encoding.Fusion.streamUtf8: Invalid UTF-8 stream");
+    EXPECT_EQ(calls[0].second, Word8(0xFF));
+    EXPECT_EQ(calls[1].first, U"Data.Text.Internal.Encoding.Fusion.mine: Invalid X-1 stream");
+    EXPECT_EQ(calls[1].second, std::nullopt);
+    EXPECT_EQ(thrown([] { F::decodeError(U"streamUtf32BE", U"UTF-32BE", Err::strictDecode, Word8(7), 0); }),
+              UnicodeException(Err::DecodeError{u32be.desc, Word8(7)}));
+}
+
 TEST(EncodingUtf16, ByteUnstream) {
     namespace FT = qz::Data::Text::Internal::Fusion::Types;
     auto counting = [](Int n, TF::Size::Size hint) {

@@ -13,6 +13,10 @@ const String& description(Decoder d) {
     return texts[static_cast<int>(d)];
 }
 
+String describeDecoder(const String& function, const String& encoding) {
+    return U"Data.Text.Internal.Encoding.Fusion." + function + U": Invalid " + encoding + U" stream";
+}
+
 AsciiStream streamASCII(const ByteString& bs) {
     return FT::makeStream<Char>(detail::AsciiNext{bs}, Int(0), Internal::Fusion::Size::Between{0, length(bs)});
 }

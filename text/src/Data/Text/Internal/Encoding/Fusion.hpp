@@ -26,10 +26,20 @@ enum class Decoder { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
 const String& description(Decoder d);
 
 // One handler call: Skip to next for Nothing, Yield the handler's character otherwise (a
-// surrogate it returns is written as U+FFFD by the text collectors).
+// surrogate it returns is written as U+FFFD by the text collectors). This form serves the
+// module's own decoders, whose descriptions are shared constants.
 template <class S>
 FT::Step<S, Char> decodeError(Decoder d, const DecodeHandler& h, std::optional<Word8> b, S next) {
     if (std::optional<Char> c = h(description(d), b)) return FT::Yield(*c, std::move(next));
+    return FT::Skip(std::move(next));
+}
+// The same for any decoder, named by its function and encoding: the handler is given
+// "Data.Text.Internal.Encoding.Fusion.<function>: Invalid <encoding> stream".
+String describeDecoder(const String& function, const String& encoding);
+template <class S>
+FT::Step<S, Char> decodeError(const String& function, const String& encoding, const DecodeHandler& h,
+                              std::optional<Word8> b, S next) {
+    if (std::optional<Char> c = h(describeDecoder(function, encoding), b)) return FT::Yield(*c, std::move(next));
     return FT::Skip(std::move(next));
 }
 
