@@ -100,9 +100,13 @@ TEST(Array, PrimedFormsEvaluateWhatTheyStore) {
     EXPECT_THROW(Arr::fromList_(1, std::vector<L>{bad}), Boom);
     EXPECT_THROW(Arr::map_([&](const L&) { return bad; }, one), Boom);
     EXPECT_THROW(Arr::updateWith_(one, 0, [&](const L&) { return bad; }), Boom);
+    EXPECT_THROW(Arr::traverse_<qz::MaybeM>([&](const L&) { return std::optional<L>(bad); }, one), Boom);
+    EXPECT_THROW(Arr::traverse_<qz::ListF>([&](const L&) { return std::vector<L>{bad}; }, one), Boom);
     // The unprimed forms store it as it is.
     EXPECT_NO_THROW(Arr::fromList(1, std::vector<L>{bad}));
     EXPECT_NO_THROW(Arr::map([&](const L&) { return bad; }, one));
+    EXPECT_NO_THROW(Arr::traverse<qz::MaybeM>([&](const L&) { return std::optional<L>(bad); }, one));
+    EXPECT_NO_THROW(Arr::traverse<qz::ListF>([&](const L&) { return std::vector<L>{bad}; }, one));
 }
 
 // The boxes and their fields: an Array and an MArray hold one small array each, shared, not copied.

@@ -496,18 +496,22 @@ struct Slots {
     std::size_t sizeHint() const noexcept { return static_cast<std::size_t>(arr.size()); }
 };
 } // namespace detail
-// traverse f ary in an applicative G (pure, fmap, liftA2): the effects of f on slots 0..n-1 in
-// order, the array built from the results; f meets a slot only when G comes to it (at Maybe,
-// Identity and Either the walk stops at the first failure; see traverseOnDemand).
-template <class G, class T, class F, class GB = std::decay_t<std::invoke_result_t<F&, const T&>>,
-          class B = typename detail::AppArg<G, GB>::type>
-auto traverse(F&& f, const Array<T>& a) {
+namespace detail {
+// The array of a traversal's results, in slot order; the primed traversal evaluates each (a
+// deferred one forced) as it stores it.
+template <bool Evaluate, class B>
+Array<B> storeResults(std::vector<B> v) {
+    MArray<B> m(static_cast<Int>(v.size()));
+    for (std::size_t j = 0; j < v.size(); ++j) {
+        if constexpr (Evaluate) qz::Deferral<B>::whnf(v[j]);
+        m.set(static_cast<Int>(j), std::move(v[j]));
+    }
+    return m.freeze();
+}
+template <class G, bool Evaluate, class B, class GB, class T, class F>
+auto traverseStoring(F&& f, const Array<T>& a) {
     if constexpr (detail::atOnce<G>) {
-        return qz::detail::traverseElems<G>(f, detail::Slots<T>{a}, [](std::vector<B> v) {
-            MArray<B> m(static_cast<Int>(v.size()));
-            for (std::size_t j = 0; j < v.size(); ++j) m.set(static_cast<Int>(j), std::move(v[j]));
-            return m.freeze();
-        });
+        return qz::detail::traverseElems<G>(f, detail::Slots<T>{a}, [](std::vector<B> v) { return storeResults<Evaluate>(std::move(v)); });
     } else {
         struct Ctx {
             Array<T> arr;
@@ -516,17 +520,23 @@ auto traverse(F&& f, const Array<T>& a) {
         };
         const auto n = static_cast<std::size_t>(a.size());
         return detail::traverseOnDemand<G, B>(std::make_shared<const Ctx>(Ctx{a, std::forward<F>(f)}), n,
-                                              [](std::vector<B> v) {
-                                                  MArray<B> m(static_cast<Int>(v.size()));
-                                                  for (std::size_t j = 0; j < v.size(); ++j)
-                                                      m.set(static_cast<Int>(j), std::move(v[j]));
-                                                  return m.freeze();
-                                              });
+                                              [](std::vector<B> v) { return storeResults<Evaluate>(std::move(v)); });
     }
 }
-template <class G, class T, class F>
+} // namespace detail
+// traverse f ary in an applicative G (pure, fmap, liftA2): the effects of f on slots 0..n-1 in
+// order, the array built from the results; f meets a slot only when G comes to it (at Maybe,
+// Identity and Either the walk stops at the first failure; see traverseOnDemand).
+template <class G, class T, class F, class GB = std::decay_t<std::invoke_result_t<F&, const T&>>,
+          class B = typename detail::AppArg<G, GB>::type>
+auto traverse(F&& f, const Array<T>& a) {
+    return detail::traverseStoring<G, false, B, GB>(std::forward<F>(f), a);
+}
+// traverse' f ary: the same, each result evaluated before it is stored.
+template <class G, class T, class F, class GB = std::decay_t<std::invoke_result_t<F&, const T&>>,
+          class B = typename detail::AppArg<G, GB>::type>
 auto traverse_(F&& f, const Array<T>& a) {
-    return traverse<G>(std::forward<F>(f), a);
+    return detail::traverseStoring<G, true, B, GB>(std::forward<F>(f), a);
 }
 // traverseST / traverseIO: f's actions run at once, each right after f gives it, in index
 // order; the array holds their results. A function that does its effects directly and
