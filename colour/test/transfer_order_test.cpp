@@ -51,4 +51,18 @@ TEST(ColourTransferOrder, RepetitionGroupsItsGammas) {
     }
 }
 
+TEST(ColourTransferOrder, RepetitionTakesWholeNumberCounts) {
+    using Integer = colour_fixtures::Integer;
+    const TF r = qz::stimes(Integer::IS(3), qz::Data::Colour::RGBSpace::powerTransferFunction(2.0));
+    EXPECT_EQ(r.transferGamma, 8);
+    EXPECT_EQ(r.transfer(2), 256);
+    const TF n = qz::stimes(qz::Orvik::Num::Natural::naturalFromWord(5), shift(1, 0.1));
+    EXPECT_EQ(n.transferGamma, ((0.1 * 0.1) * (0.1 * 0.1)) * 0.1);
+    EXPECT_EQ(n.transfer(0), 5);
+    for (const Integer& k : {Integer::IS(0), Integer::IS(-3)})
+        EXPECT_EQ(colour_fixtures::errorOf([&] { qz::stimes(k, shift(1, 0.1)); }), "stimes: positive multiplier expected");
+    EXPECT_EQ(colour_fixtures::errorOf([] { qz::stimes(qz::Orvik::Num::Natural::naturalFromWord(0), shift(1, 0.1)); }),
+              "stimes: positive multiplier expected");
+}
+
 } // namespace transfer_order_test_cpp

@@ -64,7 +64,10 @@ template <qz::Fractional A>
 Colour<A> chromaColour(const Chromaticity::Chromaticity<A>& ch, const A& lum) {
     auto [x, y, z] = Chromaticity::chromaCoords(ch);
     const A s = Num::dvd(lum, y);
-    return cieXYZ(Num::mul(s, x), lum, Num::mul(s, z));
+    // x scaled before z: the arguments of a call are evaluated in the compiler's order.
+    const A sx = Num::mul(s, x);
+    const A sz = Num::mul(s, z);
+    return cieXYZ(sx, lum, sz);
 }
 template <class A>
     requires std::totally_ordered<A> && qz::Floating<A>
@@ -104,7 +107,10 @@ Colour<A> cieLAB(const Chromaticity::Chromaticity<A>& w, const A& l, const A& a,
         if (t > d) return mul(mul(t, t), t);
         return mul(mul(sub(t, dvd(lit<A>(16), lit<A>(116))), lit<A>(3)), mul(d, d));
     };
-    return cieXYZ(mul(xn, g(fx)), mul(yn, g(fy)), mul(zn, g(fz)));
+    const A x = mul(xn, g(fx));
+    const A y = mul(yn, g(fy));
+    const A z = mul(zn, g(fz));
+    return cieXYZ(x, y, z);
 }
 
 // The base weighted by one minus the weights' sum, then each point by its weight, summed

@@ -77,7 +77,11 @@ template <class A>
     requires std::totally_ordered<A> && qz::Floating<A>
 Colour<A> sRGB(const A& r, const A& g, const A& b) {
     const auto& k = detail::transferConstants<A>();
-    return Internal::RGB(detail::decode(k, r), detail::decode(k, g), detail::decode(k, b));
+    // Red first: the arguments of a call would be decoded in the compiler's order.
+    A lr = detail::decode(k, r);
+    A lg = detail::decode(k, g);
+    A lb = detail::decode(k, b);
+    return Internal::RGB(std::move(lr), std::move(lg), std::move(lb));
 }
 template <class A>
     requires std::totally_ordered<A> && qz::Floating<A>
@@ -89,8 +93,10 @@ template <class A, class B>
     requires std::totally_ordered<A> && qz::Floating<A> && qz::Integral<B> && qz::Bounded<B>
 Colour<A> sRGBBounded(const B& r, const B& g, const B& b) {
     const A m = detail::boundedScale<A, B>();
-    return sRGB(Num::dvd(detail::fromBounded<A>(r), m), Num::dvd(detail::fromBounded<A>(g), m),
-                Num::dvd(detail::fromBounded<A>(b), m));
+    const A fr = Num::dvd(detail::fromBounded<A>(r), m);
+    const A fg = Num::dvd(detail::fromBounded<A>(g), m);
+    const A fb = Num::dvd(detail::fromBounded<A>(b), m);
+    return sRGB(fr, fg, fb);
 }
 template <class B, class A>
     requires qz::RealFrac<A> && qz::Floating<A> && qz::Integral<B> && qz::Bounded<B>
