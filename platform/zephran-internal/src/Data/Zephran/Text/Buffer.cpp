@@ -2,6 +2,8 @@
 
 #include "Data/Text/Array.hpp"
 
+#include <stdexcept>
+
 namespace qz::Data::Zephran {
 template class GrowBuffer<Text::Buffer::Units>;
 }
@@ -14,6 +16,13 @@ Units::Chunk Units::alloc(Int cap, Int len, Word8*& base) {
     Data::Text::Array::MutableByteArray m = Data::Text::Array::new_(cap);
     base = m.data();
     return Chunk(Data::Text::Array::unsafeFreeze(std::move(m)), 0, len);
+}
+
+Units::Chunk Units::fromFields(const Fields& f) {
+    if (f.offset < 0 || f.length < 0 || f.offset > f.array.size() || f.length > f.array.size() - f.offset)
+        throw std::out_of_range("Data.Zephran buffer: fields outside their storage");
+    if (f.length == 0) return Data::Text::Internal::empty();
+    return Chunk(f.array, f.offset, f.length);
 }
 
 Buffer emptyBuffer() { return Buffer(Data::Text::Internal::empty()); }
