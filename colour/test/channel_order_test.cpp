@@ -158,13 +158,41 @@ TEST(ColourChannelOrder, ArithmeticGoesRedGreenBlueAlpha) {
     }
 }
 
+// The notes of f after its transfer constants are made: from the first "divide" by the slope
+// (or by 255) on, the constants' own divisions left out.
+Notes decodingNotes(const std::function<void()>& f) {
+    Notes all = notesOf(f), out;
+    for (const std::string& n : all)
+        if (n.rfind("divide ", 0) == 0 && n != "divide 1 2.4") out.push_back(n);
+    return out;
+}
+
 TEST(ColourChannelOrder, SrgbDecodesRedFirst) {
-    DC::SRGB::sRGB(N{0}, N{0}, N{0}); // the shared constants, made once
-    EXPECT_EQ(notesOf([] { DC::SRGB::sRGB(N{0.03125}, N{0.015625}, N{0.0078125}); }),
+    EXPECT_EQ(decodingNotes([] { DC::SRGB::sRGB(N{0.03125}, N{0.015625}, N{0.0078125}); }),
               (Notes{"divide 0.03125 12.92", "divide 0.015625 12.92", "divide 0.0078125 12.92"}));
-    EXPECT_EQ(notesOf([] { DC::SRGB::sRGBBounded<N, qz::Word8>(1, 2, 3); }),
-              (Notes{"fromInteger 255", "fromInteger 1", "divide 1 255", "fromInteger 2", "divide 2 255", "fromInteger 3",
-                     "divide 3 255", "divide 0.00392157 12.92", "divide 0.00784314 12.92", "divide 0.0117647 12.92"}));
+    EXPECT_EQ(decodingNotes([] { DC::SRGB::sRGBBounded<N, qz::Word8>(1, 2, 3); }),
+              (Notes{"divide 1 255", "divide 2 255", "divide 3 255", "divide 0.00392157 12.92", "divide 0.00784314 12.92",
+                     "divide 0.0117647 12.92"}));
+}
+
+// The exact constants are converted into the caller's number type at each use, not once per
+// type: every call converts as many as the one before it.
+TEST(ColourChannelOrder, ConstantsAreConvertedAtEachUse) {
+    auto conversions = [](const std::function<void()>& f) {
+        const Notes ns = notesOf(f);
+        std::size_t k = 0;
+        for (const std::string& n : ns) k += n.rfind("fromRational ", 0) == 0;
+        return k;
+    };
+    const auto transfer = [] { DC::SRGB::transferFunction(N{0.5}); };
+    EXPECT_GT(conversions(transfer), 0u);
+    EXPECT_EQ(conversions(transfer), conversions(transfer));
+    const auto toXyz = [] { DC::CIE::cieXYZView(rgb(0.25, 0.5, 0.75)); };
+    EXPECT_EQ(conversions(toXyz), 9u);
+    EXPECT_EQ(conversions(toXyz), 9u);
+    const auto fromXyz = [] { DC::CIE::cieXYZ(N{0.3}, N{0.4}, N{0.5}); };
+    EXPECT_EQ(conversions(fromXyz), 9u);
+    EXPECT_EQ(conversions(fromXyz), 9u);
 }
 
 TEST(ColourChannelOrder, CieBuildsRedGreenBlue) {

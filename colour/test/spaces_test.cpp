@@ -152,6 +152,18 @@ TEST(ColourSrgb, HexadecimalForm) {
         EXPECT_EQ(errorOf([&] { SRGB::sRGB24read<double>(bad); }), "Data.Colour.SRGB.sRGB24read: no parse");
     }
     EXPECT_EQ(errorOf([] { SRGB::sRGB24read<double>(U"#ff8000zz"); }), "Data.Colour.SRGB.sRGB24read: no parse");
+    // The error records its call in the module.
+    try {
+        SRGB::sRGB24read<double>(U"#");
+        ADD_FAILURE() << "no error";
+    } catch (const qz::ErrorCall& e) {
+        const auto frames = e.callStack().getCallStack();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].first, "error");
+        EXPECT_EQ(frames[0].second.srcLocPackage, "colour");
+        EXPECT_EQ(frames[0].second.srcLocModule, "Data.Colour.SRGB");
+        EXPECT_EQ(frames[0].second.srcLocFile, "Data/Colour/SRGB.hpp");
+    }
 }
 
 TEST(ColourCie, XyzLightnessAndLab) {

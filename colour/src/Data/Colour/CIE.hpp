@@ -18,14 +18,23 @@ inline const Matrix::Matrix<Num::Rational>& xyz2rgb709() { return RGBSpace::deta
 
 namespace detail {
 template <qz::Fractional A>
-const Matrix::Matrix<A>& toXyzAs() {
-    static const Matrix::Matrix<A> m = RGBSpace::detail::convertMatrix<A>(rgb7092xyz());
-    return m;
+decltype(auto) toXyzAs() {
+    // Converted at every call; a machine float's conversion is pure, so its copy is kept.
+    if constexpr (MachineFloat<A>) {
+        static const Matrix::Matrix<A> m = RGBSpace::detail::convertMatrix<A>(rgb7092xyz());
+        return (m);
+    } else {
+        return RGBSpace::detail::convertMatrix<A>(rgb7092xyz());
+    }
 }
 template <qz::Fractional A>
-const Matrix::Matrix<A>& fromXyzAs() {
-    static const Matrix::Matrix<A> m = RGBSpace::detail::convertMatrix<A>(xyz2rgb709());
-    return m;
+decltype(auto) fromXyzAs() {
+    if constexpr (MachineFloat<A>) {
+        static const Matrix::Matrix<A> m = RGBSpace::detail::convertMatrix<A>(xyz2rgb709());
+        return (m);
+    } else {
+        return RGBSpace::detail::convertMatrix<A>(xyz2rgb709());
+    }
 }
 // (6/29)^3, the threshold of the cube-root branch.
 template <qz::Fractional A>

@@ -1,6 +1,10 @@
 #include "Data/Colour/SRGB.hpp"
 
+#include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+
+#include <string>
+#include <string_view>
 
 namespace qz::Data::Colour::SRGB::detail {
 
@@ -32,6 +36,13 @@ std::optional<std::pair<std::array<Word8, 3>, std::size_t>> readHex24(std::u32st
     return std::pair{bytes, at};
 }
 
-void sRGB24readError() { error("Data.Colour.SRGB.sRGB24read: no parse"); }
+void sRGB24readError(std::source_location where) {
+    const int line = static_cast<int>(where.line()), col = static_cast<int>(where.column());
+    // The file as the package names it, without the directories it was built in.
+    std::string_view file = where.file_name();
+    if (const auto cut = file.rfind("/src/"); cut != std::string_view::npos) file.remove_prefix(cut + 5);
+    error("Data.Colour.SRGB.sRGB24read: no parse",
+          CallStack().push("error", SrcLoc{"colour", "Data.Colour.SRGB", std::string(file), line, col, line, col}));
+}
 
 } // namespace qz::Data::Colour::SRGB::detail

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -20,16 +21,23 @@ struct TransferConstants {
     A one, encodeThreshold, decodeThreshold, slope, offset, onePlusOffset, exponent, invExponent;
 };
 template <qz::Fractional A>
-const TransferConstants<A>& transferConstants() {
-    static const TransferConstants<A> k = [] {
-        using namespace Num;
-        TransferConstants<A> c{lit<A>(1), rat<A>(7827, 2500000), rat<A>(809, 20000), rat<A>(323, 25), rat<A>(11, 200),
-                               A{}, rat<A>(12, 5), A{}};
-        c.onePlusOffset = add(c.one, c.offset);
-        c.invExponent = dvd(c.one, c.exponent);
-        return c;
-    }();
-    return k;
+TransferConstants<A> makeTransferConstants() {
+    using namespace Num;
+    TransferConstants<A> c{lit<A>(1), rat<A>(7827, 2500000), rat<A>(809, 20000), rat<A>(323, 25), rat<A>(11, 200),
+                           A{}, rat<A>(12, 5), A{}};
+    c.onePlusOffset = add(c.one, c.offset);
+    c.invExponent = dvd(c.one, c.exponent);
+    return c;
+}
+// Converted at every use; a machine float's conversion is pure, so its copy is kept.
+template <qz::Fractional A>
+decltype(auto) transferConstants() {
+    if constexpr (MachineFloat<A>) {
+        static const TransferConstants<A> k = makeTransferConstants<A>();
+        return (k);
+    } else {
+        return makeTransferConstants<A>();
+    }
 }
 // The integer type's largest value in the channel type.
 template <class A, class B>
@@ -45,7 +53,7 @@ A fromBounded(const B& x) {
 String hex24(Word8 r, Word8 g, Word8 b);
 // The three bytes of six hexadecimal digits after an optional "#", and how much was read.
 std::optional<std::pair<std::array<Word8, 3>, std::size_t>> readHex24(std::u32string_view t);
-[[noreturn]] void sRGB24readError();
+[[noreturn]] void sRGB24readError(std::source_location where = std::source_location::current());
 } // namespace detail
 
 namespace detail {
