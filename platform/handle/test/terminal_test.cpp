@@ -63,6 +63,40 @@ TEST(HandleWait, ReadyAndTimedWaits) {
     late.join();
 }
 
+// In a text encoding the first bytes of a longer character are not input yet: a wait for it
+// times out, and only its last byte makes a character ready to read.
+TEST(HandleWait, APartialCharacterIsNotInput) {
+    Pipe p;
+    hSetEncoding(p.r, utf8());
+    ASSERT_EQ(::write(p.w, "\xc3", 1), 1);
+    EXPECT_FALSE(hWaitForInput(p.r, 30));
+    EXPECT_FALSE(hReady(p.r));
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(::write(p.w, "\xa9!", 2), 2);
+    });
+    EXPECT_TRUE(hWaitForInput(p.r, 10000));
+    late.join();
+    EXPECT_EQ(hGetChar(p.r), U'\u00e9');
+    EXPECT_EQ(hGetChar(p.r), U'!');
+    // Bytes that can begin no character are input: the read reports them.
+    ASSERT_EQ(::write(p.w, "\xff", 1), 1);
+    EXPECT_TRUE(hWaitForInput(p.r, 0));
+    EXPECT_THROW(hGetChar(p.r), IOException);
+    // Input that ends inside a character is input too, and its read fails.
+    Pipe q;
+    hSetEncoding(q.r, utf8());
+    ASSERT_EQ(::write(q.w, "\xe2\x82", 2), 2);
+    EXPECT_FALSE(hWaitForInput(q.r, 0));
+    q.closeWriter();
+    EXPECT_TRUE(hWaitForInput(q.r, 1000));
+    EXPECT_THROW(hGetChar(q.r), IOException);
+    // A binary handle reads bytes: any byte is input.
+    Pipe b;
+    ASSERT_EQ(::write(b.w, "\xc3", 1), 1);
+    EXPECT_TRUE(hWaitForInput(b.r, 0));
+}
+
 TEST(HandleWait, EndOfInputIsAnError) {
     Pipe p;
     p.closeWriter();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cerrno>
@@ -414,6 +415,20 @@ bool hGetEcho(const Handle& h) {
     return (t.c_lflag & ECHO) != 0;
 }
 
+namespace {
+bool validPrefix(const unsigned char* p, std::size_t k, unsigned char lo, unsigned char hi);
+// Whether the n bytes at in begin a whole character of the codec, or bytes that can begin
+// none (which the next read reports): the first bytes of a longer sequence are not input yet.
+bool startsWholeChar(TextEncoding::Codec codec, const unsigned char* in, std::size_t n) {
+    if (n == 0) return false;
+    if (codec == TextEncoding::Codec::Latin1 || codec == TextEncoding::Codec::Ascii || in[0] < 0x80) return true;
+    unsigned char lo, hi;
+    const int len = utf8SequenceLength(in[0], lo, hi);
+    if (len <= 0 || n >= static_cast<std::size_t>(len)) return true;
+    return !validPrefix(in, n, lo, hi);
+}
+} // namespace
+
 bool hWaitForInput(const Handle& h, Int timeoutMs) {
     constexpr const char* op = "hWaitForInput";
     HandleState& s = h.state();
@@ -421,23 +436,39 @@ bool hWaitForInput(const Handle& h, Int timeoutMs) {
     s.requireReadable(op);
     if (s.cr < s.cw) return true;
     s.toRead(op);
-    if (s.rend > s.rpos) return true;
-    const int ms = timeoutMs < 0 ? -1 : static_cast<int>(std::min<Int>(timeoutMs, INT_MAX));
-    short ev = 0;
-    try {
-        ev = qz::detail::thread::waitFd(s.fd, POLLIN, ms);
-    } catch (const IOException& e) {
-        s.failErrno(op, e.errnum().value_or(EIO));
+    const TextEncoding::Codec codec = s.encoding ? s.encoding->codec() : TextEncoding::Codec::Latin1;
+    if (startsWholeChar(codec, s.buf.data() + s.rpos, s.rend - s.rpos)) return true;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        int ms = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            ms = static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+        }
+        short ev = 0;
+        try {
+            ev = qz::detail::thread::waitFd(s.fd, POLLIN, ms);
+        } catch (const IOException& e) {
+            s.failErrno(op, e.errnum().value_or(EIO));
+        }
+        if (ev == 0) return false;
+        // Something is there or the input has ended: read it, so that the end shows as an error
+        // rather than as input that never comes. Bytes of a character begun earlier stay in
+        // front of what is read.
+        s.ensureBuffer();
+        const std::size_t left = s.rend - s.rpos;
+        std::memmove(s.buf.data(), s.buf.data() + s.rpos, left);
+        s.rpos = 0;
+        s.rend = left;
+        const std::size_t r = s.readSome(op, s.buf.data() + left, s.buf.size() - left);
+        s.rend = left + r;
+        if (r == 0) {
+            if (left == 0) s.failEOF(op);
+            return true; // the input ends inside a character: the read reports it
+        }
+        if (startsWholeChar(codec, s.buf.data(), s.rend)) return true;
     }
-    if (ev == 0) return false;
-    // Something is there or the input has ended: read it, so that the end shows as an error
-    // rather than as input that never comes.
-    s.ensureBuffer();
-    const std::size_t r = s.readSome(op, s.buf.data(), s.buf.size());
-    s.rpos = 0;
-    s.rend = r;
-    if (r == 0) s.failEOF(op);
-    return true;
 }
 
 bool hReady(const Handle& h) { return hWaitForInput(h, 0); }
