@@ -139,18 +139,8 @@ std::optional<std::pair<Int, Int>> hGetTerminalSize(const Handle& h) {
     }();
     hSaveCursor(h);
     IO::Strings::hPutStr(h, farCorner);
-    std::optional<std::pair<Int, Int>> p;
-    try {
-        p = hGetCursorPosition(h);
-    } catch (...) {
-        // The cursor goes back even when the query raises.
-        try {
-            hRestoreCursor(h);
-            IO::hFlush(h);
-        } catch (...) {
-        }
-        throw;
-    }
+    // A query that raises leaves the cursor at the far corner: the restore is not written.
+    const std::optional<std::pair<Int, Int>> p = hGetCursorPosition(h);
     hRestoreCursor(h);
     IO::hFlush(h);
     if (!p) return std::nullopt;
