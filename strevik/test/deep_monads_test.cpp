@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -109,6 +111,35 @@ TEST(DeepMonads, ListMonad) { consumersIn<qz::ListF>(); }
 TEST(DeepMonads, EitherMonad) { consumersIn<EitherS>(); }
 TEST(DeepMonads, MaybeMonad) { consumersIn<qz::MaybeM>(); }
 TEST(DeepMonads, CountingMonad) { consumersIn<CountedM>(); }
+
+// Where each step of a fold runs: a loop calls every step from one frame, binds nested one
+// inside the next from ever deeper frames.
+struct Frames {
+    const char* first = nullptr;
+    long spread = 0;
+    [[gnu::noinline]] void note() {
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (!first) first = here;
+        spread = std::max(spread, std::labs(static_cast<long>(here - first)));
+    }
+};
+template <class M>
+long foldSpread() {
+    Frames frames;
+    auto add = [&frames](Int a, Int x) {
+        frames.note();
+        return qz::pure<M>(a + x);
+    };
+    EXPECT_EQ(valueOf(SM::foldlM(add, Int(0), upTo<M>(20000))), Int(20000) * 20001 / 2);
+    return frames.spread;
+}
+
+// Either and the optional values' own tag bind at once, as Maybe does: the consumers step.
+TEST(DeepMonads, AtOnceMonadsStepFromOneFrame) {
+    EXPECT_LT(foldSpread<EitherS>(), 4096);
+    EXPECT_LT(foldSpread<qz::MaybeF>(), 4096);
+    EXPECT_LT(foldSpread<qz::MaybeM>(), 4096);
+}
 
 // An Either that fails at the last element ends with that failure.
 TEST(DeepMonads, EitherFailsAtTheEnd) {

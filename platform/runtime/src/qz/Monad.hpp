@@ -87,6 +87,12 @@ struct AtOnceTag {
         return N::valueOf(m);
     }
 };
+// The tags that name the types of optional and identity values (as TagOf deduces them) bind
+// as MaybeM and IdentityM do.
+template <>
+struct AtOnceTag<MaybeF> : AtOnceTag<MaybeM> {};
+template <>
+struct AtOnceTag<Data::Functor::Identity::IdentityF> : AtOnceTag<IdentityM> {};
 template <class L>
 struct AtOnceTag<Partial<EitherF, L>> {
     static constexpr bool value = true;
