@@ -72,6 +72,9 @@ constexpr std::size_t styleKeys = 17 * 17 * 8;
 // The walk shared by the three renderers: one element at a time, its output handed to a sink
 // (ch, text, line, escape), the style stack kept with each style's escape text. Escape texts
 // of styles met before are taken from a table of the rendering instead of being built again.
+// An element's rest is forced only when the next element is asked for: the lazy renderer
+// stops at the element whose write found its buffer full, and that element's rest, which may
+// raise or be costly to make, belongs to the next chunk.
 class Walk {
 public:
     explicit Walk(Stream s) : s_(std::move(s)) { stack_.push_back({AnsiStyle{}, escapeOf(AnsiStyle{})}); }
@@ -80,6 +83,8 @@ public:
     // Runs the next element through k; false at the end of the stream.
     template <class Sink>
     bool step(Sink& k) {
+        if (started_) s_.toRest();
+        started_ = true;
         switch (s_.con()) {
         case Con::SFail: Util::Panic::panicUncaughtFail();
         case Con::SEmpty: return false;
@@ -100,7 +105,6 @@ public:
             k.escape(stack_.back().escape);
             break;
         }
-        s_.toRest();
         return true;
     }
 
@@ -116,6 +120,7 @@ private:
         return *e;
     }
     Stream s_;
+    bool started_ = false; // s_ is an element already run, its rest not yet forced
     std::vector<Entry> stack_;
     std::vector<std::optional<StrictText>> escapes_;
 };
@@ -127,7 +132,10 @@ StrictText spaces(Int n) {
 }
 
 // The lazy text builder's chunking, written directly: the current buffer (array, offset,
-// used, free), and the chunks handed out by the last steps.
+// used, free), and the chunks handed out by the last steps. A long text is not copied but
+// held as a chunk of its own; like the builder's, it joins the chunk list only when the next
+// used part of a buffer is emitted or the run ends, so the walk up to that point belongs to
+// the long text's chunk.
 class Chunker {
 public:
     static constexpr Int firstSize = 112;
@@ -146,7 +154,7 @@ public:
         if (t.length == 0) return;
         if (t.length > copyLimit) {
             emit();
-            ready.push_back(t);
+            held_.push_back(t);
             return;
         }
         ensure(t.length);
@@ -177,15 +185,27 @@ public:
         }
         for (char c : v) ch(static_cast<unsigned char>(c));
     }
-    // The used part of the buffer as a chunk; writing goes on after it in the same array.
+    // The used part of the buffer as a chunk, after the long texts held before it; writing
+    // goes on after it in the same array. Nothing used: nothing is emitted, and held texts
+    // wait on.
     void emit() {
         if (used_ == 0) return;
+        release();
         ready.emplace_back(Array::unsafeFreeze(arr_), off_, used_);
         off_ += used_;
         used_ = 0;
     }
+    // The end of the run: the held texts, then what the last buffer holds.
+    void finish() {
+        release();
+        emit();
+    }
 
 private:
+    void release() {
+        for (StrictText& t : held_) ready.push_back(std::move(t));
+        held_.clear();
+    }
     void ensure(Int n) {
         if (free_ >= n) return;
         emit();
@@ -199,6 +219,7 @@ private:
     }
     Array::MArray arr_;
     Int off_ = 0, used_ = 0, free_ = 0;
+    std::vector<StrictText> held_; // long texts, in order, all before the buffer's used part
 };
 
 struct LazyRun {
@@ -207,13 +228,14 @@ struct LazyRun {
     explicit LazyRun(Stream s) : walk(std::move(s)) {}
 };
 
-// The chunks up to and including the next that a step hands out, ahead of the rest's walk.
+// The chunks the walk up to the next emission (or the end) makes, ahead of the rest's walk,
+// which starts at the rest of the element that made the emission.
 LazyText nextChunks(const std::shared_ptr<LazyRun>& run) {
     using namespace qz::Data::Text::Internal::Lazy;
     bool more = true;
     while (run->out.ready.empty() && (more = run->walk.step(run->out))) {
     }
-    if (!more) run->out.emit();
+    if (!more) run->out.finish();
     std::vector<StrictText> chunks = std::move(run->out.ready);
     run->out.ready.clear();
     LazyText rest = more ? Chunk(chunks.back(), qz::Lazy<LazyText>([run] { return nextChunks(run); })) : Empty();
