@@ -37,11 +37,11 @@ void checkBytes(std::string_view b) {
     auto t = ST::fromShortByteString(SBS::ShortByteString(b));
     qz_fuzz::require(t.has_value() == (code == 0), "fromShortByteString disagrees with the kernel");
     if (!t) return;
-    const qz::String s = ST::unpack(*t);
+    const qz::String s = ST::toList(*t);
     qz_fuzz::require(ST::length(*t) == static_cast<qz::Int>(s.size()), "length is not the code point count");
     qz_fuzz::require(qz::toUtf8(s) == std::string(b), "decoding does not give the bytes back");
     qz_fuzz::require(ST::fromString(s) == *t, "encoding does not give the text back");
-    qz_fuzz::require(ST::unpack(ST::reverse(*t)) == qz::String(s.rbegin(), s.rend()), "reverse");
+    qz_fuzz::require(ST::toList(ST::reverse(*t)) == qz::String(s.rbegin(), s.rend()), "reverse");
     for (qz::Int i = 0; i <= static_cast<qz::Int>(s.size()); ++i) {
         auto [l, r] = ST::splitAt(i, *t);
         qz_fuzz::require(ST::append(l, r) == *t && ST::length(l) == i, "splitAt");

@@ -114,7 +114,8 @@ TEST(ShortText, OneCharacterConstructorsReplaceWhatHasNoUtf8Form) {
 
 TEST(ShortText, StringRoundTripAndLaziness) {
     const String s = U"héllo, wörld € 😀";
-    EXPECT_EQ(unpack(fromString(s)), s);
+    EXPECT_EQ(toList(fromString(s)), s);
+    EXPECT_EQ(unpack(fromString(s)).toVector(), std::vector<Char>(s.begin(), s.end()));
     qz::List<Char> l = toString(fromString(s));
     String got;
     for (Char c : l) got.push_back(c);
@@ -130,7 +131,7 @@ TEST(ShortText, ByteWays) {
     EXPECT_FALSE(fromShortByteString(SBS::ShortByteString({0xC0, 0x80})));
     auto euro = fromShortByteString(SBS::ShortByteString({0xE2, 0x82, 0xAC}));
     ASSERT_TRUE(euro);
-    EXPECT_EQ(unpack(*euro), U"€");
+    EXPECT_EQ(toList(*euro), U"€");
     SBS::ShortByteString b({0x61});
     EXPECT_TRUE(fromShortByteString(b)->bytes().sameArray(b)); // no copy
     EXPECT_FALSE(fromByteString(qz::Data::ByteString::ByteString({0xED, 0xA0, 0x80})));

@@ -37,21 +37,22 @@ inline ShortText take(Int n, const ShortText& t) { return Internal::detail::befo
 inline ShortText drop(Int n, const ShortText& t) { return Internal::detail::after(t, Internal::detail::frontCut(n, t)); }
 inline ShortText takeEnd(Int n, const ShortText& t) { return Internal::detail::after(t, Internal::detail::endCut(n, t)); }
 inline ShortText dropEnd(Int n, const ShortText& t) { return Internal::detail::before(t, Internal::detail::endCut(n, t)); }
+// One side of span or spanEnd, found by the same walk; the other side is not made at all.
 template <class P>
 ShortText takeWhile(P p, const ShortText& t) {
-    return span(std::move(p), t).first;
+    return Internal::detail::before(t, Internal::detail::walkWhile(t, 0, p));
 }
 template <class P>
 ShortText dropWhile(P p, const ShortText& t) {
-    return span(std::move(p), t).second;
+    return Internal::detail::after(t, Internal::detail::walkWhile(t, 0, p));
 }
 template <class P>
 ShortText takeWhileEnd(P p, const ShortText& t) {
-    return spanEnd(std::move(p), t).second;
+    return Internal::detail::after(t, Internal::detail::walkBackWhile(t, t.size(), p));
 }
 template <class P>
 ShortText dropWhileEnd(P p, const ShortText& t) {
-    return spanEnd(std::move(p), t).first;
+    return Internal::detail::before(t, Internal::detail::walkBackWhile(t, t.size(), p));
 }
 template <class P>
 std::pair<ShortText, ShortText> break_(P p, const ShortText& t) {

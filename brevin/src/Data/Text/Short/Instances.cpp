@@ -48,7 +48,7 @@ Get<ST> BinaryInstance<ST>::get() {
 namespace qz::Text::Printf {
 void PrintfArgInstance<qz::Data::Text::Short::Internal::ShortText>::formatArg(
     const qz::Data::Text::Short::Internal::ShortText& t, const FieldFormat& f, String& out) {
-    formatString(qz::Data::Text::Short::Internal::unpack(t), f, out);
+    formatString(qz::Data::Text::Short::Internal::detail::chars(t), f, out);
 }
 } // namespace qz::Text::Printf
 
@@ -56,6 +56,6 @@ namespace qz::Language::Lomen::Zyntax::Syntax {
 Q<Exp> LiftInstance<qz::Data::Text::Short::Internal::ShortText>::lift(
     const qz::Data::Text::Short::Internal::ShortText& t) {
     return {Exp(AppE{VarE{mkNameG_v(U"brevin", U"Data.Text.Short.Internal", U"fromString")},
-                     Exp(LitE{StringL{qz::Data::Text::Short::Internal::unpack(t)}})})};
+                     Exp(LitE{StringL{qz::Data::Text::Short::Internal::detail::chars(t)}})})};
 }
 } // namespace qz::Language::Lomen::Zyntax::Syntax

@@ -68,7 +68,7 @@ struct qz::Data::Data_::DataInstance<qz::Data::Text::Short::Internal::ShortText>
     template <class C, class K, class Z>
     static App<C, T> gfoldl(K&& k, Z&& z, const T& t) {
         return k(z(qz::Data::Text::Short::Internal::detail::fromStringFunction()),
-                 qz::Data::Text::Short::Internal::unpack(t));
+                 qz::Data::Text::Short::Internal::detail::chars(t));
     }
     template <class C, class K, class Z>
     static App<C, T> gunfold(K&& k, Z&& z, const Constr& c) {

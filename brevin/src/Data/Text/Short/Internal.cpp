@@ -22,8 +22,18 @@ namespace Enc = qz::System::OsString::Encoding;
                                                     "src/Data/Text/Short/Internal", line, 0, line, 0}));
 }
 
+B bytesOf(std::size_t n) noexcept { return B{static_cast<Int>(n)}; }
+
+// Writes c at ofs (a scalar value; with Replace any code point, as putUtf8 takes it); the
+// offset after it.
+template <bool Replace = false>
+B writeChar(MBA m, B ofs, Char c) noexcept {
+    Word8* at = m.unMBA + ofs.unB;
+    return ofs + B{qz::putUtf8<Replace>(c, at) - at};
+}
+
 ShortText encodeOne(Char c) {
-    return ShortText(ShortByteString::create(utf8Length(c), [c](Word8* p) { qz::putUtf8(c, p); }));
+    return detail::create(bytesOf(utf8Length(c)), [c](MBA m) { writeChar(m, B{}, c); });
 }
 
 } // namespace
@@ -49,6 +59,7 @@ ShortText after(const ShortText& t, std::size_t i) {
     if (i >= t.size()) return ShortText();
     return copyBytes(t.data() + i, t.size() - i);
 }
+
 std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i) { return {before(t, i), after(t, i)}; }
 
 std::size_t frontCut(Int n, const ShortText& t) noexcept {
@@ -70,23 +81,21 @@ ShortText singleton(Char c) { return replaceSurrogate(c) != c ? replacementText(
 ShortText singleton_(Char c) { return encodeOne(c); }
 
 ShortText cons(Char c, const ShortText& t) {
-    const std::size_t n = t.size();
-    if (n == 0) return singleton(c);
+    const B n = bytesOf(t.size());
+    if (n == B{}) return singleton(c);
     c = replaceSurrogate(c);
-    return ShortText(ShortByteString::create(n + utf8Length(c), [&](Word8* p) {
-        Word8* q = qz::putUtf8(c, p);
-        std::memcpy(q, t.data(), n);
-    }));
+    return detail::create(n + bytesOf(utf8Length(c)),
+                          [&](MBA m) { detail::copyTo(m, writeChar(m, B{}, c), t.data(), n); });
 }
 
 ShortText snoc(const ShortText& t, Char c) {
-    const std::size_t n = t.size();
-    if (n == 0) return singleton(c);
+    const B n = bytesOf(t.size());
+    if (n == B{}) return singleton(c);
     c = replaceSurrogate(c);
-    return ShortText(ShortByteString::create(n + utf8Length(c), [&](Word8* p) {
-        std::memcpy(p, t.data(), n);
-        qz::putUtf8(c, p + n);
-    }));
+    return detail::create(n + bytesOf(utf8Length(c)), [&](MBA m) {
+        detail::copyTo(m, B{}, t.data(), n);
+        writeChar(m, n, c);
+    });
 }
 
 ShortText fromString(std::u32string_view s) {
@@ -94,9 +103,10 @@ ShortText fromString(std::u32string_view s) {
     if (s.size() == 1) return singleton(s[0]);
     std::size_t n = 0;
     for (Char c : s) n += utf8Length(replaceSurrogate(c));
-    return ShortText(ShortByteString::create(n, [&](Word8* p) {
-        for (Char c : s) p = qz::putUtf8<true>(c, p);
-    }));
+    return detail::create(bytesOf(n), [&](MBA m) {
+        B at{};
+        for (Char c : s) at = writeChar<true>(m, at, c);
+    });
 }
 
 namespace {
@@ -112,7 +122,7 @@ qz::List<Char> toStringFrom(ShortText t, std::size_t i) {
 
 qz::List<Char> toString(const ShortText& t) { return toStringFrom(t, 0); }
 
-String unpack(const ShortText& t) {
+String detail::chars(const ShortText& t) {
     String out;
     out.reserve(t.size());
     const Word8* d = t.data();
@@ -306,14 +316,14 @@ ShortText slice(const ShortText& t, Int ofs, Int len) {
 ShortText reverse(const ShortText& t) {
     const std::size_t n = t.size();
     if (n == 0 || qz_text_short_length(t.data(), n) == 1) return t;
-    return ShortText(ShortByteString::create(n, [&](Word8* out) {
+    return detail::create(bytesOf(n), [&](MBA out) {
         const Word8* d = t.data();
         for (std::size_t i = 0; i < n;) {
             std::size_t len = detail::cpLength(qz_text_short_ofs_cp(d, i));
-            std::memcpy(out + (n - i - len), d + i, len);
+            detail::copyTo(out, bytesOf(n - i - len), d + i, bytesOf(len));
             i += len;
         }
-    }));
+    });
 }
 
 ShortText intersperse(Char c, const ShortText& t) {
@@ -327,19 +337,20 @@ ShortText intersperse(Char c, const ShortText& t) {
     std::size_t total;
     if (__builtin_mul_overflow(k - 1, dl, &total) || __builtin_add_overflow(total, n, &total))
         raise("intersperse: size overflow", 300);
-    return ShortText(ShortByteString::create(total, [&](Word8* out) {
+    return detail::create(bytesOf(total), [&](MBA out) {
         const Word8* d = t.data();
+        B w{};
         for (std::size_t i = 0; i < n;) {
-            std::size_t len = detail::cpLength(qz_text_short_ofs_cp(d, i));
+            const B len = bytesOf(detail::cpLength(qz_text_short_ofs_cp(d, i)));
             if (i != 0) {
-                std::memcpy(out, sep, dl);
-                out += dl;
+                detail::copyTo(out, w, sep, bytesOf(dl));
+                w = w + bytesOf(dl);
             }
-            std::memcpy(out, d + i, len);
-            out += len;
-            i += len;
+            detail::copyTo(out, w, d + i, len);
+            w = w + len;
+            i += static_cast<std::size_t>(len.unB);
         }
-    }));
+    });
 }
 
 ShortText intercalate(const ShortText& s, std::span<const ShortText> ts) {
@@ -397,7 +408,7 @@ ShortText stimes(const qz::Orvik::Num::Integer::Integer& n, const ShortText& t) 
 
 // ---- rendering and reading ----------------------------------------------------------------------
 
-void showsPrec(Int, const ShortText& t, String& out) { qz::ShowInstance<String>::showsPrec(0, unpack(t), out); }
+void showsPrec(Int, const ShortText& t, String& out) { qz::ShowInstance<String>::showsPrec(0, detail::chars(t), out); }
 
 String show(const ShortText& t) {
     String out;

@@ -19,6 +19,7 @@
 #include "qz/List.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
+#include "qz/Num.hpp"
 #include "qz/Read.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
@@ -46,10 +47,19 @@ namespace qz::Data::Text::Short::Internal {
 using ShortByteString = qz::Data::ByteString::Short::ShortByteString;
 using ByteString = qz::Data::ByteString::ByteString;
 
-// A byte count or offset.
+// A byte count or offset, with the equality, order and wrap-around arithmetic of Int.
 struct B {
     Int unB = 0;
-    friend auto operator<=>(const B&, const B&) = default;
+    friend constexpr bool operator==(B, B) = default;
+    friend constexpr auto operator<=>(B, B) = default;
+    friend constexpr B operator+(B a, B b) noexcept { return B{static_cast<Int>(Word(a.unB) + Word(b.unB))}; }
+    friend constexpr B operator-(B a, B b) noexcept { return B{static_cast<Int>(Word(a.unB) - Word(b.unB))}; }
+    friend constexpr B operator*(B a, B b) noexcept { return B{static_cast<Int>(Word(a.unB) * Word(b.unB))}; }
+    friend constexpr B operator-(B a) noexcept { return B{static_cast<Int>(Word(0) - Word(a.unB))}; }
+};
+// A byte array under construction: the block a fill loop writes before it becomes a text.
+struct MBA {
+    Word8* unMBA = nullptr;
 };
 // A code point as a kernel reads it.
 struct CP {
@@ -70,9 +80,13 @@ public:
     std::string_view view() const noexcept { return b_.view(); }
     bool sameArray(const ShortText& o) const noexcept { return b_.sameArray(o.b_); }
 
-    // Byte order is code point order for well-formed UTF-8.
+    // Byte order is code point order for well-formed UTF-8. Two handles on one array are
+    // equal without a look at the bytes.
     friend bool operator==(const ShortText& a, const ShortText& b) noexcept { return a.b_ == b.b_; }
-    friend std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept { return a.b_ <=> b.b_; }
+    friend std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept {
+        if (a.sameArray(b)) return std::strong_ordering::equal;
+        return a.b_ <=> b.b_;
+    }
 
 private:
     ShortByteString b_;
@@ -100,8 +114,7 @@ inline ShortText pack(std::u32string_view s) { return fromString(s); }
 inline ShortText fromStringLit(std::u32string_view s) { return fromString(s); }
 // The characters as a lazy list: a prefix decodes only what it takes.
 qz::List<Char> toString(const ShortText& t);
-// The characters, all at once.
-String unpack(const ShortText& t);
+inline qz::List<Char> unpack(const ShortText& t) { return toString(t); }
 
 ShortText fromText(const qz::Data::Text::Internal::Text& t);
 qz::Data::Text::Internal::Text toText(const ShortText& t);
@@ -137,7 +150,9 @@ std::optional<std::pair<ShortText, Char>> unsnoc(const ShortText& t);
 std::pair<ShortText, ShortText> splitAt(Int n, const ShortText& t);
 std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t);
 inline bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept {
-    return a.size() <= b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    if (a.size() > b.size()) return false;
+    if (a.empty() || a.sameArray(b)) return true;
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 bool isSuffixOf(const ShortText& a, const ShortText& b) noexcept;
 std::optional<ShortText> stripPrefix(const ShortText& p, const ShortText& t);
@@ -149,8 +164,9 @@ ShortText slice(const ShortText& t, Int ofs, Int len);
 
 namespace detail {
 inline std::size_t cpLength(Word32 c) noexcept { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-// Two texts from a cut at byte offset i (0 < i < n, or the ends, which share), and each side
-// alone, for the callers that keep one and need not copy the other.
+// The two pieces of a cut at byte offset i (0 < i < n, or the ends, where one piece is t and
+// the other the shared empty text), and each side alone, for the callers that keep one and
+// need not copy the other.
 std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i);
 ShortText before(const ShortText& t, std::size_t i);
 ShortText after(const ShortText& t, std::size_t i);
@@ -180,6 +196,24 @@ std::size_t walkBackWhile(const ShortText& t, std::size_t i, P& p) {
     }
     return i;
 }
+// The characters, all at once, for the tables that take a String.
+String chars(const ShortText& t);
+// A new text of n bytes, written once by fill(MBA) (the shared empty text for 0).
+template <class F>
+ShortText create(B n, F&& fill) {
+    return ShortText(
+        ShortByteString::create(static_cast<std::size_t>(n.unB), [&](Word8* p) { fill(MBA{p}); }));
+}
+// As create, fill returning how many bytes (at most n) it wrote: the text holds just those.
+template <class F>
+ShortText createUptoN(B n, F&& fill) {
+    return ShortText(ShortByteString::createUptoN(static_cast<std::size_t>(n.unB), [&](Word8* p) {
+        return static_cast<std::size_t>(fill(MBA{p}).unB);
+    }));
+}
+inline void copyTo(MBA m, B ofs, const Word8* src, B n) noexcept {
+    std::memcpy(m.unMBA + ofs.unB, src, static_cast<std::size_t>(n.unB));
+}
 [[noreturn]] void foldl1Empty();
 [[noreturn]] void foldr1Empty();
 [[noreturn]] void dropAroundImpossible();
@@ -192,7 +226,6 @@ std::pair<ShortText, ShortText> span(P p, const ShortText& t) {
 }
 template <class P>
 std::pair<ShortText, ShortText> spanEnd(P p, const ShortText& t) {
-    if (t.empty()) return {ShortText(), t};
     return detail::cutAt(t, detail::walkBackWhile(t, t.size(), p));
 }
 template <class P>
@@ -346,23 +379,24 @@ ShortText filter(P p, const ShortText& t) {
         j += detail::cpLength(c);
     }
     if (j >= n) return i0 == 0 ? ShortText() : detail::copyBytes(d, i0);
-    return ShortText(ShortByteString::createUptoN(i0 + (n - j), [&](Word8* out) {
-        std::memcpy(out, d, i0);
-        std::size_t w = i0;
+    const auto at = [](std::size_t i) { return B{static_cast<Int>(i)}; };
+    return detail::createUptoN(at(i0 + (n - j)), [&](MBA out) {
+        detail::copyTo(out, B{}, d, at(i0));
+        B w = at(i0);
         std::size_t k = j;
         bool keep = true; // the character at j was accepted above
         while (k < n) {
             Word32 x = qz_text_short_ofs_cp(d, k);
-            std::size_t len = detail::cpLength(x);
+            const B len = at(detail::cpLength(x));
             if (k != j) keep = p(static_cast<Char>(x));
             if (keep) {
-                std::memcpy(out + w, d + k, len);
-                w += len;
+                detail::copyTo(out, w, d + k, len);
+                w = w + len;
             }
-            k += len;
+            k += static_cast<std::size_t>(len.unB);
         }
         return w;
-    }));
+    });
 }
 
 template <class P>
@@ -416,9 +450,23 @@ ReadS<ShortText> readsPrec(Int d, std::u32string_view s);
 // IsList: Char elements.
 inline ShortText fromList(std::u32string_view s) { return fromString(s); }
 inline ShortText fromListN(Int, std::u32string_view s) { return fromString(s); }
-inline String toList(const ShortText& t) { return unpack(t); }
+inline String toList(const ShortText& t) { return detail::chars(t); }
 
 } // namespace qz::Data::Text::Short::Internal
+
+// Byte counts add, subtract and multiply as the machine integer does, wrap-around included.
+template <>
+struct qz::NumInstance<qz::Data::Text::Short::Internal::B> {
+    using T = qz::Data::Text::Short::Internal::B;
+    using N = NumInstance<Int>;
+    static T plus(T a, T b) noexcept { return {N::plus(a.unB, b.unB)}; }
+    static T minus(T a, T b) noexcept { return {N::minus(a.unB, b.unB)}; }
+    static T times(T a, T b) noexcept { return {N::times(a.unB, b.unB)}; }
+    static T negate(T a) noexcept { return {N::negate(a.unB)}; }
+    static T abs(T a) noexcept { return {N::abs(a.unB)}; }
+    static T signum(T a) noexcept { return {N::signum(a.unB)}; }
+    static T fromInteger(const qz::Orvik::Num::Integer::Integer& i) noexcept { return {N::fromInteger(i)}; }
+};
 
 template <>
 struct qz::ShowInstance<qz::Data::Text::Short::Internal::ShortText>
@@ -474,7 +522,7 @@ struct qz::IsListInstance<qz::Data::Text::Short::Internal::ShortText> {
     static T fromList(const std::vector<Char>& xs) { return qz::Data::Text::Short::Internal::fromString({xs.data(), xs.size()}); }
     static T fromListN(Int, const std::vector<Char>& xs) { return fromList(xs); }
     static std::vector<Char> toList(const T& t) {
-        String s = qz::Data::Text::Short::Internal::unpack(t);
+        String s = qz::Data::Text::Short::Internal::detail::chars(t);
         return std::vector<Char>(s.begin(), s.end());
     }
 };
