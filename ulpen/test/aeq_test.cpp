@@ -124,6 +124,14 @@ TEST(AEq, ScalarsAreEquality) {
     EXPECT_FALSE(identical(p, std::make_shared<int>(1)));
     qz::Foreign::C::Types::CLLong a = 7, b = 7;
     EXPECT_TRUE(approxEq(a, b));
+    // Stable pointers compare by their word.
+    static_assert(qz::Data::AEq::AEq<qz::StablePtr<int>>);
+    const qz::StablePtr<int> s1 = qz::newStablePtr(1), s2 = qz::newStablePtr(1);
+    EXPECT_TRUE(identical(s1, s1));
+    EXPECT_TRUE(approxEq(s1, qz::castPtrToStablePtr<int>(qz::castStablePtrToPtr(s1))));
+    EXPECT_FALSE(approxEq(s1, s2));
+    qz::freeStablePtr(s1);
+    qz::freeStablePtr(s2);
 }
 
 } // namespace aeq_test_cpp

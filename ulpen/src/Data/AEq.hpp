@@ -12,11 +12,12 @@
 // vectors (lists), pairs and tuples of 2 to 15 components compared left to right with the
 // first difference ending the walk, and the scalar types whose methods are `==`: booleans,
 // characters and integers of every width (the C integer types are these), Ordering, Unit,
-// Integer, pointers, function pointers and ForeignPtr.
+// Integer, pointers, function pointers, ForeignPtr and StablePtr.
 #include "Numeric/IEEE.hpp"
 
 #include "Foreign/C/Types.hpp"
 #include "Foreign/ForeignPtr.hpp"
+#include "qz/StablePtr.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Types.hpp"
 
@@ -190,6 +191,8 @@ template <class T>
 struct IsForeignPtr : std::false_type {};
 template <class A>
 struct IsForeignPtr<Foreign::ForeignPtr::ForeignPtr<A>> : std::true_type {};
+template <class A>
+struct IsForeignPtr<StablePtr<A>> : std::true_type {};
 } // namespace detail
 
 template <class T>
