@@ -162,6 +162,23 @@ TEST(CondensedTable, IntWeights) {
     EXPECT_EQ(drawWord(top, 4294967294u), 'A');
 }
 
+// Boxed outcomes need no default value: the tables are filled with copies of them.
+TEST(CondensedTable, BoxedOutcomesWithoutADefault) {
+    struct NoDef {
+        int x;
+        explicit NoDef(int v) : x(v) {}
+    };
+    using PV = qz::Data::Vector::Vector<std::pair<NoDef, Word32>>;
+    auto t = tableFromIntWeights(PV::fromList({{NoDef(1), 1u << 31}, {NoDef(2), 1u << 31}}));
+    EXPECT_EQ(t.aa.basicLength(), 256);
+    EXPECT_EQ(t.aa.index(0).x, 1);
+    EXPECT_EQ(t.aa.index(255).x, 2);
+    EXPECT_EQ(t.bb.basicLength(), 0);
+    auto one = tableFromWeights(qz::Data::Vector::Vector<std::pair<NoDef, Double>>::fromList({{NoDef(7), 0.5}}));
+    EXPECT_EQ(one.aa.index(128).x, 7);
+    EXPECT_EQ(one.dd.basicLength(), 0);
+}
+
 TEST(CondensedTable, CorrectionMatchesTheStepByStepWalk) {
     SplitMix r{77};
     for (int trial = 0; trial < 300; ++trial) {

@@ -109,25 +109,39 @@ CondensedTable<V, A> layOut(Int n, OutcomeAt&& outcome, std::vector<Word32>& w) 
     using Table = typename CondensedTable<V, A>::Table;
     using MV = typename Table::Mutable;
     constexpr Word64 full = Word64{1} << 32;
+    // A table of len slots written as runs, each(run) calling run(count, outcome) in order. A
+    // boxed table's outcomes are copied in as they come, so they need no default value.
+    auto runs = [](Int len, auto&& each) -> Table {
+        if constexpr (std::is_same_v<Table, Data::Vector::Vector<A>>) {
+            std::vector<A> out;
+            out.reserve(static_cast<std::size_t>(len));
+            each([&](Int c, const A& x) {
+                if (c > 0) out.insert(out.end(), static_cast<std::size_t>(c), x);
+            });
+            return Table::fromList(std::move(out));
+        } else {
+            MV mv = MV::basicUnsafeNew(len);
+            Int at = 0;
+            each([&](Int c, const A& x) {
+                fillRun(mv, at, c, x);
+                at += c;
+            });
+            return Table::basicUnsafeFreeze(mv);
+        }
+    };
     if (n == 0) emptyTable();
     if (n == 1) {
-        MV aa = MV::basicUnsafeNew(256);
-        fillRun(aa, 0, 256, outcome(0));
-        const Table none = Table::basicUnsafeFreeze(MV::basicUnsafeNew(0));
-        return CondensedTable<V, A>{full, Table::basicUnsafeFreeze(aa), full, none, full, none, none};
+        Table aa = runs(256, [&](auto&& run) { run(256, outcome(0)); });
+        const Table none = runs(0, [](auto&&) {});
+        return CondensedTable<V, A>{full, std::move(aa), full, none, full, none, none};
     }
     correctWeights(w.data(), n);
     auto build = [&](int d) {
         Int len = 0;
         for (Int j = 0; j < n; ++j) len += digit(w[static_cast<std::size_t>(j)], d);
-        MV mv = MV::basicUnsafeNew(len);
-        Int at = 0;
-        for (Int j = 0; j < n; ++j) {
-            const Int c = digit(w[static_cast<std::size_t>(j)], d);
-            fillRun(mv, at, c, outcome(j));
-            at += c;
-        }
-        return Table::basicUnsafeFreeze(mv);
+        return runs(len, [&](auto&& run) {
+            for (Int j = 0; j < n; ++j) run(digit(w[static_cast<std::size_t>(j)], d), outcome(j));
+        });
     };
     Table aa = build(0);
     Table bb = build(1);
