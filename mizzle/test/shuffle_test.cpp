@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,25 @@ struct Counted {
 };
 
 } // namespace shuffle_test_cpp
+
+namespace shuffle_test_cpp {
+// The same words, until the generator raises at its word number failAt.
+struct Failing {
+    SM::SMGen g;
+    int words = 0;
+    int failAt = -1;
+};
+struct GeneratorFailed {};
+} // namespace shuffle_test_cpp
+
+template <>
+struct qz::System::Random::Internal::RandomGenInstance<shuffle_test_cpp::Failing> {
+    static std::pair<Word64, shuffle_test_cpp::Failing> genWord64(const shuffle_test_cpp::Failing& c) {
+        if (c.words == c.failAt) throw shuffle_test_cpp::GeneratorFailed{};
+        auto [w, n] = SplitMix::nextWord64(c.g);
+        return {w, shuffle_test_cpp::Failing{n, c.words + 1, c.failAt}};
+    }
+};
 
 template <>
 struct qz::System::Random::Internal::RandomGenInstance<shuffle_test_cpp::Counted> {
@@ -108,6 +128,31 @@ TEST(Shuffle, SmallListsAndCounts) {
         auto s = sample_(k, upTo(9), g);
         EXPECT_TRUE(std::equal(s.begin(), s.end(), whole.first.begin()));
     }
+}
+
+// Each step draws and then exchanges: a generator that raises finds every earlier step's
+// exchange made. The first three steps of the worked example take five words.
+TEST(Shuffle, AStepThatRaisesFindsTheEarlierExchangesMade) {
+    std::vector<int> a = upTo(10);
+    EXPECT_THROW(shuffleN(9, std::span<int>(a), Failing{SM::SMGen{0, 1}, 0, 5}), GeneratorFailed);
+    EXPECT_EQ(a, (std::vector<int>{8, 7, 1, 4, 5, 6, 2, 3, 9, 10}));
+}
+
+// A sample keeps its first elements without making others: no default value is needed.
+TEST(Shuffle, SamplesOfElementsWithoutADefault) {
+    struct NoDef {
+        int v;
+        explicit NoDef(int x) : v(x) {}
+    };
+    std::vector<NoDef> xs;
+    for (int i = 1; i <= 10; ++i) xs.emplace_back(i);
+    auto [ys, g] = sample(3, xs, stdGen(0, 1));
+    ASSERT_EQ(ys.size(), 3u);
+    EXPECT_EQ(ys[0].v, 8);
+    EXPECT_EQ(ys[1].v, 7);
+    EXPECT_EQ(ys[2].v, 1);
+    EXPECT_EQ(sample_(0, xs, stdGen(0, 1)).size(), 0u);
+    EXPECT_EQ(sample_(20, xs, stdGen(0, 1)).size(), 10u);
 }
 
 TEST(Shuffle, ElementsAreMovedNotInspected) {

@@ -35,21 +35,31 @@ inline Word64 widthMask(Word64 width) noexcept { return ~Word64{0} >> std::count
 // The k steps on xs, where draw(width, mask) gives the next accepted offset. The offsets
 // depend on the generator only, so they are drawn a block ahead of the exchanges and their
 // targets prefetched: the exchanges then overlap their cache misses instead of waiting for
-// each one behind the rejection loop's branches. Same words, same order, same result.
+// each one behind the rejection loop's branches. Same words, same order, same result; a draw
+// that raises finds the exchanges of every step before it made.
 template <class T, class Draw>
 void exchangeSteps(std::span<T> xs, Int k, Draw&& draw) {
     constexpr Int block = 64;
     const Int last = static_cast<Int>(xs.size()) - 1;
     std::size_t js[block];
+    auto exchange = [&](Int start, Int end) {
+        for (Int i = start; i < end; ++i) std::swap(xs[static_cast<std::size_t>(i)], xs[js[i - start]]);
+    };
     for (Int start = 0; start < k; start += block) {
         const Int end = std::min(k, start + block);
-        for (Int i = start; i < end; ++i) {
-            const Word64 width = static_cast<Word64>(last - i);
-            const std::size_t j = static_cast<std::size_t>(i) + draw(width, widthMask(width));
-            js[i - start] = j;
-            __builtin_prefetch(&xs[j], 1);
+        Int i = start;
+        try {
+            for (; i < end; ++i) {
+                const Word64 width = static_cast<Word64>(last - i);
+                const std::size_t j = static_cast<std::size_t>(i) + draw(width, widthMask(width));
+                js[i - start] = j;
+                __builtin_prefetch(&xs[j], 1);
+            }
+        } catch (...) {
+            exchange(start, i);
+            throw;
         }
-        for (Int i = start; i < end; ++i) std::swap(xs[static_cast<std::size_t>(i)], xs[js[i - start]]);
+        exchange(start, end);
     }
 }
 } // namespace detail
@@ -100,7 +110,8 @@ std::vector<T> shuffle_(std::vector<T> xs, G g) {
 template <RandomGen G, class T>
 std::pair<std::vector<T>, G> sample(Int n, std::vector<T> xs, G g) {
     G next = shuffleN(n, std::span<T>(xs), std::move(g));
-    xs.resize(static_cast<std::size_t>(std::clamp<Int>(n, 0, static_cast<Int>(xs.size()))));
+    // Erased, not resized: the element type need not have a default value.
+    xs.erase(xs.begin() + std::clamp<Int>(n, 0, static_cast<Int>(xs.size())), xs.end());
     return {std::move(xs), std::move(next)};
 }
 template <RandomGen G, class T>
