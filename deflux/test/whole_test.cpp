@@ -5,6 +5,7 @@
 #include "Codec/Compression/Zlib.hpp"
 #include "Codec/Compression/Zlib/Raw.hpp"
 #include "fixtures.hpp"
+#include "qz/SomeExceptionValue.hpp"
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,39 @@ TEST(Whole, ErrorsAreRaisedWhereTheOutputReachesThem) {
     EXPECT_GT(got.size(), 100000u);
     EXPECT_EQ(got, text.substr(0, got.size()));
     EXPECT_TRUE(raised<ZI::DecompressError>([&] { at.isEmpty(); })); // raised again at the same point
+}
+
+// The raise records its call site: one frame, the throw in the internal module, whichever module
+// the caller went through.
+TEST(Whole, TheRaisedErrorRecordsItsThrow) {
+    struct Case {
+        const char* what;
+        std::function<LBS()> run;
+        std::string text;
+    };
+    const std::string truncated = "Codec.Compression.Zlib: premature end of compressed data stream";
+    const Case cases[] = {
+        {"Internal", [] { return decompressIn(Format::Zlib, lbs("")); }, truncated},
+        {"GZip", [] { return GZip::decompress(lbs("not gzip")); },
+         "Codec.Compression.Zlib: compressed data stream format error (incorrect header check)"},
+        {"Zlib", [] { return Zlib::decompressWith(ZI::defaultDecompressParams())(lbs("")); }, truncated},
+        {"Raw", [] { return Zlib::Raw::decompress(lbs("")); }, truncated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qz::recordThrowCallStack(qz::CallStack());
+        auto e = raised<ZI::DecompressError>([&] { str(c.run()); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(decompressErrorText(*e), c.text);
+        const auto frames = qz::lastThrowCallStack().getCallStack();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].first, "throw");
+        EXPECT_EQ(frames[0].second.srcLocPackage, "deflux");
+        EXPECT_EQ(frames[0].second.srcLocModule, "Codec.Compression.Zlib.Internal");
+        EXPECT_EQ(frames[0].second.srcLocFile, "Codec/Compression/Zlib/Internal");
+        EXPECT_GT(frames[0].second.srcLocStartLine, 0);
+        EXPECT_GT(frames[0].second.srcLocStartCol, 0);
+    }
 }
 
 TEST(Whole, OnlyWhatTheConsumerDemandsIsComputed) {

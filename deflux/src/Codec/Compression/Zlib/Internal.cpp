@@ -1,7 +1,11 @@
 #include "Codec/Compression/Zlib/Internal.hpp"
 
+#include "qz/CallStack.hpp"
 #include "qz/Show.hpp"
+#include "qz/SomeExceptionValue.hpp"
 #include "qz/Utf8.hpp"
+
+#include <source_location>
 
 namespace qz::Codec::Compression::Zlib::Internal {
 
@@ -63,6 +67,13 @@ List<StrictByteString> limitedFrom(detail::LimitedChunks in) {
 LazyByteString chunkCell(const StrictByteString& o, Lazy<LazyByteString> rest) {
     return LazyByteString::Chunk(o, LazyByteString::defer([rest = std::move(rest)] { return *rest; }));
 }
+
+// The runtime's throw, which records its call site: "throw" in this module.
+CallStack throwSite(std::source_location where = std::source_location::current()) {
+    const int line = static_cast<int>(where.line()), col = static_cast<int>(where.column());
+    return CallStack().push("throw", SrcLoc{"deflux", "Codec.Compression.Zlib.Internal", "Codec/Compression/Zlib/Internal",
+                                            line, col, line, col});
+}
 } // namespace
 
 List<StrictByteString> toLimitedChunks(const LazyByteString& input) { return limitedFrom(detail::LimitedChunks(input)); }
@@ -86,7 +97,7 @@ LazyByteString decompress(Format format, const DecompressParams& params, const L
     return LazyByteString::defer([format, params, input] {
         return foldDecompressStreamWithInput<LazyByteString>(
             &chunkCell, [](const LazyByteString&) { return LazyByteString(); },
-            [](const DecompressError& e) -> LazyByteString { throw e; }, decompressST(format, params), input);
+            [](const DecompressError& e) -> LazyByteString { qz::throwIO(e, throwSite()); }, decompressST(format, params), input);
     });
 }
 

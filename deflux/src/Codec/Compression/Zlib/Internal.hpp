@@ -23,21 +23,26 @@
 #include "Codec/Compression/Zlib/Stream.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Typeable.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
-#include "qz/Tag.hpp"
 #include "qz/List.hpp"
+#include "qz/Monad.hpp"
+#include "qz/Tag.hpp"
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace qz::Codec::Compression::Zlib::Internal {
 
@@ -135,6 +140,44 @@ class CompressStream;
 template <class M>
 class DecompressStream;
 
+// The next step of a stream, kept in a shared box. A stream's fields name actions that yield
+// the stream itself, which is not complete inside its own definition; an action type that
+// holds its result by value (std::optional, Either, Identity) cannot be named there, a box of
+// one can. The box reads as the action: it converts to it, a call runs it (IO) and `*` gives
+// its result (deferred and optional values); get() names it. Copies share the box. A chain of
+// steps as long as the input (a run of outputs, each holding the next) is released without a
+// frame per step.
+template <class A>
+class Boxed {
+public:
+    template <class U>
+        requires(!std::is_same_v<std::remove_cvref_t<U>, Boxed> && std::is_constructible_v<A, U &&>)
+    Boxed(U&& action) : p_(std::make_shared<const A>(std::forward<U>(action))) {}
+    Boxed(const Boxed&) = default;
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(const Boxed&) = default;
+    Boxed& operator=(Boxed&&) noexcept = default;
+    ~Boxed() {
+        if (p_) ::qz::detail::resetNested(p_);
+    }
+
+    const A& get() const noexcept { return *p_; }
+    operator const A&() const noexcept { return *p_; }
+    template <class... X>
+        requires std::is_invocable_v<const A&, X...>
+    decltype(auto) operator()(X&&... x) const {
+        return std::invoke(*p_, std::forward<X>(x)...);
+    }
+    decltype(auto) operator*() const
+        requires requires(const A& a) { *a; }
+    {
+        return **p_;
+    }
+
+private:
+    std::shared_ptr<const A> p_;
+};
+
 namespace CompressStreams {
 template <class M>
 struct CompressInputRequired {
@@ -143,7 +186,7 @@ struct CompressInputRequired {
 template <class M>
 struct CompressOutputAvailable {
     StrictByteString compressOutput;
-    typename M::template apply<CompressStream<M>> compressNext;
+    Boxed<typename M::template apply<CompressStream<M>>> compressNext;
 };
 struct CompressStreamEnd {};
 } // namespace CompressStreams
@@ -156,7 +199,7 @@ struct DecompressInputRequired {
 template <class M>
 struct DecompressOutputAvailable {
     StrictByteString decompressOutput;
-    typename M::template apply<DecompressStream<M>> decompressNext;
+    Boxed<typename M::template apply<DecompressStream<M>>> decompressNext;
 };
 struct DecompressStreamEnd {
     StrictByteString decompressUnconsumedInput;
@@ -220,8 +263,8 @@ const StrictByteString& compressOutput(const CompressStream<M>& s) {
     recSelError("compressOutput");
 }
 template <class M>
-const auto& compressNext(const CompressStream<M>& s) {
-    if (auto* a = s.outputAvailable()) return a->compressNext;
+const App<M, CompressStream<M>>& compressNext(const CompressStream<M>& s) {
+    if (auto* a = s.outputAvailable()) return a->compressNext.get();
     recSelError("compressNext");
 }
 template <class M>
@@ -235,8 +278,8 @@ const StrictByteString& decompressOutput(const DecompressStream<M>& s) {
     recSelError("decompressOutput");
 }
 template <class M>
-const auto& decompressNext(const DecompressStream<M>& s) {
-    if (auto* a = s.outputAvailable()) return a->decompressNext;
+const App<M, DecompressStream<M>>& decompressNext(const DecompressStream<M>& s) {
+    if (auto* a = s.outputAvailable()) return a->decompressNext.get();
     recSelError("decompressNext");
 }
 template <class M>
@@ -266,36 +309,155 @@ Lazy<std::pair<A, Stream::State>> runStreamST(Stream::Stream<A> m, Stream::State
 
 // ---- folds ---------------------------------------------------------------------------------
 
+namespace detail {
+
+template <class M>
+concept FoldsAtOnce = BindsAtOnce<M>;
+
+template <class M>
+const StrictByteString& outputChunk(const CompressStreams::CompressOutputAvailable<M>& o) {
+    return o.compressOutput;
+}
+template <class M>
+const StrictByteString& outputChunk(const DecompressStreams::DecompressOutputAvailable<M>& o) {
+    return o.decompressOutput;
+}
+template <class M>
+const App<M, CompressStream<M>>& nextStep(const CompressStreams::CompressOutputAvailable<M>& o) {
+    return o.compressNext.get();
+}
+template <class M>
+const App<M, DecompressStream<M>>& nextStep(const DecompressStreams::DecompressOutputAvailable<M>& o) {
+    return o.decompressNext.get();
+}
+
+// The fold of s over a monad that binds at once (Maybe, Either, Identity), where a step's action
+// already holds the stream it yields: the outputs that follow one another are walked in a loop,
+// then their handlers applied, last first, to the rest of the fold, which is what the nested
+// binds compute, without a frame per output. stop(s) folds the first alternative that is not an
+// output; a step that ended without a stream ends the fold with its own result (bound to k,
+// which is not called).
+template <class M, class R, class S, class Stop, class Out, class K>
+App<M, R> foldOutputsAtOnce(const S& first, const Stop& stop, const Out& output, const K& k) {
+    const S* s = &first;
+    std::optional<S> reached; // the stream the last output's step yielded
+    std::vector<StrictByteString> outs;
+    App<M, R> r = [&]() -> App<M, R> {
+        for (;;) {
+            auto* o = s->outputAvailable();
+            if (!o) return stop(*s);
+            App<M, S> n = nextStep(*o);
+            S* next = qz::valueOf<M>(n);
+            if (!next) return qz::MonadInstance<M>::bind(n, k);
+            outs.push_back(outputChunk(*o));
+            S t = std::move(*next); // n is a copy of the step: its stream may be taken
+            reached.emplace(std::move(t));
+            s = &*reached;
+        }
+    }();
+    for (std::size_t i = outs.size(); i-- > 0;) r = output(outs[i], std::move(r));
+    return r;
+}
+
+// A fold that binds at once. An input request goes to the input handler, which runs the rest
+// of the fold inside its call to the continuation: that nesting is the handler's, and the
+// monad's bind takes the runtime's stack guard for it; a request met first is handed over at
+// once, so that the frames of the output loop are not kept beneath the handler.
+template <class M, class R, class In, class Out>
+struct CompressFoldAtOnce {
+    using S = CompressStream<M>;
+    In input;
+    Out output;
+    App<M, R> end;
+
+    static App<M, R> walk(const std::shared_ptr<const CompressFoldAtOnce>& self, const S& s) {
+        if (!s.outputAvailable()) return stop(self, s);
+        return foldOutputsAtOnce<M, R>(
+            s, [&self](const S& st) { return stop(self, st); }, self->output,
+            [self](const S& next) { return walk(self, next); });
+    }
+    static App<M, R> stop(const std::shared_ptr<const CompressFoldAtOnce>& self, const S& s) {
+        if (auto* a = s.inputRequired())
+            return self->input([self, f = a->compressSupplyInput](const StrictByteString& c) {
+                return qz::MonadInstance<M>::bind(f(c), [&self](const S& next) { return walk(self, next); });
+            });
+        return self->end;
+    }
+};
+template <class M, class R, class In, class Out, class End, class Err>
+struct DecompressFoldAtOnce {
+    using S = DecompressStream<M>;
+    In input;
+    Out output;
+    End end;
+    Err err;
+
+    static App<M, R> walk(const std::shared_ptr<const DecompressFoldAtOnce>& self, const S& s) {
+        if (!s.outputAvailable()) return stop(self, s);
+        return foldOutputsAtOnce<M, R>(
+            s, [&self](const S& st) { return stop(self, st); }, self->output,
+            [self](const S& next) { return walk(self, next); });
+    }
+    static App<M, R> stop(const std::shared_ptr<const DecompressFoldAtOnce>& self, const S& s) {
+        if (auto* a = s.inputRequired())
+            return self->input([self, f = a->decompressSupplyInput](const StrictByteString& c) {
+                return qz::MonadInstance<M>::bind(f(c), [&self](const S& next) { return walk(self, next); });
+            });
+        if (auto* a = s.streamEnd()) return self->end(a->decompressUnconsumedInput);
+        return self->err(s.streamError()->decompressStreamError);
+    }
+};
+
+} // namespace detail
+
 // Walks a stream through M's bind: input(k) where k maps a chunk to the rest of the fold,
-// output(chunk, rest), end. Each step nests one bind of M.
+// output(chunk, rest), end. In a monad that binds at once a run of outputs is walked in a loop;
+// in any other each step nests one bind of M.
 template <class M, class R, class In, class Out>
 App<M, R> foldCompressStream(In input, Out output, App<M, R> end, const CompressStream<M>& s) {
-    auto go = std::make_shared<std::function<App<M, R>(const CompressStream<M>&)>>();
-    std::weak_ptr<std::function<App<M, R>(const CompressStream<M>&)>> self = go;
-    *go = [input, output, end, self](const CompressStream<M>& st) -> App<M, R> {
-        auto fold = self.lock();
-        auto k = [fold](const CompressStream<M>& next) { return (*fold)(next); };
-        if (auto* a = st.inputRequired())
-            return input([f = a->compressSupplyInput, k](const StrictByteString& c) { return qz::MonadInstance<M>::bind(f(c), k); });
-        if (auto* a = st.outputAvailable()) return output(a->compressOutput, qz::MonadInstance<M>::bind(a->compressNext, k));
-        return end;
-    };
-    return (*go)(s); // the continuations inside the result keep the walk alive
+    if constexpr (detail::FoldsAtOnce<M>) {
+        using W = detail::CompressFoldAtOnce<M, R, In, Out>;
+        return W::walk(std::make_shared<const W>(W{std::move(input), std::move(output), std::move(end)}), s);
+    } else {
+        auto go = std::make_shared<std::function<App<M, R>(const CompressStream<M>&)>>();
+        std::weak_ptr<std::function<App<M, R>(const CompressStream<M>&)>> self = go;
+        *go = [input, output, end, self](const CompressStream<M>& st) -> App<M, R> {
+            auto fold = self.lock();
+            auto k = [fold](const CompressStream<M>& next) { return (*fold)(next); };
+            if (auto* a = st.inputRequired())
+                return input([f = a->compressSupplyInput, k](const StrictByteString& c) {
+                    return qz::MonadInstance<M>::bind(f(c), k);
+                });
+            if (auto* a = st.outputAvailable())
+                return output(a->compressOutput, qz::MonadInstance<M>::bind(a->compressNext.get(), k));
+            return end;
+        };
+        return (*go)(s); // the continuations inside the result keep the walk alive
+    }
 }
 template <class M, class R, class In, class Out, class End, class Err>
 App<M, R> foldDecompressStream(In input, Out output, End end, Err err, const DecompressStream<M>& s) {
-    auto go = std::make_shared<std::function<App<M, R>(const DecompressStream<M>&)>>();
-    std::weak_ptr<std::function<App<M, R>(const DecompressStream<M>&)>> self = go;
-    *go = [input, output, end, err, self](const DecompressStream<M>& st) -> App<M, R> {
-        auto fold = self.lock();
-        auto k = [fold](const DecompressStream<M>& next) { return (*fold)(next); };
-        if (auto* a = st.inputRequired())
-            return input([f = a->decompressSupplyInput, k](const StrictByteString& c) { return qz::MonadInstance<M>::bind(f(c), k); });
-        if (auto* a = st.outputAvailable()) return output(a->decompressOutput, qz::MonadInstance<M>::bind(a->decompressNext, k));
-        if (auto* a = st.streamEnd()) return end(a->decompressUnconsumedInput);
-        return err(st.streamError()->decompressStreamError);
-    };
-    return (*go)(s); // the continuations inside the result keep the walk alive
+    if constexpr (detail::FoldsAtOnce<M>) {
+        using W = detail::DecompressFoldAtOnce<M, R, In, Out, End, Err>;
+        return W::walk(
+            std::make_shared<const W>(W{std::move(input), std::move(output), std::move(end), std::move(err)}), s);
+    } else {
+        auto go = std::make_shared<std::function<App<M, R>(const DecompressStream<M>&)>>();
+        std::weak_ptr<std::function<App<M, R>(const DecompressStream<M>&)>> self = go;
+        *go = [input, output, end, err, self](const DecompressStream<M>& st) -> App<M, R> {
+            auto fold = self.lock();
+            auto k = [fold](const DecompressStream<M>& next) { return (*fold)(next); };
+            if (auto* a = st.inputRequired())
+                return input([f = a->decompressSupplyInput, k](const StrictByteString& c) {
+                    return qz::MonadInstance<M>::bind(f(c), k);
+                });
+            if (auto* a = st.outputAvailable())
+                return output(a->decompressOutput, qz::MonadInstance<M>::bind(a->decompressNext.get(), k));
+            if (auto* a = st.streamEnd()) return end(a->decompressUnconsumedInput);
+            return err(st.streamError()->decompressStreamError);
+        };
+        return (*go)(s); // the continuations inside the result keep the walk alive
+    }
 }
 
 // The pieces of a lazy byte string, none longer than 4294967295 bytes: its chunks in order,

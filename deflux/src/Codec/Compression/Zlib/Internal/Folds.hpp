@@ -40,7 +40,7 @@ struct CompressWalk {
                 Lazy<CompressStream<OnDemandM>> next = a->compressSupplyInput(in.next());
                 s = *next;
             } else if (auto* o = s.outputAvailable()) {
-                Lazy<CompressStream<OnDemandM>> n = o->compressNext;
+                Lazy<CompressStream<OnDemandM>> n = o->compressNext.get();
                 return w->chunk(o->compressOutput, Lazy<R>([w, n, in]() { return run(w, *n, in); }));
             } else {
                 return w->end;
@@ -61,7 +61,7 @@ struct DecompressWalk {
                 Lazy<DecompressStream<OnDemandM>> next = a->decompressSupplyInput(in.next());
                 s = *next;
             } else if (auto* o = s.outputAvailable()) {
-                Lazy<DecompressStream<OnDemandM>> n = o->decompressNext;
+                Lazy<DecompressStream<OnDemandM>> n = o->decompressNext.get();
                 return w->chunk(o->decompressOutput, Lazy<R>([w, n, in]() { return run(w, *n, in); }));
             } else if (auto* e = s.streamEnd()) {
                 return w->end(LazyByteString::Chunk(e->decompressUnconsumedInput, in.remaining()));
