@@ -78,6 +78,14 @@ struct DropWhile_Next {
     S s;
     friend bool operator==(const DropWhile_Next&, const DropWhile_Next&) = default;
 };
+// Built from their fields alone, as constructor functions are (the element comes first in
+// DropWhile_Yield, the state first in its type).
+template <class S>
+DropWhile_Drop(S) -> DropWhile_Drop<S>;
+template <class A, class S>
+DropWhile_Yield(A, S) -> DropWhile_Yield<S, A>;
+template <class S>
+DropWhile_Next(S) -> DropWhile_Next<S>;
 template <class S, class A>
 using DropWhile = std::variant<DropWhile_Drop<S>, DropWhile_Yield<S, A>, DropWhile_Next<S>>;
 

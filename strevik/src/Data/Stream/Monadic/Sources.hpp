@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace qz::Data::Stream {
@@ -93,6 +94,18 @@ auto fromListN(Int n, std::vector<A> xs) {
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{0, n}};
 }
+// The same over a lazy list: a cell is examined only while the count lasts, so the list may be
+// unending, or fail beyond its first n elements.
+template <class M = BoxM, class A>
+auto fromListN(Int n, List<A> xs) {
+    using S = std::pair<List<A>, Int>;
+    using St = Step<S, A>;
+    auto step = [](const S& s) QZ_STREVIK_INLINE {
+        if (s.second <= 0 || s.first.null()) return qz::pure<M>(St::done());
+        return qz::pure<M>(St::yield(s.first.head(), S{s.first.tail(), s.second - 1}));
+    };
+    return Stream<M, S, decltype(step)>{std::move(step), S{std::move(xs), n}};
+}
 
 namespace detail {
 template <class T>
@@ -102,14 +115,22 @@ T numPlus(const T& a, const T& b) {
 }
 } // namespace detail
 
-// x, x + y, (x + y) + y, ...: n elements.
+// x, x + y, (x + y) + y, ...: n elements, through n - 1 additions. No sum is formed after the
+// last element: a type's addition may fail or cost where the progression itself does not. A
+// machine number's own sum (wrapping, never failing) is unobservable, so it is formed every step
+// and the loop keeps no branch.
 template <class M = BoxM, class T>
 auto enumFromStepN(T x, T y, Int n) {
     using S = std::pair<T, Int>;
     using St = Step<S, T>;
     auto step = [y = std::move(y)](const S& s) QZ_STREVIK_INLINE {
         if (s.second <= 0) return qz::pure<M>(St::done());
-        return qz::pure<M>(St::yield(s.first, S{detail::numPlus(s.first, y), s.second - 1}));
+        if constexpr (std::is_arithmetic_v<T> && Num<T>) {
+            return qz::pure<M>(St::yield(s.first, S{detail::numPlus(s.first, y), s.second - 1}));
+        } else {
+            if (s.second == 1) return qz::pure<M>(St::yield(s.first, S{s.first, 0}));
+            return qz::pure<M>(St::yield(s.first, S{detail::numPlus(s.first, y), s.second - 1}));
+        }
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{std::move(x), n}};
 }

@@ -49,6 +49,12 @@ struct Skip {
 struct Done {
     friend bool operator==(Done, Done) = default;
 };
+// Built from their fields alone, as constructor functions are (the element comes first in
+// Yield, the state first in its type).
+template <class A, class S>
+Yield(A, S) -> Yield<S, A>;
+template <class S>
+Skip(S) -> Skip<S>;
 
 namespace detail {
 // States and elements that are trivially copyable and default-constructible are kept in a plain
