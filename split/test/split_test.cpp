@@ -304,7 +304,7 @@ TEST(Split, CountingSplitters) {
         EXPECT_EQ(fieldsOf(divvy(n, m, lazyOf(in))), want);
     }
     EXPECT_THROW(divvy(2, 0, v(U"abc")), qz::ErrorCall);
-    EXPECT_THROW(divvy(2, -1, lazyOf(U"abc")), qz::ErrorCall);
+    EXPECT_THROW((void)divvy(2, -1, lazyOf(U"abc")).null(), qz::ErrorCall); // raised when the first window is demanded
     EXPECT_TRUE(divvy(2, 0, std::vector<Char>{}).empty());
 
     auto built = build<Char>([](auto cons, qz::List<Char> nil) { return cons(U'a', cons(U'b', nil)); });

@@ -19,9 +19,10 @@ Int placeCount(const Orvik::Num::Natural::Natural& c) {
     return static_cast<Int>(c.word());
 }
 
-void unendingError(const char* op) {
-    error(std::string(op) + ": a step of 0 or less gives an unending result, which a vector cannot hold");
+void unendingError(const char* op, const char* what) {
+    error(std::string(op) + ": a " + what + " of 0 or less gives an unending result, which a vector cannot hold");
 }
+void stuckWindowError() { error("divvy: a step of 0 or less never advances the window"); }
 
 std::vector<RChunk> postProcessRanges(DelimPolicy dp, CondensePolicy cp, EndPolicy ip, EndPolicy fp,
                                       std::vector<RChunk> cs) {

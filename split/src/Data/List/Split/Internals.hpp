@@ -43,16 +43,27 @@ enum class EndPolicy { DropBlank, KeepBlank };
 
 // A delimiter of k predicates matches k consecutive elements, each satisfying the predicate at
 // its position; with none it matches the empty run everywhere. `oneOf` and `onSublist` keep
-// their elements and compare directly instead of through a function per element.
+// their elements and compare directly instead of through a function per element. The comparison
+// is taken when such a delimiter is built, so that an element type needs `==` only there: a
+// predicate delimiter never compares elements. A kept element is always the left operand.
 template <class A>
 class Delimiter {
 public:
     enum class Form { Preds, OneOf, Sublist };
+    using Eq = bool (*)(const A&, const A&);
     Delimiter() = default;
     explicit Delimiter(std::vector<std::function<bool(const A&)>> preds)
         : form_(Form::Preds), preds_(std::make_shared<const std::vector<std::function<bool(const A&)>>>(std::move(preds))) {}
-    static Delimiter oneOf(std::vector<A> elems) { return Delimiter(Form::OneOf, std::move(elems)); }
-    static Delimiter sublist(std::vector<A> elems) { return Delimiter(Form::Sublist, std::move(elems)); }
+    static Delimiter oneOf(std::vector<A> elems)
+        requires std::equality_comparable<A>
+    {
+        return Delimiter(Form::OneOf, std::move(elems));
+    }
+    static Delimiter sublist(std::vector<A> elems)
+        requires std::equality_comparable<A>
+    {
+        return Delimiter(Form::Sublist, std::move(elems));
+    }
 
     std::size_t size() const noexcept {
         switch (form_) {
@@ -66,19 +77,25 @@ public:
     bool test(std::size_t k, const A& e) const {
         switch (form_) {
         case Form::Preds: return (*preds_)[k](e);
-        case Form::OneOf: return std::find(elems_->begin(), elems_->end(), e) != elems_->end();
-        case Form::Sublist: return (*elems_)[k] == e;
+        case Form::OneOf:
+            return std::any_of(elems_->begin(), elems_->end(), [this, &e](const A& x) { return eq_(x, e); });
+        case Form::Sublist: return eq_((*elems_)[k], e);
         }
         return false;
     }
     Form form() const noexcept { return form_; }
     const std::vector<A>& elems() const noexcept { return *elems_; }
+    // The element comparison of a OneOf or Sublist delimiter: kept element x, input element e.
+    bool eq(const A& x, const A& e) const { return eq_(x, e); }
 
 private:
-    Delimiter(Form f, std::vector<A> e) : form_(f), elems_(std::make_shared<const std::vector<A>>(std::move(e))) {}
+    Delimiter(Form f, std::vector<A> e)
+        : form_(f), elems_(std::make_shared<const std::vector<A>>(std::move(e))),
+          eq_([](const A& x, const A& y) -> bool { return x == y; }) {}
     Form form_ = Form::Preds;
     std::shared_ptr<const std::vector<std::function<bool(const A&)>>> preds_;
     std::shared_ptr<const std::vector<A>> elems_;
+    Eq eq_ = nullptr;
 };
 
 template <class A>
@@ -105,7 +122,15 @@ struct Chunk {
     L elems;
     static Chunk Delim(L xs) { return Chunk{Kind::Delim, std::move(xs)}; }
     static Chunk Text(L xs) { return Chunk{Kind::Text, std::move(xs)}; }
-    friend bool operator==(const Chunk& a, const Chunk& b) { return a.kind == b.kind && a.elems == b.elems; }
+    // Element by element, so that lazy chunks (whose lists have no `==`) compare too.
+    friend bool operator==(const Chunk& a, const Chunk& b) {
+        if (a.kind != b.kind) return false;
+        auto i = a.elems.begin(), j = b.elems.begin();
+        const auto ie = a.elems.end(), je = b.elems.end();
+        for (; i != ie && j != je; ++i, ++j)
+            if (!(*i == *j)) return false;
+        return i == ie && j == je;
+    }
 };
 template <class L>
 const L& fromElem(const Chunk<L>& c) noexcept {
@@ -367,14 +392,25 @@ struct RChunk {
     std::size_t b, e;
 };
 
-// The first position from i on holding x, or the end. Bytes are found by memchr.
+// The delimiter's comparison of kept element x with input element e. Numbers and pointers have
+// only the built-in `==`, which is compared in line.
 template <class A>
-std::size_t findFrom(std::span<const A> xs, std::size_t i, const A& x) {
-    if constexpr (sizeof(A) == 1 && (std::is_integral_v<A> || std::is_enum_v<A>)) {
-        const void* at = i < xs.size() ? std::memchr(xs.data() + i, static_cast<unsigned char>(x), xs.size() - i) : nullptr;
+bool sameElem(const Delimiter<A>& d, const A& x, const A& e) {
+    if constexpr (std::is_arithmetic_v<A> || std::is_pointer_v<A>) return x == e;
+    else return d.eq(x, e);
+}
+
+// The first position from i on whose element x is equal to (x the left operand), or the end.
+// Bytes are found by memchr.
+template <class A>
+std::size_t findFrom(const Delimiter<A>& d, std::span<const A> xs, std::size_t i, const A& x) {
+    if (i >= xs.size()) return xs.size();
+    if constexpr (sizeof(A) == 1 && std::is_integral_v<A>) {
+        const void* at = std::memchr(xs.data() + i, static_cast<unsigned char>(x), xs.size() - i);
         return at ? static_cast<std::size_t>(static_cast<const A*>(at) - xs.data()) : xs.size();
     } else {
-        return static_cast<std::size_t>(std::find(xs.begin() + static_cast<std::ptrdiff_t>(std::min(i, xs.size())), xs.end(), x) -
+        return static_cast<std::size_t>(std::find_if(xs.begin() + static_cast<std::ptrdiff_t>(i), xs.end(),
+                                                     [&d, &x](const A& e) { return sameElem(d, x, e); }) -
                                         xs.begin());
     }
 }
@@ -385,11 +421,12 @@ std::size_t findFrom(std::span<const A> xs, std::size_t i, const A& x) {
 template <class A, class M>
 void scanMatches(const Delimiter<A>& d, std::span<const A> xs, M&& onMatch) {
     const std::size_t n = xs.size(), k = d.size();
+    auto same = [&d](const A& x, const A& e) { return sameElem(d, x, e); };
     if (d.form() == Delimiter<A>::Form::Sublist) {
         const std::vector<A>& es = d.elems();
         const A& x0 = es[0];
-        for (std::size_t i = findFrom(xs, 0, x0); n - i >= k; i = findFrom(xs, i, x0)) {
-            if (std::equal(es.begin() + 1, es.end(), xs.begin() + static_cast<std::ptrdiff_t>(i + 1))) {
+        for (std::size_t i = findFrom(d, xs, 0, x0); n - i >= k; i = findFrom(d, xs, i, x0)) {
+            if (std::equal(es.begin() + 1, es.end(), xs.begin() + static_cast<std::ptrdiff_t>(i + 1), same)) {
                 onMatch(i, k);
                 i += k;
             } else {
@@ -399,7 +436,7 @@ void scanMatches(const Delimiter<A>& d, std::span<const A> xs, M&& onMatch) {
     } else if (d.form() == Delimiter<A>::Form::OneOf) {
         const std::vector<A>& es = d.elems();
         for (std::size_t i = 0; i < n; ++i)
-            if (std::find(es.begin(), es.end(), xs[i]) != es.end()) onMatch(i, std::size_t(1));
+            if (std::any_of(es.begin(), es.end(), [&](const A& x) { return same(x, xs[i]); })) onMatch(i, std::size_t(1));
     } else {
         for (std::size_t i = 0; i < n;) {
             std::size_t j = 0;
@@ -503,10 +540,80 @@ Splitter<A> onSublist(std::vector<A> sub) {
     s.delimiter = Delimiter<A>::sublist(std::move(sub));
     return s;
 }
+namespace detail {
+// The argument type of a predicate with one call operator that is not a template (a function,
+// a function pointer, a lambda, std::function); none for a generic one.
+template <class P>
+struct PredArg {};
+template <class R, class X>
+struct PredArg<R (*)(X)> {
+    using type = std::remove_cvref_t<X>;
+};
+template <class R, class X>
+struct PredArg<R (*)(X) noexcept> : PredArg<R (*)(X)> {};
+template <class R, class C, class X>
+struct PredArg<R (C::*)(X)> : PredArg<R (*)(X)> {};
+template <class R, class C, class X>
+struct PredArg<R (C::*)(X) const> : PredArg<R (*)(X)> {};
+template <class R, class C, class X>
+struct PredArg<R (C::*)(X) noexcept> : PredArg<R (*)(X)> {};
+template <class R, class C, class X>
+struct PredArg<R (C::*)(X) const noexcept> : PredArg<R (*)(X)> {};
+template <class P>
+    requires requires { &P::operator(); }
+struct PredArg<P> : PredArg<decltype(&P::operator())> {};
+
+// The element type named by the caller (A), or else the one p takes; void when neither says.
 template <class A, class P>
-Splitter<A> whenElt(P p) {
-    Splitter<A> s = defaultSplitter<A>();
-    s.delimiter = Delimiter<A>({std::function<bool(const A&)>(std::move(p))});
+struct EltOfPred {
+    using type = A;
+};
+template <class P>
+struct EltOfPred<void, P> {
+    using type = void;
+};
+template <class P>
+    requires requires { typename PredArg<P>::type; }
+struct EltOfPred<void, P> {
+    using type = typename PredArg<P>::type;
+};
+
+// The element type named by the caller (A), or else that of an input `split` takes.
+template <class In>
+struct InputElt {};
+template <class A>
+struct InputElt<qz::List<A>> {
+    using type = A;
+};
+template <class A, class Alloc>
+struct InputElt<std::vector<A, Alloc>> {
+    using type = A;
+};
+template <class A, std::size_t N>
+struct InputElt<std::span<A, N>> {
+    using type = std::remove_cv_t<A>;
+};
+template <>
+struct InputElt<String> {
+    using type = Char;
+};
+template <class A, class In>
+struct EltOfInput {
+    using type = A;
+};
+template <class In>
+struct EltOfInput<void, In> : InputElt<std::remove_cvref_t<In>> {};
+template <class A, class In>
+using EltOfInputT = typename EltOfInput<A, In>::type;
+} // namespace detail
+
+// The element type is A when given, else the predicate's argument type.
+template <class A = void, class P>
+auto whenElt(P p) {
+    using E = typename detail::EltOfPred<A, P>::type;
+    static_assert(!std::is_void_v<E>, "whenElt: a generic predicate does not say its element type; name it: whenElt<A>(p)");
+    Splitter<E> s = defaultSplitter<E>();
+    s.delimiter = Delimiter<E>({std::function<bool(const E&)>(std::move(p))});
     return s;
 }
 inline Splitter<Char> oneOf(const String& s) { return oneOf(std::vector<Char>(s.begin(), s.end())); }
@@ -530,8 +637,12 @@ QZ_SPLIT_MODIFIER(dropBlanks, s.condensePolicy = CondensePolicy::Condense; s.ini
 #undef QZ_SPLIT_MODIFIER
 
 // A splitter over B from one over A and a conversion: each predicate sees the converted element.
-template <class B, class A, class F>
-Splitter<B> mapSplitter(F f, const Splitter<A>& s) {
+// B is the conversion's argument type unless named.
+template <class B0 = void, class A, class F>
+auto mapSplitter(F f, const Splitter<A>& s) {
+    using B = typename detail::EltOfPred<B0, F>::type;
+    static_assert(!std::is_void_v<B>,
+                  "mapSplitter: a generic conversion does not say its element type; name it: mapSplitter<B>(f, s)");
     std::vector<std::function<bool(const B&)>> preds;
     const Delimiter<A> d = s.delimiter;
     auto fp = std::make_shared<const F>(std::move(f));
@@ -557,49 +668,137 @@ template <class A>
 Splitter<A> endsWithOneOf(std::vector<A> elems) {
     return dropFinalBlank(keepDelimsR(oneOf(std::move(elems))));
 }
+inline Splitter<Char> startsWith(const String& sub) { return startsWith(std::vector<Char>(sub.begin(), sub.end())); }
+inline Splitter<Char> startsWithOneOf(const String& elems) {
+    return startsWithOneOf(std::vector<Char>(elems.begin(), elems.end()));
+}
+inline Splitter<Char> endsWith(const String& sub) { return endsWith(std::vector<Char>(sub.begin(), sub.end())); }
+inline Splitter<Char> endsWithOneOf(const String& elems) {
+    return endsWithOneOf(std::vector<Char>(elems.begin(), elems.end()));
+}
 
 // ---- convenience splitters: each works on any input `split` takes --------------------------------
+//
+// A sublist or element list is a std::vector or a String; with a predicate, the element type is
+// the input's unless named.
+
+namespace detail {
+template <class L>
+auto splitOneOfS(L&& elems) {
+    return dropDelims(oneOf(std::forward<L>(elems)));
+}
+template <class L>
+auto splitOnS(L&& sub) {
+    return dropDelims(onSublist(std::forward<L>(sub)));
+}
+template <class L>
+auto endByS(L&& sub) {
+    return dropFinalBlank(dropDelims(onSublist(std::forward<L>(sub))));
+}
+template <class L>
+auto endByOneOfS(L&& elems) {
+    return dropFinalBlank(dropDelims(oneOf(std::forward<L>(elems))));
+}
+// A splitting function over every input `split` takes, holding the one splitter (and so the one
+// delimiter) that all its applications share.
+template <class A>
+auto splitting(Splitter<A> s) {
+    return [s = std::move(s)](auto&& xs) { return split(s, std::forward<decltype(xs)>(xs)); };
+}
+} // namespace detail
 
 template <class A, class In>
 auto splitOneOf(std::vector<A> elems, In&& xs) {
-    return split(dropDelims(oneOf(std::move(elems))), std::forward<In>(xs));
+    return split(detail::splitOneOfS(std::move(elems)), std::forward<In>(xs));
+}
+template <class In>
+auto splitOneOf(const String& elems, In&& xs) {
+    return split(detail::splitOneOfS(elems), std::forward<In>(xs));
 }
 template <class A, class In>
 auto splitOn(std::vector<A> sub, In&& xs) {
-    return split(dropDelims(onSublist(std::move(sub))), std::forward<In>(xs));
+    return split(detail::splitOnS(std::move(sub)), std::forward<In>(xs));
 }
-template <class A, class P, class In>
+template <class In>
+auto splitOn(const String& sub, In&& xs) {
+    return split(detail::splitOnS(sub), std::forward<In>(xs));
+}
+template <class A = void, class P, class In>
 auto splitWhen(P p, In&& xs) {
-    return split(dropDelims(whenElt<A>(std::move(p))), std::forward<In>(xs));
+    return split(dropDelims(whenElt<detail::EltOfInputT<A, In>>(std::move(p))), std::forward<In>(xs));
 }
 template <class A, class In>
 auto endBy(std::vector<A> sub, In&& xs) {
-    return split(dropFinalBlank(dropDelims(onSublist(std::move(sub)))), std::forward<In>(xs));
+    return split(detail::endByS(std::move(sub)), std::forward<In>(xs));
+}
+template <class In>
+auto endBy(const String& sub, In&& xs) {
+    return split(detail::endByS(sub), std::forward<In>(xs));
 }
 template <class A, class In>
 auto endByOneOf(std::vector<A> elems, In&& xs) {
-    return split(dropFinalBlank(dropDelims(oneOf(std::move(elems)))), std::forward<In>(xs));
+    return split(detail::endByOneOfS(std::move(elems)), std::forward<In>(xs));
 }
-template <class A, class P, class In>
+template <class In>
+auto endByOneOf(const String& elems, In&& xs) {
+    return split(detail::endByOneOfS(elems), std::forward<In>(xs));
+}
+template <class A = void, class P, class In>
 auto linesBy(P p, In&& xs) {
-    return split(dropFinalBlank(dropDelims(whenElt<A>(std::move(p)))), std::forward<In>(xs));
+    return split(dropFinalBlank(dropDelims(whenElt<detail::EltOfInputT<A, In>>(std::move(p)))), std::forward<In>(xs));
 }
-template <class A, class P, class In>
+template <class A = void, class P, class In>
 auto wordsBy(P p, In&& xs) {
-    return split(dropFinalBlank(dropInitBlank(condense(dropDelims(whenElt<A>(std::move(p)))))), std::forward<In>(xs));
+    return split(dropFinalBlank(dropInitBlank(condense(dropDelims(whenElt<detail::EltOfInputT<A, In>>(std::move(p)))))),
+                 std::forward<In>(xs));
 }
 template <class A, class In>
 auto sepBy(std::vector<A> sub, In&& xs) {
     return splitOn(std::move(sub), std::forward<In>(xs));
 }
+template <class In>
+auto sepBy(const String& sub, In&& xs) {
+    return splitOn(sub, std::forward<In>(xs));
+}
 template <class A, class In>
 auto unintercalate(std::vector<A> sub, In&& xs) {
     return splitOn(std::move(sub), std::forward<In>(xs));
+}
+template <class In>
+auto unintercalate(const String& sub, In&& xs) {
+    return splitOn(sub, std::forward<In>(xs));
 }
 template <class A, class In>
 auto sepByOneOf(std::vector<A> elems, In&& xs) {
     return splitOneOf(std::move(elems), std::forward<In>(xs));
 }
+template <class In>
+auto sepByOneOf(const String& elems, In&& xs) {
+    return splitOneOf(elems, std::forward<In>(xs));
+}
+
+// Applied to the sublist alone, splitOn and endBy (and splitOn's aliases) give a splitting
+// function: its delimiter is built once and shared by every input it is applied to.
+template <class A>
+auto splitOn(std::vector<A> sub) {
+    return detail::splitting(detail::splitOnS(std::move(sub)));
+}
+inline auto splitOn(const String& sub) { return detail::splitting(detail::splitOnS(sub)); }
+template <class A>
+auto endBy(std::vector<A> sub) {
+    return detail::splitting(detail::endByS(std::move(sub)));
+}
+inline auto endBy(const String& sub) { return detail::splitting(detail::endByS(sub)); }
+template <class A>
+auto sepBy(std::vector<A> sub) {
+    return splitOn(std::move(sub));
+}
+inline auto sepBy(const String& sub) { return splitOn(sub); }
+template <class A>
+auto unintercalate(std::vector<A> sub) {
+    return splitOn(std::move(sub));
+}
+inline auto unintercalate(const String& sub) { return splitOn(sub); }
 
 // ---- counting splitters --------------------------------------------------------------------------------
 
@@ -622,7 +821,24 @@ qz::List<A> dropL(Int n, qz::List<A> xs) {
     for (; n > 0 && !xs.null(); --n) xs.advance();
     return xs;
 }
-[[noreturn]] void unendingError(const char* op);
+// An eager form asked for an unending result: op's `what` (a size or a step) was 0 or less.
+[[noreturn]] void unendingError(const char* op, const char* what);
+// The lazy divvy asked for a window that never advances.
+[[noreturn]] void stuckWindowError();
+
+// The eager counting splitters over a span, each piece a Field made from a range of it
+// (std::vector<A> or String).
+template <class Field, class A>
+std::vector<Field> chunksOfInto(Int n, std::span<const A> xs) {
+    std::vector<Field> out;
+    if (xs.empty()) return out;
+    if (n <= 0) unendingError("chunksOf", "size");
+    const std::size_t un = static_cast<std::size_t>(n);
+    out.reserve(xs.size() / un + (xs.size() % un != 0));
+    for (std::size_t i = 0; i < xs.size(); i += std::min(un, xs.size() - i))
+        out.emplace_back(xs.begin() + i, xs.begin() + std::min(xs.size() - i, un) + i);
+    return out;
+}
 } // namespace detail
 
 // Lazily: with n <= 0 a non-empty list gives an unending sequence of empty pieces.
@@ -637,17 +853,14 @@ qz::List<qz::List<A>> chunksOf(Int n, qz::List<A> xs) {
 // Eagerly: n <= 0 on a non-empty input would be unending, and raises "chunksOf: ...".
 template <class A>
 std::vector<std::vector<A>> chunksOf(Int n, std::span<const A> xs) {
-    std::vector<std::vector<A>> out;
-    if (xs.empty()) return out;
-    if (n <= 0) detail::unendingError("chunksOf");
-    out.reserve((xs.size() + static_cast<std::size_t>(n) - 1) / static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < xs.size(); i += static_cast<std::size_t>(n))
-        out.emplace_back(xs.begin() + i, xs.begin() + std::min(xs.size(), i + static_cast<std::size_t>(n)));
-    return out;
+    return detail::chunksOfInto<std::vector<A>>(n, xs);
 }
 template <class A>
 std::vector<std::vector<A>> chunksOf(Int n, const std::vector<A>& xs) {
     return chunksOf(n, std::span<const A>(xs));
+}
+inline std::vector<String> chunksOf(Int n, const String& xs) {
+    return detail::chunksOfInto<String>(n, std::span<const Char>(xs.data(), xs.size()));
 }
 template <class A>
 auto chunk(Int n, A&& xs) {
@@ -680,28 +893,29 @@ std::size_t takeCount(const N& c, std::size_t avail) {
 }
 } // namespace detail
 
-template <class N, class A>
-std::vector<std::vector<A>> splitPlaces(const std::vector<N>& counts, std::span<const A> xs) {
-    std::vector<std::vector<A>> out;
+namespace detail {
+// Both eager forms; blanks says whether an exhausted input still gives (empty) pieces.
+template <class Field, class N, class A>
+std::vector<Field> splitPlacesInto(bool blanks, const std::vector<N>& counts, std::span<const A> xs) {
+    std::vector<Field> out;
     std::size_t i = 0;
     for (const N& c : counts) {
-        if (i >= xs.size()) break;
-        std::size_t k = detail::takeCount(c, xs.size() - i);
+        if (!blanks && i >= xs.size()) break;
+        std::size_t k = takeCount(c, xs.size() - i);
         out.emplace_back(xs.begin() + i, xs.begin() + i + k);
         i += k;
     }
     return out;
 }
+} // namespace detail
+
+template <class N, class A>
+std::vector<std::vector<A>> splitPlaces(const std::vector<N>& counts, std::span<const A> xs) {
+    return detail::splitPlacesInto<std::vector<A>>(false, counts, xs);
+}
 template <class N, class A>
 std::vector<std::vector<A>> splitPlacesBlanks(const std::vector<N>& counts, std::span<const A> xs) {
-    std::vector<std::vector<A>> out;
-    std::size_t i = 0;
-    for (const N& c : counts) {
-        std::size_t k = detail::takeCount(c, xs.size() - i);
-        out.emplace_back(xs.begin() + i, xs.begin() + i + k);
-        i += k;
-    }
-    return out;
+    return detail::splitPlacesInto<std::vector<A>>(true, counts, xs);
 }
 template <class N, class A>
 std::vector<std::vector<A>> splitPlaces(const std::vector<N>& counts, const std::vector<A>& xs) {
@@ -710,6 +924,14 @@ std::vector<std::vector<A>> splitPlaces(const std::vector<N>& counts, const std:
 template <class N, class A>
 std::vector<std::vector<A>> splitPlacesBlanks(const std::vector<N>& counts, const std::vector<A>& xs) {
     return splitPlacesBlanks(counts, std::span<const A>(xs));
+}
+template <class N>
+std::vector<String> splitPlaces(const std::vector<N>& counts, const String& xs) {
+    return detail::splitPlacesInto<String>(false, counts, std::span<const Char>(xs.data(), xs.size()));
+}
+template <class N>
+std::vector<String> splitPlacesBlanks(const std::vector<N>& counts, const String& xs) {
+    return detail::splitPlacesInto<String>(true, counts, std::span<const Char>(xs.data(), xs.size()));
 }
 
 namespace detail {
@@ -766,20 +988,22 @@ Int lengthL(qz::List<A> xs) {
 } // namespace detail
 
 // Windows of n elements, one every m; only full windows. A step m <= 0 on a non-empty list
-// would repeat a window forever or never produce one, and raises "divvy: ...".
+// would repeat a window forever or never produce one: lazily the first window demanded raises
+// "divvy: ...", so that nothing is examined before it is asked for.
 template <class A>
 qz::List<qz::List<A>> divvy(Int n, Int m, qz::List<A> xs) {
-    if (m <= 0 && !xs.null()) detail::unendingError("divvy");
-    auto windows = chop<A>(
-        [n, m](const qz::List<A>& l) {
-            std::vector<A> w;
-            qz::List<A> c = l;
-            for (Int i = 0; i < n && !c.null(); ++i, c.advance()) w.push_back(c.head());
-            return std::pair{qz::List<A>::fromVector(std::move(w)), detail::dropL(m, l)};
-        },
-        std::move(xs));
-    // Only full windows: every shorter one is skipped; n < 0 gives none at all.
-    return qz::List<qz::List<A>>::defer([n, windows = std::move(windows)] {
+    return qz::List<qz::List<A>>::defer([n, m, xs = std::move(xs)] {
+        if (xs.null()) return qz::List<qz::List<A>>();
+        if (m <= 0) detail::stuckWindowError();
+        auto windows = chop<A>(
+            [n, m](const qz::List<A>& l) {
+                std::vector<A> w;
+                qz::List<A> c = l;
+                for (Int i = 0; i < n && !c.null(); ++i, c.advance()) w.push_back(c.head());
+                return std::pair{qz::List<A>::fromVector(std::move(w)), detail::dropL(m, l)};
+            },
+            xs);
+        // Only full windows: every shorter one is skipped; n < 0 gives none at all.
         struct Go {
             static qz::List<qz::List<A>> from(Int n, qz::List<qz::List<A>> ws) {
                 return qz::List<qz::List<A>>::defer([n, ws = std::move(ws)]() mutable {
@@ -789,23 +1013,35 @@ qz::List<qz::List<A>> divvy(Int n, Int m, qz::List<A> xs) {
                 });
             }
         };
-        return Go::from(n, windows);
+        return Go::from(n, std::move(windows));
     });
 }
-template <class A>
-std::vector<std::vector<A>> divvy(Int n, Int m, std::span<const A> xs) {
-    std::vector<std::vector<A>> out;
+
+namespace detail {
+// Eagerly a step m <= 0 on a non-empty input would be unending, and raises "divvy: ...".
+template <class Field, class A>
+std::vector<Field> divvyInto(Int n, Int m, std::span<const A> xs) {
+    std::vector<Field> out;
     if (xs.empty()) return out;
-    if (m <= 0) detail::unendingError("divvy");
+    if (m <= 0) unendingError("divvy", "step");
     if (n < 0) return out;
     const std::size_t un = static_cast<std::size_t>(n), um = static_cast<std::size_t>(m);
-    for (std::size_t i = 0; i < xs.size(); i += um)
-        if (xs.size() - i >= un) out.emplace_back(xs.begin() + i, xs.begin() + i + un);
+    for (std::size_t i = 0; i < xs.size() && xs.size() - i >= un; i += std::min(um, xs.size() - i))
+        out.emplace_back(xs.begin() + i, xs.begin() + i + un);
     return out;
+}
+} // namespace detail
+
+template <class A>
+std::vector<std::vector<A>> divvy(Int n, Int m, std::span<const A> xs) {
+    return detail::divvyInto<std::vector<A>>(n, m, xs);
 }
 template <class A>
 std::vector<std::vector<A>> divvy(Int n, Int m, const std::vector<A>& xs) {
     return divvy(n, m, std::span<const A>(xs));
+}
+inline std::vector<String> divvy(Int n, Int m, const String& xs) {
+    return detail::divvyInto<String>(n, m, std::span<const Char>(xs.data(), xs.size()));
 }
 
 // ---- rendering --------------------------------------------------------------------------------
