@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace params_test_cpp {
 
 using namespace deflux_test;
@@ -212,6 +214,10 @@ TEST(Params, GenericDescriptions) {
     EXPECT_EQ(GenericInstance<Format>::constructors[3].name, "GZipOrZlib");
     EXPECT_EQ(std::get<0>(GenericInstance<WindowBits>::from(defaultWindowBits)), 15);
     EXPECT_EQ(GenericInstance<MemoryLevel>::to(std::tuple<Int>{3}), MemoryLevel{3});
+    // One constructor: its empty product alone, no choice around it.
+    static_assert(std::is_same_v<GenericInstance<Method>::Rep, std::tuple<>>);
+    EXPECT_EQ(GenericInstance<Method>::to(GenericInstance<Method>::from(Method::Deflated)), Method::Deflated);
+    EXPECT_EQ(GenericInstance<Method>::constructors[0].name, "Deflated");
     CompressParams p = defaultCompressParams();
     p.compressDictionary = bs("d");
     EXPECT_EQ(GenericInstance<CompressParams>::to(GenericInstance<CompressParams>::from(p)), p);

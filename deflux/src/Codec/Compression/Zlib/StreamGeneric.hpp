@@ -32,6 +32,13 @@ struct EnumGeneric {
     static Rep from(E e) { return Nullaries<N>::at(static_cast<std::size_t>(e)); }
     static E to(const Rep& r) { return static_cast<E>(r.index()); }
 };
+// A type of one constructor is that constructor's product alone, with no choice around it.
+template <class E>
+struct EnumGeneric<E, 1> {
+    using Rep = std::tuple<>;
+    static Rep from(E) { return {}; }
+    static E to(const Rep&) { return static_cast<E>(0); }
+};
 
 template <class W, Int W::*field>
 struct WrapperGeneric {
