@@ -68,6 +68,29 @@ TEST(Instances, EqualityAndOrder) {
     EXPECT_EQ(compare(x, st("x\u00e9")), qz::Ordering::EQ);
 }
 
+// max gives the second argument and min the first when the texts are equal, also when they
+// are one array; otherwise the larger and the smaller by code point.
+TEST(Instances, MaxMinTies) {
+    const ShortText a = st("abc"), b = st("abc"), one = a;
+    ASSERT_FALSE(a.sameArray(b));
+    EXPECT_TRUE(max(a, b).sameArray(b));
+    EXPECT_TRUE(min(a, b).sameArray(a));
+    EXPECT_TRUE(max(b, a).sameArray(a));
+    EXPECT_TRUE(min(b, a).sameArray(b));
+    EXPECT_TRUE(max(a, one).sameArray(one) && min(one, a).sameArray(one));
+    struct Case {
+        const char *x, *y, *larger;
+    } cases[] = {{"z", "\u00e9", "\u00e9"}, {"ab", "abc", "abc"}, {"", "a", "a"}, {"b", "abc", "b"}, {"\U0001F600", "\uffff", "\U0001F600"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        for (auto [p, q] : {std::pair{st(c.x), st(c.y)}, std::pair{st(c.y), st(c.x)}}) {
+            EXPECT_EQ(max(p, q).view(), std::string_view(c.larger));
+            EXPECT_EQ(min(p, q).view(), std::string_view(std::string_view(c.larger) == c.x ? c.y : c.x));
+        }
+    }
+    EXPECT_EQ(max(ShortText(), ShortText()), ShortText());
+}
+
 TEST(Instances, ShowAndRead) {
     ShortText t = st("a\"b\nc");
     EXPECT_EQ(qz::show(t), U"\"a\\\"b\\nc\"");

@@ -7,8 +7,8 @@ using Internal::Cons, Internal::Nil, Internal::Trevik, Internal::UnsafeTrevik, I
       Internal::append, Internal::apply, Internal::bind, Internal::compare, Internal::concat,
       Internal::cons, Internal::deferred, Internal::elem, Internal::empty, Internal::foldl_,
       Internal::foldr, Internal::fromList, Internal::head, Internal::intercalate, Internal::length,
-      Internal::liftA2, Internal::many, Internal::map, Internal::maximum, Internal::mempty,
-      Internal::mfail, Internal::minimum, Internal::null, Internal::operator+, Internal::operator<,
+      Internal::liftA2, Internal::many, Internal::map, Internal::max, Internal::maximum, Internal::mempty,
+      Internal::mfail, Internal::min, Internal::minimum, Internal::null, Internal::operator+, Internal::operator<,
       Internal::operator==, Internal::replicate, Internal::sconcat, Internal::singleton,
       Internal::snoc, Internal::some, Internal::stimes, Internal::tail, Internal::then,
       Internal::toList, Internal::toVector, Internal::unfoldr, Internal::unsafeApplyTrevik;

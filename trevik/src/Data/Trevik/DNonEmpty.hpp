@@ -7,7 +7,7 @@ using Internal::DNonEmpty, Internal::Trevik, Internal::ap, Internal::append, Int
       Internal::compare, Internal::cons, Internal::elem, Internal::foldl1, Internal::foldl_,
       Internal::foldr, Internal::foldr1, Internal::fromList, Internal::fromNonEmpty,
       Internal::fromString, Internal::head, Internal::length, Internal::liftA2, Internal::map,
-      Internal::maximum, Internal::minimum, Internal::null, Internal::operator+,
+      Internal::max, Internal::maximum, Internal::min, Internal::minimum, Internal::null, Internal::operator+,
       Internal::operator==, Internal::product, Internal::replaceAll, Internal::sconcat,
       Internal::singleton, Internal::snoc, Internal::stimes, Internal::sum, Internal::tail,
       Internal::then, Internal::toList, Internal::toNonEmpty, Internal::toTrevik, Internal::unfoldr;

@@ -6,12 +6,15 @@
 // work stack, so producing n elements built by k operations costs O(n + k) and a constant C++
 // stack whatever the nesting; nodes are destroyed without recursion too.
 //
-// Nothing is cached inside a Trevik: each conversion walks the tree anew. An unending Trevik
-// (unfoldr, some, many) is a deferred node that builds its next part when walked, so it holds
-// no reference cycle. One that refers to itself is written the same way:
+// Each conversion walks the tree anew; only the steps of unfoldr are kept once made (a shared
+// node, built on the first walk that reaches it), so its step runs once per seed however often
+// the result is walked. An unending Trevik (unfoldr, some, many) is a node that builds its next
+// part when walked, so it holds no reference cycle. One that refers to itself is written with
+// a deferred node, built anew by each walk:
 //     Trevik<int> ones() { return cons(1, deferred<int>([] { return ones(); })); }
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
@@ -21,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -66,15 +70,20 @@ struct Node {
     struct Deferred {
         std::function<Trevik<A>()> make;
     };
+    // Built by the first walk that reaches it and kept for every later one.
+    struct Shared {
+        qz::Lazy<NodePtr<A>> made;
+    };
     struct Unsafe {
         std::function<qz::List<A>(qz::List<A>)> f;
     };
-    std::variant<Empty, Single, Cons, Snoc, Append, FromList, Concat, Replicate, Deferred, Unsafe> v;
+    std::variant<Empty, Single, Cons, Snoc, Append, FromList, Concat, Replicate, Deferred, Shared, Unsafe> v;
 
     template <class T>
     explicit Node(T t) : v(std::move(t)) {}
     Node(const Node&) = delete;
-    // A million nested appends must not be released one frame per level.
+    // A million nested appends, or a million shared unfoldr steps, must not be released one
+    // frame per level.
     ~Node() {
         std::vector<NodePtr<A>> pending;
         takeChildren(pending);
@@ -90,6 +99,8 @@ struct Node {
         else if (auto* a = std::get_if<Append>(&v)) {
             out.push_back(std::move(a->a));
             out.push_back(std::move(a->b));
+        } else if (auto* m = std::get_if<Shared>(&v)) {
+            if (NodePtr<A>* made = m->made.stealable()) out.push_back(std::move(*made));
         }
     }
 };
@@ -192,6 +203,10 @@ qz::List<A> run(qz::List<Item<A>> stack) {
                 push(d->make().node());
                 continue;
             }
+            if (auto* m = std::get_if<typename N::Shared>(&nd.v)) {
+                push(m->made.force());
+                continue;
+            }
             // A caller's function: it gets the rest of the walk as its argument.
             const auto& u = std::get<typename N::Unsafe>(nd.v);
             return u.f(run(std::move(stack)));
@@ -199,6 +214,13 @@ qz::List<A> run(qz::List<Item<A>> stack) {
     });
 }
 [[noreturn]] void raise(const char* message, int line);
+
+// A Trevik that build() makes on the first walk that reaches it, kept for the later walks
+// (and shared by concurrent ones: build runs once).
+template <class A, class F>
+Trevik<A> shared(F build) {
+    return make<A>(typename Node<A>::Shared{qz::Lazy<NodePtr<A>>([build = std::move(build)]() mutable { return build().node(); })});
+}
 } // namespace detail
 
 // ---- construction ----------------------------------------------------------------------------
@@ -283,12 +305,14 @@ std::vector<A> toVector(const Trevik<A>& d) {
 }
 
 // step s gives std::optional<std::pair<A, S>>: nothing ends, else an element and the next seed.
+// The first step runs when the result is first walked, each later one when the walk reaches
+// it; each runs once per seed, its outcome shared by all walks of the result.
 template <class A, class S, class F>
 Trevik<A> unfoldr(F f, S s) {
     auto fp = std::make_shared<const F>(std::move(f));
     struct Go {
         static Trevik<A> at(std::shared_ptr<const F> fp, S s) {
-            return deferred<A>([fp, s] {
+            return detail::shared<A>([fp, s] {
                 auto r = (*fp)(s);
                 if (!r) return empty<A>();
                 return cons(std::move(r->first), at(fp, std::move(r->second)));
@@ -348,18 +372,41 @@ std::optional<std::pair<A, qz::List<A>>> Cons(const Trevik<A>& d) {
     return std::pair{l.head(), l.tail()};
 }
 
-// Strict folds walk forward; foldr walks the list and then folds from the end, no frame per
-// element.
+// Strict folds walk forward.
 template <class F, class B, class A>
 B foldl_(F f, B z, const Trevik<A>& d) {
     for (qz::List<A> l = toList(d); !l.null(); l.advance()) z = f(std::move(z), l.head());
     return z;
 }
+namespace detail {
+// f(x, rest) for the first cell of xs, rest deferred; the deferred parts hold the cells they
+// read, so they may be forced after the fold (and d) are gone.
+template <class G, class B, class A>
+B foldrFrom(const std::shared_ptr<G>& f, const qz::Lazy<B>& z, const qz::List<A>& xs) {
+    const auto& s = xs.uncons();
+    if (!s) return *z;
+    return (*f)(s->first, qz::Lazy<B>([f, z, rest = s->second] { return foldrFrom(f, z, rest); }));
+}
+} // namespace detail
+// The lazy right fold: f(x, rest) gets the fold of the later elements as a qz::Lazy, so a step
+// that does not force it ends the walk there (on an unending Trevik too). Forcing every rest
+// is the plain right fold, continued on a fresh stack when the thread's runs low.
+template <class F, class B, class A>
+B foldr(F f, qz::Lazy<B> z, const Trevik<A>& d) {
+    return detail::foldrFrom(std::make_shared<F>(std::move(f)), z, toList(d));
+}
+// With a plain start value: a step that takes the rest as a qz::Lazy is the lazy fold above;
+// one that takes its value needs all of it first, so the list is walked and folded from the
+// end, no frame per element.
 template <class F, class B, class A>
 B foldr(F f, B z, const Trevik<A>& d) {
-    std::vector<A> xs = toVector(d);
-    for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = f(*it, std::move(z));
-    return z;
+    if constexpr (std::is_invocable_v<F&, const A&, B>) {
+        std::vector<A> xs = toVector(d);
+        for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = f(*it, std::move(z));
+        return z;
+    } else {
+        return foldr(std::move(f), qz::Lazy<B>::ready(std::move(z)), d);
+    }
 }
 namespace detail {
 // The candidate c against each later element: replaced only when keep(c, y) is false, so of
@@ -494,6 +541,15 @@ qz::Ordering compare(const Trevik<A>& a, const Trevik<A>& b) {
 template <class A>
 bool operator<(const Trevik<A>& a, const Trevik<A>& b) {
     return compare(a, b) == qz::Ordering::LT;
+}
+// Of two equal Treviks, max gives the second and min the first.
+template <class A>
+Trevik<A> max(const Trevik<A>& a, const Trevik<A>& b) {
+    return compare(a, b) == qz::Ordering::GT ? a : b;
+}
+template <class A>
+Trevik<A> min(const Trevik<A>& a, const Trevik<A>& b) {
+    return compare(a, b) == qz::Ordering::GT ? b : a;
 }
 // The order generic code takes (qz::compare, sorting): the same lexicographic compare.
 template <class A>

@@ -426,6 +426,9 @@ inline qz::Ordering compare(const ShortText& a, const ShortText& b) noexcept {
     const auto o = a <=> b;
     return o < 0 ? qz::Ordering::LT : o > 0 ? qz::Ordering::GT : qz::Ordering::EQ;
 }
+// Of two equal texts, max gives the second and min the first (one array or two).
+inline ShortText max(const ShortText& a, const ShortText& b) noexcept { return compare(a, b) == qz::Ordering::GT ? a : b; }
+inline ShortText min(const ShortText& a, const ShortText& b) noexcept { return compare(a, b) == qz::Ordering::GT ? b : a; }
 inline ShortText mempty() noexcept { return ShortText(); }
 inline ShortText mappend(const ShortText& a, const ShortText& b) { return append(a, b); }
 inline ShortText mconcat(std::span<const ShortText> ts) { return concat(ts); }

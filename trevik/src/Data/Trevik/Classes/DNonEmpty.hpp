@@ -78,10 +78,20 @@ struct ApplicativeInstance<Data::Trevik::DNonEmpty::Internal::DNonEmptyF>
 template <>
 struct FoldableInstance<Data::Trevik::DNonEmpty::Internal::DNonEmptyF>
     : FoldableDefaults<Data::Trevik::DNonEmpty::Internal::DNonEmptyF> {
+    // The tail's elements live only until f returns (Trevik's table): the right folds read
+    // them through the tail's own backward walk and lazy fold.
     template <class A, class Fn>
     static bool each(const Data::Trevik::DNonEmpty::Internal::DNonEmpty<A>& d, Fn&& f) {
         if (!f(d.head)) return false;
         return FoldableInstance<Data::Trevik::Internal::TrevikF>::each(d.tail, f);
+    }
+    template <class A, class Fn>
+    static bool eachRev(const Data::Trevik::DNonEmpty::Internal::DNonEmpty<A>& d, Fn&& f) {
+        return FoldableInstance<Data::Trevik::Internal::TrevikF>::eachRev(d.tail, f) && f(d.head);
+    }
+    template <class Fn, class B, class A>
+    static B foldrLazy(Fn&& f, Lazy<B> z, const Data::Trevik::DNonEmpty::Internal::DNonEmpty<A>& d) {
+        return Data::Trevik::DNonEmpty::Internal::foldr(std::decay_t<Fn>(std::forward<Fn>(f)), std::move(z), d);
     }
     template <class A>
     static constexpr bool null(const Data::Trevik::DNonEmpty::Internal::DNonEmpty<A>&) noexcept {

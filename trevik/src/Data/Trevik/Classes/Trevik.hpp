@@ -114,6 +114,9 @@ struct MonadPlusInstance<Data::Trevik::Internal::TrevikF> {
     }
 };
 // The walk stops as soon as f does, so an unending Trevik answers null and a successful elem.
+// The cells each walks are made for that walk and let go as it moves on (a Trevik keeps no
+// list), so an element it hands f lives only until f returns: the right folds, which read
+// elements after that, walk a list they hold themselves.
 template <>
 struct FoldableInstance<Data::Trevik::Internal::TrevikF> : FoldableDefaults<Data::Trevik::Internal::TrevikF> {
     template <class A, class Fn>
@@ -121,6 +124,26 @@ struct FoldableInstance<Data::Trevik::Internal::TrevikF> : FoldableDefaults<Data
         for (List<A> l = Data::Trevik::Internal::toList(d); !l.null(); l.advance())
             if (!f(l.head())) return false;
         return true;
+    }
+    // From the last element: the whole list is held while it is read backwards.
+    template <class A, class Fn>
+    static bool eachRev(const Data::Trevik::Internal::Trevik<A>& d, Fn&& f) {
+        const List<A> whole = Data::Trevik::Internal::toList(d);
+        std::vector<const A*> ps;
+        for (const List<A>* l = &whole;;) {
+            const auto& s = l->uncons();
+            if (!s) break;
+            ps.push_back(&s->first);
+            l = &s->second;
+        }
+        for (std::size_t i = ps.size(); i-- > 0;)
+            if (!f(*ps[i])) return false;
+        return true;
+    }
+    // The module's lazy right fold: each deferred rest holds the cells it reads.
+    template <class Fn, class B, class A>
+    static B foldrLazy(Fn&& f, Lazy<B> z, const Data::Trevik::Internal::Trevik<A>& d) {
+        return Data::Trevik::Internal::foldr(std::decay_t<Fn>(std::forward<Fn>(f)), std::move(z), d);
     }
 };
 template <>

@@ -7,8 +7,10 @@
 #include "qz/NonEmptyShow.hpp"
 
 #include <compare>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -92,15 +94,21 @@ template <class B, class A>
 DNonEmpty<B> replaceAll(B x, const DNonEmpty<A>& d) {
     return map([x](const A&) { return x; }, d);
 }
-// step s gives (element, optional next seed); no next seed ends after that element.
+// step s gives (element, optional next seed); no next seed ends after that element. The first
+// step runs at once; each later one when a walk of the tail reaches it, once per seed, its
+// outcome shared by all walks.
+namespace detail {
+template <class A, class S, class F>
+DNonEmpty<A> unfoldFrom(const std::shared_ptr<const F>& fp, const S& s) {
+    auto [x, next] = (*fp)(s);
+    if (!next) return {std::move(x), T::empty<A>()};
+    Trevik<A> rest = T::detail::shared<A>([fp, s2 = S(*next)] { return toTrevik(unfoldFrom<A, S, F>(fp, s2)); });
+    return {std::move(x), std::move(rest)};
+}
+} // namespace detail
 template <class A, class S, class F>
 DNonEmpty<A> unfoldr(F f, S s) {
-    auto [x, next] = f(s);
-    if (!next) return {std::move(x), T::empty<A>()};
-    auto fp = std::make_shared<const F>(std::move(f));
-    S s2 = *next;
-    Trevik<A> rest = T::deferred<A>([fp, s2] { return toTrevik(unfoldr<A, S>(*fp, s2)); });
-    return {std::move(x), std::move(rest)};
+    return detail::unfoldFrom<A, S, F>(std::make_shared<const F>(std::move(f)), s);
 }
 template <class A>
 const A& head(const DNonEmpty<A>& d) {
@@ -150,9 +158,25 @@ template <class F, class B, class A>
 B foldl_(F f, B z, const DNonEmpty<A>& d) {
     return T::foldl_(f, f(std::move(z), d.head), d.tail);
 }
+// The lazy right fold: f(head, rest), rest the deferred fold of the tail; a step that does not
+// force it never walks the tail.
+template <class F, class B, class A>
+B foldr(F f, qz::Lazy<B> z, const DNonEmpty<A>& d) {
+    auto fp = std::make_shared<F>(std::move(f));
+    return (*fp)(d.head, qz::Lazy<B>([fp, z = std::move(z), t = d.tail] {
+                     return T::foldr([fp](const A& x, qz::Lazy<B> r) { return (*fp)(x, std::move(r)); }, z, t);
+                 }));
+}
+// A step that takes the rest as a qz::Lazy is the lazy fold; one that takes its value, the
+// strict fold from the last element.
 template <class F, class B, class A>
 B foldr(F f, B z, const DNonEmpty<A>& d) {
-    return f(d.head, T::foldr(f, std::move(z), d.tail));
+    if constexpr (std::is_invocable_v<F&, const A&, B>) {
+        B rest = T::foldr(f, std::move(z), d.tail);
+        return f(d.head, std::move(rest));
+    } else {
+        return foldr(std::move(f), qz::Lazy<B>::ready(std::move(z)), d);
+    }
 }
 // Never an error; a single element is returned without calling f.
 template <class F, class A>
@@ -232,6 +256,15 @@ qz::Ordering compare(const DNonEmpty<A>& a, const DNonEmpty<A>& b) {
     if (a.head < b.head) return qz::Ordering::LT;
     if (!(a.head == b.head)) return qz::Ordering::GT;
     return T::compare(a.tail, b.tail);
+}
+// Of two equal values, max gives the second and min the first.
+template <class A>
+DNonEmpty<A> max(const DNonEmpty<A>& a, const DNonEmpty<A>& b) {
+    return compare(a, b) == qz::Ordering::GT ? a : b;
+}
+template <class A>
+DNonEmpty<A> min(const DNonEmpty<A>& a, const DNonEmpty<A>& b) {
+    return compare(a, b) == qz::Ordering::GT ? b : a;
 }
 template <class A>
 std::weak_ordering operator<=>(const DNonEmpty<A>& a, const DNonEmpty<A>& b) {
