@@ -6,6 +6,12 @@
 //     8 bytes    the element count n, signed, most significant byte first
 //     ...        elements 0 .. n-1, each in its element type's Binary encoding, back to back
 //
+// Writing is deferred: making a vector's Put reads and encodes no element, and its output is
+// produced as it is taken, each element read and encoded when the output reaches it (elements
+// of a fixed-width type stored straight into the output buffers, others encoded a few dozen at
+// a time), so that a large vector's encoding is never held whole. An element writer's failure
+// surfaces where the output reaches that element.
+//
 // Reading takes the count, decodes the first element, and only then asks the vector kind for
 // storage of n elements: a negative count, or one whose storage would not fit a machine
 // integer's byte count, raises the kind's allocation error there ("Storable.basicUnsafeNew:
@@ -23,6 +29,7 @@
 #include "Data/Vector/Unboxed.hpp"
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -149,25 +156,155 @@ Get<V> getVector(Get<Int> count, Get<T> elem, bool own) {
     });
 }
 
-// The count and every element with the given writers, in index order.
-template <class V, class CountW, class ElemW>
-Put putVector(CountW&& putCount, ElemW&& putElem, const V& v, Int n) {
-    BC::Builder b = std::forward<CountW>(putCount)(n).builder();
-    for (Int i = 0; i < n; ++i) b += std::forward<ElemW>(putElem)(indexM(v, i)).builder();
-    return qz::Data::Binary::Put::tell(std::move(b));
+// ---- writing ----------------------------------------------------------------------------------
+//
+// A vector's Put holds a deferred writer of its elements, which holds the vector (never a copy
+// of it) until its last element is written.
+
+namespace BI = qz::Data::ByteString::Builder::Internal;
+
+// The element type's own Binary writer, which may append in place and, for a fixed-width type,
+// stores each element straight into the output buffer.
+struct OwnPut {};
+
+// How each kind reads its elements: a cursor, taken once per run of elements, that gives the
+// element at an index.
+struct ReadGeneric {
+    template <class V>
+    static auto cursor(const V& v) {
+        return [&v](Int i) { return indexM(v, i); };
+    }
+};
+struct ReadBoxed {
+    template <class T>
+    static auto cursor(const Vector<T>& v) {
+        return [xs = v.begin()](Int i) -> const T& { return xs[i]; };
+    }
+};
+struct ReadStorable {
+    template <class T>
+    static auto cursor(const Storable::Vector<T>& v) {
+        return [p = v.data()](Int i) { return Foreign::Storable::peekElemOff<T>(p, i); };
+    }
+};
+struct ReadPrimitive {
+    template <class T>
+    static auto cursor(const Primitive::Vector<T>& v) {
+        return [xs = v.data()](Int i) { return xs[i]; };
+    }
+};
+
+// Whether elements of T written with W go straight into the output: those of a fixed-width type
+// written with its own writer.
+template <class T, class W>
+constexpr bool writesDirect() {
+    if constexpr (std::is_same_v<W, OwnPut> && BC::FixedBinary<T>) return BC::BinaryInstance<T>::fixedWidth > 0;
+    else return false;
 }
 
-// A contiguous run of fixed-width elements: count and elements encoded in one pass.
-template <class T>
-Put putContiguous(const void* data, Int n) {
-    if constexpr (BC::FixedBinary<T> && requires(const T* p) { BC::BinaryInstance<T>::putCountedRun(p, std::size_t(0)); }) {
-        return BC::BinaryInstance<T>::putCountedRun(static_cast<const T*>(data), static_cast<std::size_t>(n));
-    } else {
-        BC::Builder b = BC::countBuilder(static_cast<std::size_t>(n));
-        const T* xs = static_cast<const T*>(data);
-        for (Int i = 0; i < n; ++i) BC::putInto(b, xs[i]);
-        return qz::Data::Binary::Put::tell(std::move(b));
+// What the deferred writer of one vector's elements holds.
+template <class V, class Read, class W>
+struct Elements {
+    using Reader = Read;
+    using Writer = W;
+    using T = std::decay_t<std::invoke_result_t<decltype(Read::cursor(std::declval<const V&>())), Int>>;
+    static constexpr bool direct = writesDirect<T, W>();
+    V v;
+    W put; // OwnPut, or an element writer (element to Put)
+    Int n;
+};
+
+// Elements encoded together into one builder before the output takes them, where the element
+// writer's builders are placed one after another: few enough that what is encoded ahead of the
+// consumer stays well under an output chunk, enough that the block's own cost is spread thin.
+inline constexpr Int elementsPerBlock = 64;
+
+// Elements i .. of s: the block at i and a deferred writer of the rest. The first block of the
+// element type's own writer begins with the count.
+template <class S>
+BC::Builder elementBlock(std::shared_ptr<const S> s, Int i) {
+    constexpr bool own = std::is_same_v<typename S::Writer, OwnPut>;
+    const Int end = s->n - i > elementsPerBlock ? i + elementsPerBlock : s->n;
+    auto at = S::Reader::cursor(s->v);
+    BC::Builder b = own && i == 0 ? BC::countBuilder(static_cast<std::size_t>(s->n)) : BC::Builder();
+    for (; i < end; ++i) {
+        if constexpr (own) BC::putInto(b, at(i));
+        else b += s->put(at(i)).builder();
     }
+    if (end < s->n) b += BC::Builder::defer([s = std::move(s), end] { return elementBlock(std::move(s), end); });
+    return b;
+}
+
+// Elements i .. of s into the free range r, as many as fit whole, the count first when i is -1;
+// the rest in the next buffer, which must hold at least the next element (or the count).
+template <class S>
+BI::BuildSignal directRun(const std::shared_ptr<const S>& s, Int i, const BI::BuildStep& k, BI::BufferRange r) {
+    using T = typename S::T;
+    constexpr Int w = BC::BinaryInstance<T>::fixedWidth;
+    Word8* op = r.op;
+    if (i < 0) {
+        if (r.ope - op < 8) return BI::bufferFull(8, op, [s, k](BI::BufferRange next) { return directRun(s, -1, k, next); });
+        BC::BinaryInstance<Int>::writeFixed(s->n, op);
+        op += 8;
+        i = 0;
+    }
+    auto at = S::Reader::cursor(s->v);
+    const Int room = (r.ope - op) / w, left = s->n - i;
+    for (const Int end = i + (room < left ? room : left); i < end; ++i, op += w) BC::BinaryInstance<T>::writeFixed(at(i), op);
+    if (i == s->n) return k(BI::BufferRange{op, r.ope});
+    return BI::bufferFull(w, op, [s, i, k](BI::BufferRange next) { return directRun(s, i, k, next); });
+}
+
+// A short vector of the library's own fixed-width numbers is encoded at once, count and elements
+// in one pass: holding its bytes costs no more than holding the deferred writer would, and
+// encoding such numbers can neither fail nor be seen. The count and each element stay whole.
+inline constexpr Int eagerBytes = 256;
+
+template <class Read, class V>
+BC::Builder shortRun(const V& v, Int n) {
+    using T = std::decay_t<std::invoke_result_t<decltype(Read::cursor(std::declval<const V&>())), Int>>;
+    constexpr Int w = BC::BinaryInstance<T>::fixedWidth;
+    const std::size_t bytes = static_cast<std::size_t>(8 + n * w);
+    auto at = Read::cursor(v);
+    return BC::Builder::encodedGroups(bytes, [&](Word8* p, BC::Groups& g) {
+        BC::BinaryInstance<Int>::writeFixed(n, p);
+        g.group(p, 8);
+        for (Int i = 0; i < n; ++i) BC::BinaryInstance<T>::writeFixed(at(i), p + 8 + i * w);
+        g.groups(p + 8, static_cast<std::size_t>(n), static_cast<std::size_t>(w));
+        return p + bytes;
+    });
+}
+
+// The builder of v's n elements (after the count, for the element type's own writer), each read
+// with Read and written with put, deferred.
+template <class Read, class V, class W>
+BC::Builder elementsBuilder(const V& v, W put, Int n) {
+    constexpr bool own = std::is_same_v<W, OwnPut>;
+    if (n <= 0) return own ? BC::countBuilder(0) : BC::Builder();
+    using S = Elements<V, Read, W>;
+    if constexpr (S::direct && std::is_arithmetic_v<typename S::T>) {
+        if (n <= (eagerBytes - 8) / BC::BinaryInstance<typename S::T>::fixedWidth) return shortRun<Read>(v, n);
+    }
+    auto s = std::make_shared<const S>(S{v, std::move(put), n});
+    if constexpr (S::direct) {
+        return BC::Builder::builder([s](const BI::BuildStep& k, BI::BufferRange r) { return directRun(s, -1, k, r); });
+    } else {
+        return BC::Builder::defer([s] { return elementBlock(s, 0); });
+    }
+}
+
+// The count with the Int writer, then the elements with their own writer.
+template <class Read, class V>
+Put putVector(const V& v, Int n) {
+    return qz::Data::Binary::Put::tell(elementsBuilder<Read>(v, OwnPut{}, n));
+}
+
+// The count and every element with the given writers, in index order.
+template <class Read, class V, class CountW, class ElemW>
+Put putVectorWith(CountW&& putCount, ElemW&& putElem, const V& v, Int n) {
+    BC::Builder b = std::forward<CountW>(putCount)(n).builder();
+    b += elementsBuilder<Read>(v, std::decay_t<ElemW>(std::forward<ElemW>(putElem)), n);
+    return qz::Data::Binary::Put::tell(std::move(b));
 }
 
 template <class V>
@@ -183,14 +320,13 @@ Put putListOf(const std::vector<V>& vs) {
 
 template <class V, class CountW, class ElemW>
 Put genericPutVectorWith(CountW&& putCount, ElemW&& putElem, const V& v) {
-    return detail::putVector(std::forward<CountW>(putCount), std::forward<ElemW>(putElem), v,
-                             Generic::VectorInstance<V>::basicLength(v));
+    return detail::putVectorWith<detail::ReadGeneric>(std::forward<CountW>(putCount), std::forward<ElemW>(putElem), v,
+                                                      Generic::VectorInstance<V>::basicLength(v));
 }
 template <class V>
     requires BC::Binary<detail::ElemOf<V>>
 Put genericPutVector(const V& v) {
-    using T = detail::ElemOf<V>;
-    return genericPutVectorWith([](Int n) { return BC::put<Int>(n); }, [](const T& x) { return BC::put<T>(x); }, v);
+    return detail::putVector<detail::ReadGeneric>(v, Generic::VectorInstance<V>::basicLength(v));
 }
 template <class V, class T>
 Get<V> genericGetVectorWith(Get<Int> count, Get<T> elem) {
@@ -212,7 +348,9 @@ namespace qz::Data::Binary::Class {
 template <Binary T>
 struct BinaryInstance<qz::Data::Vector::Vector<T>> {
     using V = qz::Data::Vector::Vector<T>;
-    static Put put(const V& v) { return qz::Data::Vector::Binary::genericPutVector(v); }
+    static Put put(const V& v) {
+        return qz::Data::Vector::Binary::detail::putVector<qz::Data::Vector::Binary::detail::ReadBoxed>(v, v.basicLength());
+    }
     static Get<V> get() { return qz::Data::Vector::Binary::genericGetVector<V>(); }
     static Put putList(const std::vector<V>& vs) { return qz::Data::Vector::Binary::detail::putListOf(vs); }
 };
@@ -220,7 +358,9 @@ struct BinaryInstance<qz::Data::Vector::Vector<T>> {
 template <Binary T>
 struct BinaryInstance<qz::Data::Vector::Primitive::Vector<T>> {
     using V = qz::Data::Vector::Primitive::Vector<T>;
-    static Put put(const V& v) { return qz::Data::Vector::Binary::detail::putContiguous<T>(v.data(), v.basicLength()); }
+    static Put put(const V& v) {
+        return qz::Data::Vector::Binary::detail::putVector<qz::Data::Vector::Binary::detail::ReadPrimitive>(v, v.basicLength());
+    }
     static Get<V> get() { return qz::Data::Vector::Binary::genericGetVector<V>(); }
     static Put putList(const std::vector<V>& vs) { return qz::Data::Vector::Binary::detail::putListOf(vs); }
 };
@@ -230,11 +370,7 @@ template <Binary T>
 struct BinaryInstance<qz::Data::Vector::Storable::Vector<T>> {
     using V = qz::Data::Vector::Storable::Vector<T>;
     static Put put(const V& v) {
-        if constexpr (std::is_scalar_v<T>) {
-            return qz::Data::Vector::Binary::detail::putContiguous<T>(v.data(), v.basicLength());
-        } else {
-            return qz::Data::Vector::Binary::genericPutVector(v);
-        }
+        return qz::Data::Vector::Binary::detail::putVector<qz::Data::Vector::Binary::detail::ReadStorable>(v, v.basicLength());
     }
     static Get<V> get() { return qz::Data::Vector::Binary::genericGetVector<V>(); }
     static Put putList(const std::vector<V>& vs) { return qz::Data::Vector::Binary::detail::putListOf(vs); }
