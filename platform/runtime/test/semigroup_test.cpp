@@ -2,6 +2,7 @@
 
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
+#include "qz/Functor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -199,3 +200,24 @@ TEST(Semigroup, InPlaceAppendGrowsTheAccumulator) {
 }
 
 } // namespace semigroup_test_cpp
+
+namespace semigroup_functor_test_cpp {
+
+// The wrappers of one value map it through fmap; the monoid First and Last map the value they
+// may hold.
+TEST(Semigroup, WrappersAreFunctorsOverTheirValue) {
+    namespace M = qz::Data::Monoid;
+    namespace S = qz::Data::Semigroup;
+    auto show = [](int x) { return std::to_string(x * 2); };
+    EXPECT_EQ(qz::fmap(show, M::Sum<int>{3}).getSum, "6");
+    EXPECT_EQ(qz::fmap(show, M::Product<int>{4}).getProduct, "8");
+    EXPECT_EQ(qz::fmap(show, S::Min<int>{1}).getMin, "2");
+    EXPECT_EQ(qz::fmap(show, S::Max<int>{5}).getMax, "10");
+    EXPECT_EQ(qz::fmap(show, S::First<int>{7}).getFirst, "14");
+    EXPECT_EQ(qz::fmap(show, S::Last<int>{0}).getLast, "0");
+    EXPECT_EQ(qz::fmap(show, M::First<int>{std::optional<int>(2)}).getFirst, std::optional<std::string>("4"));
+    EXPECT_EQ(qz::fmap(show, M::Last<int>{std::nullopt}).getLast, std::nullopt);
+    EXPECT_EQ(qz::replace(std::string("x"), S::Max<int>{5}).getMax, "x");
+}
+
+} // namespace semigroup_functor_test_cpp

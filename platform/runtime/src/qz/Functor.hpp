@@ -739,6 +739,67 @@ struct ApplicativeInstance<Partial<EitherF, L>> : ApplicativeDefaults<Partial<Ei
     }
 };
 
+// The wrappers of one value (Sum, Product, Min, Max, the semigroup First and Last): functors
+// over the value; the monoid First and Last map the optional value they hold.
+template <>
+struct FunctorInstance<Data::Monoid::SumF> : FunctorDefaults<Data::Monoid::SumF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Monoid::Sum<A>& x) {
+        return Data::Monoid::Sum<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.getSum)};
+    }
+};
+template <>
+struct FunctorInstance<Data::Monoid::ProductF> : FunctorDefaults<Data::Monoid::ProductF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Monoid::Product<A>& x) {
+        return Data::Monoid::Product<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.getProduct)};
+    }
+};
+template <>
+struct FunctorInstance<Data::Monoid::FirstF> : FunctorDefaults<Data::Monoid::FirstF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Monoid::First<A>& x) {
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        return Data::Monoid::First<B>{x.getFirst ? std::optional<B>(f(*x.getFirst)) : std::nullopt};
+    }
+};
+template <>
+struct FunctorInstance<Data::Monoid::LastF> : FunctorDefaults<Data::Monoid::LastF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Monoid::Last<A>& x) {
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        return Data::Monoid::Last<B>{x.getLast ? std::optional<B>(f(*x.getLast)) : std::nullopt};
+    }
+};
+template <>
+struct FunctorInstance<Data::Semigroup::MinF> : FunctorDefaults<Data::Semigroup::MinF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Semigroup::Min<A>& x) {
+        return Data::Semigroup::Min<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.getMin)};
+    }
+};
+template <>
+struct FunctorInstance<Data::Semigroup::MaxF> : FunctorDefaults<Data::Semigroup::MaxF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Semigroup::Max<A>& x) {
+        return Data::Semigroup::Max<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.getMax)};
+    }
+};
+template <>
+struct FunctorInstance<Data::Semigroup::FirstF> : FunctorDefaults<Data::Semigroup::FirstF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Semigroup::First<A>& x) {
+        return Data::Semigroup::First<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.getFirst)};
+    }
+};
+template <>
+struct FunctorInstance<Data::Semigroup::LastF> : FunctorDefaults<Data::Semigroup::LastF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Semigroup::Last<A>& x) {
+        return Data::Semigroup::Last<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.getLast)};
+    }
+};
+
 // Dual: the identity functor and monad.
 template <>
 struct FunctorInstance<Data::Monoid::DualF> : FunctorDefaults<Data::Monoid::DualF> {
