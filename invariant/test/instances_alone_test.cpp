@@ -18,6 +18,16 @@ using qz::Int;
 
 static_assert(FI::Invariant<HM::HashMapF<Int>> && FI::Invariant<qz::STMm> && FI::Invariant<qz::ListF>);
 static_assert(FI::Invariant<qz::Partial<qz::Data::Array::Base::ArrayF, Int>> && FI::Invariant<qz::Data::Tagged::TaggedS<Int>>);
+// The exception handlers' and the argument-with-key pairs' tables come with it too.
+static_assert(FI::Invariant<qz::Control::Monad::Catch::HandlerF<qz::IOm>>);
+static_assert(FI::Invariant<qz::Partial<qz::Data::Semigroup::ArgF, Int>>);
+
+TEST(InstancesAlone, ArgMapsItsValueAndKeepsItsKey) {
+    const qz::Data::Semigroup::Arg<Int, Int> a{1, 2};
+    const auto b = FI::invmap([](Int v) { return v + 1; }, [](Int v) { return v - 1; }, a);
+    EXPECT_EQ(b.first, 1);
+    EXPECT_EQ(b.second, 3);
+}
 
 TEST(InstancesAlone, HashMapMapsThroughTheClassHeader) {
     const auto m = HM::fromList(std::vector<std::pair<Int, Int>>{{1, 2}, {3, 4}});

@@ -332,3 +332,5 @@ struct qz::TagOfTrait<qz::Data::Functor::Invariant::InvariantArrow<P, A>> {
 #include "Data/Functor/Invariant/Profunctors.hpp"
 // The hash map's: wherever the class and a map can both be named, so can its table.
 #include "Data/Functor/Invariant/HashMap.hpp"
+// The exception handlers' likewise.
+#include "Data/Functor/Invariant/Handler.hpp"

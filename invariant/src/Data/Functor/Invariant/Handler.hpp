@@ -1,8 +1,7 @@
 #pragma once
 // The Invariant instance of an exception handler (exceptions' Handler over a monad tag M):
 // the new handler runs the old one and maps its result with the forward function; the
-// exception type it handles is kept. In its own header, so that only its users parse the
-// exception classes.
+// exception type it handles is kept. Included at the end of Data/Functor/Invariant.hpp.
 #include "Control/Monad/Catch.hpp"
 #include "Data/Functor/Invariant.hpp"
 

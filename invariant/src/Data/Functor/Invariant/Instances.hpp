@@ -112,6 +112,8 @@ template <>
 struct InvariantInstance<NonEmptyF> : InvariantByFunctor<NonEmptyF> {};
 template <>
 struct InvariantInstance<Identity::IdentityF> : InvariantByFunctor<Identity::IdentityF> {};
+template <class K>
+struct InvariantInstance<Partial<qz::Data::Semigroup::ArgF, K>> : InvariantByFunctor<Partial<qz::Data::Semigroup::ArgF, K>> {};
 template <>
 struct InvariantInstance<IOm> : InvariantByFunctor<IOm> {};
 template <>
