@@ -138,6 +138,26 @@ TEST(Model, ReadingDatatypeVariant) {
     }
 }
 
+// The parser slots of the reader: readsPrec at the parser's precedence (which plays no part),
+// the list reader at any precedence.
+TEST(Model, ReadVariantParserSlots) {
+    namespace RPr = qz::Text::ParserCombinators::ReadPrec;
+    using RI = qz::ReadInstance<DatatypeVariant>;
+    for (qz::Int prec : {0, 11}) {
+        SCOPED_TRACE(prec);
+        auto one = RPr::readPrec_to_S(RI::readPrec(), prec, U" ( NewtypeInstance ) x");
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0].first, DatatypeVariant::NewtypeInstance);
+        EXPECT_EQ(one[0].second, U" x");
+        EXPECT_TRUE(RPr::readPrec_to_S(RI::readPrec(), prec, U"newtype").empty());
+        auto many = RPr::readPrec_to_S(RI::readListPrec(), prec, U"[Datatype,(TypeData)] .");
+        ASSERT_EQ(many.size(), 1u);
+        EXPECT_EQ(many[0].first, (std::vector<DatatypeVariant>{DatatypeVariant::Datatype, DatatypeVariant::TypeData}));
+        EXPECT_EQ(many[0].second, U" .");
+        EXPECT_TRUE(RPr::readPrec_to_S(RI::readListPrec(), prec, U"[Datatype,Nope]").empty());
+    }
+}
+
 TEST(Model, EqualityAndOrdering) {
     EXPECT_LT(DatatypeVariant::Datatype, DatatypeVariant::Newtype);
     EXPECT_LT(DatatypeVariant::NewtypeInstance, DatatypeVariant::TypeData);

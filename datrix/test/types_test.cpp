@@ -1,5 +1,5 @@
-// Synonym expansion, infix resolution (against a plain precedence-climbing reference on random
-// chains), the compatibility builders, predicates and fixity.
+// Synonym expansion, infix resolution (against a small stack model on random chains), the
+// compatibility builders, predicates and fixity.
 #include "fixtures.hpp"
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
 
@@ -74,6 +74,9 @@ TEST(Infix, Resolution) {
     env.addDec(fixity(U"*", 7, FixityDirection::InfixL));
     env.addDec(fixity(U"^", 6, FixityDirection::InfixR));
     env.addDec(fixity(U"==", 4, FixityDirection::InfixN));
+    env.addDec(fixity(U"<<", 5, FixityDirection::InfixL));
+    env.addDec(fixity(U"!", 9, FixityDirection::InfixN));
+    env.addDec(fixity(U">>", 5, FixityDirection::InfixR));
     const auto op = [](const char32_t* o, Type l, Type r) { return ap(C(o), std::move(l), std::move(r)); };
     const Type x = V(U"x"), y = V(U"y"), z = V(U"z"), w = V(U"w");
     struct Case {
@@ -85,8 +88,13 @@ TEST(Infix, Resolution) {
         {"promoted", PromotedInfixT{x, nm(U"+"), y}, ap(PromotedT{nm(U"+")}, x, y)},
         {"left", chain({x, y, z}, {nm(U"+"), nm(U"-")}), op(U"-", op(U"+", x, y), z)},
         {"right", chain({x, y, z}, {nm(U"^"), nm(U"^")}), op(U"^", x, op(U"^", y, z))},
-        // After a reduction the incoming operator is compared again with the entry below.
-        {"reduce twice", chain({x, y, z, w}, {nm(U"+"), nm(U"*"), nm(U"-")}), op(U"-", op(U"+", x, op(U"*", y, z)), w)},
+        // One reduction per incoming operator: the reduced operand is pushed with the incoming
+        // operator at once, never compared with the entry below it.
+        {"one reduction per operator", chain({x, y, z, w}, {nm(U"+"), nm(U"*"), nm(U"-")}), op(U"+", x, op(U"-", op(U"*", y, z), w))},
+        {"no comparison below the reduced entry", chain({x, y, z, w}, {nm(U"<<"), nm(U"!"), nm(U">>")}),
+         op(U"<<", x, op(U">>", op(U"!", y, z), w))},
+        {"an equal-precedence conflict below a reduction is not met", chain({x, y, z, w}, {nm(U"^"), nm(U"*"), nm(U"+")}),
+         op(U"^", x, op(U"+", op(U"*", y, z), w))},
         {"mixed promotion", UInfixT{PromotedUInfixT{x, nm(U"+"), y}, nm(U"*"), z},
          ap(PromotedT{nm(U"+")}, x, op(U"*", y, z))},
         {"a parenthesised chain is one operand", chain({ParensT{chain({x, y}, {nm(U"+")})}, z}, {nm(U"*")}), op(U"*", op(U"+", x, y), z)},
@@ -104,9 +112,9 @@ TEST(Infix, Resolution) {
          "Precedence parsing error: cannot mix \u2018+\u2019 [infixl 6] and \u2018^\u2019 [infixr 6] in the same infix type expression"},
         {chain({x, y, z}, {nm(U"=="), nm(U"==")}),
          "Precedence parsing error: cannot mix \u2018==\u2019 [infix 4] and \u2018==\u2019 [infix 4] in the same infix type expression"},
-        // The conflict lies below the entry the incoming operator reduces.
-        {chain({x, y, z, w}, {nm(U"^"), nm(U"*"), nm(U"+")}),
-         "Precedence parsing error: cannot mix \u2018^\u2019 [infixr 6] and \u2018+\u2019 [infixl 6] in the same infix type expression"},
+        // The conflict is with the top entry, after earlier pushes.
+        {chain({x, y, z, w}, {nm(U"*"), nm(U"<<"), nm(U">>")}),
+         "Precedence parsing error: cannot mix \u2018<<\u2019 [infixl 5] and \u2018>>\u2019 [infixr 5] in the same infix type expression"},
     };
     for (const Fail& f : fails) {
         SCOPED_TRACE(f.message);
@@ -114,35 +122,49 @@ TEST(Infix, Resolution) {
     }
 }
 
-// Plain precedence climbing over (operand, operator) chains: the reference. Two operators of
-// one precedence may meet only when both associate the same way, to the left or the right.
+// The resolution over (operand, operator) chains, told over rendered operands: a stack of
+// pending (left operand, operator) entries; each incoming operator makes at most one reduction
+// against the top entry. Two operators of one precedence may meet on the stack only when both
+// associate the same way, to the left or the right.
 struct Ref {
     const std::vector<Type>& operands;
     const std::vector<Name>& ops;
     const std::vector<Fixity>& fix;
-    std::size_t pos = 0;
     bool conflict = false;
-    // The chain from pos on, of operators binding at least minPrec; enclosing is the operator
-    // whose right operand this is.
-    Type parse(Int minPrec, std::optional<Fixity> enclosing) {
-        Type lhs = operands[pos];
-        while (pos < ops.size() && fix[pos].precedence >= minPrec) {
-            const Fixity f = fix[pos];
-            if (enclosing && f.precedence == enclosing->precedence &&
-                !(f.direction == FixityDirection::InfixR && enclosing->direction == FixityDirection::InfixR))
-                conflict = true;
-            const Name op = ops[pos++];
-            Type rhs = parse(f.direction == FixityDirection::InfixR ? f.precedence : f.precedence + 1, f);
-            lhs = ap(C(nameBase(op).c_str()), lhs, rhs);
-            if (pos < ops.size() && fix[pos].precedence == f.precedence &&
-                (fix[pos].direction != f.direction || f.direction == FixityDirection::InfixN))
-                conflict = true;
+    Type run() {
+        struct Entry {
+            Type left;
+            std::size_t op;
+        };
+        std::vector<Entry> stack;
+        const auto apply = [&](const Entry& e, Type r) { return ap(C(nameBase(ops[e.op]).c_str()), e.left, std::move(r)); };
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            Type operand = operands[i];
+            if (!stack.empty()) {
+                const Fixity top = fix[stack.back().op], now = fix[i];
+                const bool bothL = top.direction == FixityDirection::InfixL && now.direction == FixityDirection::InfixL;
+                const bool bothR = top.direction == FixityDirection::InfixR && now.direction == FixityDirection::InfixR;
+                if (top.precedence == now.precedence && !bothL && !bothR) {
+                    conflict = true;
+                    return operand;
+                }
+                if (top.precedence > now.precedence || (top.precedence == now.precedence && bothL)) {
+                    operand = apply(stack.back(), operand);
+                    stack.pop_back();
+                }
+            }
+            stack.push_back(Entry{operand, i});
         }
-        return lhs;
+        Type result = operands.back();
+        while (!stack.empty()) {
+            result = apply(stack.back(), result);
+            stack.pop_back();
+        }
+        return result;
     }
 };
 
-TEST(Infix, MatchesPrecedenceClimbing) {
+TEST(Infix, MatchesStackModel) {
     QuasiEnv env;
     const char32_t* names[] = {U"a1", U"a2", U"b1", U"b2", U"r6", U"n1"};
     const Fixity fixes[] = {{6, FixityDirection::InfixL}, {6, FixityDirection::InfixL}, {7, FixityDirection::InfixR},
@@ -162,7 +184,7 @@ TEST(Infix, MatchesPrecedenceClimbing) {
             fix.push_back(fixes[k]);
         }
         Ref ref{operands, ops, fix};
-        Type expected = ref.parse(0, std::nullopt);
+        Type expected = ref.run();
         std::string got = failureOf([&] {
             Type t = runQ(env, resolveInfixT(chain(operands, ops)));
             EXPECT_EQ(str(t), str(expected));

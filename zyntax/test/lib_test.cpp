@@ -109,6 +109,36 @@ TEST(Lib, DeclarationBuildersRunTheirActionsInTheirOrder) {
     EXPECT_EQ(runQ(L::dataFamilyD(tc(U"DF"), {}, std::nullopt)), Dec(DataFamilyD{tc(U"DF"), {}, std::nullopt}));
 }
 
+// A long list of argument actions runs in a loop: the stack does not deepen per argument.
+TEST(Lib, FamilyInstancesOfAHundredThousandArguments) {
+    const std::size_t n = 100000;
+    auto counted = std::make_shared<std::size_t>(0);
+    const auto args = [&] {
+        return std::vector<Q<Type>>(n, Q<Type>::action([counted](Quasi&) {
+            ++*counted;
+            return Type(StarT{});
+        }));
+    };
+    QuasiEnv env;
+    // The left-hand side's spine, from the outside in: n applications, then the family.
+    const auto spineLength = [](const Type& lhs, const Name& family) {
+        std::size_t k = 0;
+        const Type* cur = &lhs;
+        while (const auto* a = std::get_if<AppT>(&cur->node().v)) {
+            EXPECT_EQ(a->arg, Type(StarT{}));
+            cur = &a->fun;
+            ++k;
+        }
+        EXPECT_EQ(*cur, Type(ConT{family}));
+        return k;
+    };
+    Dec d = runQ(env, L::dataInstD(QM::pure(Cxt{}), tc(U"F"), args(), std::nullopt, {}, {}));
+    EXPECT_EQ(spineLength(std::get<DataInstD>(d.node().v).type, tc(U"F")), n);
+    Dec nt = runQ(env, L::newtypeInstD(QM::pure(Cxt{}), tc(U"G"), args(), std::nullopt, QM::pure(mk), {}));
+    EXPECT_EQ(spineLength(std::get<NewtypeInstD>(nt.node().v).type, tc(U"G")), n);
+    EXPECT_EQ(*counted, 2 * n);
+}
+
 TEST(Lib, TypeAndExpressionBuilders) {
     Turns t;
     QuasiEnv env;

@@ -28,6 +28,7 @@
 #include "qz/Types.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 
 #include <compare>
 #include <optional>
@@ -344,6 +345,10 @@ QZ_DATRIX_SHOW(DatatypeInfo)
 template <>
 struct ReadInstance<Language::Lomen::Zyntax::Datatype::DatatypeVariant> : ReadDefaults<Language::Lomen::Zyntax::Datatype::DatatypeVariant> {
     static ReadS<Language::Lomen::Zyntax::Datatype::DatatypeVariant> readsPrec(Int d, std::u32string_view s);
+    // readsPrec as a parser at the current precedence.
+    static Text::ParserCombinators::ReadPrec::ReadPrec<Language::Lomen::Zyntax::Datatype::DatatypeVariant> readPrec();
+    // readList as a parser; the precedence is ignored.
+    static Text::ParserCombinators::ReadPrec::ReadPrec<std::vector<Language::Lomen::Zyntax::Datatype::DatatypeVariant>> readListPrec();
 };
 } // namespace qz
 

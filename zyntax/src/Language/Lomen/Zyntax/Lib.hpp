@@ -112,12 +112,16 @@ Act<M, Dec> classD(Act<M, Cxt> context, Name name, DataBinders binders, std::vec
 }
 
 namespace detail {
-// The family applied to its argument types, from the left.
+// The family applied to its argument types, from the left. The argument actions run as one
+// list traversal (a loop for Q) and the applications are built from their results: a chain of
+// one bind per argument would run them nested, one stack frame deeper per argument.
 template <class M>
 Act<M, Type> familyApplied(Name family, std::vector<Act<M, Type>> args) {
-    Act<M, Type> lhs = conT<M>(std::move(family));
-    for (auto& a : args) lhs = appT<M>(std::move(lhs), std::move(a));
-    return lhs;
+    return qz::MonadInstance<M>::bind(sequenceActs<M, Type>(std::move(args)), [family = std::move(family)](std::vector<Type> ts) {
+        Type lhs(Syntax::ConT{family});
+        for (Type& t : ts) lhs = Type(Syntax::AppT{std::move(lhs), std::move(t)});
+        return qz::pure<M>(std::move(lhs));
+    });
 }
 } // namespace detail
 

@@ -55,6 +55,10 @@ Q<std::string> makeRelativeToProject(std::string path) {
     return QM::fmap([path = std::move(path)](const std::string& root) { return Posix::combine(root, path); }, getPackageRoot());
 }
 
+Q<String> makeRelativeToProject(String path) {
+    return QM::fmap([](const std::string& p) { return fromUtf8(p); }, makeRelativeToProject(toUtf8(path)));
+}
+
 Q<Info> reify(Name n) {
     return Q<Info>::action([n = std::move(n)](Quasi& env) { return env.qReify(n); });
 }

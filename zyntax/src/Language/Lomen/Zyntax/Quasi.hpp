@@ -74,7 +74,9 @@ auto runIO(F io) -> Q<std::decay_t<std::invoke_result_t<F&>>> {
 }
 
 // makeRelativeToProject path: a path beginning with "/" as it is, without asking anything;
-// any other joined onto the package root.
+// any other joined onto the package root. Paths are the system's strings (characters); the
+// UTF-8 form serves callers that already hold their paths as bytes.
+Q<String> makeRelativeToProject(String path);
 Q<std::string> makeRelativeToProject(std::string path);
 
 // ---- typed code ----

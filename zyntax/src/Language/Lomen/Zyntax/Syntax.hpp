@@ -266,3 +266,9 @@ struct LiftInstance<std::pair<A, B>> : LiftDefaults<std::pair<A, B>> {
 };
 
 } // namespace qz::Language::Lomen::Zyntax::Syntax
+
+// The module's services beyond the trees (makeRelativeToProject and the other quotation-monad
+// operations, addrToByteArray and its name): in headers of their own that build on the trees,
+// brought in here so that the module header gives the whole module.
+#include "Language/Lomen/Zyntax/Quasi.hpp"
+#include "Language/Lomen/Zyntax/Syntax/ByteArray.hpp"

@@ -94,4 +94,12 @@ ReadS<D::DatatypeVariant> ReadInstance<D::DatatypeVariant>::readsPrec(Int d, std
         d, s);
 }
 
+Text::ParserCombinators::ReadPrec::ReadPrec<D::DatatypeVariant> ReadInstance<D::DatatypeVariant>::readPrec() {
+    return Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int d, std::u32string_view s) { return readsPrec(d, s); });
+}
+
+Text::ParserCombinators::ReadPrec::ReadPrec<std::vector<D::DatatypeVariant>> ReadInstance<D::DatatypeVariant>::readListPrec() {
+    return Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int, std::u32string_view s) { return qz::readList<D::DatatypeVariant>(s); });
+}
+
 } // namespace qz

@@ -25,15 +25,10 @@ using S::PlainTV;
 using S::Specificity;
 
 namespace detail {
-// The value type an action yields: the first argument of its template.
-template <class T>
-struct ActionElem;
-template <template <class...> class C, class W, class... R>
-struct ActionElem<C<W, R...>> {
-    using type = W;
-};
-template <class F, class Flag>
-using NewFlagOf = typename ActionElem<std::decay_t<std::invoke_result_t<F&, const Flag&>>>::type;
+// The value an action of the tag M yields, read through the tag (so the Right of an Either, the
+// second of a writer pair), and the new flag type a flag action gives.
+template <class M, class F, class Flag>
+using NewFlagOf = qz::ElemIn<M, std::invoke_result_t<F&, const Flag&>>;
 } // namespace detail
 
 // ---- construction ----
@@ -123,7 +118,7 @@ std::vector<S::TyVarBndr<New>> changeTVFlags(const New& flag, const std::vector<
 template <class G, class FN, class FF, class FK, class Flag>
 auto traverseTV(FN&& fn, FF&& ff, FK&& fk, const S::TyVarBndr<Flag>& b) {
     using A = ApplicativeInstance<G>;
-    using NewFlag = detail::NewFlagOf<FF, Flag>;
+    using NewFlag = detail::NewFlagOf<G, FF, Flag>;
     if (const auto* k = std::get_if<KindedTV<Flag>>(&b)) {
         auto nf = A::liftA2([](Name n, NewFlag f) { return std::pair<Name, NewFlag>(std::move(n), std::move(f)); }, fn(k->name), ff(k->flag));
         return A::liftA2([](std::pair<Name, NewFlag> p, Kind kk) { return S::TyVarBndr<NewFlag>(KindedTV<NewFlag>{std::move(p.first), std::move(p.second), std::move(kk)}); },
@@ -138,7 +133,8 @@ auto traverseTVName(FN&& fn, const S::TyVarBndr<Flag>& b) {
 }
 template <class G, class FF, class Flag>
 auto traverseTVFlag(FF&& ff, const S::TyVarBndr<Flag>& b) {
-    return FunctorInstance<G>::fmap([b](Flag f) { return mapTVFlag([&f](const Flag&) { return f; }, b); }, ff(tvFlag(b)));
+    using NewFlag = detail::NewFlagOf<G, FF, Flag>;
+    return FunctorInstance<G>::fmap([b](NewFlag f) { return mapTVFlag([&f](const Flag&) { return f; }, b); }, ff(tvFlag(b)));
 }
 // A PlainTV comes back as it is, through pure; the action is not run.
 template <class G, class FK, class Flag>
@@ -154,7 +150,7 @@ auto traverseTVKind(FK&& fk, const S::TyVarBndr<Flag>& b) {
 
 template <class M, class FN, class FF, class FK, class Flag>
 auto mapMTV(FN fn, FF ff, FK fk, const S::TyVarBndr<Flag>& b) {
-    using NewFlag = detail::NewFlagOf<FF, Flag>;
+    using NewFlag = detail::NewFlagOf<M, FF, Flag>;
     using R = S::TyVarBndr<NewFlag>;
     if (const auto* k = std::get_if<KindedTV<Flag>>(&b)) {
         return qz::MonadInstance<M>::bind(fn(k->name), [ff, fk, k = *k](Name n) {
@@ -174,7 +170,8 @@ auto mapMTVName(FN fn, const S::TyVarBndr<Flag>& b) {
 }
 template <class M, class FF, class Flag>
 auto mapMTVFlag(FF ff, const S::TyVarBndr<Flag>& b) {
-    return qz::MonadInstance<M>::bind(ff(tvFlag(b)), [b](Flag f) { return qz::pure<M>(mapTVFlag([&f](const Flag&) { return f; }, b)); });
+    using NewFlag = detail::NewFlagOf<M, FF, Flag>;
+    return qz::MonadInstance<M>::bind(ff(tvFlag(b)), [b](NewFlag f) { return qz::pure<M>(mapTVFlag([&f](const Flag&) { return f; }, b)); });
 }
 // A PlainTV comes back as it is, through return; the action is not run.
 template <class M, class FK, class Flag>
@@ -185,4 +182,25 @@ auto mapMTVKind(FK fk, const S::TyVarBndr<Flag>& b) -> decltype(qz::pure<M>(b)) 
     return qz::pure<M>(b);
 }
 
+// The binder as a functor over its flag: fmap is mapTVFlag.
+struct TyVarBndrF {
+    template <class A>
+    using apply = S::TyVarBndr<A>;
+};
+
 } // namespace qz::Language::Lomen::Zyntax::Datatype::TyVarBndr_
+
+namespace qz {
+template <class Flag>
+struct TagOfTrait<Orvik::Internal::Zyntax::Syntax::TyVarBndr<Flag>> {
+    using type = Language::Lomen::Zyntax::Datatype::TyVarBndr_::TyVarBndrF;
+};
+template <>
+struct FunctorInstance<Language::Lomen::Zyntax::Datatype::TyVarBndr_::TyVarBndrF>
+    : FunctorDefaults<Language::Lomen::Zyntax::Datatype::TyVarBndr_::TyVarBndrF> {
+    template <class Fn, class Flag>
+    static auto fmap(Fn&& f, const Orvik::Internal::Zyntax::Syntax::TyVarBndr<Flag>& b) {
+        return Language::Lomen::Zyntax::Datatype::TyVarBndr_::mapTVFlag(std::forward<Fn>(f), b);
+    }
+};
+} // namespace qz

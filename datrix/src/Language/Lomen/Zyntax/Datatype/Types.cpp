@@ -353,10 +353,9 @@ Type resolveChain(Quasi& env, const Type& t) {
         Type operand = operands[i];
         const auto& [op, promoted] = ops[i];
         Fixity fixity = reifyFixityOrNothing(env, op).value_or(defaultFixity());
-        // The incoming operator reduces every entry that binds tighter (or as tightly to the
-        // left), then is compared again with the entry below.
-        for (;;) {
-            if (stack.empty()) break;
+        // One reduction at most per incoming operator: the reduced operand is pushed with the
+        // incoming operator at once, never compared again with the entry below it.
+        if (!stack.empty()) {
             const Pending& top = stack.back();
             const Int p1 = top.fixity.precedence, p2 = fixity.precedence;
             const FixityDirection d1 = top.fixity.direction, d2 = fixity.direction;
@@ -368,9 +367,10 @@ Type resolveChain(Quasi& env, const Type& t) {
             else
                 throwQuoteFailure("Precedence parsing error: cannot mix \u2018" + baseOf(top.op) + "\u2019 [" + showFixity(top.fixity) +
                                   "] and \u2018" + baseOf(op) + "\u2019 [" + showFixity(fixity) + "] in the same infix type expression");
-            if (!reduce) break;
-            operand = appT(appT(opType(top.op, top.promoted), top.left), std::move(operand));
-            stack.pop_back();
+            if (reduce) {
+                operand = appT(appT(opType(top.op, top.promoted), top.left), std::move(operand));
+                stack.pop_back();
+            }
         }
         stack.push_back(Pending{std::move(operand), op, promoted, fixity});
     }
