@@ -6,6 +6,7 @@
 #include "Language/Lomen/Zyntax/Syntax/ByteArray.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -273,3 +274,29 @@ TEST(Syntax, AddrToByteArrayCopiesOnce) {
 } // namespace
 
 } // namespace quasi_test_cpp
+
+namespace quasi_deep_test_cpp {
+
+using namespace qz::Language::Lomen::Zyntax::Syntax;
+using qz::Int;
+
+// Binds chained as long as the input, nested to the left and to the right, run without
+// growing the stack a frame per link.
+TEST(Quasi, LongChainsOfBindsRun) {
+    const Int n = qz_test::deepSize(1000000, 20000);
+    QuasiEnv env;
+    Q<Int> left = QM::pure(Int(0));
+    for (Int k = 0; k < n; ++k)
+        left = QM::bind(std::move(left), [](Int x) { return QM::fmap([x](Name) { return x + 1; }, newName(U"v")); });
+    EXPECT_EQ(runQ(env, left), n);
+
+    struct Right {
+        static Q<Int> from(Int k, Int n) {
+            if (k == n) return QM::pure(k);
+            return QM::bind(QM::fmap([k](Name) { return k; }, newName(U"w")), [n](Int j) { return from(j + 1, n); });
+        }
+    };
+    EXPECT_EQ(runQ(env, Right::from(0, n / 10)), n / 10);
+}
+
+} // namespace quasi_deep_test_cpp

@@ -5,6 +5,8 @@
 // builds or lifts includes Language/Lomen/Zyntax/Syntax.hpp, which a library declaring instances
 // for its types need not make every includer parse.
 #include "qz/Exception.hpp"
+#include "qz/IO.hpp"
+#include "qz/Stack.hpp"
 
 #include <concepts>
 #include <functional>
@@ -94,7 +96,12 @@ struct QM {
     static auto bind(Q<A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
         if (m.isPure()) return k(std::move(m).takePure());
-        return R::action([m = std::move(m), k = std::move(k)](Quasi& env) { return k(m.run(env)).run(env); });
+        // Chains of binds as long as the input run one action inside another: each run checks
+        // the room left and goes on on a fresh stack when it is low; copying and releasing such
+        // a chain do the same (the parts are held as IO's binds hold theirs).
+        return R::action([m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](Quasi& env) {
+            return qz::Stack::deep([&] { return (*k)(m->run(env)).run(env); });
+        });
     }
     template <class F, class A>
     static auto fmap(F f, Q<A> m) -> Q<std::decay_t<std::invoke_result_t<F&, A>>> {
