@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace model_test_cpp {
 
 using namespace datrix_fixtures;
@@ -38,6 +40,13 @@ TEST(Model, LookupsFindTheFirstMatch) {
     EXPECT_EQ(lookupByConstructorName(nm(U"C"), di).constructorName, nm(U"C"));
     EXPECT_EQ(lookupByRecordName(nm(U"y"), di).constructorName, nm(U"B"));
     EXPECT_EQ(lookupByRecordName(nm(U"x"), di).constructorName, nm(U"B"));
+    // From a temporary description the constructor itself comes back, not a reference into
+    // what is gone at the end of the expression.
+    const ConstructorInfo& c = lookupByConstructorName(nm(U"C"), dt({}, {con(U"C", RecordConstructor{{nm(U"y")}})}));
+    EXPECT_EQ(c.constructorName, nm(U"C"));
+    const ConstructorInfo& r = lookupByRecordName(nm(U"y"), dt({}, {con(U"C", RecordConstructor{{nm(U"y")}})}));
+    EXPECT_EQ(r.constructorName, nm(U"C"));
+    static_assert(std::is_same_v<decltype(lookupByConstructorName(nm(U"C"), dt({}, {}))), ConstructorInfo>);
 }
 
 TEST(Model, LookupErrorsCarryTheirMessageAndFrame) {

@@ -138,6 +138,14 @@ Type datatypeType(const DatatypeInfo& di);
 const ConstructorInfo& lookupByConstructorName(const Name& n, const DatatypeInfo& di);
 // The first record constructor with that field; ErrorCall when there is none.
 const ConstructorInfo& lookupByRecordName(const Name& n, const DatatypeInfo& di);
+// Of a temporary description, the constructor itself rather than a reference into it, which
+// would not outlive the call's expression.
+inline ConstructorInfo lookupByConstructorName(const Name& n, DatatypeInfo&& di) {
+    return lookupByConstructorName(n, static_cast<const DatatypeInfo&>(di));
+}
+inline ConstructorInfo lookupByRecordName(const Name& n, DatatypeInfo&& di) {
+    return lookupByRecordName(n, static_cast<const DatatypeInfo&>(di));
+}
 
 // ---- reification and normalisation ----
 
