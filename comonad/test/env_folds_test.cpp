@@ -55,4 +55,26 @@ TEST(EnvTFolds, TiesKeepTheEarlierElement) {
     EXPECT_FALSE(qz::elem(2.0, EL{0, {3.0, 1.0}}));
 }
 
+
+// The lazy right fold goes through the lower structure's own: a step that does not force the
+// rest ends it, over an endless list too, and the rest is not computed past that step.
+TEST(EnvTFolds, LazyRightFoldStopsWhereTheStepDoes) {
+    auto inf = qz::iterate<int>([](int x) { return x + 1; }, 0);
+    const Env::EnvT<int, qz::LazyListF, int> li{0, inf};
+    int steps = 0;
+    auto upTo3 = [&steps](int a, const qz::Lazy<int>& r) {
+        ++steps;
+        return a >= 3 ? a : *r;
+    };
+    EXPECT_EQ(qz::foldr(upTo3, qz::Lazy<int>::ready(0), li), 3);
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(qz::foldr(upTo3, qz::Lazy<int>::ready(0), li), qz::foldr(upTo3, qz::Lazy<int>::ready(0), inf));
+    // A finite lower structure forced to its end reaches the start value.
+    const Env::EnvT<int, qz::ListF, int> fin{0, {1, 2}};
+    EXPECT_EQ(qz::foldr([](int a, const qz::Lazy<int>& r) { return a + *r; }, qz::Lazy<int>::ready(10), fin), 13);
+    EXPECT_EQ(qz::foldr([](int a, const qz::Lazy<int>& r) { return a + *r; }, qz::Lazy<int>::ready(10), Env::EnvT<int, qz::ListF, int>{0, {}}), 10);
+    // The environment is never looked at: only the lower structure's elements are folded.
+    EXPECT_EQ(qz::foldr([](int a, const qz::Lazy<int>& r) { return a * 100 + *r; }, qz::Lazy<int>::ready(0), Env::EnvT<int, qz::ListF, int>{9, {1}}), 100);
+}
+
 } // namespace env_folds_test_cpp

@@ -111,6 +111,10 @@ struct qz::Tag2OfTrait<qz::Data::Tagged::Tagged<S, B>> {
 
 namespace qz {
 
+// The tag holds no value: bifold and the one-type bifolds give the wrapped value's type.
+template <class S, class B>
+inline constexpr bool biFirstHoldsNoValue<Data::Tagged::Tagged<S, B>> = true;
+
 namespace detail {
 template <class S, class T>
 using TaggedAs = Data::Tagged::Tagged<S, std::decay_t<T>>;
@@ -254,6 +258,18 @@ struct TraversableInstance<Data::Tagged::TaggedS<S>> : TraversableDefaults<Data:
         using C = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const B&>>>;
         return App<G, Data::Tagged::Tagged<S, C>>(
             FunctorInstance<G>::fmap([](C c) { return Data::Tagged::Tagged<S, C>{std::move(c)}; }, f(x.unTagged)));
+    }
+    // The monadic forms bind the action and return the wrapped result (one bind, one pure),
+    // never the monad's map: a monad whose map differs from bind-then-return shows which ran.
+    template <class M, class Fn, class B>
+    static auto mapM(Fn&& f, const Data::Tagged::Tagged<S, B>& x) {
+        using C = ElemIn<M, std::decay_t<std::invoke_result_t<Fn&, const B&>>>;
+        return App<M, Data::Tagged::Tagged<S, C>>(MonadInstance<M>::bind(
+            f(x.unTagged), [](C c) { return App<M, Data::Tagged::Tagged<S, C>>(ApplicativeInstance<M>::pure(Data::Tagged::Tagged<S, C>{std::move(c)})); }));
+    }
+    template <class M, class B>
+    static auto sequence(const Data::Tagged::Tagged<S, B>& x) {
+        return mapM<M>([](const B& m) -> const B& { return m; }, x);
     }
 };
 

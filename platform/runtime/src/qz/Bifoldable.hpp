@@ -13,7 +13,9 @@
 //
 // The free functions deduce M: bifold gives the first parameter's type, bifoldMap the type
 // of f's result on a first-parameter value (of g's on a second-parameter value where f
-// cannot take one, as for a phantom first parameter). Both accept M explicitly as well.
+// cannot take one, as for a phantom first parameter). Both accept M explicitly as well. A
+// type whose first parameter is a phantom that holds no value (a tag) sets
+// biFirstHoldsNoValue, and then both deduce from the second parameter alone.
 // The functions that treat the two parameters alike (biList, bisum, bimaximum, ...) need one
 // element type; bifoldr1, bifoldl1, bimaximum and biminimum throw ErrorCall("<name>: empty
 // structure") on a structure without values, and the two extrema keep the earlier of equal
@@ -64,12 +66,34 @@ using BiFirst = typename BiParams<std::decay_t<X>>::First;
 template <class X>
 using BiSecond = typename BiParams<std::decay_t<X>>::Second;
 
+} // namespace detail
+
+// Whether a structure's first parameter is a phantom that holds no value (a tag): a type's
+// header sets it, and then the second parameter's type is the one value type (bifold's result,
+// biList's elements, ...) and f is never asked for bifoldMap's result type.
+template <class X>
+inline constexpr bool biFirstHoldsNoValue = false;
+
+namespace detail {
+
+// The one type of the values, for the functions that treat the two parameters alike.
+template <class X, bool = biFirstHoldsNoValue<std::decay_t<X>>>
+struct BiValueOf {
+    using type = BiFirst<X>;
+};
+template <class X>
+struct BiValueOf<X, true> {
+    using type = BiSecond<X>;
+};
+template <class X>
+using BiValue = typename BiValueOf<X>::type;
+
 template <class F, class G, class X>
 struct BiFoldResultOf {
     using type = std::decay_t<std::invoke_result_t<G&, const BiSecond<X>&>>;
 };
 template <class F, class G, class X>
-    requires std::is_invocable_v<F&, const BiFirst<X>&>
+    requires(!biFirstHoldsNoValue<std::decay_t<X>> && std::is_invocable_v<F&, const BiFirst<X>&>)
 struct BiFoldResultOf<F, G, X> {
     using type = std::decay_t<std::invoke_result_t<F&, const BiFirst<X>&>>;
 };
@@ -111,7 +135,7 @@ struct BifoldableDefaults {
 template <class M = detail::BiDeduced, class X>
     requires detail::HasTag2<std::decay_t<X>>
 auto bifold(const X& x) {
-    using R = std::conditional_t<std::is_same_v<M, detail::BiDeduced>, detail::BiFirst<X>, M>;
+    using R = std::conditional_t<std::is_same_v<M, detail::BiDeduced>, detail::BiValue<X>, M>;
     return BifoldableInstance<Tag2Of<std::decay_t<X>>>::template bifold<R>(x);
 }
 template <class M = detail::BiDeduced, class F, class G, class X>
@@ -152,7 +176,7 @@ C bifoldl_(F&& f, G&& g, C z, const X& x) {
 // start is the first.
 template <class F, class X>
 auto bifoldr1(F f, const X& x) {
-    using A = detail::BiFirst<X>;
+    using A = detail::BiValue<X>;
     auto step = [&f](const A& a, std::optional<A> acc) -> std::optional<A> {
         if (!acc) return a;
         return f(a, std::move(*acc));
@@ -163,7 +187,7 @@ auto bifoldr1(F f, const X& x) {
 }
 template <class F, class X>
 auto bifoldl1(F f, const X& x) {
-    using A = detail::BiFirst<X>;
+    using A = detail::BiValue<X>;
     auto step = [&f](std::optional<A> acc, const A& a) -> std::optional<A> {
         if (!acc) return a;
         return f(std::move(*acc), a);
@@ -203,8 +227,8 @@ auto bisequence_(const X& x) {
 
 // The values in order.
 template <class X>
-std::vector<detail::BiFirst<X>> biList(const X& x) {
-    using A = detail::BiFirst<X>;
+std::vector<detail::BiValue<X>> biList(const X& x) {
+    using A = detail::BiValue<X>;
     std::vector<A> out;
     auto push = [&out](Unit, const A& a) {
         out.push_back(a);
@@ -257,8 +281,8 @@ bool binotElem(const A& v, const X& x) {
 }
 // bifind p: the first value p holds of.
 template <class F, class X>
-std::optional<detail::BiFirst<X>> bifind(F&& p, const X& x) {
-    using A = detail::BiFirst<X>;
+std::optional<detail::BiValue<X>> bifind(F&& p, const X& x) {
+    using A = detail::BiValue<X>;
     auto step = [&p](std::optional<A> hit, const A& a) -> std::optional<A> {
         if (hit || !p(a)) return hit;
         return a;
@@ -268,22 +292,22 @@ std::optional<detail::BiFirst<X>> bifind(F&& p, const X& x) {
 
 // bisum = ((0 + x0) + x1) + ...; biproduct = ((1 * x0) * x1) * ...
 template <class X>
-detail::BiFirst<X> bisum(const X& x) {
-    using A = detail::BiFirst<X>;
+detail::BiValue<X> bisum(const X& x) {
+    using A = detail::BiValue<X>;
     auto add = [](A acc, const A& a) { return acc + a; };
     return qz::bifoldl(add, add, A(0), x);
 }
 template <class X>
-detail::BiFirst<X> biproduct(const X& x) {
-    using A = detail::BiFirst<X>;
+detail::BiValue<X> biproduct(const X& x) {
+    using A = detail::BiValue<X>;
     auto mul = [](A acc, const A& a) { return acc * a; };
     return qz::bifoldl(mul, mul, A(1), x);
 }
 
 // biconcat: the lists a structure holds, joined; biconcatMap f g: the lists f and g give.
 template <class X>
-detail::BiFirst<X> biconcat(const X& x) {
-    using L = detail::BiFirst<X>;
+detail::BiValue<X> biconcat(const X& x) {
+    using L = detail::BiValue<X>;
     auto join = [](L acc, const L& l) {
         acc.insert(acc.end(), l.begin(), l.end());
         return acc;
@@ -307,8 +331,8 @@ auto biconcatMap(F&& f, G&& g, const X& x) {
 }
 
 template <class X>
-detail::BiFirst<X> bimaximum(const X& x) {
-    using A = detail::BiFirst<X>;
+detail::BiValue<X> bimaximum(const X& x) {
+    using A = detail::BiValue<X>;
     auto step = [](std::optional<A> best, const A& a) -> std::optional<A> {
         if (best && !(*best < a)) return best;
         return a;
@@ -318,8 +342,8 @@ detail::BiFirst<X> bimaximum(const X& x) {
     return std::move(*r);
 }
 template <class X>
-detail::BiFirst<X> biminimum(const X& x) {
-    using A = detail::BiFirst<X>;
+detail::BiValue<X> biminimum(const X& x) {
+    using A = detail::BiValue<X>;
     auto step = [](std::optional<A> best, const A& a) -> std::optional<A> {
         if (best && !(a < *best)) return best;
         return a;

@@ -36,7 +36,7 @@ struct Bifoldable1Defaults {
 template <class S = detail::BiDeduced, class X>
     requires detail::HasTag2<std::decay_t<X>>
 auto bifold1(const X& x) {
-    using R = std::conditional_t<std::is_same_v<S, detail::BiDeduced>, detail::BiFirst<X>, S>;
+    using R = std::conditional_t<std::is_same_v<S, detail::BiDeduced>, detail::BiValue<X>, S>;
     return Bifoldable1Instance<Tag2Of<std::decay_t<X>>>::template bifold1<R>(x);
 }
 template <class S = detail::BiDeduced, class F, class G, class X>

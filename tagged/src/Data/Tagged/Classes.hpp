@@ -90,8 +90,8 @@ template <class S, class B>
 struct SemigroupInstance<Data::Tagged::Tagged<S, B>> : SemigroupDefaults<Data::Tagged::Tagged<S, B>> {
     using T = Data::Tagged::Tagged<S, B>;
     static T append(const T& x, const T& y) { return {qz::append(x.unTagged, y.unTagged)}; }
-    template <std::integral N>
-    static T stimes(N n, const T& x) {
+    template <IntegralCount N>
+    static T stimes(const N& n, const T& x) {
         return {qz::stimes(n, x.unTagged)};
     }
 };

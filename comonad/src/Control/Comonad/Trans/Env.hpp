@@ -6,8 +6,8 @@
 // of W are used to combine: W's own liftA2, `*>`, `<*`, `@>` and `<@` never are.
 //
 // Foldable folds the lower structure through `each` alone (every other method is the class
-// default over it, never W's own), so the four "<name>: empty structure" errors and the
-// order of equal extrema are the defaults'. The pure form is EnvT over Identity (env, runEnv).
+// default over it, never W's own, except foldMap and the lazy right fold), so the four
+// "<name>: empty structure" errors and the order of equal extrema are the defaults'. The pure form is EnvT over Identity (env, runEnv).
 #include "Control/Comonad.hpp"
 #include "Control/Comonad/Hoist/Class.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
@@ -144,6 +144,16 @@ struct FoldableInstance<Control::Comonad::Trans::Env::EnvTF<E, W>> : FoldableDef
     template <class M, class Fn, class A>
     static M foldMap(Fn&& f, const Control::Comonad::Trans::Env::EnvT<E, W, A>& x) {
         return FoldableInstance<W>::template foldMap<M>(std::forward<Fn>(f), x.lowerValue);
+    }
+    // W's own lazy right fold, as foldMap is W's: a step that does not force the rest ends the
+    // fold there, over an endless lower structure too (the default collects every element).
+    template <class Fn, class B, class A>
+    static B foldrLazy(Fn&& f, Lazy<B> z, const Control::Comonad::Trans::Env::EnvT<E, W, A>& x) {
+        return FoldableInstance<W>::foldrLazy(std::forward<Fn>(f), std::move(z), x.lowerValue);
+    }
+    template <class Fn, class B, class A>
+    static B foldrLazy(Fn&& f, Lazy<B> z, Control::Comonad::Trans::Env::EnvT<E, W, A>&& x) {
+        return FoldableInstance<W>::foldrLazy(std::forward<Fn>(f), std::move(z), std::move(x.lowerValue));
     }
 };
 template <class E, class W>
