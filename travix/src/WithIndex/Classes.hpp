@@ -3,16 +3,18 @@
 // qz/Functor.hpp). Each table names its index type as `Index`:
 //
 //   FunctorWithIndexInstance<F>:     imap(f, t)                   f(i, x) for every element
-//   FoldableWithIndexInstance<F>:    ieach(t, f)                  f(i, x) in order while it
-//                                                                 returns true (the one method an
-//                                                                 instance must give)
-//                                    ifoldMap<M>(f, t), ifoldMap_<M>(f, t), ifoldr(f, z, t),
-//                                    ifoldl(f, z, t), ifoldr_(f, z, t), ifoldl_(f, z, t)
+//   FoldableWithIndexInstance<F>:    ifoldMap<M>(f, t)            f(i0, x0) <> (... <> mempty)
+//                                    ieach(t, f)                  f(i, x) in order while it
+//                                                                 returns true (optional: the
+//                                                                 defaults' fast path)
+//                                    ifoldMap_<M>(f, t), ifoldr(f, z, t), ifoldl(f, z, t),
+//                                    ifoldr_(f, z, t), ifoldl_(f, z, t)
 //   TraversableWithIndexInstance<F>: itraverse<G>(f, t)           effects in element order
 //   Foldable1WithIndexInstance<F>:   ifoldMap1<S>, ifoldMap1_<S>, ifoldrMap1, ifoldlMap1_,
 //                                    ifoldlMap1, ifoldrMap1_
 //
-// The *Defaults tables give every method but the one named above from it. Right folds take
+// The *Defaults tables give every fold from ieach where the instance has it, else from its
+// ifoldMap, and ifoldMap itself from itraverse when the instance gives neither. Right folds take
 // their start value either as a plain B, computed from the right in a loop, or as a qz::Lazy<B>,
 // the lazy right fold: the step receives the rest of the fold deferred, so a step that does not
 // force it ends the fold there (each forced step nests one call, continued on a fresh stack when
@@ -277,40 +279,100 @@ auto itraverseListOff(Int off, Fn&& f, const Xs& xs) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Walking a container: through its table's ieach where it has one, else through its ifoldMap
+
+namespace detail {
+template <class T>
+inline constexpr bool alwaysFalse = false;
+struct EachProbe {
+    template <class I, class X>
+    bool operator()(const I&, const X&) const;
+};
+// Whether F's table walks its elements itself (the defaults give no ieach of their own).
+template <class F, class T>
+concept HasOwnEach = requires(const T& t, EachProbe& g) { FoldableWithIndexInstance<F>::ieach(t, g); };
+
+// The (index, element) pairs a table's ifoldMap hands out, copied in fold order: how a
+// container whose table gives only ifoldMap (or only its itraverse) is walked.
+template <class Ix, class E>
+struct Visits {
+    std::vector<std::pair<Ix, E>> items;
+};
+template <class F, class T>
+auto visitsOf(const T& t) {
+    using Ix = typename FoldableWithIndexInstance<F>::Index;
+    using V = Visits<Ix, ElemOf<T>>;
+    return FoldableWithIndexInstance<F>::template ifoldMap<V>(
+        [](const Ix& i, const ElemOf<T>& x) { return V{{std::pair<Ix, ElemOf<T>>(i, x)}}; }, t);
+}
+
+// g(i, x) in order while it returns true.
+template <class F, class T, class Fn>
+bool eachOf(const T& t, Fn&& g) {
+    if constexpr (HasOwnEach<F, T>) {
+        return FoldableWithIndexInstance<F>::ieach(t, g);
+    } else {
+        const auto vs = visitsOf<F>(t);
+        for (const auto& [i, x] : vs.items)
+            if (!g(i, x)) return false;
+        return true;
+    }
+}
+// k of the (index, element) pairs in order, elements by pointer: into t, or into a copy that
+// lives while k runs.
+template <class F, class T, class K>
+decltype(auto) withEntries(const T& t, K&& k) {
+    using Ix = typename FoldableWithIndexInstance<F>::Index;
+    std::vector<std::pair<Ix, const ElemOf<T>*>> ps;
+    if constexpr (HasOwnEach<F, T>) {
+        FoldableWithIndexInstance<F>::ieach(t, [&ps](const Ix& i, const ElemOf<T>& x) {
+            ps.emplace_back(i, &x);
+            return true;
+        });
+        return k(ps);
+    } else {
+        const auto vs = visitsOf<F>(t);
+        ps.reserve(vs.items.size());
+        for (const auto& e : vs.items) ps.emplace_back(e.first, &e.second);
+        return k(ps);
+    }
+}
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------
 // Defaults
+
+template <class F, class M, class Fn, class T>
+M ifoldMapDefault(Fn&& f, const T& t);
 
 template <class F>
 struct FoldableWithIndexDefaults {
 private:
     using I = FoldableWithIndexInstance<F>;
-    // The (index, element) pairs in order, elements by pointer into t.
-    template <class T>
-    static auto collect(const T& t) {
-        using Ix = typename I::Index;
-        std::vector<std::pair<Ix, const ElemOf<T>*>> ps;
-        I::ieach(t, [&ps](const Ix& i, const ElemOf<T>& x) {
-            ps.emplace_back(i, &x);
-            return true;
-        });
-        return ps;
-    }
 
 public:
-    // f(i0, x0) <> (f(i1, x1) <> (... <> mempty)), the values computed first to last.
+    // f(i0, x0) <> (f(i1, x1) <> (... <> mempty)), the values computed first to last. A table
+    // with no ieach of its own folds through its itraverse.
     template <class M, class Fn, class T>
     static M ifoldMap(Fn&& f, const T& t) {
-        return detail::foldMapRight<M>([&](auto&& put) {
-            I::ieach(t, [&](const auto& i, const ElemOf<T>& x) {
-                put(M(f(i, x)));
-                return true;
+        if constexpr (detail::HasOwnEach<F, T>) {
+            return detail::foldMapRight<M>([&](auto&& put) {
+                I::ieach(t, [&](const auto& i, const ElemOf<T>& x) {
+                    put(M(f(i, x)));
+                    return true;
+                });
             });
-        });
+        } else if constexpr (requires { typename TraversableWithIndexInstance<F>::Index; }) {
+            return ifoldMapDefault<F, M>(std::forward<Fn>(f), t);
+        } else {
+            static_assert(detail::alwaysFalse<T>, "a FoldableWithIndexInstance needs ieach, ifoldMap or a TraversableWithIndexInstance");
+        }
     }
     // ifoldl' of acc <> f(i, x) from mempty: from the left, every partial result computed.
     template <class M, class Fn, class T>
     static M ifoldMap_(Fn&& f, const T& t) {
         M acc = mempty<M>();
-        I::ieach(t, [&](const auto& i, const ElemOf<T>& x) {
+        detail::eachOf<F>(t, [&](const auto& i, const ElemOf<T>& x) {
             mappendTo(acc, M(f(i, x)));
             return true;
         });
@@ -318,18 +380,36 @@ public:
     }
     template <class Fn, class B, class T>
     static B ifoldr(Fn&& f, B z, const T& t) {
-        auto ps = collect(t);
-        for (std::size_t k = ps.size(); k-- > 0;) z = f(ps[k].first, *ps[k].second, std::move(z));
-        return z;
+        return detail::withEntries<F>(t, [&](const auto& ps) {
+            for (std::size_t k = ps.size(); k-- > 0;) z = f(ps[k].first, *ps[k].second, std::move(z));
+            return std::move(z);
+        });
     }
-    // The deferred parts read the elements of the fold's own copy of t.
+    // The deferred parts read the elements of the fold's own copy of t (or of its elements).
     template <class Fn, class B, class T>
     static B ifoldr(Fn&& f, Lazy<B> z, const T& t) {
-        using Entry = std::pair<typename I::Index, const ElemOf<T>*>;
-        if (I::ieach(t, [](const auto&, const auto&) { return false; })) return *z;
-        return qz::detail::lazyFoldrHeld<Entry>(
-            t, [g = std::decay_t<Fn>(std::forward<Fn>(f))](const Entry& e, Lazy<B> rest) mutable { return g(e.first, *e.second, std::move(rest)); },
-            std::move(z), [](const T& held, std::vector<Entry>& out) { out = collect(held); });
+        using Ix = typename I::Index;
+        if constexpr (detail::HasOwnEach<F, T>) {
+            using Entry = std::pair<Ix, const ElemOf<T>*>;
+            if (I::ieach(t, [](const auto&, const auto&) { return false; })) return *z;
+            return qz::detail::lazyFoldrHeld<Entry>(
+                t, [g = std::decay_t<Fn>(std::forward<Fn>(f))](const Entry& e, Lazy<B> rest) mutable { return g(e.first, *e.second, std::move(rest)); },
+                std::move(z), [](const T& held, std::vector<Entry>& out) {
+                    I::ieach(held, [&out](const Ix& i, const ElemOf<T>& x) {
+                        out.emplace_back(i, &x);
+                        return true;
+                    });
+                });
+        } else {
+            using P = std::pair<Ix, ElemOf<T>>;
+            auto vs = detail::visitsOf<F>(t);
+            if (vs.items.empty()) return *z;
+            return qz::detail::lazyFoldrHeld<const P*>(
+                std::move(vs.items), [g = std::decay_t<Fn>(std::forward<Fn>(f))](const P* e, Lazy<B> rest) mutable { return g(e->first, e->second, std::move(rest)); },
+                std::move(z), [](const std::vector<P>& held, std::vector<const P*>& out) {
+                    for (const P& e : held) out.push_back(&e);
+                });
+        }
     }
     template <class Fn, class B, class T>
     static B ifoldr_(Fn&& f, B z, const T& t) {
@@ -337,7 +417,7 @@ public:
     }
     template <class Fn, class B, class T>
     static B ifoldl(Fn&& f, B z, const T& t) {
-        I::ieach(t, [&](const auto& i, const ElemOf<T>& x) {
+        detail::eachOf<F>(t, [&](const auto& i, const ElemOf<T>& x) {
             z = f(i, std::move(z), x);
             return true;
         });
@@ -394,7 +474,7 @@ public:
     static auto ifoldlMap1_(Fn&& first, Step&& step, const T& t) {
         using B = std::decay_t<decltype(first(std::declval<const typename I::Index&>(), std::declval<const ElemOf<T>&>()))>;
         std::optional<B> acc;
-        I::ieach(t, [&](const auto& i, const ElemOf<T>& x) {
+        detail::eachOf<F>(t, [&](const auto& i, const ElemOf<T>& x) {
             if (!acc) acc.emplace(first(i, x));
             else acc.emplace(step(i, std::move(*acc), x));
             return true;
@@ -411,15 +491,12 @@ public:
     static auto ifoldrMap1(Fn&& first, Step&& step, const T& t) {
         using Ix = typename I::Index;
         using B = std::decay_t<decltype(first(std::declval<const Ix&>(), std::declval<const ElemOf<T>&>()))>;
-        std::vector<std::pair<Ix, const ElemOf<T>*>> ps;
-        I::ieach(t, [&ps](const Ix& i, const ElemOf<T>& x) {
-            ps.emplace_back(i, &x);
-            return true;
+        return detail::withEntries<F>(t, [&](const auto& ps) {
+            std::size_t k = ps.size() - 1;
+            B acc = first(ps[k].first, *ps[k].second);
+            while (k-- > 0) acc = step(ps[k].first, *ps[k].second, std::move(acc));
+            return acc;
         });
-        std::size_t k = ps.size() - 1;
-        B acc = first(ps[k].first, *ps[k].second);
-        while (k-- > 0) acc = step(ps[k].first, *ps[k].second, std::move(acc));
-        return acc;
     }
     template <class Fn, class Step, class T>
     static auto ifoldrMap1_(Fn&& first, Step&& step, const T& t) {
@@ -487,7 +564,7 @@ auto imap(Fn&& f, const T& t) {
 template <class T, class Fn>
     requires FoldableWithIndex<TagOf<std::decay_t<T>>>
 bool ieach(const T& t, Fn&& f) {
-    return FoldableWithIndexInstance<TagOf<std::decay_t<T>>>::ieach(t, std::forward<Fn>(f));
+    return detail::eachOf<TagOf<std::decay_t<T>>>(t, std::forward<Fn>(f));
 }
 template <class M, class Fn, class T>
     requires FoldableWithIndex<TagOf<std::decay_t<T>>>
@@ -560,10 +637,15 @@ auto ifoldlMap1_(Fn&& first, Step&& step, const T& t) {
 } // namespace qz::WithIndex
 
 // The semigroups of the wrapper types: `<>` runs both actions, left first.
+// Operands handed over as temporaries are moved into the result, so a chain grown one action
+// at a time is never copied.
 template <class G>
 struct qz::SemigroupInstance<qz::WithIndex::Traversed<G>> : qz::SemigroupDefaults<qz::WithIndex::Traversed<G>> {
     static qz::WithIndex::Traversed<G> append(const qz::WithIndex::Traversed<G>& a, const qz::WithIndex::Traversed<G>& b) {
         return {qz::App<G, qz::Lazy<qz::Unit>>(qz::ApplicativeInstance<G>::then_(a.getTraversed, b.getTraversed))};
+    }
+    static qz::WithIndex::Traversed<G> append(qz::WithIndex::Traversed<G>&& a, qz::WithIndex::Traversed<G>&& b) {
+        return {qz::App<G, qz::Lazy<qz::Unit>>(qz::ApplicativeInstance<G>::then_(std::move(a.getTraversed), std::move(b.getTraversed)))};
     }
 };
 template <class G>
@@ -581,6 +663,10 @@ struct qz::SemigroupInstance<qz::WithIndex::Sequenced<M>> : qz::SemigroupDefault
     static qz::WithIndex::Sequenced<M> append(const qz::WithIndex::Sequenced<M>& a, const qz::WithIndex::Sequenced<M>& b) {
         return {qz::App<M, qz::Lazy<qz::Unit>>(qz::MonadInstance<M>::bind(a.getSequenced, [b](const qz::Lazy<qz::Unit>&) { return b.getSequenced; }))};
     }
+    static qz::WithIndex::Sequenced<M> append(qz::WithIndex::Sequenced<M>&& a, qz::WithIndex::Sequenced<M>&& b) {
+        return {qz::App<M, qz::Lazy<qz::Unit>>(qz::MonadInstance<M>::bind(
+            std::move(a.getSequenced), [n = std::move(b.getSequenced)](const qz::Lazy<qz::Unit>&) { return n; }))};
+    }
 };
 template <class M>
 struct qz::MonoidInstance<qz::WithIndex::Sequenced<M>> {
@@ -590,6 +676,22 @@ struct qz::MonoidInstance<qz::WithIndex::Sequenced<M>> {
     }
     static qz::WithIndex::Sequenced<M> mappend(const qz::WithIndex::Sequenced<M>& a, const qz::WithIndex::Sequenced<M>& b) {
         return qz::SemigroupInstance<qz::WithIndex::Sequenced<M>>::append(a, b);
+    }
+};
+// The visited pairs of a walk through ifoldMap, in fold order.
+template <class Ix, class E>
+struct qz::MonoidInstance<qz::WithIndex::detail::Visits<Ix, E>> {
+    using V = qz::WithIndex::detail::Visits<Ix, E>;
+    static V mempty() {
+        return {};
+    }
+    static V mappend(const V& a, const V& b) {
+        V r = a;
+        appendTo(r, b);
+        return r;
+    }
+    static void appendTo(V& acc, const V& b) {
+        acc.items.insert(acc.items.end(), b.items.begin(), b.items.end());
     }
 };
 // g <> h takes m to g(h(m)): the right fold's step nesting.

@@ -108,7 +108,7 @@ struct ProductMethods {
     }
     template <class X, class Fn>
     static bool ieach(const X& x, Fn&& f) {
-        return FoldableWithIndexInstance<F>::ieach(Sh::left(x), lefts(f)) && FoldableWithIndexInstance<G>::ieach(Sh::right(x), rights(f));
+        return detail::eachOf<F>(Sh::left(x), lefts(f)) && detail::eachOf<G>(Sh::right(x), rights(f));
     }
     // The first part's fold <> the second's, each nested as its own container nests it.
     template <class M, class Fn, class X>
@@ -138,8 +138,8 @@ struct SumMethods {
     }
     template <class X, class Fn>
     static bool ieach(const X& x, Fn&& f) {
-        if (Sh::isLeft(x)) return FoldableWithIndexInstance<F>::ieach(Sh::left(x), P::lefts(f));
-        return FoldableWithIndexInstance<G>::ieach(Sh::right(x), P::rights(f));
+        if (Sh::isLeft(x)) return detail::eachOf<F>(Sh::left(x), P::lefts(f));
+        return detail::eachOf<G>(Sh::right(x), P::rights(f));
     }
     template <class M, class Fn, class X>
     static M ifoldMap(Fn&& f, const X& x) {
@@ -172,8 +172,8 @@ struct ComposeMethods {
     template <class X, class Fn>
     static bool ieach(const X& x, Fn&& f) {
         using A = ElemOf<X>;
-        return FoldableWithIndexInstance<F>::ieach(Sh::outer(x), [&f](const I& i, const App<G, A>& c) {
-            return FoldableWithIndexInstance<G>::ieach(c, [&f, &i](const J& j, const A& a) { return f(Index(i, j), a); });
+        return detail::eachOf<F>(Sh::outer(x), [&f](const I& i, const App<G, A>& c) {
+            return detail::eachOf<G>(c, [&f, &i](const J& j, const A& a) { return f(Index(i, j), a); });
         });
     }
     // The outer fold of the inner folds: the outer container's nesting over whole inner results.
@@ -289,7 +289,7 @@ struct FoldableWithIndexInstance<Generics::Rec1F<F>> : FoldableWithIndexDefaults
     using Index = detail::FoldableIx<F>;
     template <class A, class Fn>
     static bool ieach(const Generics::Rec1<F, A>& x, Fn&& f) {
-        return FoldableWithIndexInstance<F>::ieach(x.unRec1, std::forward<Fn>(f));
+        return detail::eachOf<F>(x.unRec1, std::forward<Fn>(f));
     }
     template <class M, class Fn, class A>
     static M ifoldMap(Fn&& f, const Generics::Rec1<F, A>& x) {
@@ -322,7 +322,7 @@ struct FoldableWithIndexInstance<Control::Applicative::Backwards::BackwardsF<F>>
     using Index = detail::FoldableIx<F>;
     template <class A, class Fn>
     static bool ieach(const Control::Applicative::Backwards::Backwards<F, A>& x, Fn&& f) {
-        return FoldableWithIndexInstance<F>::ieach(x.forwards, std::forward<Fn>(f));
+        return detail::eachOf<F>(x.forwards, std::forward<Fn>(f));
     }
     template <class M, class Fn, class A>
     static M ifoldMap(Fn&& f, const Control::Applicative::Backwards::Backwards<F, A>& x) {
@@ -357,7 +357,7 @@ struct FoldableWithIndexInstance<Control::Monad::Trans::Identity::IdentityTm<M>>
     using Index = detail::FoldableIx<M>;
     template <class A, class Fn>
     static bool ieach(const Control::Monad::Trans::Identity::IdentityT<M, A>& x, Fn&& f) {
-        return FoldableWithIndexInstance<M>::ieach(x.runIdentityT, std::forward<Fn>(f));
+        return detail::eachOf<M>(x.runIdentityT, std::forward<Fn>(f));
     }
     template <class Mo, class Fn, class A>
     static Mo ifoldMap(Fn&& f, const Control::Monad::Trans::Identity::IdentityT<M, A>& x) {
@@ -406,14 +406,11 @@ struct FoldableWithIndexInstance<Data::Functor::Reverse::ReverseF<F>> : Foldable
     using Index = detail::FoldableIx<F>;
     template <class A, class Fn>
     static bool ieach(const Data::Functor::Reverse::Reverse<F, A>& x, Fn&& f) {
-        std::vector<std::pair<Index, const A*>> ps;
-        FoldableWithIndexInstance<F>::ieach(x.getReverse, [&ps](const Index& i, const A& a) {
-            ps.emplace_back(i, &a);
+        return detail::withEntries<F>(x.getReverse, [&f](const auto& ps) {
+            for (std::size_t k = ps.size(); k-- > 0;)
+                if (!f(static_cast<const Index&>(ps[k].first), *ps[k].second)) return false;
             return true;
         });
-        for (std::size_t k = ps.size(); k-- > 0;)
-            if (!f(static_cast<const Index&>(ps[k].first), *ps[k].second)) return false;
-        return true;
     }
     // f's fold under Dual: every combination f's fold makes, with its operands swapped. A monoid
     // that appends in place (its grouping unseen) takes the elements last to first instead.
@@ -435,7 +432,7 @@ struct TraversableWithIndexInstance<Data::Functor::Reverse::ReverseF<F>> {
     template <class H, class Fn, class A>
     static auto itraverse(Fn&& f, const Data::Functor::Reverse::Reverse<F, A>& x) {
         std::vector<Index> ixs;
-        FoldableWithIndexInstance<F>::ieach(x.getReverse, [&ixs](const Index& i, const A&) {
+        detail::eachOf<F>(x.getReverse, [&ixs](const Index& i, const A&) {
             ixs.push_back(i);
             return true;
         });

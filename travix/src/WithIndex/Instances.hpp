@@ -155,6 +155,12 @@ struct FoldableWithIndexInstance<MaybeF> : FoldableWithIndexDefaults<MaybeF> {
     static bool ieach(const std::optional<A>& x, Fn&& f) {
         return !x || f(Unit{}, *x);
     }
+    // The one value alone: no mempty is combined with it.
+    template <class M, class Fn, class A>
+    static M ifoldMap(Fn&& f, const std::optional<A>& x) {
+        if (!x) return mempty<M>();
+        return M(f(Unit{}, *x));
+    }
 };
 template <>
 struct TraversableWithIndexInstance<MaybeF> {
@@ -180,6 +186,10 @@ struct FoldableWithIndexInstance<Data::Functor::Identity::IdentityF> : FoldableW
     template <class A, class Fn>
     static bool ieach(const Data::Functor::Identity::Identity<A>& x, Fn&& f) {
         return f(Unit{}, x.runIdentity);
+    }
+    template <class M, class Fn, class A>
+    static M ifoldMap(Fn&& f, const Data::Functor::Identity::Identity<A>& x) {
+        return M(f(Unit{}, x.runIdentity));
     }
 };
 template <>
@@ -221,6 +231,10 @@ struct FoldableWithIndexInstance<Partial<PairF, K>> : FoldableWithIndexDefaults<
     template <class A, class Fn>
     static bool ieach(const std::pair<K, A>& p, Fn&& f) {
         return f(p.first, p.second);
+    }
+    template <class M, class Fn, class A>
+    static M ifoldMap(Fn&& f, const std::pair<K, A>& p) {
+        return M(f(p.first, p.second));
     }
 };
 template <class K>

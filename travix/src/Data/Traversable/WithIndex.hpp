@@ -76,18 +76,17 @@ auto imapAccumR(Fn&& f, S s0, const T& t) {
     using Ix = IndexOf<F>;
     using E = ElemOf<T>;
     using Y = std::decay_t<decltype(f(std::declval<const Ix&>(), std::declval<S>(), std::declval<const E&>()).second)>;
-    std::vector<std::pair<Ix, const E*>> ps;
-    qz::WithIndex::ieach(t, [&ps](const Ix& i, const E& x) {
-        ps.emplace_back(i, &x);
-        return true;
-    });
-    std::vector<std::optional<Y>> ys(ps.size());
+    std::vector<std::optional<Y>> ys;
     S s = std::move(s0);
-    for (std::size_t k = ps.size(); k-- > 0;) {
-        auto r = f(ps[k].first, std::move(s), *ps[k].second);
-        s = std::move(r.first);
-        ys[k].emplace(std::move(r.second));
-    }
+    qz::WithIndex::detail::withEntries<F>(t, [&](const auto& ps) {
+        ys.resize(ps.size());
+        for (std::size_t k = ps.size(); k-- > 0;) {
+            auto r = f(ps[k].first, std::move(s), *ps[k].second);
+            s = std::move(r.first);
+            ys[k].emplace(std::move(r.second));
+        }
+        return 0;
+    });
     std::size_t k = 0;
     auto rebuilt = qz::WithIndex::itraverse<IdentityM>([&](const auto&, const auto&) {
                        return Data::Functor::Identity::Identity<Y>{std::move(*ys[k++])};

@@ -1,0 +1,156 @@
+// The fold defaults of a table that gives only ifoldMap, or only its itraverse, and the
+// one-element containers' ifoldMap, whose one value is combined with nothing.
+#include "Data/Foldable/WithIndex.hpp"
+#include "WithIndex.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fold_defaults_test_cpp {
+
+using qz::Int;
+using qz::Unit;
+
+// Two elements at 0 and 1; K picks which tables the container has.
+struct OnlyFoldMap {};
+struct OnlyTraverse {};
+template <class K, class A>
+struct Two {
+    A a, b;
+};
+template <class K>
+struct TwoF {
+    template <class A>
+    using apply = Two<K, A>;
+};
+
+// A monoid that shows how its values were combined.
+struct Tr {
+    std::string s;
+};
+
+} // namespace fold_defaults_test_cpp
+
+namespace fdt = fold_defaults_test_cpp;
+
+template <class K, class A>
+struct qz::TagOfTrait<fdt::Two<K, A>> {
+    using type = fdt::TwoF<K>;
+};
+template <class K>
+struct qz::FoldableInstance<fdt::TwoF<K>> : qz::FoldableDefaults<fdt::TwoF<K>> {
+    template <class A, class Fn>
+    static bool each(const fdt::Two<K, A>& t, Fn&& f) {
+        return f(t.a) && f(t.b);
+    }
+};
+template <>
+struct qz::MonoidInstance<fdt::Tr> {
+    static fdt::Tr mempty() {
+        return {"e"};
+    }
+    static fdt::Tr mappend(const fdt::Tr& a, const fdt::Tr& b) {
+        return {"(" + a.s + "." + b.s + ")"};
+    }
+};
+// Only ifoldMap, the method the class asks for.
+template <>
+struct qz::WithIndex::FoldableWithIndexInstance<fdt::TwoF<fdt::OnlyFoldMap>> : qz::WithIndex::FoldableWithIndexDefaults<fdt::TwoF<fdt::OnlyFoldMap>> {
+    using Index = qz::Int;
+    template <class M, class Fn, class A>
+    static M ifoldMap(Fn&& f, const fdt::Two<fdt::OnlyFoldMap, A>& t) {
+        return qz::mappend(M(f(qz::Int(0), t.a)), M(f(qz::Int(1), t.b)));
+    }
+};
+// Only itraverse: the folds come from it.
+template <>
+struct qz::WithIndex::FoldableWithIndexInstance<fdt::TwoF<fdt::OnlyTraverse>> : qz::WithIndex::FoldableWithIndexDefaults<fdt::TwoF<fdt::OnlyTraverse>> {
+    using Index = qz::Int;
+};
+template <>
+struct qz::WithIndex::TraversableWithIndexInstance<fdt::TwoF<fdt::OnlyTraverse>> {
+    using Index = qz::Int;
+    template <class G, class Fn, class A>
+    static auto itraverse(Fn&& f, const fdt::Two<fdt::OnlyTraverse, A>& t) {
+        using B = qz::ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, qz::Int, const A&>>>;
+        return qz::ApplicativeInstance<G>::liftA2([](B x, B y) { return fdt::Two<fdt::OnlyTraverse, B>{std::move(x), std::move(y)}; }, f(qz::Int(0), t.a),
+                                                  f(qz::Int(1), t.b));
+    }
+};
+
+namespace fold_defaults_test_cpp {
+
+namespace FW = qz::Data::Foldable::WithIndex;
+namespace WI = qz::WithIndex;
+
+template <class T>
+void expectFoldsFromIfoldMap(const T& t) {
+    using S = std::string;
+    auto show = [](Int i, const S& x) { return std::to_string(i) + x; };
+    EXPECT_EQ(FW::ifoldMap<S>(show, t), "0a1b");
+    EXPECT_EQ(FW::ifoldMap<Tr>([](Int, const S& x) { return Tr{x}; }, t).s, "(a.b)");
+    EXPECT_EQ(FW::ifoldMap_<Tr>([](Int, const S& x) { return Tr{x}; }, t).s, "((e.a).b)");
+    auto r = [](Int i, const S& x, S z) { return "f" + std::to_string(i) + x + "(" + z + ")"; };
+    auto l = [](Int i, S z, const S& x) { return "f" + std::to_string(i) + x + "(" + z + ")"; };
+    EXPECT_EQ(FW::ifoldr(r, S("z"), t), "f0a(f1b(z))");
+    EXPECT_EQ(FW::ifoldr_(r, S("z"), t), "f0a(f1b(z))");
+    EXPECT_EQ(FW::ifoldl(l, S("z"), t), "f1b(f0a(z))");
+    EXPECT_EQ(FW::ifoldl_(l, S("z"), t), "f1b(f0a(z))");
+    // The lazy right fold stops where its step does not force the rest.
+    EXPECT_EQ(FW::ifoldr([](Int i, const S& x, qz::Lazy<S>) { return std::to_string(i) + x; }, qz::Lazy<S>::ready("z"), t), "0a");
+    EXPECT_EQ(FW::ifoldr([](Int i, const S& x, qz::Lazy<S> rest) { return std::to_string(i) + x + *rest; }, qz::Lazy<S>::ready("z"), t), "0a1bz");
+    // The walk stops where its function says so.
+    std::vector<Int> seen;
+    EXPECT_FALSE(WI::ieach(t, [&seen](Int i, const S&) {
+        seen.push_back(i);
+        return false;
+    }));
+    EXPECT_EQ(seen, std::vector<Int>{0});
+    EXPECT_TRUE(FW::iany([](Int i, const S&) { return i == 1; }, t));
+    EXPECT_EQ(FW::ifind([](Int, const S& x) { return x == "b"; }, t), (std::pair<Int, S>(1, "b")));
+    EXPECT_EQ(FW::itoList(t).toVector(), (std::vector<std::pair<Int, S>>{{0, "a"}, {1, "b"}}));
+    S log;
+    auto io = FW::imapM_<qz::IOm>([&log](Int i, const S& x) { return qz::IO<Unit>([&log, i, x] { log += std::to_string(i) + x; return Unit{}; }); }, t);
+    io();
+    EXPECT_EQ(log, "0a1b");
+    auto acc = FW::ifoldlM<qz::IOm>([](Int i, S z, const S& x) { return qz::IO<S>([=] { return z + std::to_string(i) + x; }); }, S("z"), t);
+    EXPECT_EQ(acc(), "z0a1b");
+}
+
+TEST(FoldDefaults, FoldsOfATableThatGivesOnlyIfoldMap) {
+    expectFoldsFromIfoldMap(Two<OnlyFoldMap, std::string>{"a", "b"});
+}
+TEST(FoldDefaults, FoldsOfATableThatGivesOnlyItraverse) {
+    expectFoldsFromIfoldMap(Two<OnlyTraverse, std::string>{"a", "b"});
+}
+
+// A container of one element gives f's value alone; ifoldMap' still starts from mempty.
+TEST(FoldDefaults, OneElementIfoldMapCombinesNothing) {
+    using S = std::string;
+    auto tr = [](const auto&, const S& x) { return Tr{x}; };
+    struct Case {
+        const char* name;
+        std::string got, want;
+    } cases[] = {
+        {"present Maybe", WI::ifoldMap<Tr>(tr, std::optional<S>("a")).s, "a"},
+        {"absent Maybe", WI::ifoldMap<Tr>(tr, std::optional<S>()).s, "e"},
+        {"Identity", WI::ifoldMap<Tr>(tr, qz::Data::Functor::Identity::Identity<S>{"a"}).s, "a"},
+        {"pair", WI::ifoldMap<Tr>(tr, std::pair<Int, S>(7, "a")).s, "a"},
+        {"present Maybe ifoldMap'", WI::ifoldMap_<Tr>(tr, std::optional<S>("a")).s, "(e.a)"},
+        {"Identity ifoldMap'", WI::ifoldMap_<Tr>(tr, qz::Data::Functor::Identity::Identity<S>{"a"}).s, "(e.a)"},
+        {"pair ifoldMap'", WI::ifoldMap_<Tr>(tr, std::pair<Int, S>(7, "a")).s, "(e.a)"},
+        // The lists end in mempty, a one-element one too.
+        {"list", WI::ifoldMap<Tr>(tr, std::vector<S>{"a"}).s, "(a.e)"},
+        {"non-empty", WI::ifoldMap<Tr>(tr, qz::NonEmpty<S>{"a", {}}).s, "(a.e)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.want);
+    }
+    // The pair's index is its first component.
+    EXPECT_EQ(WI::ifoldMap<S>([](Int k, const S& x) { return std::to_string(k) + x; }, std::pair<Int, S>(7, "a")), "7a");
+}
+
+} // namespace fold_defaults_test_cpp
