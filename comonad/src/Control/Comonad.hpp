@@ -590,3 +590,7 @@ struct ComonadInstance<Data::Functor::Sum::SumF<F, G>> : ComonadDefaults<Data::F
 };
 
 } // namespace qz::Control::Comonad
+
+// Cokleisli arrows and their class tables belong to this module: whoever names the class can
+// name them.
+#include "Control/Comonad/Cokleisli.hpp"
