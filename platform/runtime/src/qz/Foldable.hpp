@@ -510,7 +510,7 @@ struct AtOnce<MaybeM> {
     static constexpr bool value = true;
     template <class A>
     static A* valueOf(std::optional<A>& m) noexcept {
-        return m ? &*m : nullptr;
+        return qz::valueOf<MaybeM>(m);
     }
     template <class R, class MB>
     static std::optional<R> failAs(MB&&) noexcept {
@@ -526,7 +526,7 @@ struct AtOnce<Partial<EitherF, L>> {
     static constexpr bool value = true;
     template <class B>
     static B* valueOf(Either<L, B>& m) noexcept {
-        return m.isRight() ? &m.right() : nullptr;
+        return qz::valueOf<Partial<EitherF, L>>(m);
     }
     template <class R, class B>
     static Either<L, R> failAs(Either<L, B>&& m) {
