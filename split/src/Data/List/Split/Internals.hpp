@@ -638,9 +638,9 @@ QZ_SPLIT_MODIFIER(dropBlanks, s.condensePolicy = CondensePolicy::Condense; s.ini
 
 // A splitter over B from one over A and a conversion: each predicate sees the converted element.
 // B is the conversion's argument type unless named.
-template <class B0 = void, class A, class F>
+template <class Named = void, class A, class F>
 auto mapSplitter(F f, const Splitter<A>& s) {
-    using B = typename detail::EltOfPred<B0, F>::type;
+    using B = typename detail::EltOfPred<Named, F>::type;
     static_assert(!std::is_void_v<B>,
                   "mapSplitter: a generic conversion does not say its element type; name it: mapSplitter<B>(f, s)");
     std::vector<std::function<bool(const B&)>> preds;
