@@ -236,6 +236,31 @@ TEST(DeriverFold, Classification) {
     }
 }
 
+TEST(DeriverFold, DeepFieldTypesFold) {
+    // A field of a hundred thousand arrows: the fold and the synonym pass go on past the
+    // machine stack.
+    QuasiEnv env;
+    addPrelude(env);
+    const MapperTable one{{nm(U"a"), {nm(U"f"), nm(U"g")}}};
+    FFoldType<Int> counting;
+    counting.ft_triv = 0;
+    counting.ft_var = [](const Name&) { return Int(0); };
+    counting.ft_co_var = [](const Name&) { return Int(0); };
+    counting.ft_fun = [](Int a, Int r) { return a + r + 1; };
+    counting.ft_tup = [](TupleSort, std::vector<Int>) { return Int(-1); };
+    counting.ft_ty_app = [](bool, std::vector<std::tuple<Type, Int, Int>>) { return Int(-1); };
+    counting.ft_bad_app = -1;
+    counting.ft_forall = [](std::vector<TyVarBndr<Specificity>>, Int r) { return r; };
+    constexpr Int depth = 100000;
+    Type t = V(U"a");
+    for (Int i = 0; i < depth; ++i) t = fn(C(U"Int"), std::move(t));
+    EXPECT_EQ(runQ(env, foldFieldType(counting, I1, one, t)), depth);
+    // The whole instance over such a field: one lambda per arrow.
+    env.addDec(dataD(U"Deep", {rv(U"a")}, {con(U"MkDeep", {t})}));
+    const std::vector<Dec> ds = runQ(env, deriveInvariant(nm(U"Deep")));
+    ASSERT_EQ(ds.size(), 1u);
+}
+
 // ---- derived declarations ----
 
 TEST(DeriverDeclarations, TheWholeInstance) {

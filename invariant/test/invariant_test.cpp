@@ -85,6 +85,11 @@ struct qz::Generics::Rep1Instance<invariant_test_cpp::PairingF> {
     }
 };
 
+template <class A>
+struct qz::TagOfTrait<invariant_test_cpp::Pairing<A>> {
+    using type = invariant_test_cpp::PairingF;
+};
+
 namespace invariant_test_cpp {
 
 TEST(InvariantGeneric, MapsParameterFieldsAndKeepsTheOthers) {
@@ -95,6 +100,16 @@ TEST(InvariantGeneric, MapsParameterFieldsAndKeepsTheOthers) {
     EXPECT_EQ(mapped.v->second.first, std::optional<std::string>("8"));
     EXPECT_EQ(mapped.v->second.second, 9);
     EXPECT_FALSE(I::genericInvmap<PairingF>(show, unshow, Pairing<Int>{}).v);
+}
+
+TEST(InvariantGeneric, ReadsTheConstructorOffTheArgument) {
+    Pairing<Int> full{std::pair(Int(1), std::pair(std::optional<Int>(), Int(3)))};
+    auto mapped = I::genericInvmap(show, unshow, full);
+    static_assert(std::is_same_v<decltype(mapped), Pairing<std::string>>);
+    ASSERT_TRUE(mapped.v);
+    EXPECT_EQ(mapped.v->first, "1");
+    EXPECT_FALSE(mapped.v->second.first);
+    EXPECT_EQ(mapped.v->second.second, 3);
 }
 
 TEST(InvariantGeneric, CompositionMapsTheInnerLayerBothWays) {

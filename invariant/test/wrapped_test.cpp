@@ -230,6 +230,75 @@ TEST(WrappedProfunctor, ProfunctorClassesForward) {
     EXPECT_EQ(r.unwrapProfunctor(std::pair<Int, Int>(1, 5)), (std::pair<Int, Int>(2, 6)));
 }
 
+// A profunctor whose own maps leave a mark, to see the wrapper hand each call to the table it
+// wraps rather than to the defaults over dimap.
+template <class A, class B>
+struct Marked {
+    Closure<B(const A&)> run;
+    std::string marks;
+};
+struct MarkedF {
+    template <class A, class B>
+    using apply2 = Marked<A, B>;
+};
+
+} // namespace wrapped_test_cpp
+
+template <>
+struct qz::Data::Profunctor::ProfunctorInstance<wrapped_test_cpp::MarkedF> {
+    template <class A, class F, class G, class B, class C>
+    static auto dimap(F f, G g, const wrapped_test_cpp::Marked<B, C>& x) {
+        using D = std::decay_t<std::invoke_result_t<G&, const C&>>;
+        return wrapped_test_cpp::Marked<A, D>{[f, g, h = x.run](const A& a) { return g(h(f(a))); }, x.marks + "d"};
+    }
+    template <class G, class B, class C>
+    static auto rmap(G g, const wrapped_test_cpp::Marked<B, C>& x) {
+        using D = std::decay_t<std::invoke_result_t<G&, const C&>>;
+        return wrapped_test_cpp::Marked<B, D>{[g, h = x.run](const B& b) { return g(h(b)); }, x.marks + "r"};
+    }
+    template <class W, class B, class C>
+    static auto rmapCoerce(W w, const wrapped_test_cpp::Marked<B, C>& x) {
+        using D = std::decay_t<std::invoke_result_t<W&, const C&>>;
+        return wrapped_test_cpp::Marked<B, D>{[w, h = x.run](const B& b) { return w(h(b)); }, x.marks + "#."};
+    }
+    template <class A, class W, class B, class C>
+    static auto lmapCoerce(const wrapped_test_cpp::Marked<B, C>& x, W w) {
+        return wrapped_test_cpp::Marked<A, C>{[w, h = x.run](const A& a) { return h(w(a)); }, x.marks + ".#"};
+    }
+};
+
+namespace wrapped_test_cpp {
+
+TEST(WrappedProfunctor, CoercingMapsAndWanderForward) {
+    namespace Pf = qz::Data::Profunctor;
+    using WM = I::WrappedProfunctorF<MarkedF>;
+    using W = I::WrappedProfunctor<MarkedF, Int, Int>;
+    W inc{Marked<Int, Int>{[](const Int& x) { return x + 1; }, ""}};
+    struct Box {
+        Int n;
+    };
+    auto boxed = Pf::rmapCoerce<WM>([](const Int& n) { return Box{n}; }, inc);
+    EXPECT_EQ(boxed.unwrapProfunctor.run(1).n, 2);
+    EXPECT_EQ(boxed.unwrapProfunctor.marks, "#.");
+    auto unboxed = Pf::lmapCoerce<WM, Box>(inc, [](const Box& b) { return b.n; });
+    EXPECT_EQ(unboxed.unwrapProfunctor.run(Box{4}), 5);
+    EXPECT_EQ(unboxed.unwrapProfunctor.marks, ".#");
+    EXPECT_EQ(Pf::rmap<WM>(show, inc).unwrapProfunctor.marks, "r");
+    // A profunctor without coercing maps of its own: rmap and lmap stand in.
+    using WF2 = I::WrappedProfunctorF<qz::FunctionF>;
+    I::WrappedProfunctor<qz::FunctionF, Int, Int> dbl{[](const Int& x) { return x * 2; }};
+    EXPECT_EQ(Pf::rmapCoerce<WF2>([](const Int& n) { return Box{n}; }, dbl).unwrapProfunctor(4).n, 8);
+    EXPECT_EQ((Pf::lmapCoerce<WF2, Box>(dbl, [](const Box& b) { return b.n; }).unwrapProfunctor(Box{5})), 10);
+    // wander: the function lifted through a traversal of both halves of a pair.
+    using P2 = std::pair<Int, Int>;
+    auto both = []<class G>(auto k, const P2& s) {
+        return qz::ApplicativeInstance<G>::liftA2([](const Int& a, const Int& b) { return P2(a, b); }, k(s.first), k(s.second));
+    };
+    auto w = Pf::wander<WF2, P2, P2>(both, dbl);
+    EXPECT_EQ(w.unwrapProfunctor(P2(3, 7)), P2(6, 14));
+    EXPECT_EQ((Pf::wander<qz::FunctionF, P2, P2>(both, dbl.unwrapProfunctor)(P2(1, 2))), P2(2, 4));
+}
+
 TEST(WrappedProfunctor, CostrongForwardsTheKnotOfFunctions) {
     namespace Pf = qz::Data::Profunctor;
     using WF2 = I::WrappedProfunctorF<qz::FunctionF>;

@@ -119,6 +119,12 @@ template <class F, class Fn, class Gn, class A>
 auto genericInvmap(Fn f, Gn g, const App<F, A>& x) {
     return Generics::Rep1Instance<F>::to1(InvariantInstance<Generics::Rep1<F>>::invmap(std::move(f), std::move(g), Generics::Rep1Instance<F>::from1(x)));
 }
+// The same with the type constructor read off the argument.
+template <class Fn, class Gn, class X>
+    requires Generics::HasRep1<TagOf<X>> && Invariant<Generics::Rep1<TagOf<X>>>
+auto genericInvmap(Fn f, Gn g, const X& x) {
+    return genericInvmap<TagOf<X>>(std::move(f), std::move(g), x);
+}
 // An instance without an invmap of its own inherits this one.
 template <class F>
 struct InvariantDefaults {

@@ -5,9 +5,12 @@
 //   ProfunctorInstance<P>: dimap<A>(f, g, x)  f from A to x's input, g from x's output
 //                          lmap<A>(f, x)      dimap f id
 //                          rmap(g, x)         dimap id g
+//                          rmapCoerce(w, x)   `#.`: rmap by a wrapping or unwrapping w
+//                          lmapCoerce<A>(x, w) `.#`: lmap by a wrapping or unwrapping w
 //
 // The consumed type A comes first and explicitly (a caller's functions are usually lambdas).
-// Defaults (ProfunctorDefaults): lmap and rmap from dimap. Laws: dimap id id = id, and
+// Defaults (ProfunctorDefaults): lmap and rmap from dimap, the coercing maps from lmap and
+// rmap (a table may give its own, cheaper where wrapping costs nothing). Laws: dimap id id = id, and
 // mapping twice is mapping once with the composed functions.
 //
 // Instances: the function arrow (FunctionF), Star, Costar and Forget (Data/Profunctor/Types.hpp).
@@ -68,8 +71,29 @@ auto lmap(F&& f, X&& x) {
 }
 template <class P, class G, class X>
 auto rmap(G&& g, X&& x) {
-    using B = InputOf<P, X>;
-    return ProfunctorInstance<P>::template dimap<B>([](const B& b) -> const B& { return b; }, std::forward<G>(g), std::forward<X>(x));
+    if constexpr (requires { ProfunctorInstance<P>::rmap(std::forward<G>(g), std::forward<X>(x)); }) {
+        return ProfunctorInstance<P>::rmap(std::forward<G>(g), std::forward<X>(x));
+    } else {
+        using B = InputOf<P, X>;
+        return ProfunctorInstance<P>::template dimap<B>([](const B& b) -> const B& { return b; }, std::forward<G>(g),
+                                                        std::forward<X>(x));
+    }
+}
+// `#.`: w wraps or unwraps the output; the table's own form when it has one, else rmap w.
+template <class P, class W, class X>
+auto rmapCoerce(W&& w, X&& x) {
+    if constexpr (requires { ProfunctorInstance<P>::rmapCoerce(std::forward<W>(w), std::forward<X>(x)); })
+        return ProfunctorInstance<P>::rmapCoerce(std::forward<W>(w), std::forward<X>(x));
+    else
+        return rmap<P>(std::forward<W>(w), std::forward<X>(x));
+}
+// `.#`: w, from A, wraps or unwraps the input; the table's own form when it has one, else lmap w.
+template <class P, class A, class X, class W>
+auto lmapCoerce(X&& x, W&& w) {
+    if constexpr (requires { ProfunctorInstance<P>::template lmapCoerce<A>(std::forward<X>(x), std::forward<W>(w)); })
+        return ProfunctorInstance<P>::template lmapCoerce<A>(std::forward<X>(x), std::forward<W>(w));
+    else
+        return lmap<P, A>(std::forward<W>(w), std::forward<X>(x));
 }
 
 // Functions: dimap f g h = g . h . f.

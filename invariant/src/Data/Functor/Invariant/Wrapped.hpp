@@ -523,6 +523,18 @@ struct ProfunctorInstance<Functor::Invariant::WrappedProfunctorF<P>> {
     static auto lmap(F&& f, const X& x) {
         return qz::detail::wrapP<P>(::qz::Data::Profunctor::lmap<P, A>(std::forward<F>(f), x.unwrapProfunctor));
     }
+    template <class G, class X>
+    static auto rmap(G&& g, const X& x) {
+        return qz::detail::wrapP<P>(::qz::Data::Profunctor::rmap<P>(std::forward<G>(g), x.unwrapProfunctor));
+    }
+    template <class W, class X>
+    static auto rmapCoerce(W&& w, const X& x) {
+        return qz::detail::wrapP<P>(::qz::Data::Profunctor::rmapCoerce<P>(std::forward<W>(w), x.unwrapProfunctor));
+    }
+    template <class A, class X, class W>
+    static auto lmapCoerce(const X& x, W&& w) {
+        return qz::detail::wrapP<P>(::qz::Data::Profunctor::lmapCoerce<P, A>(x.unwrapProfunctor, std::forward<W>(w)));
+    }
 };
 
 namespace detail {
@@ -586,6 +598,11 @@ struct TraversingInstance<detail::WrappedProfunctorF<P>> {
     template <class F, class X>
     static auto traverse_(const X& p) {
         return qz::detail::wrapP<P>(TraversingInstance<P>::template traverse_<F>(p.unwrapProfunctor));
+    }
+    template <class S, class T, class Trav, class X>
+        requires requires(Trav&& t, const X& p) { TraversingInstance<P>::template wander<S, T>(std::forward<Trav>(t), p.unwrapProfunctor); }
+    static auto wander(Trav&& trav, const X& p) {
+        return qz::detail::wrapP<P>(TraversingInstance<P>::template wander<S, T>(std::forward<Trav>(trav), p.unwrapProfunctor));
     }
 };
 // map_ is forwarded; roam is the class default over the wrapper, never the wrapped roam.

@@ -33,9 +33,12 @@ Exp var(const Name& n) { return VarE{n}; }
                       " the last two argument(s) of a data type");
 }
 
+// Mappers call their parts' mappers from inside their own: as deep as the field type.
 Exp simpleLambdaIn(Quasi& env, const Mapper& f) {
-    Name n = env.qNewName(U"n");
-    return LamE{{Pat(VarP{n})}, f(var(n))};
+    return Stack::deep([&] {
+        Name n = env.qNewName(U"n");
+        return Exp(LamE{{Pat(VarP{n})}, f(var(n))});
+    });
 }
 
 Match simpleConstructorMatchIn(Quasi& env, const Name& con, const std::vector<Mapper>& mappers) {
@@ -65,14 +68,16 @@ FFoldType<Mapper> invmapCases(Quasi& env, const MapperTable& table, const Name& 
         Name m = table.at(a).second;
         return [m](const Exp& x) { return app(var(m), x); };
     };
+    // Each mapper owns the mappers of its parts: moved in, never copied, as a copy of a
+    // std::function copies everything it holds and a deep field type would cost its square.
     ft.ft_fun = [&env](Mapper g, Mapper h) -> Mapper {
-        return [&env, g, h](const Exp& x) { return simpleLambdaIn(env, [&](const Exp& b) { return h(app(x, g(b))); }); };
+        return [&env, g = std::move(g), h = std::move(h)](const Exp& x) { return simpleLambdaIn(env, [&](const Exp& b) { return h(app(x, g(b))); }); };
     };
     ft.ft_tup = [&env](TupleSort sort, std::vector<Mapper> ms) -> Mapper {
-        return [&env, sort, ms](const Exp& x) { return simpleTupleCaseIn(env, sort, ms, x); };
+        return [&env, sort, ms = std::move(ms)](const Exp& x) { return simpleTupleCaseIn(env, sort, ms, x); };
     };
     ft.ft_ty_app = [&env, &table](bool co, std::vector<std::tuple<Type, Mapper, Mapper>> triples) -> Mapper {
-        return [&env, &table, co, triples](const Exp& x) {
+        return [&env, &table, co, triples = std::move(triples)](const Exp& x) {
             Exp e = var(triples.size() == 1 ? invmapValName() : invmap2ValName());
             for (const auto& [t, r, r_] : triples) {
                 auto n = varTToName_maybe(t);

@@ -13,6 +13,7 @@
 #include "Data/Functor/Invariant/Zyntax/Internal.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "qz/Stack.hpp"
 
 #include <algorithm>
 #include <compare>
@@ -105,7 +106,11 @@ struct Folder {
     Res bad() const { return {ft.ft_bad_app, true}; }
     bool isLast(const Name& n) const { return std::find(names.begin(), names.end(), n) != names.end(); }
 
+    // Field types nest as deep as a user writes them: each level runs under the stack guard.
     Res go(bool co, const Type& t) const {
+        return Stack::deep([&] { return here(co, t); });
+    }
+    Res here(bool co, const Type& t) const {
         const auto& v = t.node().v;
         if (const auto* fa = std::get_if<Syn::ForallT>(&v)) {
             Res body = go(co, fa->body);
@@ -132,7 +137,7 @@ struct Folder {
             if (std::none_of(same.begin(), same.end(), [](const Res& x) { return x.second; })) return trivial();
             auto results = [&] {
                 std::vector<R> rs;
-                for (auto& x : same) rs.push_back(x.first);
+                for (auto& x : same) rs.push_back(std::move(x.first));
                 return rs;
             };
             if (const auto* tu = std::get_if<Syn::TupleT>(&h.node().v)) return {ft.ft_tup(Boxed{tu->arity}, results()), true};
@@ -141,7 +146,7 @@ struct Folder {
                 return bad();
             if (isInTypeFamilyAppIn(env, names, h, args)) return bad();
             std::vector<std::tuple<Type, R, R>> triples;
-            for (size_t i = first; i < m; ++i) triples.emplace_back(args[i], same[i].first, flipped[i].first);
+            for (size_t i = first; i < m; ++i) triples.emplace_back(args[i], std::move(same[i].first), std::move(flipped[i].first));
             return {ft.ft_ty_app(co, std::move(triples)), true};
         }
         if (const auto* s = std::get_if<Syn::SigT>(&v)) {

@@ -6,7 +6,8 @@
 //   ClosedInstance<P>:     closed<X>(p)   p a b to p (x -> a) (x -> b)
 //   CostrongInstance<P>:   unfirst(p), unsecond(p)    the inverses of first_ and second_
 //   CochoiceInstance<P>:   unleft(p), unright(p)      the inverses of left_ and right_
-//   TraversingInstance<P>: traverse_<F>(p) p a b to p (f a) (f b) over a Traversable f
+//   TraversingInstance<P>: traverse_<F>(p) p a b to p (f a) (f b) over a Traversable f;
+//                          wander<S, T>(trav, p) p a b to p s t through a traversal
 //   MappingInstance<P>:    map_<F>(p)      p a b to p (f a) (f b) over a Functor f; roam (below)
 //
 // The transformers of profunctors: ProfunctorFunctorInstance<T> (promap), ProfunctorMonad-
@@ -21,6 +22,7 @@
 // fed-back value has type Lazy<X>, and demanding it before f has returned raises NonTermination.
 //
 // Included at the end of Data/Profunctor.hpp, and includes it, so that either comes with the other.
+#include "Data/Functor/Identity.hpp"
 #include "Data/Profunctor.hpp"
 #include "qz/Arrow.hpp"
 #include "qz/Category.hpp"
@@ -184,13 +186,26 @@ struct CochoiceInstance<FunctionF> {
         };
     }
 };
+// wander<S, T>(trav, f): f lifted through a traversal of S into T. trav is a generic callable
+// over the applicative: trav.template operator()<G>(k, s) with k from an element to G's action.
 template <>
 struct TraversingInstance<FunctionF> {
     template <class F, class A, class B>
     static auto traverse_(Closure<B(const A&)> f) {
         return Closure<App<F, B>(const App<F, A>&)>([f = std::move(f)](const App<F, A>& xs) { return App<F, B>(FunctorInstance<F>::fmap(f, xs)); });
     }
+    template <class S, class T, class Trav, class A, class B>
+    static auto wander(Trav trav, Closure<B(const A&)> f) {
+        using Id = Functor::Identity::Identity<B>;
+        return Closure<T(const S&)>([trav = std::move(trav), f = std::move(f)](const S& s) -> T {
+            return trav.template operator()<Functor::Identity::IdentityF>([&f](const A& a) { return Id{f(a)}; }, s).runIdentity;
+        });
+    }
 };
+template <class P, class S, class T, class Trav, class X>
+auto wander(Trav&& trav, X&& p) {
+    return TraversingInstance<P>::template wander<S, T>(std::forward<Trav>(trav), std::forward<X>(p));
+}
 template <>
 struct MappingInstance<FunctionF> {
     template <class F, class A, class B>
