@@ -80,4 +80,50 @@ TEST(Bicrosswalk, EitherAndThese) {
     EXPECT_EQ(right, (vector<These<Int, char>>{That<char>{'q'}}));
 }
 
+
+// Each element is copied or moved a bounded number of times however long the rows grow: the
+// rows are not rebuilt once per element.
+struct Counted {
+    static inline long moves = 0;
+    Int v = 0;
+    Counted() = default;
+    Counted(Int x) : v(x) {}
+    Counted(const Counted& o) : v(o.v) { ++moves; }
+    Counted(Counted&& o) noexcept : v(o.v) { ++moves; }
+    Counted& operator=(const Counted& o) {
+        v = o.v;
+        ++moves;
+        return *this;
+    }
+    Counted& operator=(Counted&& o) noexcept {
+        v = o.v;
+        ++moves;
+        return *this;
+    }
+    bool operator==(const Counted&) const = default;
+};
+
+TEST(Crosswalk, RowsGrowInLinearWork) {
+    constexpr Int n = 4000;
+    vector<Int> xs(n);
+    for (Int i = 0; i < n; ++i) xs[std::size_t(i)] = i;
+    auto single = [](Int x) { return vector<Counted>{Counted(x)}; };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Counted::moves = 0;
+        vector<vector<Counted>> rows;
+        if (round == 0) {
+            rows = C::crosswalk(single, xs);
+        } else {
+            auto v = C::crosswalk(single, qz::Data::Vector::Vector<Int>::fromList(xs));
+            for (const auto& r : v) rows.emplace_back(r.begin(), r.end());
+        }
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].size(), std::size_t(n));
+        EXPECT_EQ(rows[0].front().v, 0);
+        EXPECT_EQ(rows[0].back().v, n - 1);
+        EXPECT_LT(Counted::moves, 40 * n);
+    }
+}
+
 } // namespace crosswalk_test_cpp

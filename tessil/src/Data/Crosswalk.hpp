@@ -18,6 +18,7 @@
 #include "Data/Sequence.hpp"
 #include "Data/Tessil/Internal.hpp"
 #include "Data/Vector.hpp"
+#include "qz/List.hpp"
 #include "qz/Tag.hpp"
 
 #include <optional>
@@ -86,13 +87,25 @@ auto alignRight(Fn& f, It first, It last, Cons cons) {
             results[k], acc);
     return acc;
 }
-struct ListCons {
+// The pieces of a vector result are gathered as shared cons lists, so that putting one more
+// element in front costs one cell whatever the piece's length (a vector would move them all),
+// and become vectors once, at the end.
+struct ChainCons {
     template <class B>
-    std::vector<B> operator()(const B& b, std::vector<B> rest) const {
-        rest.insert(rest.begin(), b);
-        return rest;
+    List<B> operator()(const B& b, List<B> rest) const {
+        return List<B>::cons(b, std::move(rest));
     }
 };
+template <class A, class B, class Fn, class It>
+auto alignRightToVectors(Fn& f, It first, It last) {
+    return FunctorInstance<A>::fmap(
+        [](const List<B>& xs) {
+            std::vector<B> out;
+            for (const List<B>* at = &xs; const auto& cell = at->uncons(); at = &cell->second) out.push_back(cell->first);
+            return out;
+        },
+        alignRight<A, List<B>>(f, first, last, ChainCons{}));
+}
 struct SeqCons {
     template <class B>
     Data::Sequence::Seq<B> operator()(const B& b, const Data::Sequence::Seq<B>& rest) const {
@@ -176,7 +189,7 @@ struct CrosswalkInstance<ListF> : CrosswalkDefaults<ListF> {
     template <class A, class Fn, class X>
     static auto crosswalk(Fn&& f, const std::vector<X>& t) {
         using B = ElemIn<A, std::decay_t<decltype(f(std::declval<const X&>()))>>;
-        return detail::alignRight<A, std::vector<B>>(f, t.begin(), t.end(), detail::ListCons{});
+        return detail::alignRightToVectors<A, B>(f, t.begin(), t.end());
     }
 };
 template <>
@@ -195,7 +208,7 @@ struct CrosswalkInstance<Data::Vector::VectorF> : CrosswalkDefaults<Data::Vector
         using B = ElemIn<A, std::decay_t<decltype(f(std::declval<const X&>()))>>;
         return FunctorInstance<A>::fmap(
             [](const std::vector<B>& xs) { return Data::Vector::Vector<B>::fromList(xs); },
-            detail::alignRight<A, std::vector<B>>(f, t.begin(), t.end(), detail::ListCons{}));
+            detail::alignRightToVectors<A, B>(f, t.begin(), t.end()));
     }
 };
 template <class L>
