@@ -4,4 +4,5 @@
 #include "WithIndex/Classes.hpp"
 #include "WithIndex/Instances.hpp"
 #include "WithIndex/Containers.hpp"
+#include "WithIndex/Array.hpp"
 #include "WithIndex/Combinators.hpp"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace instances_alone_test_cpp {
 
@@ -18,6 +19,16 @@ static_assert(WI::TraversableWithIndex<qz::Data::IntMap::IntMapF> && WI::Travers
 static_assert(WI::TraversableWithIndex<qz::Data::Tree::TreeF> && WI::TraversableWithIndex<qz::ListF>);
 static_assert(WI::FunctorWithIndex<qz::Data::Functor::Compose::ComposeF<qz::ListF, qz::ListF>>);
 static_assert(WI::FunctorWithIndex<qz::Data::Functor::Product::ProductF<qz::ListF, qz::ListF>>);
+
+using ArrayI = qz::Partial<qz::Data::Array::Base::ArrayF, Int>;
+static_assert(WI::FunctorWithIndex<ArrayI> && WI::FoldableWithIndex<ArrayI> && WI::TraversableWithIndex<ArrayI>);
+
+TEST(InstancesAlone, ArraysAreIndexedByTheirOwnIndices) {
+    namespace AB = qz::Data::Array::Base;
+    const auto a = AB::listArray<AB::Array<Int, Int>>({3, 5}, {10, 20, 30});
+    const auto b = WI::imap([](Int i, Int v) { return i * 100 + v; }, a);
+    EXPECT_EQ(AB::elems(b), (std::vector<Int>{310, 420, 530}));
+}
 
 TEST(InstancesAlone, MapIsIndexedThroughTheModuleHeader) {
     const auto m = qz::Data::Map::fromList<std::string, Int>({{"y", 2}, {"x", 1}});

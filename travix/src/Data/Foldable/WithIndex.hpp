@@ -2,7 +2,8 @@
 // The folds derived from the indexed classes: predicates, effect-only loops, searches, monadic
 // folds and conversion to a list of (index, element) pairs. The searches and predicates stop
 // at the first deciding element (on infinite qz::Lists too); itoList is lazy.
-#include "WithIndex/Instances.hpp"
+#include "WithIndex/Array.hpp"
+#include "WithIndex/Classes.hpp"
 
 #include <memory>
 

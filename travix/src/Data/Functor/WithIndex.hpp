@@ -1,6 +1,7 @@
 #pragma once
 // The public face of FunctorWithIndex.
-#include "WithIndex/Instances.hpp"
+#include "WithIndex/Array.hpp"
+#include "WithIndex/Classes.hpp"
 
 namespace qz::Data::Functor::WithIndex {
 using qz::WithIndex::FunctorWithIndex;

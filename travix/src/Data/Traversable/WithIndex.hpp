@@ -1,7 +1,8 @@
 #pragma once
 // The traversals derived from itraverse: the flipped and monadic forms and the accumulating
 // maps, which thread a state through the elements from the first or from the last.
-#include "WithIndex/Instances.hpp"
+#include "WithIndex/Array.hpp"
+#include "WithIndex/Classes.hpp"
 
 namespace qz::Data::Traversable::WithIndex {
 

@@ -1,8 +1,8 @@
 #pragma once
-// The indexed instances of boxed arrays (Instances/Array.hpp), boxed vectors (positions from 0 at the vector's own first element),
+// The indexed instances of boxed arrays (travix's WithIndex/Array.hpp), boxed vectors (positions from 0 at the vector's own first element),
 // hash maps (their keys, in the map's node order in every method), tagged values and
 // one-tuples (the unit index).
-#include "Data/Functor/WithIndex/Instances/Array.hpp"
+#include "WithIndex/Array.hpp"
 #include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/Tagged.hpp"
