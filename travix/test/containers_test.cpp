@@ -95,6 +95,17 @@ TEST(Containers, TreePaths) {
     EXPECT_EQ(indicesAllWays(Node<std::string>("only")), (std::vector<TreePath>{TreePath()}));
     auto relabelled = imap([](const TreePath& p, const std::string& x) { return x + ":" + std::to_string(p.depth()); }, t);
     EXPECT_EQ(relabelled.subForest()[2].subForest()[1].subForest()[0].rootLabel(), "c10:3");
+    // A function over the list of positions takes the paths as they come.
+    auto spelled = imap(
+        [](const Path& p, const std::string& x) {
+            std::string out = x + ":";
+            for (Int k : p) out += std::to_string(k);
+            return out;
+        },
+        t);
+    EXPECT_EQ(spelled.subForest()[2].subForest()[1].subForest()[0].rootLabel(), "c10:210");
+    EXPECT_TRUE(pairs[6].first == (Path{2, 1, 0}));
+    EXPECT_FALSE(pairs[6].first == (Path{2, 1}));
 }
 
 TEST(Containers, DeepTreeOnASmallStack) {

@@ -149,6 +149,10 @@ public:
         for (const Cell* c = cell_.get(); c; c = c->parent.get()) out[--k] = c->position;
         return out;
     }
+    // The path as the list of positions it stands for, so that a function written over that
+    // list takes a tree's indices as they come.
+    operator std::vector<Int>() const { return positions(); }
+    friend bool operator==(const TreePath& a, const std::vector<Int>& b) { return a.depth() == b.size() && a.positions() == b; }
     friend bool operator==(const TreePath& a, const TreePath& b) {
         if (a.depth() != b.depth()) return false;
         for (const Cell *x = a.cell_.get(), *y = b.cell_.get(); x != y; x = x->parent.get(), y = y->parent.get())
