@@ -8,8 +8,8 @@
 //
 // ComonadDefaults<W> gives duplicate = extend id and extend f = fmap f . duplicate (an instance
 // defines extract and one of the two); ComonadApplyDefaults<W> gives `@>` and `<@` from `<@>`
-// and W's fmap. Laws: extend extract = id, extract . extend f = f, extend f . extend g =
-// extend (f . extend g).
+// and W's fmap, and `<@>` itself as `<*>` when W is also Applicative. A Comonad is a Functor.
+// Laws: extend extract = id, extract . extend f = f, extend f . extend g = extend (f . extend g).
 //
 // Operators by name: `=>>` cobind(w, f); `<<=` coextend(f, w); `=>=` cokleisliThen(f, g)
 // (f, then g); `=<=` cokleisliAfter(f, g) (g, then f); `<@@>` apFlipped(wa, wf); the rest as
@@ -17,12 +17,13 @@
 //
 // The fixed points tie knots through qz::Lazy: the functions they are given take the
 // structure they consume deferred (`const Lazy<W a>&`), and a knot forced while it is being
-// computed raises NonTermination ("<<loop>>"). Over a comonad whose shape is built eagerly
-// (NonEmpty, Tree, pairs) the shape of cfix's and kfix's result is itself part of the knot, so
-// there only a function that ignores its argument finishes; Identity and Tagged defer the
-// structure (extendDeferred, apDeferred), and functions from a monoid rebuild the fixed point
-// at every read (cfixOf, kfixOf), so there any function that does not demand its own
-// position's result finishes.
+// computed raises NonTermination ("<<loop>>"). Over a comonad whose shape or environment is
+// built eagerly (NonEmpty, Tree, pairs, EnvT, StoreT) the shape of cfix's and kfix's result is
+// itself part of the knot, so there every function, even one that ignores its argument, ends
+// in <<loop>>. Identity and Tagged defer the structure (extendDeferred, apDeferred), functions
+// from a monoid rebuild the fixed point at every read (cfixOf, kfixOf), and IdentityT and
+// TracedT defer as far as the comonad under them does, so there any function that does not
+// demand its own position's result finishes.
 //
 // Instances here: Identity, NonEmpty (duplicate copies every suffix: O(n^2) elements for n),
 // Tree (subtrees shared), pairs (the first component the environment), Arg, functions from a
@@ -61,8 +62,9 @@ template <class W>
 struct ComonadInstance;
 template <class W>
 struct ComonadApplyInstance;
+// A comonad is a functor first: extend's default and every lifting below map with W's fmap.
 template <class W>
-concept Comonad = requires { sizeof(ComonadInstance<W>); };
+concept Comonad = qz::Functor<W> && requires { sizeof(ComonadInstance<W>); };
 template <class W>
 concept ComonadApply = Comonad<W> && requires { sizeof(ComonadApplyInstance<W>); };
 
@@ -86,6 +88,12 @@ struct ComonadDefaults {
 
 template <class W>
 struct ComonadApplyDefaults {
+    // A comonad that is also an applicative may take `<*>` as its `<@>`.
+    template <class WF, class X>
+        requires qz::Applicative<W>
+    static auto ap(const WF& wf, const X& wa) {
+        return qz::ApplicativeInstance<W>::ap(wf, wa);
+    }
     template <class X, class Y>
     static auto then_(const X& a, const Y& b) {
         using B = ElemOf<Y>;
@@ -186,6 +194,26 @@ auto liftW3(Fn f, const X& a, const Y& b, const Z& c) {
     return apW(apW(step, b), c);
 }
 
+namespace detail {
+// The deferred forms of extend and `<@>` the knots below are tied with: the table's own where
+// it has one, else the class default over its plain extend and `<@>`, so that cfix and kfix
+// take every instance, whichever base its table has.
+template <class W, class Fn, class X>
+auto extendDeferred(Fn f, const Lazy<X>& w) {
+    if constexpr (requires { ComonadInstance<W>::extendDeferred(f, w); })
+        return ComonadInstance<W>::extendDeferred(std::move(f), w);
+    else
+        return ComonadDefaults<W>::extendDeferred(std::move(f), w);
+}
+template <class W, class WF, class Y>
+auto apDeferred(const WF& wf, const Lazy<Y>& y) {
+    if constexpr (requires { ComonadApplyInstance<W>::apDeferred(wf, y); })
+        return ComonadApplyInstance<W>::apDeferred(wf, y);
+    else
+        return ComonadApplyDefaults<W>::apDeferred(wf, y);
+}
+} // namespace detail
+
 // wfix w: the function at w's focus applied to the deferred structure of the fixed points at
 // every position (extend wfix w). A is the result type.
 template <class A, class X>
@@ -206,7 +234,7 @@ App<W, A> cfix(Fn f) {
         auto cell = std::make_shared<std::optional<Lazy<WA>>>();
         Lazy<WA> knot([cell, f = std::move(f)]() -> WA {
             if (!*cell) throw NonTermination();
-            return ComonadInstance<W>::extendDeferred(f, **cell);
+            return detail::extendDeferred<W>(f, **cell);
         });
         *cell = knot;
         return *knot;
@@ -226,7 +254,7 @@ auto kfix(const X& w) {
             if (!*cell) throw NonTermination();
             return ComonadInstance<W>::duplicate(***cell);
         });
-        Lazy<WA> knot([w, dup]() -> WA { return ComonadApplyInstance<W>::apDeferred(w, dup); });
+        Lazy<WA> knot([w, dup]() -> WA { return detail::apDeferred<W>(w, dup); });
         *cell = knot;
         return WA(*knot);
     }
@@ -443,7 +471,7 @@ struct ComonadInstance<Partial<PairF, E>> : ComonadDefaults<Partial<PairF, E>> {
 // The environments combine, the first pair's on the left.
 template <class E>
     requires Semigroup<E>
-struct ComonadApplyInstance<Partial<PairF, E>> {
+struct ComonadApplyInstance<Partial<PairF, E>> : ComonadApplyDefaults<Partial<PairF, E>> {
     template <class Fn, class A>
     static auto ap(const std::pair<E, Fn>& f, const std::pair<E, A>& x) {
         return std::pair<E, std::decay_t<std::invoke_result_t<const Fn&, const A&>>>{qz::append(f.first, x.first), f.second(x.second)};
@@ -556,6 +584,15 @@ struct ComonadInstance<Control::Monad::Trans::Identity::IdentityTm<W>> {
     static auto duplicate(const T<A>& x) {
         return extend([](const T<A>& y) { return y; }, x);
     }
+    // The wrapper costs nothing to build, so the inner comonad's deferred extend decides how
+    // much of the structure a fixed point needs.
+    template <class Fn, class A>
+    static auto extendDeferred(Fn f, const Lazy<T<A>>& x) {
+        auto inner = detail::extendDeferred<W>(
+            [f = std::move(f)](const Lazy<App<W, A>>& y) { return f(Lazy<T<A>>([y] { return T<A>{*y}; })); },
+            Lazy<App<W, A>>([x] { return x->runIdentityT; }));
+        return T<ElemOf<decltype(inner)>>{std::move(inner)};
+    }
 };
 // `@>` and `<@` are the class defaults over the inner comonad's fmap and `<@>`: the inner
 // comonad's own `@>` and `<@` are never called.
@@ -567,6 +604,11 @@ struct ComonadApplyInstance<Control::Monad::Trans::Identity::IdentityTm<W>>
     template <class Fn, class A>
     static auto ap(const T<Fn>& f, const T<A>& x) {
         auto inner = ComonadApplyInstance<W>::ap(f.runIdentityT, x.runIdentityT);
+        return T<ElemOf<decltype(inner)>>{std::move(inner)};
+    }
+    template <class Fn, class Y>
+    static auto apDeferred(const T<Fn>& f, const Lazy<Y>& y) {
+        auto inner = detail::apDeferred<W>(f.runIdentityT, Lazy<App<W, ElemOf<Y>>>([y] { return y->runIdentityT; }));
         return T<ElemOf<decltype(inner)>>{std::move(inner)};
     }
 };

@@ -22,6 +22,7 @@
 #include "Control/Comonad.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/Arrow.hpp"
+#include "qz/Stack.hpp"
 
 #include <memory>
 #include <mutex>
@@ -78,7 +79,9 @@ struct FunctorInstance<Partial<Control::Comonad::CokleisliF<W>, A>> {
     template <class Fn, class B>
     static auto fmap(Fn f, const K<B>& g) {
         using C = std::decay_t<std::invoke_result_t<Fn&, const B&>>;
-        return K<C>{[f = std::move(f), g](const App<W, A>& w) { return f(g.runCokleisli(w)); }};
+        // One frame per map stacked on the arrow: under the stack guard, so that any number
+        // of maps can be applied.
+        return K<C>{[f = std::move(f), g](const App<W, A>& w) { return Stack::deep([&] { return f(g.runCokleisli(w)); }); }};
     }
     template <class C, class B>
     static K<C> replace(C x, const K<B>&) {

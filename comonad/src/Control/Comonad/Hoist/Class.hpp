@@ -15,6 +15,9 @@ using Trans::Class::TransTagOf;
 
 template <class T>
 struct ComonadHoistInstance;
+// A transformer tag whose table is defined: cohoist swaps the comonad under it.
+template <class T>
+concept ComonadHoist = requires { sizeof(ComonadHoistInstance<T>); };
 
 template <class L, class X>
 auto cohoist(L&& l, const X& x) {

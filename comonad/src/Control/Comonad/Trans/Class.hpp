@@ -4,7 +4,8 @@
 //
 //   ComonadTransInstance<T>: lower(x)        ComonadHoistInstance<T>: cohoist(l, x)
 //
-// T is the transformer's tag (TransTagOf<X> recovers it from a transformed value). Instances:
+// T is the transformer's tag (TransTagOf<X> recovers it from a transformed value); the classes
+// are the concepts ComonadTrans<T> and ComonadHoist<T>, which hold where the table is. Instances:
 // IdentityT here (lower unwraps, cohoist applies l to the wrapped value); EnvT, StoreT and
 // TracedT with their types.
 #include "Control/Comonad.hpp"
@@ -20,6 +21,9 @@ const Data::Typeable::TyCon& comonadTransTyCon();
 
 template <class T>
 struct ComonadTransInstance;
+// A transformer tag whose table is defined: lower recovers the comonad under it.
+template <class T>
+concept ComonadTrans = requires { sizeof(ComonadTransInstance<T>); };
 template <class X>
 struct TransTagOfTrait;
 template <class X>

@@ -16,6 +16,7 @@
 #include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/Semigroup.hpp"
+#include "qz/Stack.hpp"
 
 #include <type_traits>
 #include <utility>
@@ -113,8 +114,10 @@ struct FunctorInstance<Control::Comonad::Trans::Store::StoreTF<S, W>> {
     template <class Fn, class A>
     static auto fmap(Fn f, const T<A>& x) {
         using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        // A read goes through every map stacked on the accessor, one frame each: under the
+        // stack guard, so maps nested as deep as a caller likes can be read.
         return T<B>{FunctorInstance<W>::fmap([f = std::move(f)](const Closure<A(const S&)>& h) {
-                        return Closure<B(const S&)>([f, h](const S& s) { return f(h(s)); });
+                        return Closure<B(const S&)>([f, h](const S& s) { return Stack::deep([&] { return f(h(s)); }); });
                     }, x.accessors),
                     x.position};
     }

@@ -21,6 +21,7 @@
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Stack.hpp"
 
 #include <type_traits>
 #include <utility>
@@ -103,11 +104,15 @@ template <class M, Functor W>
 struct FunctorInstance<Control::Comonad::Trans::Traced::TracedTF<M, W>> {
     template <class A>
     using T = Control::Comonad::Trans::Traced::TracedT<M, W, A>;
+    // A read goes through every map stacked on the function, one frame each: under the stack
+    // guard, so maps nested as deep as a caller likes can be read.
     template <class Fn, class A>
     static auto fmap(Fn k, const T<A>& t) {
         using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
         return T<B>{FunctorInstance<W>::fmap(
-            [k = std::move(k)](const Closure<A(const M&)>& f) { return Closure<B(const M&)>([k, f](const M& m) { return k(f(m)); }); },
+            [k = std::move(k)](const Closure<A(const M&)>& f) {
+                return Closure<B(const M&)>([k, f](const M& m) { return Stack::deep([&] { return k(f(m)); }); });
+            },
             t.runTracedT)};
     }
     template <class B, class A>
@@ -178,6 +183,25 @@ struct ComonadInstance<Trans::Traced::TracedTF<M, W>> {
     static auto duplicate(const T<A>& t) {
         return extend([](const T<A>& s) { return s; }, t);
     }
+    // A traced value is functions all the way down: each sub-structure is built only when the
+    // function at its offset is read, so a fixed point needs no more of itself than W's own
+    // deferred extend does.
+    template <class Fn, class A>
+    static auto extendDeferred(Fn f, const Lazy<T<A>>& t) {
+        using G = App<W, Closure<A(const M&)>>;
+        using F = Closure<A(const M&)>;
+        using B = std::decay_t<std::invoke_result_t<Fn&, const Lazy<T<A>>&>>;
+        auto g = detail::extendDeferred<W>(
+            [f = std::move(f)](const Lazy<G>& h) {
+                return Closure<B(const M&)>([f, h](const M& m) {
+                    return f(Lazy<T<A>>([h, m] {
+                        return T<A>{FunctorInstance<W>::fmap([m](const F& k) { return F([k, m](const M& m2) { return k(qz::mappend(m, m2)); }); }, *h)};
+                    }));
+                });
+            },
+            Lazy<G>([t] { return t->runTracedT; }));
+        return T<B>{std::move(g)};
+    }
 };
 template <Monoid M, ComonadApply W>
 struct ComonadApplyInstance<Trans::Traced::TracedTF<M, W>> {
@@ -196,6 +220,24 @@ struct ComonadApplyInstance<Trans::Traced::TracedTF<M, W>> {
     template <class A, class B>
     static T<A> before(const T<A>& a, const T<B>& b) {
         return {ComonadApplyInstance<W>::ap(Trans::detail::pointwise<W, M, A, B>(a.runTracedT, [](const A& x, const B&) { return x; }), b.runTracedT)};
+    }
+    // `<@>` over a deferred right operand (each function of wf takes its argument deferred):
+    // the right operand is read only when a combined function is read at an offset, so kfix's
+    // knot is built without demanding itself.
+    template <class Fn, class Y>
+    static auto apDeferred(const T<Fn>& wf, const Lazy<Y>& y) {
+        using B = ElemOf<Y>;
+        using H = Closure<Fn(const M&)>;
+        using K = Closure<B(const M&)>;
+        using R = std::decay_t<std::invoke_result_t<const Fn&, const Lazy<B>&>>;
+        using RK = Closure<R(const M&)>;
+        auto fs = FunctorInstance<W>::fmap(
+            [](const H& h) {
+                return Closure<RK(const Lazy<K>&)>([h](const Lazy<K>& k) { return RK([h, k](const M& m) { return h(m)(Lazy<B>([k, m] { return (*k)(m); })); }); });
+            },
+            wf.runTracedT);
+        auto inner = detail::apDeferred<W>(fs, Lazy<App<W, K>>([y] { return y->runTracedT; }));
+        return T<R>{std::move(inner)};
     }
 };
 
@@ -229,7 +271,9 @@ struct qz::Data::Distributive::DistributiveInstance<qz::Control::Comonad::Trans:
     static auto fmap(Fn k, const T<A>& t) {
         using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
         return T<B>{DistributiveInstance<W>::fmap(
-            [k = std::move(k)](const Closure<A(const M&)>& f) { return Closure<B(const M&)>([k, f](const M& m) { return k(f(m)); }); },
+            [k = std::move(k)](const Closure<A(const M&)>& f) {
+                return Closure<B(const M&)>([k, f](const M& m) { return Stack::deep([&] { return k(f(m)); }); });
+            },
             t.runTracedT)};
     }
     template <class F, class X>
