@@ -80,6 +80,33 @@ struct IntegralInstance<Traced> : IntegralDefaults<Traced> {
 } // namespace qz
 
 namespace number_read_generic_test_cpp {
+// A fractional type of the caller's own, neither floating nor exact as far as the reader knows.
+struct Approx {
+    double v = 0;
+};
+} // namespace number_read_generic_test_cpp
+
+namespace qz {
+using number_read_generic_test_cpp::Approx;
+template <>
+struct NumInstance<Approx> : NumDefaults<Approx> {
+    static Approx plus(Approx a, Approx b) { return {a.v + b.v}; }
+    static Approx times(Approx a, Approx b) { return {a.v * b.v}; }
+    static Approx negate(Approx a) { return {-a.v}; }
+    static Approx abs(Approx a) { return {a.v < 0 ? -a.v : a.v}; }
+    static Approx signum(Approx a) { return {double((a.v > 0) - (a.v < 0))}; }
+    static Approx fromInteger(const Orvik::Num::Integer::Integer& i) { return {Orvik::Num::Integer::integerToDouble(i)}; }
+};
+template <>
+struct FractionalInstance<Approx> : FractionalDefaults<Approx> {
+    static Approx recip(Approx a) { return {1.0 / a.v}; }
+    static Approx fromRational(const Lomen::Real::Rational& q) {
+        return {Orvik::Num::Integer::integerToDouble(q.numerator()) / Orvik::Num::Integer::integerToDouble(q.denominator())};
+    }
+};
+} // namespace qz
+
+namespace number_read_generic_test_cpp {
 
 std::vector<std::string> ops(std::vector<std::string> v) { return v; }
 
@@ -176,6 +203,11 @@ TEST(NumberReadGeneric, ExponentsAtAnExactTypeAreBounded) {
     EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1.5e9223372036854775808")); }), "Negative exponent");
     EXPECT_EQ(errorOf([] { LR::rational<Rational>(lazy_text_test::chunks({"1.5e-", "9223372036854775808"})); }),
               "Negative exponent");
+    // Nor has a caller's own fractional type: 10^e is formed in its arithmetic.
+    EXPECT_EQ(SR::rational<Approx>(SText("1e2000000")).right().first.v, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(SR::rational<Approx>(SText("1e-2000000")).right().first.v, 0.0);
+    EXPECT_EQ(LR::rational<Approx>(LText(lazy_text_test::chunks({"1e", "2000000"}))).right().first.v,
+              std::numeric_limits<double>::infinity());
     // Floating types have no bound: their powers overflow or vanish.
     EXPECT_EQ(SR::rational<Float>(SText("1e99999999999")).right().first, std::numeric_limits<Float>::infinity());
     EXPECT_EQ(SR::rational<Rational>(SText("1e-1000000")).right().first.denominator(),

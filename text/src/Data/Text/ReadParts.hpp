@@ -4,6 +4,8 @@
 // fraction digits, exponent), in double precision or exactly. The readers only find the parts;
 // the arithmetic lives here once, so both kinds of text give the same number for the same
 // characters.
+#include "Data/Fixed.hpp"
+#include "Data/Ratio.hpp"
 #include "Lomen/Real.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Num.hpp"
@@ -240,9 +242,18 @@ A integralFromDigits(std::string_view digits, unsigned base) {
     return v;
 }
 
-// The largest exponent magnitude applied in a type without floating-point bounds: 10^e is
-// formed exactly there, and beyond this it would take more memory than any use warrants.
+// The largest exponent magnitude applied in a type of exact arithmetic: 10^e is formed digit
+// for digit there, and beyond this it would take more memory than any use warrants. Other
+// types' powers overflow or vanish as their own arithmetic has them.
 inline constexpr Int exactExponentLimit = 1000000;
+template <class A>
+inline constexpr bool exactArithmetic = false;
+template <>
+inline constexpr bool exactArithmetic<Lomen::Real::Rational> = true;
+template <class X>
+inline constexpr bool exactArithmetic<Data::Ratio::Ratio<X>> = true;
+template <class R, class I>
+inline constexpr bool exactArithmetic<Data::Fixed::Fixed<R, I>> = true;
 // Raised as "<module>.rational: exponent beyond 1000000 at an exact type".
 [[noreturn]] void exponentTooLarge(const char* module);
 
@@ -250,7 +261,7 @@ inline constexpr Int exactExponentLimit = 1000000;
 template <Fractional A>
 A scaleIn(Int e, const char* module) {
     if (e == std::numeric_limits<Int>::min()) negativeExponentError();
-    if constexpr (!RealFloat<A>)
+    if constexpr (exactArithmetic<A>)
         if (e > exactExponentLimit || e < -exactExponentLimit) exponentTooLarge(module);
     const A ten = NumInstance<A>::fromInteger(Integer::IS(10));
     if (e > 0) return qz::powImpl(ten, e);
