@@ -92,10 +92,12 @@ struct ComposeFilter {
     static auto witherMap(R&& r, Fn h, const T& t) {
         return FunctorInstance<M>::fmap(std::forward<R>(r), wither<M>(std::move(h), t));
     }
-    using I = WithIndex::IndexOf<F>;
-    using J = WithIndex::IndexOf<G>;
+    // The indices are named only inside the indexed methods, so that the other methods serve
+    // components that have none.
     template <class Fn, class X>
     static auto imapMaybe(Fn h, const X& x) {
+        using I = WithIndex::IndexOf<F>;
+        using J = WithIndex::IndexOf<G>;
         return Shape::template wrap<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
             [h](const I& i, const auto& g) {
                 return FilterableWithIndexInstance<G>::imapMaybe(
@@ -105,6 +107,8 @@ struct ComposeFilter {
     }
     template <class P, class X>
     static X ifilter(P p, const X& x) {
+        using I = WithIndex::IndexOf<F>;
+        using J = WithIndex::IndexOf<G>;
         return Shape::template wrap<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
             [p](const I& i, const auto& g) {
                 return FilterableWithIndexInstance<G>::ifilter(
@@ -116,6 +120,8 @@ struct ComposeFilter {
     // structure with the function that pairs the outer index with the inner one.
     template <class M, class Fn, class T, class Inner>
     static auto iwalk(Fn h, const T& t, Inner inner) {
+        using I = WithIndex::IndexOf<F>;
+        using J = WithIndex::IndexOf<G>;
         return rewrap<M, Fn>(WithIndex::TraversableWithIndexInstance<F>::template itraverse<M>(
             [h, inner](const I& i, const auto& g) {
                 return inner(
@@ -253,21 +259,25 @@ struct ProductFilter {
     static auto witherMap(R&& r, Fn h, const T& t) {
         return FunctorInstance<M>::fmap(std::forward<R>(r), wither<M>(std::move(h), t));
     }
-    using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
+    // The index sides are named only inside the indexed methods, so that the other methods
+    // serve components that have no index.
     template <class Fn, class X>
     static auto imapMaybe(Fn h, const X& x) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return pairOf(
             [&] { return FilterableWithIndexInstance<F>::imapMaybe(S::left(h), x.first); },
             [&] { return FilterableWithIndexInstance<G>::imapMaybe(S::right(h), x.second); });
     }
     template <class P, class X>
     static X ifilter(P p, const X& x) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return pairOf(
             [&] { return FilterableWithIndexInstance<F>::ifilter(S::left(p), x.first); },
             [&] { return FilterableWithIndexInstance<G>::ifilter(S::right(p), x.second); });
     }
     template <class M, class Fn, class T>
     static auto iwither(Fn h, const T& t) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return liftPair<M>(
             [&] { return SorvaneWithIndexInstance<F>::template iwither<M>(S::left(h), t.first); },
             [&] {
@@ -276,6 +286,7 @@ struct ProductFilter {
     }
     template <class M, class Fn, class T>
     static auto iwitherM(Fn h, const T& t) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return liftPair<M>(
             [&] { return SorvaneWithIndexInstance<F>::template iwitherM<M>(S::left(h), t.first); },
             [&] {
@@ -284,6 +295,7 @@ struct ProductFilter {
     }
     template <class M, class P, class T>
     static auto ifilterA(P p, const T& t) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return liftPair<M>(
             [&] { return SorvaneWithIndexInstance<F>::template ifilterA<M>(S::left(p), t.first); },
             [&] {
@@ -395,9 +407,11 @@ struct SumFilter {
     static auto witherMap(R&& r, Fn h, const T& t) {
         return FunctorInstance<M>::fmap(std::forward<R>(r), wither<M>(std::move(h), t));
     }
-    using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
+    // The index sides are named only inside the indexed methods, so that the other methods
+    // serve components that have no index.
     template <class Fn, class X>
     static auto imapMaybe(Fn h, const X& x) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         using C = typename std::decay_t<
             std::invoke_result_t<Fn&, const Either<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>&,
                                  const ElemOf<X>&>>::value_type;
@@ -415,6 +429,7 @@ struct SumFilter {
     }
     template <class P, class X>
     static X ifilter(P p, const X& x) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return either(
             x,
             [&](const auto& a) {
@@ -428,6 +443,7 @@ struct SumFilter {
     }
     template <class M, class Fn, class T>
     static auto iwither(Fn h, const T& t) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return withered<M>(
             t,
             [&](const auto& a) {
@@ -439,6 +455,7 @@ struct SumFilter {
     }
     template <class M, class Fn, class T>
     static auto iwitherM(Fn h, const T& t) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return withered<M>(
             t,
             [&](const auto& a) {
@@ -450,6 +467,7 @@ struct SumFilter {
     }
     template <class M, class P, class T>
     static auto ifilterA(P p, const T& t) {
+        using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
         return withered<M>(
             t,
             [&](const auto& a) {

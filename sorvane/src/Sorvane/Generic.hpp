@@ -3,12 +3,13 @@
 // K1 hold no element, so filters give them back and withers give pure of them without calling
 // the caller's function; M1 and Rec1 pass through to the wrapped structure (witherM to its
 // witherM); :*: filters both sides and withers them in order, left first; :+: filters the
-// side it holds; :.: filters every inner structure. No indexed
-// instances, and none for Par1.
+// side it holds; :.: filters every inner structure. Their drain empties the components with
+// the components' mapMaybe. No indexed instances, and none for Par1.
 #include "Sorvane/Combinators.hpp"
 #include "Sorvane/Transformers.hpp"
 #include "qz/GenericRep.hpp"
 
+#include <optional>
 #include <utility>
 
 namespace qz::Sorvane {
@@ -47,6 +48,16 @@ struct NoElements {
     template <class M, class R, class Fn, class X>
     static auto witherMap(R&& r, Fn&&, const X& x) {
         return FunctorInstance<M>::fmap(std::forward<R>(r), ApplicativeInstance<M>::pure(x));
+    }
+};
+// drain of a node that holds other structures: its own mapMaybe with a function that keeps
+// nothing, so each component is emptied by its mapMaybe, never by a drain of its own.
+template <class Base>
+struct DrainByMapMaybe : Base {
+    template <class X>
+    static X drain(const X& x) {
+        using A = ElemOf<X>;
+        return Base::mapMaybe([](const A&) { return std::optional<A>(); }, x);
     }
 };
 struct GetRec1 {
@@ -124,32 +135,35 @@ struct SorvaneInstance<Generics::V1F> : detail::NoElements {};
 
 template <Filterable F>
 struct FilterableInstance<Generics::Rec1F<F>>
-    : detail::WitherThrough<
-          F, detail::PassThroughWith<F, detail::GetRec1, detail::Rec1Of<F>::template T>> {};
+    : detail::DrainByMapMaybe<detail::WitherThrough<
+          F, detail::PassThroughWith<F, detail::GetRec1, detail::Rec1Of<F>::template T>>> {};
 template <Sorvane F>
 struct SorvaneInstance<Generics::Rec1F<F>>
     : detail::WitherThrough<
           F, detail::PassThroughWith<F, detail::GetRec1, detail::Rec1Of<F>::template T>> {};
 template <class I, class Meta, Filterable F>
 struct FilterableInstance<Generics::M1F<I, Meta, F>>
-    : detail::WitherThrough<
-          F, detail::PassThroughWith<F, detail::GetM1, detail::M1Of<I, Meta, F>::template T>> {};
+    : detail::DrainByMapMaybe<detail::WitherThrough<
+          F, detail::PassThroughWith<F, detail::GetM1, detail::M1Of<I, Meta, F>::template T>>> {};
 template <class I, class Meta, Sorvane F>
 struct SorvaneInstance<Generics::M1F<I, Meta, F>>
     : detail::WitherThrough<
           F, detail::PassThroughWith<F, detail::GetM1, detail::M1Of<I, Meta, F>::template T>> {};
 
 template <Filterable F, Filterable G>
-struct FilterableInstance<Generics::ProductF<F, G>> : ProductFilter<F, G, Generics::Product> {};
+struct FilterableInstance<Generics::ProductF<F, G>>
+    : detail::DrainByMapMaybe<ProductFilter<F, G, Generics::Product>> {};
 template <Sorvane F, Sorvane G>
 struct SorvaneInstance<Generics::ProductF<F, G>> : ProductFilter<F, G, Generics::Product> {};
 
 template <qz::Functor F, Filterable G>
-struct FilterableInstance<Generics::Comp1F<F, G>> : ComposeFilter<F, G, detail::GenericCompose> {};
+struct FilterableInstance<Generics::Comp1F<F, G>>
+    : detail::DrainByMapMaybe<ComposeFilter<F, G, detail::GenericCompose>> {};
 template <qz::Traversable F, Sorvane G>
 struct SorvaneInstance<Generics::Comp1F<F, G>> : ComposeFilter<F, G, detail::GenericCompose> {};
 template <Filterable F, Filterable G>
-struct FilterableInstance<Generics::SumF<F, G>> : SumFilter<F, G, detail::GenericSum> {};
+struct FilterableInstance<Generics::SumF<F, G>>
+    : detail::DrainByMapMaybe<SumFilter<F, G, detail::GenericSum>> {};
 template <Sorvane F, Sorvane G>
 struct SorvaneInstance<Generics::SumF<F, G>> : SumFilter<F, G, detail::GenericSum> {};
 

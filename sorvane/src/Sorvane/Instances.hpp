@@ -9,9 +9,13 @@
 // frame per element: a loop for applicatives that bind at once (Identity, Maybe, Either), one
 // action for those run by a call (IO), an iteratively built liftA2 chain otherwise. The kept
 // values are gathered first and the container is built once from them; at the identity effect
-// a wither is the one pass of mapMaybe into one input-sized array. Over lazy lists the
-// pure filters, and withers in Identity, produce on demand, so endless lists filter.
+// a wither is the one pass of mapMaybe into one input-sized array. witherM in any other monad
+// binds element by element (halving the elements, so without a frame per element): an
+// element's function is called only after the elements before it have bound, and a failure
+// ends the walk there. Over lazy lists the pure filters, withers in Identity and witherM in
+// the lazy state monad over Identity produce on demand, so endless lists filter.
 #include "Control/Applicative.hpp"
+#include "Control/Monad/Trans/State/Internal.hpp"
 #include "Data/Containers/Foldable.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/WithIndex/Instances.hpp"
@@ -37,6 +41,95 @@
 namespace qz::Sorvane {
 
 namespace detail {
+// The kept values of a run of adjacent elements, in order: a tree of shared nodes, so that
+// joining two runs costs one node and a result the monad holds many times (or copies) is not
+// copied. The runs are joined as balanced as the elements were split, so the tree (and its
+// release) is only logarithmically deep.
+template <class C>
+class KeptRun {
+    struct Node {
+        std::optional<C> value;
+        std::shared_ptr<const Node> left, right;
+    };
+    std::shared_ptr<const Node> root_;
+    std::size_t size_ = 0;
+    KeptRun(std::shared_ptr<const Node> root, std::size_t size)
+        : root_(std::move(root)), size_(size) {}
+
+public:
+    KeptRun() = default;
+    static KeptRun one(C c) {
+        return KeptRun(std::make_shared<const Node>(Node{std::move(c), nullptr, nullptr}), 1);
+    }
+    static KeptRun join(const KeptRun& a, const KeptRun& b) {
+        if (!a.root_) return b;
+        if (!b.root_) return a;
+        return KeptRun(std::make_shared<const Node>(Node{std::nullopt, a.root_, b.root_}),
+                       a.size_ + b.size_);
+    }
+    std::vector<C> toVector() const {
+        std::vector<C> out;
+        out.reserve(size_);
+        std::vector<const Node*> todo;
+        if (root_) todo.push_back(root_.get());
+        while (!todo.empty()) {
+            const Node* n = todo.back();
+            todo.pop_back();
+            if (n->value) {
+                out.push_back(*n->value);
+                continue;
+            }
+            todo.push_back(n->right.get());
+            todo.push_back(n->left.get());
+        }
+        return out;
+    }
+};
+
+// A monad whose binds traverseWith cannot step through itself: neither one that binds at
+// once (its loop stops at the first failure) nor one run by calling (one action runs the
+// others in turn).
+template <class M>
+inline constexpr bool bindsStepwise =
+    qz::Monad<M> && !qz::detail::AtOnce<M>::value && !qz::runsByCall<M>;
+
+// witherM in such a monad: each element's action is made only once the actions before it
+// have bound, so a failure stops before the next element's function is called. The elements
+// are split in halves and each half bound to the next, so neither building the action nor a
+// bind that runs its continuation at once nests deeper than the halving does.
+template <class M, class C, class A, class Fn>
+struct BindSteps {
+    std::shared_ptr<const std::vector<A>> xs;
+    std::shared_ptr<Fn> g;
+    using Act = App<M, KeptRun<C>>;
+    Act range(std::size_t lo, std::size_t hi) const {
+        if (hi == lo) return Act(ApplicativeInstance<M>::pure(KeptRun<C>()));
+        if (hi - lo == 1)
+            return Act(FunctorInstance<M>::fmap(
+                [](std::optional<C> r) {
+                    return r ? KeptRun<C>::one(std::move(*r)) : KeptRun<C>();
+                },
+                (*g)(lo, (*xs)[lo])));
+        const std::size_t mid = lo + (hi - lo) / 2;
+        return Act(MonadInstance<M>::bind(range(lo, mid), [self = *this, mid, hi](KeptRun<C> l) {
+            return Act(FunctorInstance<M>::fmap(
+                [l = std::move(l)](KeptRun<C> r) { return KeptRun<C>::join(l, r); },
+                self.range(mid, hi)));
+        }));
+    }
+};
+// g is called with the position and the element; the action keeps its own copy of both g and
+// the elements, for a monad that runs it after the call has returned.
+template <class M, class Fn, class A>
+auto bindSteps(Fn g, std::vector<A> xs) {
+    using MB = std::decay_t<std::invoke_result_t<Fn&, std::size_t, const A&>>;
+    using C = KeptOf<M, MB>;
+    BindSteps<M, C, A, Fn> steps{std::make_shared<const std::vector<A>>(std::move(xs)),
+                                 std::make_shared<Fn>(std::move(g))};
+    const std::size_t n = steps.xs->size();
+    return steps.range(0, n);
+}
+
 // The Just payloads of rs, in order.
 template <class C>
 std::vector<C> keepJust(std::vector<std::optional<C>>&& rs) {
@@ -114,9 +207,27 @@ struct ArrayLike {
             return Ops::template build<typename decltype(kept)::value_type>(std::move(kept));
         });
     }
+    // g(position, element), bound step by step.
+    template <class M, class Fn, class T>
+    static auto bindEach(Fn g, const T& t) {
+        using A = ElemOf<T>;
+        return FunctorInstance<M>::fmap(
+            [](const auto& kept) {
+                auto ys = kept.toVector();
+                return Ops::template build<typename decltype(ys)::value_type>(std::move(ys));
+            },
+            bindSteps<M>(std::move(g), std::vector<A>(t.begin(), t.end())));
+    }
     template <class M, class Fn, class T>
     static auto witherM(Fn&& g, const T& t) {
-        return wither<M>(std::forward<Fn>(g), t);
+        if constexpr (bindsStepwise<M>)
+            return bindEach<M>(
+                [g = std::decay_t<Fn>(std::forward<Fn>(g))](std::size_t, const auto& a) {
+                    return g(a);
+                },
+                t);
+        else
+            return wither<M>(std::forward<Fn>(g), t);
     }
     template <class G, class P, class T>
     static auto filterA(P&& p, const T& t) {
@@ -132,7 +243,14 @@ struct ArrayLike {
     }
     template <class M, class Fn, class T>
     static auto iwitherM(Fn&& g, const T& t) {
-        return iwither<M>(std::forward<Fn>(g), t);
+        if constexpr (bindsStepwise<M>)
+            return bindEach<M>(
+                [g = std::decay_t<Fn>(std::forward<Fn>(g))](std::size_t i, const auto& a) {
+                    return g(Int(i), a);
+                },
+                t);
+        else
+            return iwither<M>(std::forward<Fn>(g), t);
     }
     template <class G, class P, class T>
     static auto ifilterA(P&& p, const T& t) {
@@ -268,6 +386,59 @@ auto mapMaybeList(Fn&& g, const List<A>& xs) {
     using C = typename std::decay_t<std::invoke_result_t<Fn&, const A&>>::value_type;
     return mapMaybeLazy<C>(std::make_shared<std::decay_t<Fn>>(std::forward<Fn>(g)), xs);
 }
+
+// The lazy state monad over the identity functor. Its binds run a step when the step's result
+// or state is first demanded, so a list withered in it yields its result cell by cell, each
+// cell's step run from the state the step before it left: an endless list can be read from
+// the front.
+template <class M>
+struct LazyStateOverIdentity : std::false_type {};
+template <class S, class I>
+requires(std::is_same_v<I, IdentityM> || std::is_same_v<I, Data::Functor::Identity::IdentityF>)
+struct LazyStateOverIdentity<Control::Monad::Trans::State::StateTmF<Control::Monad::Trans::LazyForm, S, I>>
+    : std::true_type {
+    using State = S;
+    using Inner = I;
+};
+// Each element's step as a lazy list of (result, state after it) cells, the next step run from
+// the state of the one before.
+template <class Step, class S, class Fn, class A>
+List<Step> lazyStateSteps(std::shared_ptr<Fn> g, List<A> xs, Control::Monad::Trans::Cell<S> s) {
+    return List<Step>::defer([g = std::move(g), xs = std::move(xs), s = std::move(s)]() mutable {
+        const auto& c = xs.uncons();
+        if (!c) return List<Step>();
+        auto out = (*g)(c->first).runStateT(s).runIdentity;
+        auto next = out.second;
+        return List<Step>::cons(Step(std::move(out.first), std::move(out.second)),
+                                lazyStateSteps<Step>(g, c->second, std::move(next)));
+    });
+}
+template <class M, class Fn, class A>
+auto witherLazyState(Fn&& g, const List<A>& xs) {
+    using Info = LazyStateOverIdentity<M>;
+    using S = typename Info::State;
+    using MB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+    using C = KeptOf<M, MB>;
+    namespace Tr = Control::Monad::Trans;
+    using Step = std::pair<Tr::Cell<std::optional<C>>, Tr::Cell<S>>;
+    using Out = Tr::State::StateOut<List<C>, S>;
+    using R = Tr::State::StateTF<Tr::LazyForm, S,
+                                                    typename Info::Inner, List<C>>;
+    return R{[g = std::make_shared<std::decay_t<Fn>>(std::forward<Fn>(g)), xs](Tr::Cell<S> s0) {
+        auto steps = lazyStateSteps<Step>(g, xs, s0);
+        auto kept = mapMaybeList([](const Step& st) { return st.first.force(); }, steps);
+        // The state after the last step, walked to only when demanded.
+        auto last = Tr::Cell<S>::defer([steps, s0] {
+            Tr::Cell<S> at = s0;
+            FoldableInstance<LazyListF>::each(steps, [&at](const Step& st) {
+                at = st.second;
+                return true;
+            });
+            return at.force();
+        });
+        return qz::pure<typename Info::Inner>(Out(Tr::Cell<List<C>>(std::move(kept)), std::move(last)));
+    }};
+}
 } // namespace detail
 
 template <>
@@ -304,7 +475,22 @@ struct SorvaneInstance<LazyListF> : SorvaneDefaults<LazyListF> {
     }
     template <class M, class Fn, class A>
     static auto witherM(Fn&& g, const List<A>& xs) {
-        return wither<M>(std::forward<Fn>(g), xs);
+        if constexpr (detail::LazyStateOverIdentity<M>::value) {
+            return detail::witherLazyState<M>(std::forward<Fn>(g), xs);
+        } else if constexpr (detail::bindsStepwise<M>) {
+            return FunctorInstance<M>::fmap(
+                [](const auto& kept) {
+                    auto ys = kept.toVector();
+                    return List<typename decltype(ys)::value_type>::fromVector(std::move(ys));
+                },
+                detail::bindSteps<M>(
+                    [g = std::decay_t<Fn>(std::forward<Fn>(g))](std::size_t, const A& a) {
+                        return g(a);
+                    },
+                    xs.toVector()));
+        } else {
+            return wither<M>(std::forward<Fn>(g), xs);
+        }
     }
 };
 template <>

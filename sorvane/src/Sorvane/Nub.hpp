@@ -1,14 +1,18 @@
 #pragma once
-// Duplicate removal over any Sorvane container: the first element of each key is kept, in
-// the container's traversal order. The seen keys are state threaded through one wither at the
-// identity effect: the caller's key function runs once per element, in order, and each key is
-// looked up and, when new, inserted once. ordNub keeps the keys in an ordered set (O(log n)
-// per element); hashNub in a hash map to unit, altered through BoolPair, whose flag says
-// whether the key was there before. Over lazy lists the wither is the lazy filter, so the
-// result is produced on demand and endless lists lose their duplicates from the front; the
-// seen-set lives as long as the result's unread part does.
+// Duplicate removal over any Sorvane container: the first element of each key is kept, first
+// in the order in which the container's witherM runs its effects (over Reverse, from the
+// back). The seen keys are the state of the lazy state monad over the identity functor,
+// threaded through that witherM from element to element: each element's step looks its key up
+// and, when new, inserts it, at the point where witherM sequences the step, not where it asks
+// for it. ordNub keeps the keys in an ordered set (O(log n) per element); hashNub in a hash
+// map to unit, altered through BoolPair, whose flag says whether the key was there before.
+// Over lazy lists the wither in lazy state yields its result cell by cell, so endless lists
+// lose their duplicates from the front; the seen-set lives as long as the result's unread
+// part does.
+#include "Control/Monad/Trans/State/Lazy.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Sorvane/Classes.hpp"
+#include "Sorvane/Instances.hpp"
 
 #include <memory>
 #include <optional>
@@ -19,42 +23,52 @@
 namespace qz::Sorvane {
 
 namespace detail {
-template <class T, class Seen>
-auto nubWith(const T& t, Seen seen) {
+// The seen-set of one call, as the state: Step(element, set) gives whether the element is
+// kept and the next set.
+template <class T, class Seen, class Step>
+auto nubWith(const T& t, Seen seen, Step step) {
     using A = ElemOf<T>;
-    using IdF = Data::Functor::Identity::IdentityF;
-    auto state = std::make_shared<Seen>(std::move(seen));
-    return SorvaneInstance<TagOf<T>>::template witherM<IdF>(
-               [state](const A& a) {
-                   return Data::Functor::Identity::Identity<std::optional<A>>{
-                       state->fresh(a) ? std::optional<A>(a) : std::nullopt};
-               },
-               t)
-        .runIdentity;
+    using M = Control::Monad::Trans::State::Lazy::StateTm<Seen, IdentityM>;
+    auto act = SorvaneInstance<TagOf<T>>::template witherM<M>(
+        [step = std::move(step)](const A& a) {
+            return Control::Monad::Trans::State::Lazy::state<Seen, IdentityM>(
+                [step, a](Seen s) {
+                    bool fresh = step(a, s);
+                    return std::pair<std::optional<A>, Seen>(
+                        fresh ? std::optional<A>(a) : std::nullopt, std::move(s));
+                });
+        },
+        t);
+    return Control::Monad::Trans::State::Lazy::runStateT(act, std::move(seen))
+        .runIdentity.first.force();
 }
+// The ordered set is one call's own and each state is used by the one step after it, so the
+// step inserts into it in place: its one combined look-up-or-insert.
+template <class Key>
+using OrdSeen = std::shared_ptr<std::set<Key>>;
+template <class Key>
+using HashSeen = Data::HashMap::Internal::HashMap<Key, Unit>;
 template <class Key, class On>
-struct OrdSeen {
+struct OrdStep {
     On on;
-    std::set<Key> keys;
     template <class A>
-    bool fresh(const A& a) {
-        return keys.insert(on(a)).second;
+    bool operator()(const A& a, OrdSeen<Key>& keys) const {
+        return keys->insert(on(a)).second;
     }
 };
 template <class Key, class On>
-struct HashSeen {
+struct HashStep {
     On on;
-    Data::HashMap::Internal::HashMap<Key, Unit> keys;
     template <class A>
-    bool fresh(const A& a) {
+    bool operator()(const A& a, HashSeen<Key>& keys) const {
+        Key k = on(a);
         auto r = Data::HashMap::Internal::alterFEager<BoolPairF>(
             [](const std::optional<Unit>& old) {
                 return BoolPair<std::optional<Unit>>{old.has_value(), Unit{}};
             },
-            on(a), keys);
-        if (r.present) return false;
+            std::move(k), keys);
         keys = std::move(r.value);
-        return true;
+        return !r.present;
     }
 };
 struct Self {
@@ -68,14 +82,15 @@ struct Self {
 template <class On, class T>
 requires Sorvane<TagOf<T>> T ordNubOn(On on, const T& t) {
     using Key = std::decay_t<std::invoke_result_t<On&, const ElemOf<T>&>>;
-    return detail::nubWith(t, detail::OrdSeen<Key, On>{std::move(on), {}});
+    return detail::nubWith(t, std::make_shared<std::set<Key>>(),
+                           detail::OrdStep<Key, On>{std::move(on)});
 }
 template <class T>
 requires Sorvane<TagOf<T>> T ordNub(const T& t) { return ordNubOn(detail::Self{}, t); }
 template <class On, class T>
 requires Sorvane<TagOf<T>> T hashNubOn(On on, const T& t) {
     using Key = std::decay_t<std::invoke_result_t<On&, const ElemOf<T>&>>;
-    return detail::nubWith(t, detail::HashSeen<Key, On>{std::move(on), {}});
+    return detail::nubWith(t, detail::HashSeen<Key>(), detail::HashStep<Key, On>{std::move(on)});
 }
 template <class T>
 requires Sorvane<TagOf<T>> T hashNub(const T& t) { return hashNubOn(detail::Self{}, t); }

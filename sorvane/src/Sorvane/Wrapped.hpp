@@ -1,17 +1,19 @@
 #pragma once
 // WrappedFoldable: the filtering classes for any container F that folds and has an
-// alternative structure, even without a filter of its own. A filter folds over the wrapped
-// container and rebuilds from the survivors y1 ... yn as pure y1 <|> (pure y2 <|> (... <|>
-// empty)), with F's own pure, <|> and empty (joined from the right in a loop). Functor,
-// Foldable, Traversable, Applicative, Alternative and the indexed map, fold and traversal pass
-// through to F.
+// alternative structure, even without a filter of its own. A filter is F's right fold over
+// the wrapped container, rebuilding from the survivors y1 ... yn as pure y1 <|> (pure y2 <|>
+// (... <|> empty)) with F's own pure, <|> and empty: lazily where F's values can be deferred,
+// in one pass over finite lists. Functor (fmap and <$), every fold, Traversable, Applicative,
+// Alternative and the indexed map, fold and traversal pass through to F.
 #include "Sorvane/Classes.hpp"
 #include "WithIndex/Classes.hpp"
 #include "qz/Foldable.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Traversable.hpp"
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,14 +35,61 @@ auto WrapFilterable(X x) {
 }
 
 namespace detail {
+// A container whose values may be left to be computed on demand (a lazy list).
+template <class R>
+concept Deferrable = requires { R::defer([] { return R(); }); };
+
 // pure y1 <|> (pure y2 <|> (... <|> empty)) from the survivors in fold order.
 template <class F, class A>
 App<F, A> rebuildAlt(std::vector<A>&& ys) {
-    App<F, A> acc = AlternativeInstance<F>::template empty<A>();
-    for (std::size_t k = ys.size(); k-- > 0;)
-        acc = AlternativeInstance<F>::alt(App<F, A>(ApplicativeInstance<F>::pure(std::move(ys[k]))),
-                                          acc);
-    return acc;
+    if constexpr (std::is_same_v<F, ListF>) {
+        // Finite lists join by concatenation, so the rebuilt list is the survivors in order;
+        // joining one at a time from the right would copy the rest at every survivor.
+        return std::move(ys);
+    } else {
+        App<F, A> acc = AlternativeInstance<F>::template empty<A>();
+        for (std::size_t k = ys.size(); k-- > 0;)
+            acc = AlternativeInstance<F>::alt(
+                App<F, A>(ApplicativeInstance<F>::pure(std::move(ys[k]))), acc);
+        return acc;
+    }
+}
+// F's right fold of the wrapped container from empty, pick(a) deciding what each element
+// leaves: pure y <|> the rest for Just y, the rest alone for Nothing. Over a container whose
+// values can be deferred the fold is F's lazy right fold and every rest is left deferred
+// until <|> demands it, so the result is produced on demand (an endless list filters from
+// the front); over finite lists it is one pass.
+template <class F, class C, class A, class Pick>
+App<F, C> rebuildFold(const App<F, A>& xs, Pick pick) {
+    using R = App<F, C>;
+    if constexpr (std::is_same_v<F, ListF>) {
+        std::vector<C> ys;
+        ys.reserve(xs.size());
+        for (const A& a : xs)
+            if (auto r = pick(a)) ys.push_back(std::move(*r));
+        return ys;
+    } else if constexpr (Deferrable<R>) {
+        return R::defer([xs, pick = std::move(pick)] {
+            return FoldableInstance<F>::foldrLazy(
+                [pick](const A& a, Lazy<R> rest) -> R {
+                    if (auto r = pick(a))
+                        return AlternativeInstance<F>::alt(
+                            R(ApplicativeInstance<F>::pure(std::move(*r))),
+                            R::defer([rest] { return *rest; }));
+                    return *rest;
+                },
+                Lazy<R>::ready(AlternativeInstance<F>::template empty<C>()), xs);
+        });
+    } else {
+        return FoldableInstance<F>::foldr(
+            [&pick](const A& a, R rest) -> R {
+                if (auto r = pick(a))
+                    return AlternativeInstance<F>::alt(
+                        R(ApplicativeInstance<F>::pure(std::move(*r))), std::move(rest));
+                return rest;
+            },
+            R(AlternativeInstance<F>::template empty<C>()), xs);
+    }
 }
 template <class F>
 struct WrappedOps {
@@ -48,26 +97,31 @@ struct WrappedOps {
     static auto mapMaybe(Fn&& g, const X& x) {
         using A = ElemIn<F, decltype(x.unwrapFoldable)>;
         using C = typename std::decay_t<std::invoke_result_t<Fn&, const A&>>::value_type;
-        std::vector<C> ys;
-        FoldableInstance<F>::each(x.unwrapFoldable, [&](const A& a) {
-            if (auto r = g(a)) ys.push_back(std::move(*r));
-            return true;
-        });
-        return WrappedFoldable<F, C>{rebuildAlt<F>(std::move(ys))};
+        return WrappedFoldable<F, C>{rebuildFold<F, C, A>(
+            x.unwrapFoldable, [g = std::decay_t<Fn>(std::forward<Fn>(g))](const A& a) {
+                return std::optional<C>(g(a));
+            })};
     }
     template <class X>
     static auto catMaybes(const X& x) {
-        return mapMaybe([](const auto& m) { return m; }, x);
+        using M = ElemIn<F, decltype(x.unwrapFoldable)>;
+        using C = typename M::value_type;
+        return WrappedFoldable<F, C>{
+            rebuildFold<F, C, M>(x.unwrapFoldable, [](const M& m) { return m; })};
     }
     template <class P, class X>
     static X filter(P&& p, const X& x) {
         using A = ElemOf<X>;
-        return mapMaybe([&p](const A& a) { return p(a) ? std::optional<A>(a) : std::nullopt; }, x);
+        return X{rebuildFold<F, A, A>(x.unwrapFoldable,
+                                      [p = std::decay_t<P>(std::forward<P>(p))](const A& a) {
+                                          return p(a) ? std::optional<A>(a) : std::nullopt;
+                                      })};
     }
     template <class X>
     static X drain(const X& x) {
         using A = ElemOf<X>;
-        return mapMaybe([](const A&) { return std::optional<A>(); }, x);
+        return X{rebuildFold<F, A, A>(x.unwrapFoldable,
+                                      [](const A&) { return std::optional<A>(); })};
     }
     template <class Fn, class X>
     static auto imapMaybe(Fn&& g, const X& x) {
@@ -109,13 +163,99 @@ struct qz::FunctorInstance<qz::Sorvane::WrappedFoldableF<F>>
             qz::App<F, std::decay_t<std::invoke_result_t<Fn&, const A&>>>(
                 qz::FunctorInstance<F>::fmap(std::forward<Fn>(f), x.unwrapFoldable)));
     }
+    template <class B, class A>
+    static auto replace(B&& b, const qz::Sorvane::WrappedFoldable<F, A>& x) {
+        return qz::Sorvane::WrapFilterable<F>(qz::App<F, std::decay_t<B>>(
+            qz::FunctorInstance<F>::replace(std::forward<B>(b), x.unwrapFoldable)));
+    }
 };
+// Every fold is F's own, so a container's faster or lazier folds (its length, its lazy right
+// fold) serve the wrapper too.
 template <qz::Foldable F>
-struct qz::FoldableInstance<qz::Sorvane::WrappedFoldableF<F>>
-    : qz::FoldableDefaults<qz::Sorvane::WrappedFoldableF<F>> {
+struct qz::FoldableInstance<qz::Sorvane::WrappedFoldableF<F>> {
+    template <class A>
+    using W = qz::Sorvane::WrappedFoldable<F, A>;
+    using I = qz::FoldableInstance<F>;
     template <class A, class Fn>
-    static bool each(const qz::Sorvane::WrappedFoldable<F, A>& x, Fn&& f) {
-        return qz::FoldableInstance<F>::each(x.unwrapFoldable, std::forward<Fn>(f));
+    static bool each(const W<A>& x, Fn&& f) {
+        return I::each(x.unwrapFoldable, std::forward<Fn>(f));
+    }
+    template <class A, class Fn>
+        requires requires(const qz::App<F, A>& v, Fn& f) { I::eachRev(v, f); }
+    static bool eachRev(const W<A>& x, Fn&& f) {
+        return I::eachRev(x.unwrapFoldable, std::forward<Fn>(f));
+    }
+    template <class A>
+    static A fold(const W<A>& x) {
+        return I::fold(x.unwrapFoldable);
+    }
+    template <class M, class Fn, class A>
+    static M foldMap(Fn&& f, const W<A>& x) {
+        return I::template foldMap<M>(std::forward<Fn>(f), x.unwrapFoldable);
+    }
+    template <class M, class Fn, class A>
+    static M foldMap_(Fn&& f, const W<A>& x) {
+        return I::template foldMap_<M>(std::forward<Fn>(f), x.unwrapFoldable);
+    }
+    template <class Fn, class B, class A>
+    static B foldr(Fn&& f, B z, const W<A>& x) {
+        return I::foldr(std::forward<Fn>(f), std::move(z), x.unwrapFoldable);
+    }
+    template <class Fn, class B, class A>
+    static B foldr_(Fn&& f, B z, const W<A>& x) {
+        return I::foldr_(std::forward<Fn>(f), std::move(z), x.unwrapFoldable);
+    }
+    template <class Fn, class B, class A>
+    static B foldrLazy(Fn&& f, qz::Lazy<B> z, const W<A>& x) {
+        return I::foldrLazy(std::forward<Fn>(f), std::move(z), x.unwrapFoldable);
+    }
+    template <class Fn, class B, class A>
+    static B foldl(Fn&& f, B z, const W<A>& x) {
+        return I::foldl(std::forward<Fn>(f), std::move(z), x.unwrapFoldable);
+    }
+    template <class Fn, class B, class A>
+    static B foldl_(Fn&& f, B z, const W<A>& x) {
+        return I::foldl_(std::forward<Fn>(f), std::move(z), x.unwrapFoldable);
+    }
+    template <class Fn, class A>
+    static A foldr1(Fn&& f, const W<A>& x) {
+        return I::foldr1(std::forward<Fn>(f), x.unwrapFoldable);
+    }
+    template <class Fn, class A>
+    static A foldl1(Fn&& f, const W<A>& x) {
+        return I::foldl1(std::forward<Fn>(f), x.unwrapFoldable);
+    }
+    template <class A>
+    static auto toList(const W<A>& x) {
+        return I::toList(x.unwrapFoldable);
+    }
+    template <class A>
+    static bool null(const W<A>& x) {
+        return I::null(x.unwrapFoldable);
+    }
+    template <class A>
+    static qz::Int length(const W<A>& x) {
+        return I::length(x.unwrapFoldable);
+    }
+    template <class A>
+    static bool elem(const std::type_identity_t<A>& a, const W<A>& x) {
+        return I::elem(a, x.unwrapFoldable);
+    }
+    template <class A>
+    static A maximum(const W<A>& x) {
+        return I::maximum(x.unwrapFoldable);
+    }
+    template <class A>
+    static A minimum(const W<A>& x) {
+        return I::minimum(x.unwrapFoldable);
+    }
+    template <class A>
+    static A sum(const W<A>& x) {
+        return I::sum(x.unwrapFoldable);
+    }
+    template <class A>
+    static A product(const W<A>& x) {
+        return I::product(x.unwrapFoldable);
     }
 };
 template <qz::Traversable F>
