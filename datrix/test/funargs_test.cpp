@@ -22,14 +22,14 @@ TEST(FunArgs, SplitAndJoin) {
     EXPECT_EQ(joinFunArgs(vargs, vr), vis);
     EXPECT_EQ(funArgTypes(vargs), (std::vector<Type>{V(U"k"), V(U"k")}));
     // Only ArrowT itself is an arrow; parentheses end the split.
-    EXPECT_TRUE(splitFunArgs(ParensT{arr}).first.empty());
+    EXPECT_EQ(splitFunArgs(ParensT{arr}).first, FunArgs(FANil{}));
 }
 
 TEST(FunArgs, FilterVisibleArguments) {
     const FunArgs two{FAForalls{ForallInvis{{sv(U"j")}}}, FAForalls{ForallVis{{pv(U"a"), pv(U"b")}}}, FAAnon{star()}};
     auto [none, same] = filterVisFunArgsUpTo({}, {});
     EXPECT_TRUE(none.empty());
-    EXPECT_TRUE(same.empty());
+    EXPECT_EQ(same, FunArgs(FANil{}));
     auto [pairs, rest] = filterVisFunArgsUpTo(two, {C(U"X")});
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].second, VisFunArg(VisFADep{pv(U"a")}));
@@ -37,7 +37,7 @@ TEST(FunArgs, FilterVisibleArguments) {
     auto [all, empty] = filterVisFunArgsUpTo(two, {C(U"X"), C(U"Y"), C(U"Z")});
     EXPECT_EQ(all.size(), 3u);
     EXPECT_EQ(all[2].second, VisFunArg(VisFAAnon{star()}));
-    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(empty, FunArgs(FANil{}));
     auto e = errorOf([&] { filterVisFunArgsUpTo({FAAnon{star()}}, {C(U"X"), C(U"Y")}); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->message(), "filterVisFunArgsUpTo.go_fun_args: Too few FunArgs");

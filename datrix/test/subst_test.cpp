@@ -209,7 +209,13 @@ TEST(Deep, ArrowChainsOfAHundredThousand) {
     EXPECT_EQ(r.right(), subst({{nm(U"a"), C(U"X")}}));
     QuasiEnv env;
     EXPECT_EQ(runQ(env, resolveTypeSynonyms(s)), s);
-    EXPECT_EQ(splitFunArgs(s).first.size(), std::size_t(depth));
+    std::size_t layers = 0;
+    auto [args, result] = splitFunArgs(s);
+    for (const FunArgs* a = &args; const auto* anon = std::get_if<FAAnon>(&a->node().v); a = &anon->rest) ++layers;
+    EXPECT_EQ(layers, std::size_t(depth));
+    EXPECT_EQ(result, C(U"X"));
+    EXPECT_EQ(args, splitFunArgs(s).first); // compared layer after layer, built apart
+    EXPECT_NE(args, splitFunArgs(t).first);
     EXPECT_EQ(joinFunArgs(splitFunArgs(s).first, C(U"X")), s);
 }
 
@@ -227,6 +233,31 @@ TEST(Deep, GadtFieldsAndInfixChainsOfAHundredThousand) {
     for (int i = 0; i < depth; ++i) chain = UInfixT{chain, nm(U"+"), V(U"x")};
     Type resolved = runQ(env, resolveInfixT(chain));
     EXPECT_EQ(freeVariables(resolved), std::vector<Name>{nm(U"x")});
+}
+
+// Every level of forall a. a (...) over a b must rename its binder when b becomes a: the
+// renaming's capture check at each level must not walk the levels below it again.
+TEST(Deep, RenamingUnderTwentyThousandNestedForalls) {
+    constexpr int levels = 20000;
+    Type t = ap(V(U"a"), V(U"b"));
+    for (int i = 0; i < levels; ++i) t = forall({sv(U"a")}, ap(V(U"a"), t));
+    const Type s = applySubstitution(subst({{nm(U"b"), V(U"a")}}), t);
+    int seen = 0;
+    const Type* cur = &s;
+    for (; const auto* f = std::get_if<ForallT>(&cur->node().v); ++seen) {
+        ASSERT_EQ(f->binders, (std::vector<TyVarBndr<Specificity>>{sv(U"fa")})) << "level " << seen;
+        const auto* app = std::get_if<AppT>(&f->body.node().v);
+        ASSERT_TRUE(app) << "level " << seen;
+        ASSERT_EQ(app->fun, V(U"fa")) << "level " << seen;
+        cur = &app->arg;
+    }
+    EXPECT_EQ(seen, levels);
+    EXPECT_EQ(*cur, ap(V(U"fa"), V(U"a")));
+    EXPECT_EQ(freeVariables(s), std::vector<Name>{nm(U"a")});
+    // The new name still avoids what is free at its own level: fa free below the outer forall.
+    const Type u = forall({sv(U"a")}, ap(V(U"b"), forall({sv(U"a")}, ap(V(U"fa"), V(U"b")))));
+    EXPECT_EQ(str(applySubstitution(subst({{nm(U"b"), V(U"a")}}), u)),
+              str(forall({sv(U"ffa")}, ap(V(U"a"), forall({sv(U"ffa")}, ap(V(U"fa"), V(U"a")))))));
 }
 
 } // namespace subst_test_cpp

@@ -1,6 +1,6 @@
 // The module header Language/Lomen/Zyntax/Syntax.hpp brings the whole module: the
-// project-relative paths (over the system's strings) and the byte-array copy with its name are
-// used below before any other header is included.
+// project-relative paths (over the system's strings), the byte-array copy with its name and the
+// default fixity are used below before any other header is included.
 #include "Language/Lomen/Zyntax/Syntax.hpp"
 
 namespace syntax_module_test_cpp {
@@ -10,6 +10,7 @@ Syn::Q<qz::String> relativeData() { return Syn::makeRelativeToProject(qz::String
 Syn::Q<qz::String> absolute() { return Syn::makeRelativeToProject(qz::String(U"/abs/\u00e9")); }
 qz::Int copiedSize(const void* p) { return Syn::addrToByteArray(3, p).size(); }
 const Syn::Name& copyName() { return Syn::addrToByteArrayName(); }
+const Syn::Fixity& undeclaredFixity() { return Syn::defaultFixity(); }
 } // namespace syntax_module_test_cpp
 
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"
@@ -31,6 +32,11 @@ TEST(SyntaxModule, BringsPathsAndByteArrays) {
     const unsigned char bytes[] = {1, 2, 3};
     EXPECT_EQ(copiedSize(bytes), 3);
     EXPECT_EQ(qz::toUtf8(Syn::showName(copyName())), "Language.Lomen.Zyntax.Syntax.addrToByteArray");
+}
+
+TEST(SyntaxModule, BringsTheDefaultFixity) {
+    EXPECT_EQ(undeclaredFixity(), (Syn::Fixity{9, Syn::FixityDirection::InfixL}));
+    EXPECT_EQ(&undeclaredFixity(), &Syn::defaultFixity()); // one constant, made once
 }
 
 } // namespace syntax_module_test_cpp

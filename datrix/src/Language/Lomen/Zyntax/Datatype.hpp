@@ -25,12 +25,15 @@
 #include "Language/Lomen/Zyntax/Quasi.hpp"
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
+#include "qz/NonEmpty.hpp"
 #include "qz/Types.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "Text/ParserCombinators/ReadPrec.hpp"
 
 #include <compare>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -252,6 +255,8 @@ Q<Dec> dataDCompat(Q<Cxt> context, Name name, std::vector<TyVarBndr<BndrVis>> bi
 Q<Dec> newtypeDCompat(Q<Cxt> context, Name name, std::vector<TyVarBndr<BndrVis>> binders, Q<Con> con, std::vector<Name> derive);
 Q<Dec> tySynInstDCompat(Name family, std::optional<std::vector<Q<TyVarBndrUnit>>> binders, std::vector<Q<Type>> args, Q<Type> rhs);
 std::optional<Q<Dec>> pragLineDCompat(Int line, String file);
+// The facility's fixity of an operator declared without one.
+using qz::Language::Lomen::Zyntax::Syntax::defaultFixity;
 Q<std::optional<Fixity>> reifyFixityCompat(Name n);
 std::string showFixityDirection(FixityDirection d);
 std::string showFixity(const Fixity& f);
@@ -268,8 +273,6 @@ std::optional<std::pair<Name, std::vector<Type>>> asClassPred(const Pred& p);
 Q<Type> resolveInfixT(Type t);
 
 // ---- argument telescopes and matching ----
-// A FunArgs is the list of a function type's argument layers, outermost first; the empty list
-// is FANil.
 
 struct ForallVis {
     std::vector<TyVarBndrUnit> binders;
@@ -280,20 +283,65 @@ struct ForallInvis {
     friend bool operator==(const ForallInvis&, const ForallInvis&) = default;
 };
 using ForallTelescope = std::variant<ForallVis, ForallInvis>;
+
+struct FANil;
+struct FAForalls;
+struct FACxt;
+struct FAAnon;
+struct FunArgsNode;
+
+// The argument layers of a function type or kind, outermost first: a handle to one immutable
+// layer (FAForalls, FACxt, FAAnon), each holding the rest, down to FANil. Built as the
+// constructors are written, FAForalls(telescope, FACxt(context, FAAnon(k, FANil{}))), and taken
+// apart through node().v. A brace list of layers, FunArgs{FAForalls{t}, FACxt{c}}, joins them
+// outermost first, each layer followed by its own rest.
+//
+// Telescopes as long as the types they come from (100,000 arrows) are compared and released
+// without nesting a call per layer.
+class FunArgs {
+public:
+    FunArgs() noexcept = default; // FANil
+    FunArgs(FANil) noexcept; // NOLINT(google-explicit-constructor)
+    FunArgs(FAForalls l); // NOLINT(google-explicit-constructor)
+    FunArgs(FACxt l); // NOLINT(google-explicit-constructor)
+    FunArgs(FAAnon l); // NOLINT(google-explicit-constructor)
+    FunArgs(std::initializer_list<FunArgs> layers);
+    FunArgs(const FunArgs&) = default;
+    FunArgs(FunArgs&&) noexcept = default;
+    FunArgs& operator=(const FunArgs&) = default;
+    FunArgs& operator=(FunArgs&&) noexcept = default;
+    ~FunArgs();
+
+    const FunArgsNode& node() const noexcept;
+    friend bool operator==(const FunArgs& a, const FunArgs& b);
+
+private:
+    std::shared_ptr<const FunArgsNode> n_;
+};
+
+struct FANil {
+    friend bool operator==(const FANil&, const FANil&) = default;
+};
 struct FAForalls {
     ForallTelescope telescope;
+    FunArgs rest{};
     friend bool operator==(const FAForalls&, const FAForalls&) = default;
 };
 struct FACxt {
     Cxt context;
+    FunArgs rest{};
     friend bool operator==(const FACxt&, const FACxt&) = default;
 };
 struct FAAnon {
     Kind kind;
+    FunArgs rest{};
     friend bool operator==(const FAAnon&, const FAAnon&) = default;
 };
-using FunArg = std::variant<FAForalls, FACxt, FAAnon>;
-using FunArgs = std::vector<FunArg>;
+using FunArg = std::variant<FANil, FAForalls, FACxt, FAAnon>;
+struct FunArgsNode {
+    FunArg v;
+};
+
 struct VisFADep {
     TyVarBndrUnit binder;
     friend bool operator==(const VisFADep&, const VisFADep&) = default;
@@ -303,6 +351,19 @@ struct VisFAAnon {
     friend bool operator==(const VisFAAnon&, const VisFAAnon&) = default;
 };
 using VisFunArg = std::variant<VisFADep, VisFAAnon>;
+
+// Non-empty lists from either end: x :| xs is NonEmpty<A>{x, xs}, and xs :|- x is
+// NonEmptySnoc<A>{xs, x}.
+using qz::NonEmpty;
+template <class A>
+struct NonEmptySnoc {
+    std::vector<A> init;
+    A last;
+    friend bool operator==(const NonEmptySnoc&, const NonEmptySnoc&) = default;
+    friend auto operator<=>(const NonEmptySnoc&, const NonEmptySnoc&) = default;
+};
+template <class A>
+NonEmptySnoc(std::vector<A>, A) -> NonEmptySnoc<A>;
 
 std::pair<FunArgs, Type> splitFunArgs(const Type& t);
 Type joinFunArgs(const FunArgs& a, Type r);

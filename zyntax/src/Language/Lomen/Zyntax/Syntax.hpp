@@ -7,6 +7,7 @@
 // runs (reification, fresh names, failure, recovery) is in Language/Lomen/Zyntax/Quasi.hpp;
 // the environment that stands for the compiler in Language/Lomen/Zyntax/QuasiEnv.hpp.
 #include "Language/Lomen/Zyntax/Lift.hpp"
+#include "Orvik/Internal/Zyntax/Ppr.hpp"
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
@@ -24,6 +25,9 @@ namespace qz::Language::Lomen::Zyntax::Syntax {
 // Declared here, so that unqualified uses of the trees' Fixity inside this namespace never meet
 // qz::Fixity (generic representations) in a file that includes both.
 using qz::Orvik::Internal::Zyntax::Syntax::Fixity;
+// The fixity of an operator declared without one (9, left-associative); defined beside the
+// printer of the trees, named here with the rest of the facility.
+using qz::Orvik::Internal::Zyntax::Ppr::defaultFixity;
 // The trees themselves, re-exported.
 using Orvik::Internal::Zyntax::Syntax::AllPhases, Orvik::Internal::Zyntax::Syntax::AnnP,
       Orvik::Internal::Zyntax::Syntax::AnnTarget, Orvik::Internal::Zyntax::Syntax::AnyclassStrategy,

@@ -3,6 +3,9 @@
 #include "Language/Lomen/Zyntax/Datatype/Internal.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <type_traits>
 
 namespace qz::Language::Lomen::Zyntax::Datatype {
 
@@ -10,32 +13,150 @@ using namespace detail;
 using TyVarBndr_::tvKind;
 using TyVarBndr_::tvName;
 
+// ---- the telescope handle ----
+
+namespace {
+
+const FunArgsNode& nilNode() {
+    static const FunArgsNode nil{FANil{}};
+    return nil;
+}
+
+// The rest a layer holds; none for FANil.
+const FunArgs* restOf(const FunArg& v) noexcept {
+    return std::visit(
+        [](const auto& l) -> const FunArgs* {
+            if constexpr (std::is_same_v<std::decay_t<decltype(l)>, FANil>) return nullptr;
+            else return &l.rest;
+        },
+        v);
+}
+
+// The layer alone, its rest dropped.
+FunArg headOf(const FunArg& v) {
+    return std::visit(
+        [](const auto& l) -> FunArg {
+            using L = std::decay_t<decltype(l)>;
+            if constexpr (std::is_same_v<L, FANil>) return l;
+            else if constexpr (std::is_same_v<L, FAForalls>) return FAForalls{l.telescope};
+            else if constexpr (std::is_same_v<L, FACxt>) return FACxt{l.context};
+            else return FAAnon{l.kind};
+        },
+        v);
+}
+
+bool sameHead(const FunArg& u, const FunArg& w) {
+    if (u.index() != w.index()) return false;
+    if (const auto* f = std::get_if<FAForalls>(&u)) return f->telescope == std::get<FAForalls>(w).telescope;
+    if (const auto* c = std::get_if<FACxt>(&u)) return c->context == std::get<FACxt>(w).context;
+    if (const auto* k = std::get_if<FAAnon>(&u)) return k->kind == std::get<FAAnon>(w).kind;
+    return true;
+}
+
+// The layers (each without its rest), outermost first, put in front of tail; built from the
+// innermost out so that no call nests per layer.
+FunArgs prependAll(std::vector<FunArg> heads, FunArgs tail) {
+    for (std::size_t i = heads.size(); i-- > 0;) {
+        tail = std::visit(
+            [&](auto& l) -> FunArgs {
+                if constexpr (std::is_same_v<std::decay_t<decltype(l)>, FANil>) return std::move(tail);
+                else {
+                    l.rest = std::move(tail);
+                    return std::move(l);
+                }
+            },
+            heads[i]);
+    }
+    return tail;
+}
+
+// The layers of a, outermost first, without their rests.
+std::vector<FunArg> headsOf(const FunArgs& a) {
+    std::vector<FunArg> out;
+    for (const FunArgs* cur = &a; const FunArgs* rest = restOf(cur->node().v); cur = rest) out.push_back(headOf(cur->node().v));
+    return out;
+}
+
+} // namespace
+
+FunArgs::FunArgs(FANil) noexcept {}
+FunArgs::FunArgs(FAForalls l) : n_(std::make_shared<FunArgsNode>(FunArgsNode{std::move(l)})) {}
+FunArgs::FunArgs(FACxt l) : n_(std::make_shared<FunArgsNode>(FunArgsNode{std::move(l)})) {}
+FunArgs::FunArgs(FAAnon l) : n_(std::make_shared<FunArgsNode>(FunArgsNode{std::move(l)})) {}
+
+FunArgs::FunArgs(std::initializer_list<FunArgs> layers) {
+    std::vector<FunArg> heads;
+    for (const FunArgs& l : layers) {
+        std::vector<FunArg> hs = headsOf(l);
+        heads.insert(heads.end(), std::make_move_iterator(hs.begin()), std::make_move_iterator(hs.end()));
+    }
+    n_ = prependAll(std::move(heads), FunArgs{}).n_;
+}
+
+// A node held only here is emptied of its rest before it goes, so a long telescope is released
+// one layer after another. A node still shared elsewhere is left to its last holder, whose own
+// destructor goes on the same way.
+FunArgs::~FunArgs() {
+    std::shared_ptr<const FunArgsNode> p = std::move(n_);
+    while (p && p.use_count() == 1) {
+        // The nodes are made non-const (make_shared<FunArgsNode>) and this is the only holder.
+        auto& v = const_cast<FunArg&>(p->v);
+        std::shared_ptr<const FunArgsNode> next;
+        std::visit(
+            [&](auto& l) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(l)>, FANil>) next = std::move(l.rest.n_);
+            },
+            v);
+        p = std::move(next);
+    }
+}
+
+const FunArgsNode& FunArgs::node() const noexcept { return n_ ? *n_ : nilNode(); }
+
+bool operator==(const FunArgs& a, const FunArgs& b) {
+    const FunArgs* x = &a;
+    const FunArgs* y = &b;
+    for (;;) {
+        if (x->n_ == y->n_) return true;
+        const FunArg& u = x->node().v;
+        const FunArg& w = y->node().v;
+        if (!sameHead(u, w)) return false;
+        x = restOf(u);
+        y = restOf(w);
+        if (!x) return true; // both FANil
+    }
+}
+
+// ---- splitting, joining, pairing ----
+
 std::pair<FunArgs, Type> splitFunArgs(const Type& t) {
-    FunArgs out;
+    std::vector<FunArg> heads;
     const Type* cur = &t;
     for (;;) {
         if (const auto* f = as<ForallT>(*cur)) {
-            out.push_back(FAForalls{ForallInvis{f->binders}});
-            out.push_back(FACxt{f->context});
+            heads.emplace_back(FAForalls{ForallInvis{f->binders}});
+            heads.emplace_back(FACxt{f->context});
             cur = &f->body;
         } else if (const auto* v = as<ForallVisT>(*cur)) {
-            out.push_back(FAForalls{ForallVis{v->binders}});
+            heads.emplace_back(FAForalls{ForallVis{v->binders}});
             cur = &v->body;
         } else if (const auto* a = as<AppT>(*cur); a && as<AppT>(a->fun) && as<ArrowT>(as<AppT>(a->fun)->fun)) {
-            out.push_back(FAAnon{as<AppT>(a->fun)->arg});
+            heads.emplace_back(FAAnon{as<AppT>(a->fun)->arg});
             cur = &a->arg;
         } else {
-            return {std::move(out), *cur};
+            return {prependAll(std::move(heads), FunArgs{}), *cur};
         }
     }
 }
 
-Type joinFunArgs(const FunArgs& a, Type r) {
+Type joinFunArgs(const FunArgs& args, Type r) {
+    std::vector<const FunArg*> a;
+    for (const FunArgs* cur = &args; const FunArgs* rest = restOf(cur->node().v); cur = rest) a.push_back(&cur->node().v);
     for (std::size_t i = a.size(); i-- > 0;) {
-        const FunArg& layer = a[i];
+        const FunArg& layer = *a[i];
         if (const auto* c = std::get_if<FACxt>(&layer)) {
             if (i > 0) {
-                if (const auto* f = std::get_if<FAForalls>(&a[i - 1])) {
+                if (const auto* f = std::get_if<FAForalls>(a[i - 1])) {
                     if (const auto* inv = std::get_if<ForallInvis>(&f->telescope)) {
                         r = ForallT{inv->binders, c->context, std::move(r)};
                         --i;
@@ -56,7 +177,8 @@ Type joinFunArgs(const FunArgs& a, Type r) {
 
 std::vector<Type> funArgTypes(const FunArgs& a) {
     std::vector<Type> out;
-    for (const FunArg& layer : a) {
+    for (const FunArgs* cur = &a; const FunArgs* rest = restOf(cur->node().v); cur = rest) {
+        const FunArg& layer = cur->node().v;
         if (const auto* f = std::get_if<FAForalls>(&layer)) {
             std::visit([&](const auto& tele) {
                 for (const auto& b : tele.binders) out.push_back(binderAsType(b));
@@ -72,47 +194,40 @@ std::vector<Type> funArgTypes(const FunArgs& a) {
 
 std::pair<std::vector<std::pair<Type, VisFunArg>>, FunArgs> filterVisFunArgsUpTo(const FunArgs& a, const std::vector<Type>& xs) {
     std::vector<std::pair<Type, VisFunArg>> pairs;
-    std::size_t x = 0, i = 0;
+    std::size_t x = 0;
+    const FunArgs* cur = &a;
     while (x < xs.size()) {
-        if (i == a.size()) errorAt("filterVisFunArgsUpTo.go_fun_args: Too few FunArgs", 1588, 7, 12);
-        const FunArg& layer = a[i];
+        const FunArg& layer = cur->node().v;
+        if (std::holds_alternative<FANil>(layer)) errorAt("filterVisFunArgsUpTo.go_fun_args: Too few FunArgs", 1588, 7, 12);
         if (const auto* anon = std::get_if<FAAnon>(&layer)) {
             pairs.emplace_back(xs[x++], VisFAAnon{anon->kind});
-            ++i;
         } else if (const auto* f = std::get_if<FAForalls>(&layer); f && std::holds_alternative<ForallVis>(f->telescope)) {
             const auto& bs = std::get<ForallVis>(f->telescope).binders;
             std::size_t b = 0;
             while (b < bs.size() && x < xs.size()) pairs.emplace_back(xs[x++], VisFADep{bs[b++]});
-            ++i;
-            if (b < bs.size()) {
-                FunArgs rest{FAForalls{ForallVis{std::vector<TyVarBndrUnit>(bs.begin() + static_cast<std::ptrdiff_t>(b), bs.end())}}};
-                rest.insert(rest.end(), a.begin() + static_cast<std::ptrdiff_t>(i), a.end());
-                return {std::move(pairs), std::move(rest)};
-            }
-        } else {
-            ++i; // contexts and invisible foralls are skipped
-        }
+            if (b < bs.size())
+                return {std::move(pairs),
+                        FAForalls{ForallVis{std::vector<TyVarBndrUnit>(bs.begin() + static_cast<std::ptrdiff_t>(b), bs.end())}, f->rest}};
+        } // contexts and invisible foralls are skipped
+        cur = restOf(layer);
     }
-    return {std::move(pairs), FunArgs(a.begin() + static_cast<std::ptrdiff_t>(i), a.end())};
+    return {std::move(pairs), *cur};
 }
 
 namespace detail {
 std::pair<std::vector<TyVarBndrUnit>, FunArgs> bindAnonymous(Quasi& env, const FunArgs& a) {
     std::vector<TyVarBndrUnit> bs;
-    FunArgs out;
-    out.reserve(a.size());
-    for (const FunArg& layer : a) {
+    std::vector<FunArg> heads = headsOf(a);
+    for (FunArg& layer : heads) {
         if (const auto* anon = std::get_if<FAAnon>(&layer)) {
             TyVarBndrUnit b = KindedTV<Unit>{env.qNewName(U"x"), Unit{}, anon->kind};
             bs.push_back(b);
-            out.push_back(FAForalls{ForallVis{{std::move(b)}}});
-        } else {
-            if (const auto* f = std::get_if<FAForalls>(&layer))
-                if (const auto* vis = std::get_if<ForallVis>(&f->telescope)) bs.insert(bs.end(), vis->binders.begin(), vis->binders.end());
-            out.push_back(layer);
+            layer = FAForalls{ForallVis{{std::move(b)}}};
+        } else if (const auto* f = std::get_if<FAForalls>(&layer)) {
+            if (const auto* vis = std::get_if<ForallVis>(&f->telescope)) bs.insert(bs.end(), vis->binders.begin(), vis->binders.end());
         }
     }
-    return {std::move(bs), std::move(out)};
+    return {std::move(bs), prependAll(std::move(heads), FunArgs{})};
 }
 } // namespace detail
 

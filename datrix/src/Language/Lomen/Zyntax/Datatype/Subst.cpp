@@ -4,6 +4,7 @@
 #include "Language/Lomen/Zyntax/Datatype/Internal.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace qz::Language::Lomen::Zyntax::Datatype {
 
@@ -73,65 +74,126 @@ DS::Set<Name> rangeVariables(const Subst& c) {
     return DS::fromList(std::move(r));
 }
 
-Type substitute(const Subst& s, const Type& t);
-
-// The binders of one forall, left to right, with the substitution carried past each. A binder
-// keeps its name unless a replacement still to be made mentions it; then it takes the first of
-// f<name>, ff<name>, ... that is free neither in those replacements nor in the forall itself.
-template <class Flag>
-std::pair<std::vector<TyVarBndr<Flag>>, Subst> substituteBinders(Subst c, const std::vector<TyVarBndr<Flag>>& bs,
-                                                                  const std::vector<Name>& scope) {
-    std::vector<TyVarBndr<Flag>> out;
-    out.reserve(bs.size());
-    for (const auto& b : bs) {
-        const Name& n = tvName(b);
-        const Subst outer = c; // the binder's own kind sees the outer meaning of n
-        if (DM::member(n, c)) c = DM::delete_(n, c);
-        const auto kindOf = [&](const Kind& k) { return substitute(outer, k); };
-        if (c.null()) {
-            out.push_back(TyVarBndr_::mapTVKind(kindOf, b));
-            continue;
-        }
-        DS::Set<Name> range = rangeVariables(c);
-        if (!DS::member(n, range)) {
-            out.push_back(TyVarBndr_::mapTVKind(kindOf, b));
-            continue;
-        }
-        Name candidate = n;
-        do {
-            candidate = mkName(U"f" + nameBase(candidate));
-        } while (DS::member(candidate, range) || std::find(scope.begin(), scope.end(), candidate) != scope.end());
-        out.push_back(TyVarBndr_::mapTV([&](const Name&) { return candidate; }, [](const Flag& f) { return f; }, kindOf, b));
-        c = DM::insert(n, Type(VarT{candidate}), c);
+// The free variables of every forall the substitution walks, computed when a binder first has
+// to be renamed and then kept, so that renaming at each of many nested foralls walks the type
+// once rather than once per forall. A forall's set is built from its own layer and the sets
+// of the foralls directly inside it.
+class ForallFreeSets {
+public:
+    // The names free in the forall t, as a set.
+    const DS::Set<Name>& of(const Type& t) {
+        if (auto it = memo_.find(&t.node()); it != memo_.end()) return it->second;
+        std::vector<Name> acc;
+        const auto without = [&](const auto& bs) {
+            std::vector<Name> bound;
+            for (const auto& b : bs) bound.push_back(tvName(b));
+            const DS::Set<Name> boundSet = DS::fromList(std::move(bound));
+            std::erase_if(acc, [&](const Name& x) { return DS::member(x, boundSet); });
+            return DS::fromList(std::move(acc));
+        };
+        DS::Set<Name> set = deep([&] {
+            if (const auto* f = as<ForallT>(t)) {
+                for (const auto& b : f->binders) collect(tvKind(b), acc);
+                for (const Type& p : f->context) collect(p, acc);
+                collect(f->body, acc);
+                return without(f->binders);
+            }
+            const auto& v = std::get<ForallVisT>(t.node().v);
+            for (const auto& b : v.binders) collect(tvKind(b), acc);
+            collect(v.body, acc);
+            return without(v.binders);
+        });
+        return memo_.emplace(&t.node(), std::move(set)).first->second;
     }
-    return {std::move(out), std::move(c)};
-}
 
-// Every name a forall mentions, bound or free: a new binder name must avoid them all.
-template <class Flag>
-std::vector<Name> forallScope(const std::vector<TyVarBndr<Flag>>& bs, const Cxt* cx, const Type& body) {
-    std::vector<Name> scope;
-    for (const auto& b : bs) {
-        addName(scope, tvName(b));
-        freeInto(tvKind(b), scope);
+private:
+    // The free names of t into acc, duplicates allowed; a forall through its kept set.
+    void collect(const Type& t, std::vector<Name>& acc) {
+        deep([&] {
+            std::visit(
+                [&](const auto& n) {
+                    using N = std::decay_t<decltype(n)>;
+                    if constexpr (std::is_same_v<N, VarT>) acc.push_back(n.name);
+                    else if constexpr (std::is_same_v<N, AppT>) {
+                        collect(n.fun, acc);
+                        collect(n.arg, acc);
+                    } else if constexpr (std::is_same_v<N, AppKindT> || std::is_same_v<N, SigT>) {
+                        collect(n.type, acc);
+                        collect(n.kind, acc);
+                    } else if constexpr (std::is_same_v<N, InfixT> || std::is_same_v<N, UInfixT> || std::is_same_v<N, PromotedInfixT> ||
+                                         std::is_same_v<N, PromotedUInfixT>) {
+                        collect(n.left, acc);
+                        collect(n.right, acc);
+                    } else if constexpr (std::is_same_v<N, ParensT> || std::is_same_v<N, ImplicitParamT>) collect(n.type, acc);
+                    else if constexpr (std::is_same_v<N, ForallT> || std::is_same_v<N, ForallVisT>) {
+                        const DS::Set<Name>& inner = of(t);
+                        acc.insert(acc.end(), inner.begin(), inner.end());
+                    }
+                },
+                t.node().v);
+        });
     }
-    if (cx)
-        for (const Type& p : *cx) freeInto(p, scope);
-    freeInto(body, scope);
-    return scope;
-}
 
-std::vector<Type> substituteAll(const Subst& s, const std::vector<Type>& ts) {
-    std::vector<Type> out;
-    out.reserve(ts.size());
-    for (const Type& t : ts) out.push_back(substitute(s, t));
-    return out;
-}
+    // Keyed by node: the walked type outlives the substitution, and shared subtrees share a set.
+    std::unordered_map<const Orvik::Internal::Zyntax::Syntax::TypeNode*, DS::Set<Name>> memo_;
+};
+
+class Substituter {
+public:
+    Type substitute(const Subst& s, const Type& t);
+
+private:
+    std::vector<Type> substituteAll(const Subst& s, const std::vector<Type>& ts) {
+        std::vector<Type> out;
+        out.reserve(ts.size());
+        for (const Type& t : ts) out.push_back(substitute(s, t));
+        return out;
+    }
+
+    // The binders of the forall t, left to right, with the substitution carried past each. A
+    // binder keeps its name unless a replacement still to be made mentions it; then it takes
+    // the first of f<name>, ff<name>, ... that is neither in those replacements nor a name of
+    // the forall itself (one of its binders, or free in it), so that it captures nothing.
+    template <class Flag>
+    std::pair<std::vector<TyVarBndr<Flag>>, Subst> substituteBinders(Subst c, const std::vector<TyVarBndr<Flag>>& bs, const Type& t) {
+        const auto inScope = [&](const Name& x) {
+            for (const auto& b : bs)
+                if (tvName(b) == x) return true;
+            return DS::member(x, free_.of(t));
+        };
+        std::vector<TyVarBndr<Flag>> out;
+        out.reserve(bs.size());
+        for (const auto& b : bs) {
+            const Name& n = tvName(b);
+            const Subst outer = c; // the binder's own kind sees the outer meaning of n
+            if (DM::member(n, c)) c = DM::delete_(n, c);
+            const auto kindOf = [&](const Kind& k) { return substitute(outer, k); };
+            if (c.null()) {
+                out.push_back(TyVarBndr_::mapTVKind(kindOf, b));
+                continue;
+            }
+            DS::Set<Name> range = rangeVariables(c);
+            if (!DS::member(n, range)) {
+                out.push_back(TyVarBndr_::mapTVKind(kindOf, b));
+                continue;
+            }
+            Name candidate = n;
+            do {
+                candidate = mkName(U"f" + nameBase(candidate));
+            } while (DS::member(candidate, range) || inScope(candidate));
+            out.push_back(TyVarBndr_::mapTV([&](const Name&) { return candidate; }, [](const Flag& f) { return f; }, kindOf, b));
+            c = DM::insert(n, Type(VarT{candidate}), c);
+        }
+        return {std::move(out), std::move(c)};
+    }
+
+    ForallFreeSets free_;
+};
 
 bool same(const Type& a, const Type& b) noexcept { return &a.node() == &b.node(); }
 
 // Subtrees the substitution leaves unchanged are shared, not rebuilt.
-Type substitute(const Subst& s, const Type& t) {
+Type Substituter::substitute(const Subst& s, const Type& t) {
     if (s.null()) return t;
     return deep([&]() -> Type {
         return std::visit(
@@ -160,16 +222,30 @@ Type substitute(const Subst& s, const Type& t) {
                     Type x = substitute(s, n.type);
                     return same(x, n.type) ? t : Type(ImplicitParamT{n.param, std::move(x)});
                 } else if constexpr (std::is_same_v<N, ForallT>) {
-                    auto [bs, inner] = substituteBinders(s, n.binders, forallScope(n.binders, &n.context, n.body));
+                    auto [bs, inner] = substituteBinders(s, n.binders, t);
                     return ForallT{std::move(bs), substituteAll(inner, n.context), substitute(inner, n.body)};
                 } else if constexpr (std::is_same_v<N, ForallVisT>) {
-                    auto [bs, inner] = substituteBinders(s, n.binders, forallScope(n.binders, nullptr, n.body));
+                    auto [bs, inner] = substituteBinders(s, n.binders, t);
                     return ForallVisT{std::move(bs), substitute(inner, n.body)};
                 } else
                     return t;
             },
             t.node().v);
     });
+}
+
+Type substitute(const Subst& s, const Type& t) {
+    if (s.null()) return t;
+    Substituter run;
+    return run.substitute(s, t);
+}
+
+std::vector<Type> substituteAll(const Subst& s, const std::vector<Type>& ts) {
+    Substituter run;
+    std::vector<Type> out;
+    out.reserve(ts.size());
+    for (const Type& t : ts) out.push_back(run.substitute(s, t));
+    return out;
 }
 
 } // namespace
