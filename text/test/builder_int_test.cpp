@@ -84,6 +84,17 @@ void expectHexError(const qz::ErrorCall& e, int line) {
 
 // ---- digit counting ---------------------------------------------------------------------------
 
+TEST(Blocks, TheDecimalAndHexadecimalBlocks) {
+    namespace B = qz::Data::Text::Lazy::Builder::Int;
+    namespace I = qz::Orvik::Num::Integer;
+    EXPECT_EQ(I::toString(B::decimalBlock().power), "1000000000000000000");
+    EXPECT_EQ(B::decimalBlock().digits, 18);
+    EXPECT_EQ(I::toString(B::hexBlock().power), "1152921504606846976");
+    EXPECT_EQ(B::hexBlock().digits, 15);
+    EXPECT_EQ(&B::decimalBlock(), &B::decimalBlock()); // made once and shared
+    EXPECT_EQ((B::T{I::Integer::IS(16), 1}), (B::T{I::Integer::IS(16), 1}));
+}
+
 TEST(DecimalDigitCount, EveryPowerOfTenBoundaryAndTheCarriedCount) {
     Word64 p = 1;
     for (Int j = 0; j <= 19; ++j) {

@@ -40,6 +40,15 @@ qz::Int writeMinimum(Word8* p, Word64, Word64) noexcept {
 
 } // namespace
 
+const T& decimalBlock() {
+    static const T block{Integer::IS(1000000000000000000), 18};
+    return block;
+}
+const T& hexBlock() {
+    static const T block{Integer::IS(qz::Int(1) << 60), 15};
+    return block;
+}
+
 qz::Int signedDecimalLength(Int64 v) noexcept {
     if (v >= 0) return decimalDigitCount(1, static_cast<Word64>(v));
     if (v == INT64_MIN) return 20;

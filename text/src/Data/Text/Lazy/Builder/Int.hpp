@@ -29,6 +29,16 @@ namespace qz::Data::Text::Lazy::Builder::Int {
 using Builder = Internal::Builder::Builder;
 using Integer = Orvik::Num::Integer::Integer;
 
+// A block of digits: the power of the base that one block spans, and its digit count.
+struct T {
+    Integer power;
+    qz::Int digits;
+    friend bool operator==(const T&, const T&) = default;
+};
+// The blocks a big integer is cut into: 18 decimal digits, or 15 hexadecimal ones (16^15 = 2^60).
+const T& decimalBlock();
+const T& hexBlock();
+
 // k + (the number of decimal digits of v) - 1; v <= 9 has one digit.
 inline qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept {
     const Word64* const pow10 = Internal::Builder::Int::Digits::powersOfTen;
