@@ -45,4 +45,17 @@ TEST(EqualKeysOrder, FirstMapsKeyLeftAfterEqualHashes) {
     EXPECT_EQ(kt::eqLog(), (Log{{1, 2}, {2, 2}, {1, 1}})); // 1 vs 2 fails: 2 is found in ab's rest, then 1 in ba's
 }
 
+TEST(EqualKeysOrder, DifferenceTakesTheFirstMapsKeyLeftAtALeaf) {
+    // The first map a branch, the second a single leaf whose hash meets one of its leaves.
+    const LM a = insert(LogKey{1, 1}, Int{1}, insert(LogKey{2, 2}, Int{2}, LM()));
+    const LM b = insert(LogKey{4, 2}, Int{0}, LM());
+    kt::eqLog().clear();
+    EXPECT_EQ(size(difference(a, b)), 2);
+    EXPECT_EQ(kt::eqLog(), (Log{{2, 4}}));
+    kt::eqLog().clear();
+    const auto keep = [](const LogKey&, const Int& u, const Int&) { return std::optional<Int>(u); };
+    EXPECT_EQ(size(differenceWithKey(keep, a, b)), 2);
+    EXPECT_EQ(kt::eqLog(), (Log{{2, 4}}));
+}
+
 } // namespace equal_keys_order_test_cpp

@@ -248,7 +248,7 @@ struct DiffOps {
         auto bottom = [&](const Node* n) -> Map {
             if (n->tag == Tag::Leaf) {
                 const auto* l = O::asLeaf(n);
-                if (l->hash != h2 || !(p2.key == l->pair.key)) return O::share(n);
+                if (l->hash != h2 || !(l->pair.key == p2.key)) return O::share(n);
                 return leafOutcome(pol, n, p2.value);
             }
             if constexpr (Pol::plain) {
