@@ -1,4 +1,5 @@
 #include "Control/Monad/Trans/Reader.hpp"
+#include "Control/Monad/Trans/Select.hpp"
 #include "Control/Monad/Trans/State/Lazy.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "Control/Monad/Trans/Writer/Lazy.hpp"
@@ -128,6 +129,22 @@ TEST(DeepBinds, RecursiveLoopsInTransformers) {
     EXPECT_EQ(count, n);
     Reader::runReaderT(readerLoop<IOm>(n), &count)();
     EXPECT_EQ(count, 2 * std::int64_t{n});
+}
+
+// Left-nested chains built by moving each into the next bind: the function monad's and a
+// selection monad's, each link run inside the one after it.
+TEST(DeepBinds, LeftNestedFunctionAndSelectionChainsRun) {
+    const int n = loopSize / 10;
+    std::function<std::int64_t(int)> f = FunctionM<int>::pure(std::int64_t{0});
+    for (int i = 0; i < n; ++i)
+        f = FunctionM<int>::bind(std::move(f), [](std::int64_t s) { return FunctionM<int>::pure(s + 1); });
+    EXPECT_EQ(f(1), n);
+    using SM = Select::SelectTm<long, MaybeM>;
+    Select::SelectT<long, MaybeM, long> a = qz::pure<SM>(0L);
+    for (int i = 0; i < n; ++i) a = qz::bind(std::move(a), [](long s) { return qz::pure<SM>(s + 1); });
+    const auto r = Select::runSelectT(a, [](long) { return std::optional<long>(0L); });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, n);
 }
 
 } // namespace deep_binds_test_cpp

@@ -79,10 +79,13 @@ struct FunctionM {
         return [x = std::forward<A>(x)](R) { return x; };
     }
     // A chain of binds as long as the input holds one function inside the next: each part is
-    // released as a nested release (qz/IO.hpp), not a frame per link.
+    // released as a nested release (qz/IO.hpp), not a frame per link, and each link runs under
+    // the stack guard, as a left-nested chain calls one link inside the next.
     template <class A, class K>
     static auto bind(std::function<A(R)> m, K k) -> std::invoke_result_t<K&, A> {
-        return [m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](R r) { return (*k)((*m)(r))(r); };
+        return [m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](R r) {
+            return Stack::deep([&] { return (*k)((*m)(r))(r); });
+        };
     }
 };
 

@@ -29,7 +29,8 @@ struct SelectTm {
         return Res{[m = std::move(m), f = std::move(f)](typename Res::K k) {
             auto ym = [f, k](A x) { return f(std::move(x)).runSelectT(k); };
             typename SelectT<R, M, A>::K rate = [ym, k](A x) { return qz::MonadInstance<M>::bind(ym(std::move(x)), k); };
-            return qz::MonadInstance<M>::bind(m.runSelectT(rate), ym);
+            // A left-nested chain runs one selection inside the next: each under the stack guard.
+            return Stack::deep([&] { return qz::MonadInstance<M>::bind(m.runSelectT(rate), ym); });
         }};
     }
     template <class A>
