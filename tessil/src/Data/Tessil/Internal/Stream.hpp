@@ -1,6 +1,9 @@
 #pragma once
 // Alignment of monadic streams (free functions and the class tables of StreamF<M>) and of
-// bundles, and alignVectorWith on top of them.
+// bundles (the same, and the tables of BundleF<M>), and alignVectorWith on top of them.
+//
+// alignVectorWith takes two vectors of any types of the generic vector class (boxed, unboxed,
+// storable, primitive) and builds the caller's chosen vector type, boxed by default.
 //
 // The aligned stream's state is the left state, the right state, a pending left element and a
 // flag that the left stream has finished. Every aligned step runs exactly one step of one
@@ -26,6 +29,8 @@
 #include "Data/Vector/Fusion/Bundle.hpp"
 #include "qz/Functor.hpp"
 
+#include <algorithm>
+#include <concepts>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -165,13 +170,131 @@ auto nilBundle() {
     return VB::fromStream<A>(nilStream<M, A>(), VB::Exact(0));
 }
 
-// Two vectors aligned into a boxed vector through their bundles: the result allocated once at
-// max(m, n) elements and written in one loop.
-template <class Fn, class X, class Y>
-auto alignVectorWith(Fn f, const Data::Vector::Vector<X>& xs, const Data::Vector::Vector<Y>& ys) {
-    auto b = alignBundleWith(std::move(f), VB::stream(xs), VB::stream(ys));
+// The class tables of bundles over M (the tag of every bundle over M): align and zip are the
+// bundle functions above, nil the empty bundle of erased streams (the tag's own applied type)
+// with hint Exact 0 and no source vector.
+template <class M>
+struct TessilInstance<VB::BundleF<M>> : TessilDefaults<VB::BundleF<M>> {
+    template <class Fn, class BA, class BB>
+    static auto alignWith(Fn&& f, const BA& a, const BB& b) {
+        return alignBundleWith(std::forward<Fn>(f), a, b);
+    }
+};
+template <class M>
+struct AlignInstance<VB::BundleF<M>> {
+    template <class A>
+    static App<VB::BundleF<M>, A> nil() {
+        auto b = nilBundle<M, A>();
+        return {SM::anyStream(std::move(b.sElems)), SM::anyStream(std::move(b.sChunks)),
+                std::nullopt, b.sSize};
+    }
+};
+template <class M>
+struct ZipInstance<VB::BundleF<M>> : ZipDefaults<VB::BundleF<M>> {
+    template <class BA, class BB>
+    static auto zip(const BA& a, const BB& b) {
+        return zipBundle(a, b);
+    }
+    template <class Fn, class BA, class BB>
+    static auto zipWith(Fn&& f, const BA& a, const BB& b) {
+        return zipBundleWith(std::forward<Fn>(f), a, b);
+    }
+};
+
+namespace detail {
+// A vector of the generic vector class: its length, its elements by index, a mutable form that
+// freezes into it. The members are checked rather than the class table, whose deduced results
+// would turn a wrong argument into an error inside the table.
+template <class V>
+concept GenericVector = requires(const V& v) {
+    typename V::Mutable;
+    { v.basicLength() } -> std::convertible_to<Int>;
+    v.basicUnsafeIndex(Int(0));
+};
+template <class V>
+inline constexpr bool isBoxed = false;
+template <class T>
+inline constexpr bool isBoxed<Data::Vector::Vector<T>> = true;
+
+// The bundle of any generic vector: element i at step i, read with the class's monadic
+// indexing, hint Exact length, the vector its source. A boxed vector takes the vector
+// library's own bundle.
+template <GenericVector V>
+auto vectorBundle(const V& v) {
+    if constexpr (isBoxed<V>) {
+        return VB::stream(v);
+    } else {
+        using VI = Data::Vector::Generic::VectorInstance<V>;
+        using A = std::decay_t<decltype(VI::basicUnsafeIndexM(v, Int(0)).unBox)>;
+        const Int n = VI::basicLength(v);
+        auto step = [v, n](Int i) {
+            using St = SM::Step<Int, A>;
+            if (i < n) return SM::Box<St>{St::yield(VI::basicUnsafeIndexM(v, i).unBox, i + 1)};
+            return SM::Box<St>{St::done()};
+        };
+        SM::Stream<SM::BoxM, Int, decltype(step)> elems{std::move(step), 0};
+        auto chunks = VB::chunksOf<A>(elems);
+        return VB::Bundle<decltype(elems), decltype(chunks), V>{std::move(elems), std::move(chunks), v,
+                                                               VB::Exact(n)};
+    }
+}
+
+template <class W>
+inline constexpr bool storesOne = false;
+template <class T>
+inline constexpr bool storesOne<VB::StoreFirst<T>> = true;
+
+// A vector of type VC written from a bundle's chunk stream: room for the hint's bound reserved
+// at once (none when it is unknown), grown before a chunk that does not fit by
+// max(max(L, 1), p + k - L) for capacity L, position p and count k, and frozen at the final
+// position. A one-element chunk writes its element at the position directly, with no slice.
+template <class VC, class B>
+VC vectorFromBundle(const B& b) {
+    using MV = typename VC::Mutable;
+    using MVI = Data::Vector::Generic::Mutable::MVectorInstance<MV>;
+    using M = SM::MonadT<decltype(b.sChunks)>;
+    static_assert(SM::StepsAtOnce<M>, "a vector is built from a bundle whose steps give their value at once");
+    const std::optional<Int> bound = VB::upperBound(b.sSize);
+    MV mv = MVI::basicUnsafeNew(bound ? *bound : 0);
+    Int p = 0;
+    auto s = b.sChunks.s0;
+    for (;;) {
+        auto act = b.sChunks.step(std::move(s));
+        auto& st = *qz::valueOf<M>(act);
+        if (st.isDone()) break;
+        if (st.isYield()) {
+            auto& chunk = st.x();
+            const Int k = chunk.count;
+            const Int need = VB::detail::addChecked(p, k);
+            const Int cap = MVI::basicLength(mv);
+            if (need > cap) mv = MVI::basicUnsafeGrow(mv, std::max(std::max(cap, Int(1)), need - cap));
+            if constexpr (storesOne<std::decay_t<decltype(chunk.write)>>) {
+                MVI::basicUnsafeWrite(mv, p, chunk.write.x);
+            } else {
+                chunk.write(MVI::basicUnsafeSlice(p, k, mv));
+            }
+            p = need;
+        }
+        s = std::move(st.s());
+    }
+    return Data::Vector::Generic::VectorInstance<VC>::basicUnsafeFreeze(MVI::basicUnsafeSlice(0, p, mv));
+}
+} // namespace detail
+
+// Two vectors of any types of the generic vector class aligned into a third, VC (by default the
+// boxed vector of f's results), through their bundles: the result allocated once at max(m, n)
+// elements and written in one loop. A boxed result is built in place, element by element.
+template <class VC = void, class Fn, detail::GenericVector VX, detail::GenericVector VY>
+auto alignVectorWith(Fn f, const VX& xs, const VY& ys) {
+    auto b = alignBundleWith(std::move(f), detail::vectorBundle(xs), detail::vectorBundle(ys));
     using C = SM::ElemT<decltype(b.sElems)>;
-    return VB::fromBundle<C>(b);
+    if constexpr (std::is_void_v<VC>) {
+        return VB::fromBundle<C>(b);
+    } else if constexpr (detail::isBoxed<VC>) {
+        return VB::fromBundle<typename VC::value_type>(b);
+    } else {
+        return detail::vectorFromBundle<VC>(b);
+    }
 }
 
 } // namespace qz::Data::Tessil::Internal

@@ -3,7 +3,8 @@
 // (strevik's Stream), a chunk stream over the same elements (each Chunk a count and a writer
 // that fills a mutable slice of that many elements), an optional source vector and a size
 // hint: Exact n, at most n (Max), or Unknown. larger bounds the longer of two bundles, smaller
-// the shorter.
+// the shorter. BundleF<M> is the constructor tag of every bundle over M; its Functor maps the
+// elements and keeps the hint.
 //
 // fromBundle builds a boxed vector from the chunk stream. With a bound N it reserves room for N
 // elements at once; before every chunk it checks that the chunk fits at the write position and
@@ -116,6 +117,15 @@ auto fromStream(Str str, Size size) {
                                                     size};
 }
 
+// The constructor tag of bundles over M, whatever their stream types and source vector: its
+// Functor table maps any of them. Applied, it names the bundle of erased streams over boxed
+// vectors, the form a bundle takes where its type must not depend on how it was built.
+template <class M>
+struct BundleF {
+    template <class A>
+    using apply = Bundle<SM::AnyStream<M, A>, SM::AnyStream<M, Chunk<StoreFirst<A>>>, Vector<A>>;
+};
+
 // The elements of a boxed vector as a stream in the identity box, element i at step i.
 template <class T>
 auto elements(const Vector<T>& v) {
@@ -197,3 +207,25 @@ Vector<T> fromBundle(const B& b) {
 }
 
 } // namespace qz::Data::Vector::Fusion::Bundle
+
+namespace qz {
+template <class ES, class CS, class V>
+struct TagOfTrait<Data::Vector::Fusion::Bundle::Bundle<ES, CS, V>> {
+    using type = Data::Vector::Fusion::Bundle::BundleF<Data::Stream::Monadic::MonadT<ES>>;
+};
+// fmap maps the element stream and rebuilds the chunks from it, one element each, keeping
+// the size hint; the source vector holds the old elements, so the result has none.
+template <class M>
+struct FunctorInstance<Data::Vector::Fusion::Bundle::BundleF<M>> {
+    template <class Fn, class B>
+    static auto fmap(Fn&& f, const B& b) {
+        auto elems = Data::Stream::Monadic::map(std::forward<Fn>(f), b.sElems);
+        using C = Data::Stream::Monadic::ElemT<decltype(elems)>;
+        return Data::Vector::Fusion::Bundle::fromStream<C>(std::move(elems), b.sSize);
+    }
+    template <class A, class B>
+    static auto replace(A a, const B& b) {
+        return fmap([a = std::move(a)](const auto&) { return a; }, b);
+    }
+};
+} // namespace qz
