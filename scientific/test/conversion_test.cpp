@@ -332,10 +332,16 @@ TEST(Floating, Guards) {
         EXPECT_EQ(r.isLeft(), k.left);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(r.isLeft() ? r.left() : r.right()), std::bit_cast<std::uint32_t>(k.v));
     }
-    // the two-argument entry is the same conversion
+    // the two-argument entries are the same conversion
     const auto r = S::toBoundedDouble(Integer::IS(15), -1);
     EXPECT_TRUE(r.isRight());
     EXPECT_EQ(r.right(), 1.5);
+    const auto d = S::toBoundedRealFloat<qz::Double>(Integer::IS(15), -1);
+    EXPECT_TRUE(d.isRight());
+    EXPECT_EQ(d.right(), 1.5);
+    const auto f = S::toBoundedRealFloat<qz::Float>(Integer::IS(1), 325);
+    EXPECT_TRUE(f.isLeft());
+    EXPECT_EQ(f.left(), std::numeric_limits<qz::Float>::infinity());
 }
 
 TEST(Floating, FloatingOrInteger) {

@@ -167,6 +167,16 @@ std::optional<I> toBoundedInteger(const Scientific& s) {
 Either<Double, Double> toBoundedDouble(const Integer& c, Int e);
 Either<Float, Float> toBoundedFloat(const Integer& c, Int e);
 
+// The same from the coefficient and exponent, for the machine floating types.
+template <class T>
+    requires std::same_as<T, Double> || std::same_as<T, Float>
+Either<T, T> toBoundedRealFloat(const Integer& c, Int e) {
+    if constexpr (std::same_as<T, Double>)
+        return toBoundedDouble(c, e);
+    else
+        return toBoundedFloat(c, e);
+}
+
 namespace detail {
 template <class T>
 T fromEither(const Either<T, T>& x) {
