@@ -7,6 +7,7 @@
 #include "qz/Num.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
@@ -18,6 +19,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace qz::Folvane::Internal {
@@ -187,26 +189,58 @@ Doc<A> stimes(const N& n, const Doc<A>& d) {
 // ---------------------------------------------------------------------------------------------
 // Flattening and grouping
 
+// The value of Flattened: one at hand, or one computed once on first demand (what fmap gives,
+// so a mapped value is worked out only when someone reads it). Read like an optional value.
+template <class T>
+class FlattenValue {
+public:
+    FlattenValue() = default; // none: AlreadyFlat and NeverFlat
+    FlattenValue(T v) : v_(std::in_place_index<1>, std::move(v)) {} // NOLINT: implicit, as optional's
+    FlattenValue(qz::Lazy<T> v) : v_(std::in_place_index<2>, std::move(v)) {} // NOLINT: likewise
+
+    bool has_value() const noexcept { return v_.index() != 0; }
+    explicit operator bool() const noexcept { return has_value(); }
+    // The value (which must be present); a deferred one is computed now, or its computation's
+    // error raised again.
+    const T& operator*() const {
+        if (const T* v = std::get_if<1>(&v_)) return *v;
+        return std::get<2>(v_).force();
+    }
+    const T* operator->() const { return &**this; }
+    // False only while a deferred value is still to be computed.
+    bool isEvaluated() const noexcept {
+        const qz::Lazy<T>* l = std::get_if<2>(&v_);
+        return !l || l->isEvaluated();
+    }
+
+private:
+    std::variant<std::monostate, T, qz::Lazy<T>> v_;
+};
+
 // Flattened carries the flattened value; AlreadyFlat and NeverFlat carry none, so the value
 // type needs no default and an absent value is never made up.
 template <class T>
 struct FlattenResult {
     enum class Con : unsigned char { Flattened, AlreadyFlat, NeverFlat };
     Con con;
-    std::optional<T> value; // engaged exactly for Flattened
+    FlattenValue<T> value; // present exactly for Flattened
 
-    static FlattenResult Flattened(T x) { return {Con::Flattened, std::optional<T>(std::move(x))}; }
-    static FlattenResult AlreadyFlat() { return {Con::AlreadyFlat, std::nullopt}; }
-    static FlattenResult NeverFlat() { return {Con::NeverFlat, std::nullopt}; }
+    static FlattenResult Flattened(T x) { return {Con::Flattened, FlattenValue<T>(std::move(x))}; }
+    static FlattenResult Flattened(qz::Lazy<T> x) { return {Con::Flattened, FlattenValue<T>(std::move(x))}; }
+    static FlattenResult AlreadyFlat() { return {Con::AlreadyFlat, FlattenValue<T>()}; }
+    static FlattenResult NeverFlat() { return {Con::NeverFlat, FlattenValue<T>()}; }
 };
 
-// fmap maps the flattened value (on first demand for a deferred one); the others stay.
+// fmap maps the flattened value when that is first read (f is not called before, and at most
+// once); the others stay.
 template <class F, class T>
 auto fmap(F f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>> {
-    using R = FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>;
+    using U = std::decay_t<std::invoke_result_t<F&, const T&>>;
+    using R = FlattenResult<U>;
     if (r.con == FlattenResult<T>::Con::AlreadyFlat) return R::AlreadyFlat();
     if (r.con == FlattenResult<T>::Con::NeverFlat) return R::NeverFlat();
-    return R::Flattened(f(*r.value));
+    // Shared, so that a function that cannot be copied may still be kept for later.
+    return R::Flattened(qz::Lazy<U>([f = std::make_shared<F>(std::move(f)), v = r.value]() -> U { return U((*f)(*v)); }));
 }
 
 template <class A>
@@ -270,22 +304,22 @@ Doc<A> flatten(const Doc<A>& d0) {
 }
 
 namespace detail {
-// The analysis of one Cat's two halves (a `Cat` node of them, when given, is reused as the
-// unchanged document).
+// The analysis of x alone (y null) or of a Cat's two halves x and y. y is looked at only
+// once x is known not to be NeverFlat.
 template <class A>
-FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x, const DocField<A>& y);
+FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x, const DocField<A>* y);
 } // namespace detail
 
 // Whether flattening changes d, and the flattened form when it does. Walks Cat, Nest and
 // Annotated nodes with an explicit stack.
 template <class A>
 FlattenResult<DocField<A>> changesUponFlattening(const Doc<A>& d) {
-    return detail::changesUponFlatteningCat<A>(d, DocField<A>());
+    return detail::changesUponFlatteningCat<A>(d, nullptr);
 }
 
 namespace detail {
 template <class A>
-FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const DocField<A>& y0) {
+FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const DocField<A>* y0) {
     using N = DocNode<A>;
     using C = typename Doc<A>::Con;
     using R = FlattenResult<DocField<A>>;
@@ -297,11 +331,10 @@ FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const
         R rx = R::AlreadyFlat();
     };
     std::vector<Frame> stack;
-    const bool pair = static_cast<bool>(y0.get());
     Doc<A> cur = x0.get();
-    if (pair) stack.push_back({0, nullptr});
+    if (y0) stack.push_back({0, nullptr});
     auto leftOf = [&](const Frame& f) -> const DocField<A>& { return f.node ? f.node->template as<typename N::Cat>().x : x0; };
-    auto rightOf = [&](const Frame& f) -> const DocField<A>& { return f.node ? f.node->template as<typename N::Cat>().y : y0; };
+    auto rightOf = [&](const Frame& f) -> const DocField<A>& { return f.node ? f.node->template as<typename N::Cat>().y : *y0; };
     for (;;) {
         R r = R::AlreadyFlat();
         // Descend to a node that answers directly.
@@ -355,8 +388,8 @@ FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const
                 r = R::Flattened(D<A>::Cat(std::move(xs), std::move(ys)));
             } else if (r.con == R::Con::Flattened) {
                 const N* n = f.node;
-                if (auto* ne = n->template getIf<typename N::Nest>()) *r.value = D<A>::Nest(ne->i, std::move(*r.value));
-                else *r.value = D<A>::Annotated(n->template as<typename N::Annotated>().ann, std::move(*r.value));
+                if (auto* ne = n->template getIf<typename N::Nest>()) r = R::Flattened(D<A>::Nest(ne->i, *r.value));
+                else r = R::Flattened(D<A>::Annotated(n->template as<typename N::Annotated>().ann, *r.value));
             }
         }
         if (!descended) return r;
@@ -365,8 +398,8 @@ FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const
 
 template <class A>
 Doc<A> groupCat(const Doc<A>& whole, const DocField<A>& x, const DocField<A>& y) {
-    auto r = changesUponFlatteningCat<A>(x, y);
-    if (r.con == FlattenResult<DocField<A>>::Con::Flattened) return D<A>::Union(std::move(*r.value), whole);
+    auto r = changesUponFlatteningCat<A>(x, &y);
+    if (r.con == FlattenResult<DocField<A>>::Con::Flattened) return D<A>::Union(*r.value, whole);
     return whole;
 }
 } // namespace detail
@@ -381,7 +414,7 @@ Doc<A> group(const Doc<A>& d) {
     case C::FlatAlt: {
         const auto& fa = d.node().template as<typename N::FlatAlt>();
         auto r = changesUponFlattening<A>(fa.y.get());
-        if (r.con == R::Con::Flattened) return D<A>::Union(std::move(*r.value), fa.x);
+        if (r.con == R::Con::Flattened) return D<A>::Union(*r.value, fa.x);
         if (r.con == R::Con::AlreadyFlat) return D<A>::Union(fa.y, fa.x);
         return fa.x.get();
     }
@@ -391,7 +424,7 @@ Doc<A> group(const Doc<A>& d) {
     }
     default: {
         auto r = changesUponFlattening<A>(d);
-        if (r.con == R::Con::Flattened) return D<A>::Union(std::move(*r.value), d);
+        if (r.con == R::Con::Flattened) return D<A>::Union(*r.value, d);
         return d;
     }
     }

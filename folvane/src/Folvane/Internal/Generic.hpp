@@ -5,6 +5,7 @@
 #include "Folvane/Internal/Types.hpp"
 
 #include "qz/Generic.hpp"
+#include "qz/Lazy.hpp"
 
 #include <array>
 #include <tuple>
@@ -27,10 +28,13 @@ struct qz::GenericInstance<qz::Folvane::Internal::Doc<A>> {
     using N = qz::Folvane::Internal::DocNode<A>;
     using B = qz::Folvane::Internal::D<A>;
     using PW = qz::Folvane::Internal::PageWidth;
+    using LD = qz::Lazy<D>;
+    // The lazy fields (the documents inside, the annotation) stay deferred here: looking at a
+    // node computes none of its parts.
     using Rep = std::variant<std::tuple<>, std::tuple<>, std::tuple<Char>, std::tuple<Int, qz::Folvane::Internal::StrictText>,
-                             std::tuple<>, std::tuple<D, D>, std::tuple<D, D>, std::tuple<Int, D>, std::tuple<D, D>,
+                             std::tuple<>, std::tuple<LD, LD>, std::tuple<LD, LD>, std::tuple<Int, LD>, std::tuple<LD, LD>,
                              std::tuple<std::function<D(Int)>>, std::tuple<std::function<D(const PW&)>>,
-                             std::tuple<std::function<D(Int)>>, std::tuple<A, D>>;
+                             std::tuple<std::function<D(Int)>>, std::tuple<qz::Lazy<A>, LD>>;
 
     static Rep from(const D& d) {
         using C = typename D::Con;
@@ -41,15 +45,18 @@ struct qz::GenericInstance<qz::Folvane::Internal::Doc<A>> {
         case C::Char: return Rep(std::in_place_index<2>, n.template as<typename N::Char>().c);
         case C::Text: return Rep(std::in_place_index<3>, n.template as<typename N::Text>().len, n.template as<typename N::Text>().text);
         case C::Line: return Rep(std::in_place_index<4>);
-        case C::FlatAlt: return Rep(std::in_place_index<5>, n.template as<typename N::FlatAlt>().x.get(), n.template as<typename N::FlatAlt>().y.get());
-        case C::Cat: return Rep(std::in_place_index<6>, n.template as<typename N::Cat>().x.get(), n.template as<typename N::Cat>().y.get());
-        case C::Nest: return Rep(std::in_place_index<7>, n.template as<typename N::Nest>().i, n.template as<typename N::Nest>().x.get());
-        case C::Union: return Rep(std::in_place_index<8>, n.template as<typename N::Union>().x.get(), n.template as<typename N::Union>().y.get());
+        case C::FlatAlt: return Rep(std::in_place_index<5>, lazy(n.template as<typename N::FlatAlt>().x), lazy(n.template as<typename N::FlatAlt>().y));
+        case C::Cat: return Rep(std::in_place_index<6>, lazy(n.template as<typename N::Cat>().x), lazy(n.template as<typename N::Cat>().y));
+        case C::Nest: return Rep(std::in_place_index<7>, n.template as<typename N::Nest>().i, lazy(n.template as<typename N::Nest>().x));
+        case C::Union: return Rep(std::in_place_index<8>, lazy(n.template as<typename N::Union>().x), lazy(n.template as<typename N::Union>().y));
         case C::Column: return Rep(std::in_place_index<9>, n.template as<typename N::Column>().f);
         case C::WithPageWidth: return Rep(std::in_place_index<10>, n.template as<typename N::WithPageWidth>().f);
         case C::Nesting: return Rep(std::in_place_index<11>, n.template as<typename N::Nesting>().f);
-        case C::Annotated:
-            return Rep(std::in_place_index<12>, n.template as<typename N::Annotated>().ann.get(), n.template as<typename N::Annotated>().x.get());
+        case C::Annotated: {
+            const auto& an = n.template as<typename N::Annotated>();
+            qz::Lazy<A> a = an.ann.isEvaluated() ? qz::Lazy<A>::ready(*an.ann) : qz::Lazy<A>([ann = an.ann] { return A(*ann); });
+            return Rep(std::in_place_index<12>, std::move(a), lazy(an.x));
+        }
         }
         return Rep(std::in_place_index<0>);
     }
@@ -61,14 +68,19 @@ struct qz::GenericInstance<qz::Folvane::Internal::Doc<A>> {
         case 2: return B::Char(std::get<0>(std::get<2>(r)));
         case 3: return B::Text(std::get<0>(std::get<3>(r)), std::get<1>(std::get<3>(r)));
         case 4: return B::Line();
-        case 5: return B::FlatAlt(std::get<0>(std::get<5>(r)), std::get<1>(std::get<5>(r)));
-        case 6: return B::Cat(std::get<0>(std::get<6>(r)), std::get<1>(std::get<6>(r)));
-        case 7: return B::Nest(std::get<0>(std::get<7>(r)), std::get<1>(std::get<7>(r)));
-        case 8: return B::Union(std::get<0>(std::get<8>(r)), std::get<1>(std::get<8>(r)));
+        case 5: return B::FlatAlt(field(std::get<0>(std::get<5>(r))), field(std::get<1>(std::get<5>(r))));
+        case 6: return B::Cat(field(std::get<0>(std::get<6>(r))), field(std::get<1>(std::get<6>(r))));
+        case 7: return B::Nest(std::get<0>(std::get<7>(r)), field(std::get<1>(std::get<7>(r))));
+        case 8: return B::Union(field(std::get<0>(std::get<8>(r))), field(std::get<1>(std::get<8>(r))));
         case 9: return B::Column(std::get<0>(std::get<9>(r)));
         case 10: return B::WithPageWidth(std::get<0>(std::get<10>(r)));
         case 11: return B::Nesting(std::get<0>(std::get<11>(r)));
-        default: return B::Annotated(std::get<0>(std::get<12>(r)), std::get<1>(std::get<12>(r)));
+        default: {
+            qz::Lazy<A> a = std::get<0>(std::get<12>(r));
+            auto ann = a.isEvaluated() ? qz::Folvane::Internal::AnnField<A>(*a)
+                                       : qz::Folvane::Internal::AnnField<A>::defer([a] { return *a; });
+            return B::Annotated(std::move(ann), field(std::get<1>(std::get<12>(r))));
+        }
         }
     }
 
@@ -87,37 +99,62 @@ struct qz::GenericInstance<qz::Folvane::Internal::Doc<A>> {
         {"Nesting", qz::Folvane::Internal::detail::oneLazy},
         {"Annotated", qz::Folvane::Internal::detail::twoLazy},
     }};
+
+private:
+    // A field as a deferred value that shares the field's computation, and back.
+    static LD lazy(const qz::Folvane::Internal::DocField<A>& f) {
+        if (f.isEvaluated()) return LD::ready(f.get());
+        return LD([f] { return f.get(); });
+    }
+    static qz::Folvane::Internal::DocField<A> field(const LD& l) {
+        if (l.isEvaluated()) return qz::Folvane::Internal::DocField<A>(*l);
+        return qz::Folvane::Internal::DocField<A>::defer([l] { return *l; });
+    }
 };
 
 template <class A>
 struct qz::GenericInstance<qz::Folvane::Internal::SimpleDocStream<A>> {
     using S = qz::Folvane::Internal::SimpleDocStream<A>;
-    using Rep = std::variant<std::tuple<>, std::tuple<>, std::tuple<Char, S>, std::tuple<Int, qz::Folvane::Internal::StrictText, S>,
-                             std::tuple<Int, S>, std::tuple<A, S>, std::tuple<S>>;
+    // The remainders and the annotation are fields stored unevaluated: they stay deferred here,
+    // so that looking at one element neither makes the rest of an endless or failing stream nor
+    // computes an annotation nobody reads.
+    using Rep = std::variant<std::tuple<>, std::tuple<>, std::tuple<Char, qz::Lazy<S>>,
+                             std::tuple<Int, qz::Folvane::Internal::StrictText, qz::Lazy<S>>, std::tuple<Int, qz::Lazy<S>>,
+                             std::tuple<qz::Lazy<A>, qz::Lazy<S>>, std::tuple<qz::Lazy<S>>>;
 
     static Rep from(const S& s) {
         using C = typename S::Con;
         switch (s.con()) {
         case C::SFail: return Rep(std::in_place_index<0>);
         case C::SEmpty: return Rep(std::in_place_index<1>);
-        case C::SChar: return Rep(std::in_place_index<2>, s->ch, s.rest());
-        case C::SText: return Rep(std::in_place_index<3>, s->n, s->text, s.rest());
-        case C::SLine: return Rep(std::in_place_index<4>, s->n, s.rest());
-        case C::SAnnPush: return Rep(std::in_place_index<5>, *s->ann, s.rest());
-        case C::SAnnPop: return Rep(std::in_place_index<6>, s.rest());
+        case C::SChar: return Rep(std::in_place_index<2>, s->ch, restOf(s));
+        case C::SText: return Rep(std::in_place_index<3>, s->n, s->text, restOf(s));
+        case C::SLine: return Rep(std::in_place_index<4>, s->n, restOf(s));
+        case C::SAnnPush: {
+            qz::Lazy<A> a = s->ann.isEvaluated() ? qz::Lazy<A>::ready(*s->ann) : qz::Lazy<A>([s] { return A(*s->ann); });
+            return Rep(std::in_place_index<5>, std::move(a), restOf(s));
+        }
+        case C::SAnnPop: return Rep(std::in_place_index<6>, restOf(s));
         }
         return Rep(std::in_place_index<0>);
     }
 
+    // Back through the constructors, the character, length, text and indentation evaluated and
+    // the deferred fields left deferred.
     static S to(Rep r) {
         switch (r.index()) {
         case 0: return S::SFail();
         case 1: return S::SEmpty();
-        case 2: return S::SChar(std::get<0>(std::get<2>(r)), std::get<1>(std::get<2>(r)));
-        case 3: return S::SText(std::get<0>(std::get<3>(r)), std::get<1>(std::get<3>(r)), std::get<2>(std::get<3>(r)));
-        case 4: return S::SLine(std::get<0>(std::get<4>(r)), std::get<1>(std::get<4>(r)));
-        case 5: return S::SAnnPush(std::get<0>(std::get<5>(r)), std::get<1>(std::get<5>(r)));
-        default: return S::SAnnPop(std::get<0>(std::get<6>(r)));
+        case 2: return S::SCharL(std::get<0>(std::get<2>(r)), later(std::get<1>(std::get<2>(r))));
+        case 3: return S::STextL(std::get<0>(std::get<3>(r)), std::get<1>(std::get<3>(r)), later(std::get<2>(std::get<3>(r))));
+        case 4: return S::SLineL(std::get<0>(std::get<4>(r)), later(std::get<1>(std::get<4>(r))));
+        case 5: {
+            qz::Lazy<A> a = std::get<0>(std::get<5>(r));
+            auto ann = a.isEvaluated() ? qz::Folvane::Internal::AnnField<A>(*a)
+                                       : qz::Folvane::Internal::AnnField<A>::defer([a] { return *a; });
+            return S::SAnnPushL(std::move(ann), later(std::get<1>(std::get<5>(r))));
+        }
+        default: return S::SAnnPopL(later(std::get<0>(std::get<6>(r))));
         }
     }
 
@@ -130,4 +167,14 @@ struct qz::GenericInstance<qz::Folvane::Internal::SimpleDocStream<A>> {
         {"SAnnPush", qz::Folvane::Internal::detail::twoLazy},
         {"SAnnPop", qz::Folvane::Internal::detail::oneLazy},
     }};
+
+private:
+    // The remainder of a non-final element, as a deferred value that shares the element's.
+    static qz::Lazy<S> restOf(const S& s) {
+        if (s->isEvaluated()) return qz::Lazy<S>::ready(s.rest());
+        return qz::Lazy<S>([s] { return s.rest(); });
+    }
+    static auto later(qz::Lazy<S> l) {
+        return [l = std::move(l)] { return *l; };
+    }
 };

@@ -197,11 +197,18 @@ A sum(const SimpleDocStream<A>& s) { return foldl([](A x, const A& a) { return x
 template <class A>
 A product(const SimpleDocStream<A>& s) { return foldl([](A x, const A& a) { return x * a; }, A(1), s); }
 
-// foldMap with a monoid M.
+// foldMap with a monoid M: f(a1) <> (f(a2) <> ... <> (f(an) <> mempty)). The rest of the stream
+// is read, and f applied to its annotations, only while the combination could still depend on
+// them: after a part that absorbs what follows it (qz::absorbs: a First that holds a value, a
+// true Any) the right-nested fold would never demand the rest, so an endless or failing rest
+// beyond it is never touched.
 template <class M, class A, class F>
 M foldMap(F f, const SimpleDocStream<A>& s) {
     std::vector<M> ms;
-    forEachAnnotation(s, [&](const A& a) { ms.push_back(f(a)); });
+    forEachAnnotation(s, [&](const A& a) {
+        ms.push_back(M(f(a)));
+        return !qz::absorbs(ms.back());
+    });
     M z = MonoidInstance<M>::mempty();
     for (std::size_t i = ms.size(); i-- > 0;) z = MonoidInstance<M>::mappend(std::move(ms[i]), std::move(z));
     return z;
@@ -331,40 +338,57 @@ SimpleDocStream<B> alterAnnotationsS(F f, const SimpleDocStream<A>& s) {
     return detail::alterS<B>(std::make_shared<const F>(std::move(f)), s, nullptr);
 }
 
-// The effect of rebuilding the stream with g applied to each annotation, in the applicative G:
-// the effects combine in stream order (each annotation's before the rest's). The stream is
-// walked once to its end; g is called in stream order.
-template <class G, class A, class Fn>
-auto traverse(Fn g, const SimpleDocStream<A>& s0) {
-    using GB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
-    using B = ElemIn<G, GB>;
+namespace detail {
+// The annotations of a stream, as traverseElems visits them: in stream order, the walk ending
+// where the visitor says so (so a traversal that failed reads no further).
+template <class A>
+struct EachStreamAnnotation {
+    using elem_type = A;
+    const SimpleDocStream<A>& s;
+    template <class Visit>
+    void operator()(Visit&& v) const {
+        forEachAnnotation(s, [&v](const A& a) { return static_cast<bool>(v(a)); });
+    }
+    std::size_t sizeHint() const noexcept { return 0; }
+};
+// s with the annotations of its SAnnPush elements replaced, in order, by bs; the other elements
+// and the ending (SFail or SEmpty) kept. Built from the end, in a loop.
+template <class B, class A>
+SimpleDocStream<B> rebuildWith(const SimpleDocStream<A>& s0, std::vector<B>&& bs) {
     using R = SimpleDocStream<B>;
     using C = typename SimpleDocStream<A>::Con;
-    std::vector<const StreamNode<A>*> els;
-    std::vector<GB> effects;
+    std::vector<const SimpleDocStream<A>*> els;
     const SimpleDocStream<A>* s = &s0;
-    for (; s->con() != C::SFail && s->con() != C::SEmpty; s = &s->rest()) {
-        els.push_back(&s->node());
-        if (s->con() == C::SAnnPush) effects.push_back(g(*(*s)->ann));
-    }
-    auto acc = ApplicativeInstance<G>::pure(s->con() == C::SFail ? R::SFail() : R::SEmpty());
+    for (; s->con() != C::SFail && s->con() != C::SEmpty; s = &s->rest()) els.push_back(s);
+    R acc = s->con() == C::SFail ? R::SFail() : R::SEmpty();
+    std::size_t k = bs.size();
     for (std::size_t i = els.size(); i-- > 0;) {
-        const StreamNode<A>& n = *els[i];
-        switch (n.con) {
-        case C::SChar: acc = FunctorInstance<G>::fmap([c = n.ch](R r) { return R::SChar(c, std::move(r)); }, std::move(acc)); break;
-        case C::SText:
-            acc = FunctorInstance<G>::fmap([k = n.n, t = n.text](R r) { return R::SText(k, t, std::move(r)); }, std::move(acc));
-            break;
-        case C::SLine: acc = FunctorInstance<G>::fmap([k = n.n](R r) { return R::SLine(k, std::move(r)); }, std::move(acc)); break;
-        case C::SAnnPop: acc = FunctorInstance<G>::fmap([](R r) { return R::SAnnPop(std::move(r)); }, std::move(acc)); break;
-        default: {
-            GB e = std::move(effects.back());
-            effects.pop_back();
-            acc = ApplicativeInstance<G>::liftA2([](B b, R r) { return R::SAnnPush(std::move(b), std::move(r)); }, std::move(e), std::move(acc));
-        }
+        const SimpleDocStream<A>& e = *els[i];
+        switch (e.con()) {
+        case C::SChar: acc = R::SChar(e->ch, std::move(acc)); break;
+        case C::SText: acc = R::SText(e->n, e->text, std::move(acc)); break;
+        case C::SLine: acc = R::SLine(e->n, std::move(acc)); break;
+        case C::SAnnPop: acc = R::SAnnPop(std::move(acc)); break;
+        default: acc = R::SAnnPush(std::move(bs[--k]), std::move(acc)); break;
         }
     }
     return acc;
+}
+} // namespace detail
+
+// The effect of rebuilding the stream with g applied to each annotation, in the applicative G:
+// g is called in stream order and the effects combine in that order (each annotation's before
+// the rest's). At Maybe, Identity and Either the walk stops at the first failure, reading no
+// more of the stream; at IO and ST the result is one action that runs the others in turn;
+// elsewhere the effects are joined with liftA2. No step nests a C++ frame per element.
+template <class G, class A, class Fn>
+auto traverse(Fn g, const SimpleDocStream<A>& s) {
+    using GB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+    using B = ElemIn<G, GB>;
+    // The results arrive by value: an applicative with many outcomes (a list) rebuilds the
+    // stream once for each.
+    return qz::detail::traverseElems<G>(g, detail::EachStreamAnnotation<A>{s},
+                                        [s](std::vector<B> bs) { return detail::rebuildWith<B>(s, std::move(bs)); });
 }
 
 struct SimpleDocStreamF {
