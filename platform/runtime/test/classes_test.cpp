@@ -617,4 +617,18 @@ TEST(Classes, MillionElementsOnASmallStack) {
     EXPECT_EQ(lazyHit, 50);
 }
 
+// A lazy outer layer maps on demand, after fmap has returned: the mapping it keeps owns its
+// function.
+TEST(Classes, ComposeOverALazyListMapsOnDemand) {
+    auto mapped = [] {
+        const int k = 10;
+        auto addK = [k](int x) { return x + k; };
+        const Compose<LazyListF, ListF, int> c{iterate<std::vector<int>>([](const std::vector<int>& v) { return std::vector<int>{v[0] + 1}; },
+                                                                        std::vector<int>{1})};
+        return qz::fmap(addK, c);
+    }();
+    const auto firstThree = mapped.getCompose.take(3);
+    EXPECT_EQ(firstThree, (std::vector<std::vector<int>>{{11}, {12}, {13}}));
+}
+
 } // namespace classes_test_cpp

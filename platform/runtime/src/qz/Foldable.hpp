@@ -4,8 +4,11 @@
 //   FoldableInstance<F>: each(t, f)       calls f(const A&) on the elements in order while it
 //                                          returns true; false if f stopped it (the one method
 //                                          an instance must give; the references live as long
-//                                          as t)
+//                                          as t, unless the table says otherwise below)
 //                        eachRev(t, f)    the same from the last element (optional)
+//                        eachLendsTemporaries  true where each makes the elements it hands f
+//                                          for that call alone, so that they are gone once f
+//                                          returns (optional, false when absent)
 //                        fold(t), foldMap<M>(f, t), foldMap_<M>(f, t), foldr(f, z, t), foldr_(f, z, t),
 //                        foldrLazy(f, Lazy z, t), foldl(f, z, t), foldl_(f, z, t),
 //                        foldr1(f, t), foldl1(f, t), toList(t), null(t), length(t),
@@ -22,6 +25,12 @@
 // structure makes foldr1, foldl1, maximum and minimum raise "<name>: empty structure" without
 // a call stack. maximum keeps the earlier of equal elements (the accumulator stays when it is
 // >= the element), minimum likewise with <=.
+//
+// Code that reads elements after the walk has moved on (the backward walk of a table with no
+// eachRev, the lazy right fold, foldrMap1, Reverse) keeps them in HeldElements: by address,
+// at no cost, for the tables whose references live as long as the structure, and by copy for
+// those whose walk lends temporaries (a structure computed as it is walked, which keeps no
+// cells). eachBackward walks from the last element through eachRev or through those.
 //
 // Free functions dispatch by the tag of the structure: the methods, and traverse_, for_,
 // sequenceA_, mapM_, forM_, sequence_, foldrM, foldlM, concatMap, concat, and_, or_, any,
@@ -50,6 +59,70 @@ concept Foldable = requires { sizeof(FoldableInstance<F>); };
 // A structure (a type, not a tag) with a tag and a Foldable table for it.
 template <class T>
 concept FoldableValue = requires { typename TagOfTrait<std::decay_t<T>>::type; } && Foldable<TagOf<std::decay_t<T>>>;
+
+namespace detail {
+template <class F>
+consteval bool lendsTemporaries() {
+    if constexpr (requires { FoldableInstance<F>::eachLendsTemporaries; })
+        return FoldableInstance<F>::eachLendsTemporaries;
+    else
+        return false;
+}
+} // namespace detail
+// Whether the references F's walk hands out live only during the callback.
+template <class F>
+inline constexpr bool eachLendsTemporaries = detail::lendsTemporaries<F>();
+
+// The elements of a structure with F's table, in order, kept to be read after the walk: each
+// slot is the element's address, or a copy of it where F's walk lends temporaries.
+template <class F, class E>
+class HeldElements {
+public:
+    static constexpr bool copies = eachLendsTemporaries<F>;
+    using Slot = std::conditional_t<copies, E, const E*>;
+    static Slot hold(const E& x) {
+        if constexpr (copies)
+            return x;
+        else
+            return &x;
+    }
+    static const E& read(const Slot& s) noexcept {
+        if constexpr (copies)
+            return s;
+        else
+            return *s;
+    }
+
+    HeldElements() = default;
+    template <class T>
+    explicit HeldElements(const T& t) {
+        FoldableInstance<F>::each(t, [this](const E& x) {
+            slots_.push_back(hold(x));
+            return true;
+        });
+    }
+    std::size_t size() const noexcept { return slots_.size(); }
+    bool empty() const noexcept { return slots_.empty(); }
+    const E& operator[](std::size_t i) const noexcept { return read(slots_[i]); }
+    const std::vector<Slot>& slots() const& noexcept { return slots_; }
+    std::vector<Slot> slots() && noexcept { return std::move(slots_); }
+
+private:
+    std::vector<Slot> slots_;
+};
+
+// f on t's elements from the last while it returns true; false if f stopped it.
+template <class F, class T, class Fn>
+bool eachBackward(const T& t, Fn&& f) {
+    if constexpr (requires { FoldableInstance<F>::eachRev(t, f); }) {
+        return FoldableInstance<F>::eachRev(t, f);
+    } else {
+        const HeldElements<F, ElemOf<T>> xs(t);
+        for (std::size_t i = xs.size(); i-- > 0;)
+            if (!f(xs[i])) return false;
+        return true;
+    }
+}
 
 namespace detail {
 // "<method>: empty structure", without a call stack.
@@ -112,17 +185,7 @@ private:
     using I = FoldableInstance<F>;
     template <class T, class Fn>
     static void backward(const T& t, Fn&& f) {
-        if constexpr (requires { I::eachRev(t, f); }) {
-            I::eachRev(t, f);
-        } else {
-            std::vector<const ElemOf<T>*> ps;
-            I::each(t, [&ps](const ElemOf<T>& x) {
-                ps.push_back(&x);
-                return true;
-            });
-            for (std::size_t i = ps.size(); i-- > 0;)
-                if (!f(*ps[i])) return;
-        }
+        eachBackward<F>(t, f);
     }
 
 public:
@@ -150,19 +213,18 @@ public:
     static B foldr_(Fn&& f, B z, const T& t) {
         return I::foldr(std::forward<Fn>(f), std::move(z), t);
     }
-    // The deferred parts read the elements of the fold's own copy of t (t itself when moved in).
+    // The deferred parts read the elements of the fold's own copy of t (t itself when moved in),
+    // or copies of them where the walk lends temporaries.
     template <class Fn, class B, class T>
     static B foldrLazy(Fn&& f, Lazy<B> z, T&& t) {
         using E = ElemOf<std::remove_cvref_t<T>>;
+        using H = HeldElements<F, E>;
+        using Slot = typename H::Slot;
         if (I::null(t)) return *z;
-        return detail::lazyFoldrHeld<const E*>(
-            std::forward<T>(t), [g = std::decay_t<Fn>(std::forward<Fn>(f))](const E* x, Lazy<B> rest) mutable { return g(*x, std::move(rest)); },
-            std::move(z), [](const std::remove_cvref_t<T>& held, std::vector<const E*>& out) {
-                I::each(held, [&out](const E& x) {
-                    out.push_back(&x);
-                    return true;
-                });
-            });
+        return detail::lazyFoldrHeld<Slot>(
+            std::forward<T>(t),
+            [g = std::decay_t<Fn>(std::forward<Fn>(f))](const Slot& x, Lazy<B> rest) mutable { return g(H::read(x), std::move(rest)); },
+            std::move(z), [](const std::remove_cvref_t<T>& held, std::vector<Slot>& out) { out = H(held).slots(); });
     }
     // foldr (mappend . f) mempty: nested from the right, so a floating sum rounds as the class
     // says. A monoid that appends in place (strings, vectors: exactly associative) is
@@ -824,6 +886,8 @@ struct qz::FoldableInstance<qz::Partial<qz::Data::Functor::Const::ConstF, A>>
 template <qz::Foldable F, qz::Foldable G>
 struct qz::FoldableInstance<qz::Data::Functor::Compose::ComposeF<F, G>>
     : qz::FoldableDefaults<qz::Data::Functor::Compose::ComposeF<F, G>> {
+    // An inner structure the outer walk lends is gone with its elements once f returns.
+    static constexpr bool eachLendsTemporaries = qz::eachLendsTemporaries<F> || qz::eachLendsTemporaries<G>;
     template <class A, class Fn>
     static bool each(const qz::Data::Functor::Compose::Compose<F, G, A>& x, Fn&& f) {
         return qz::FoldableInstance<F>::each(x.getCompose, [&f](const qz::App<G, A>& ga) { return qz::FoldableInstance<G>::each(ga, f); });
@@ -833,6 +897,7 @@ struct qz::FoldableInstance<qz::Data::Functor::Compose::ComposeF<F, G>>
 template <qz::Foldable F, qz::Foldable G>
 struct qz::FoldableInstance<qz::Data::Functor::Product::ProductF<F, G>>
     : qz::FoldableDefaults<qz::Data::Functor::Product::ProductF<F, G>> {
+    static constexpr bool eachLendsTemporaries = qz::eachLendsTemporaries<F> || qz::eachLendsTemporaries<G>;
     template <class A, class Fn>
     static bool each(const qz::Data::Functor::Product::Product<F, G, A>& x, Fn&& f) {
         return qz::FoldableInstance<F>::each(x.first, f) && qz::FoldableInstance<G>::each(x.second, f);
@@ -841,6 +906,7 @@ struct qz::FoldableInstance<qz::Data::Functor::Product::ProductF<F, G>>
 
 template <qz::Foldable F, qz::Foldable G>
 struct qz::FoldableInstance<qz::Data::Functor::Sum::SumF<F, G>> : qz::FoldableDefaults<qz::Data::Functor::Sum::SumF<F, G>> {
+    static constexpr bool eachLendsTemporaries = qz::eachLendsTemporaries<F> || qz::eachLendsTemporaries<G>;
     template <class A, class Fn>
     static bool each(const qz::Data::Functor::Sum::Sum<F, G, A>& x, Fn&& f) {
         return x.isInL() ? qz::FoldableInstance<F>::each(x.inL(), f) : qz::FoldableInstance<G>::each(x.inR(), f);

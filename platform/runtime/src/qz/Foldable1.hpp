@@ -38,14 +38,16 @@ public:
     static auto foldrMap1(Fn&& f, G&& g, const T& t) {
         using E = ElemOf<T>;
         using B = std::decay_t<std::invoke_result_t<Fn&, const E&>>;
-        std::vector<const E*> ps;
-        Fo::each(t, [&ps](const E& x) {
-            ps.push_back(&x);
+        // From the last element, each read while its walk still holds it (see eachBackward).
+        std::optional<B> acc;
+        eachBackward<F>(t, [&](const E& x) {
+            if (acc)
+                acc = g(x, std::move(*acc));
+            else
+                acc.emplace(f(x));
             return true;
         });
-        B acc = f(*ps.back());
-        for (std::size_t i = ps.size() - 1; i-- > 0;) acc = g(*ps[i], std::move(acc));
-        return acc;
+        return std::move(*acc);
     }
     template <class Fn, class G, class T>
     static auto foldlMap1_(Fn&& f, G&& g, const T& t) {

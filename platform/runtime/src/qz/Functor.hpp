@@ -904,8 +904,11 @@ struct qz::FunctorInstance<qz::Data::Functor::Compose::ComposeF<F, G>>
     template <class Fn, class A>
     static auto fmap(Fn&& f, const qz::Data::Functor::Compose::Compose<F, G, A>& x) {
         using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        // The outer fmap may keep the function to run later (a lazy list maps on demand), so
+        // it holds its own copy of f.
         return qz::Data::Functor::Compose::Compose<F, G, B>{qz::FunctorInstance<F>::fmap(
-            [&f](const qz::App<G, A>& ga) { return qz::App<G, B>(qz::FunctorInstance<G>::fmap(f, ga)); }, x.getCompose)};
+            [f = std::decay_t<Fn>(std::forward<Fn>(f))](const qz::App<G, A>& ga) { return qz::App<G, B>(qz::FunctorInstance<G>::fmap(f, ga)); },
+            x.getCompose)};
     }
 };
 

@@ -565,7 +565,10 @@ struct FunctorInstance<Generics::Comp1F<F, G>> : FunctorDefaults<Generics::Comp1
     static auto fmap(Fn&& f, const Generics::Comp1<F, G, A>& x) {
         using B = detail::GenMapped<Fn, A>;
         return Generics::Comp1<F, G, B>{
-            FunctorInstance<F>::fmap([&f](const App<G, A>& inner) { return App<G, B>(FunctorInstance<G>::fmap(f, inner)); }, x.unComp1)};
+            // The outer fmap may run the function later (on demand), so it holds its own copy.
+            FunctorInstance<F>::fmap([f = std::decay_t<Fn>(std::forward<Fn>(f))](const App<G, A>& inner) {
+                return App<G, B>(FunctorInstance<G>::fmap(f, inner));
+            }, x.unComp1)};
     }
 };
 template <Foldable F, Foldable G>

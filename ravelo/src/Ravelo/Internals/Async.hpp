@@ -330,15 +330,15 @@ template <class C>
 inline constexpr bool isVector = false;
 template <class T, class A>
 inline constexpr bool isVector<std::vector<T, A>> = true;
-// The elements of a foldable container, by address, in its order.
+// The elements of a foldable container in its order, as slots the threads read them through:
+// addresses into c, or copies where c's walk makes its elements for the callback alone.
 template <class C>
-std::vector<const ElemOf<C>*> elementsOf(const C& c) {
-    std::vector<const ElemOf<C>*> ps;
-    qz::each(c, [&ps](const ElemOf<C>& x) {
-        ps.push_back(&x);
-        return true;
-    });
-    return ps;
+using HeldOf = HeldElements<TagOf<C>, ElemOf<C>>;
+template <class C>
+using SlotOf = typename HeldOf<C>::Slot;
+template <class C>
+std::vector<SlotOf<C>> elementsOf(const C& c) {
+    return HeldOf<C>(c).slots();
 }
 // c's shape holding rs, position by position (a traversal in element order).
 template <class C, class B>
@@ -361,7 +361,7 @@ auto mapConcurrently(F f, const std::vector<T>& xs) {
 template <class F, class C>
     requires(!detail::isVector<C> && Traversable<TagOf<C>>)
 auto mapConcurrently(F f, const C& xs) {
-    return detail::refill(xs, mapConcurrently([&f](const ElemOf<C>* x) { return f(*x); }, detail::elementsOf(xs)));
+    return detail::refill(xs, mapConcurrently([&f](const detail::SlotOf<C>& x) { return f(detail::HeldOf<C>::read(x)); }, detail::elementsOf(xs)));
 }
 template <class C, class F>
 auto forConcurrently(const C& xs, F f) {
@@ -375,7 +375,7 @@ void mapConcurrently_(F f, const std::vector<T>& xs) {
 template <class F, class C>
     requires(!detail::isVector<C> && Foldable<TagOf<C>>)
 void mapConcurrently_(F f, const C& xs) {
-    mapConcurrently_([&f](const ElemOf<C>* x) { f(*x); }, detail::elementsOf(xs));
+    mapConcurrently_([&f](const detail::SlotOf<C>& x) { f(detail::HeldOf<C>::read(x)); }, detail::elementsOf(xs));
 }
 template <class C, class F>
 void forConcurrently_(const C& xs, F f) {
@@ -509,7 +509,7 @@ auto pooledMapConcurrentlyIO_(Int w, F f, const std::vector<T>& xs) {
 template <class F, class C>
     requires(!detail::isVector<C> && Traversable<TagOf<C>>)
 auto pooledMapConcurrentlyIO_(Int w, F f, const C& xs) {
-    return detail::refill(xs, pooledMapConcurrentlyIO_(w, [&f](const ElemOf<C>* x) { return f(*x); }, detail::elementsOf(xs)));
+    return detail::refill(xs, pooledMapConcurrentlyIO_(w, [&f](const detail::SlotOf<C>& x) { return f(detail::HeldOf<C>::read(x)); }, detail::elementsOf(xs)));
 }
 template <class F, class C>
 auto pooledMapConcurrentlyN(Int w, F f, const C& xs) {
@@ -524,8 +524,8 @@ auto pooledMapConcurrentlyIO(Int w, F f, const C& xs) {
 // elements, no check of w.
 template <class F, class C>
 void pooledMapConcurrentlyIO__(Int w, F f, const C& xs) {
-    JobList<const ElemOf<C>*> jobs(detail::elementsOf(xs));
-    pooledConcurrently(w, jobs, [&f](const ElemOf<C>* x) { f(*x); });
+    JobList<detail::SlotOf<C>> jobs(detail::elementsOf(xs));
+    pooledConcurrently(w, jobs, [&f](const detail::SlotOf<C>& x) { f(detail::HeldOf<C>::read(x)); });
 }
 template <class C, class F>
 auto pooledForConcurrentlyN(Int w, const C& xs, F f) {

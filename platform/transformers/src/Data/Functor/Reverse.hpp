@@ -1,8 +1,10 @@
 #pragma once
 // Reverse f: the container f with its folds and traversals running from the last element to the
 // first; mapping and the positions of the elements are f's own.
+#include "Data/Functor/Identity.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
 #include "qz/Traversable.hpp"
 
 #include <cstddef>
@@ -41,16 +43,16 @@ struct qz::FunctorInstance<qz::Data::Functor::Reverse::ReverseF<F>> : qz::Functo
 };
 template <qz::Foldable F>
 struct qz::FoldableInstance<qz::Data::Functor::Reverse::ReverseF<F>> : qz::FoldableDefaults<qz::Data::Functor::Reverse::ReverseF<F>> {
+    // f's backward walk holds what it lends no longer than f's own walk does.
+    static constexpr bool eachLendsTemporaries = qz::eachLendsTemporaries<F>;
     template <class A, class Fn>
     static bool each(const qz::Data::Functor::Reverse::Reverse<F, A>& x, Fn&& f) {
-        std::vector<const A*> ps;
-        qz::FoldableInstance<F>::each(x.getReverse, [&ps](const A& a) {
-            ps.push_back(&a);
-            return true;
-        });
-        for (std::size_t k = ps.size(); k-- > 0;)
-            if (!f(*ps[k])) return false;
-        return true;
+        return qz::eachBackward<F>(x.getReverse, f);
+    }
+    // Reversed again: f's own walk.
+    template <class A, class Fn>
+    static bool eachRev(const qz::Data::Functor::Reverse::Reverse<F, A>& x, Fn&& f) {
+        return qz::FoldableInstance<F>::each(x.getReverse, f);
     }
 };
 template <qz::Traversable F>
@@ -60,19 +62,21 @@ struct qz::TraversableInstance<qz::Data::Functor::Reverse::ReverseF<F>> : qz::Tr
     static auto traverse(Fn&& f, const qz::Data::Functor::Reverse::Reverse<F, A>& x) {
         using MB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
         using B = qz::ElemIn<G, MB>;
-        std::vector<const A*> ps;
-        qz::FoldableInstance<F>::each(x.getReverse, [&ps](const A& a) {
-            ps.push_back(&a);
+        std::vector<MB> acts;
+        qz::eachBackward<F>(x.getReverse, [&](const A& a) {
+            acts.push_back(MB(f(a)));
             return true;
         });
-        std::vector<MB> acts;
-        acts.reserve(ps.size());
-        for (std::size_t k = ps.size(); k-- > 0;) acts.push_back(MB(f(*ps[k])));
         const auto& inner = x.getReverse;
         return qz::App<G, qz::Data::Functor::Reverse::Reverse<F, B>>(qz::detail::joinActions<G, B>(std::move(acts), [inner](std::vector<B> rev) {
+            // The results go back through f's traversal in Identity, which places each one
+            // before it returns; f's fmap may defer its function to a later walk (a structure
+            // computed as it is walked maps that way), and rev is gone by then.
             std::size_t next = rev.size();
-            return qz::Data::Functor::Reverse::Reverse<F, B>{
-                qz::App<F, B>(qz::FunctorInstance<F>::fmap([&rev, &next](const A&) { return std::move(rev[--next]); }, inner))};
+            return qz::Data::Functor::Reverse::Reverse<F, B>{qz::App<F, B>(
+                qz::TraversableInstance<F>::template traverse<qz::IdentityM>(
+                    [&rev, &next](const A&) { return qz::Data::Functor::Identity::Identity<B>{std::move(rev[--next])}; }, inner)
+                    .runIdentity)};
         }));
     }
 };

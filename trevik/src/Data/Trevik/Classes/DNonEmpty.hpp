@@ -80,6 +80,7 @@ struct FoldableInstance<Data::Trevik::DNonEmpty::Internal::DNonEmptyF>
     : FoldableDefaults<Data::Trevik::DNonEmpty::Internal::DNonEmptyF> {
     // The tail's elements live only until f returns (Trevik's table): the right folds read
     // them through the tail's own backward walk and lazy fold.
+    static constexpr bool eachLendsTemporaries = true;
     template <class A, class Fn>
     static bool each(const Data::Trevik::DNonEmpty::Internal::DNonEmpty<A>& d, Fn&& f) {
         if (!f(d.head)) return false;

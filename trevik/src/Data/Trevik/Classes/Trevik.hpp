@@ -116,9 +116,11 @@ struct MonadPlusInstance<Data::Trevik::Internal::TrevikF> {
 // The walk stops as soon as f does, so an unending Trevik answers null and a successful elem.
 // The cells each walks are made for that walk and let go as it moves on (a Trevik keeps no
 // list), so an element it hands f lives only until f returns: the right folds, which read
-// elements after that, walk a list they hold themselves.
+// elements after that, walk a list they hold themselves, and the table says so to generic
+// code that keeps elements (Reverse, Compose, foldrMap1, ...), which then copies them.
 template <>
 struct FoldableInstance<Data::Trevik::Internal::TrevikF> : FoldableDefaults<Data::Trevik::Internal::TrevikF> {
+    static constexpr bool eachLendsTemporaries = true;
     template <class A, class Fn>
     static bool each(const Data::Trevik::Internal::Trevik<A>& d, Fn&& f) {
         for (List<A> l = Data::Trevik::Internal::toList(d); !l.null(); l.advance())
