@@ -418,6 +418,25 @@ pid_t runInteractiveProcess(char* const args[], const char* workingDirectory, ch
                 *failed_doing = "pipe";
                 return -1;
             }
+            /* With a standard descriptor of ours closed, a pipe end can land on its number, and
+               the child would then close it after putting another stream there: both ends go
+               above 2. */
+            for (int k = 0; k < 2; ++k) {
+                int moved = unshadow_pipe_fd(p[k], failed_doing);
+                if (moved == -1) {
+                    int saved = errno;
+                    close(p[k]);
+                    close(p[1 - k]);
+                    for (int j = 0; j < i; ++j)
+                        if (hdls[j].behavior == 2) {
+                            close(hdls[j].parent_end);
+                            close(hdls[j].child_end);
+                        }
+                    errno = saved;
+                    return -1;
+                }
+                p[k] = moved;
+            }
             hdls[i].behavior = 2;
             /* The child reads standard input and writes the other two. */
             hdls[i].parent_end = i == 0 ? p[1] : p[0];

@@ -229,6 +229,40 @@ TEST(Launch, ClosedStandardDescriptorInParent) {
     ::close(saved);
 }
 
+TEST(Launch, ClosedStandardDescriptorUnderAnotherStream) {
+    // Descriptor 0 closed in the parent, standard input from a descriptor of the caller's and
+    // standard output a pipe: the pipe must not take number 0, which the child fills with the
+    // caller's input before it closes its copy of the parent's end.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "in\n", 3), 3);
+    ::close(fds[1]);
+    const int saved = ::dup(0);
+    ::close(0);
+    for (const char* dir : {static_cast<const char*>(nullptr), "/"}) {
+        SCOPED_TRACE(dir ? "fork" : "spawn");
+        const int in = ::fcntl(fds[0], F_DUPFD, 10);
+        const char* argv[] = {"sh", "-c", "cat; echo rc=$?", nullptr};
+        int pin = -1, pout = -1, perr = -1;
+        const char* failed = nullptr;
+        const pid_t pid = ::runInteractiveProcess(const_cast<char* const*>(argv), dir, nullptr, in, -1, 2, &pin, &pout, &perr,
+                                                  nullptr, nullptr, 0, &failed);
+        ASSERT_GT(pid, 0) << (failed ? failed : "");
+        EXPECT_GT(pout, 2);
+        std::string got;
+        char buf[64];
+        for (ssize_t n; (n = ::read(pout, buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+        int code = -1;
+        EXPECT_EQ(::waitForProcess(pid, &code), 0);
+        EXPECT_EQ(got, dir ? "rc=0\n" : "in\nrc=0\n");
+        ::close(pout);
+        ::close(in);
+    }
+    ::dup2(saved, 0);
+    ::close(saved);
+    ::close(fds[0]);
+}
+
 TEST(Launch, UserSwitchIsChecked) {
     if (::geteuid() != 0) {
         // Not allowed: the launch must fail, not run as this user.
