@@ -10,6 +10,8 @@
 #include "qz/List.hpp"
 #include "qz/Utf8.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -251,7 +253,7 @@ TEST(DeriverFold, DeepFieldTypesFold) {
     counting.ft_ty_app = [](bool, std::vector<std::tuple<Type, Int, Int>>) { return Int(-1); };
     counting.ft_bad_app = -1;
     counting.ft_forall = [](std::vector<TyVarBndr<Specificity>>, Int r) { return r; };
-    constexpr Int depth = 100000;
+    constexpr Int depth = static_cast<Int>(qz_test::deepSize(100000, 20000));
     Type t = V(U"a");
     for (Int i = 0; i < depth; ++i) t = fn(C(U"Int"), std::move(t));
     EXPECT_EQ(runQ(env, foldFieldType(counting, I1, one, t)), depth);

@@ -3,6 +3,7 @@
 #include "Data/Functor/Invariant.hpp"
 #include "Language/Lomen/Zyntax/Quasi.hpp"
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
+#include "qz/IO.hpp"
 #include "qz/Utf8.hpp"
 
 namespace qz::Data::Functor::Invariant::Zyntax {
@@ -69,17 +70,21 @@ FFoldType<Mapper> invmapCases(Quasi& env, const MapperTable& table, const Name& 
         return [m](const Exp& x) { return app(var(m), x); };
     };
     // Each mapper owns the mappers of its parts: moved in, never copied, as a copy of a
-    // std::function copies everything it holds and a deep field type would cost its square.
+    // std::function copies everything it holds and a deep field type would cost its square;
+    // and held as a chain's parts are (qz/IO.hpp), so that the mapper of a field type as deep
+    // as the input is released in bounded stack.
     ft.ft_fun = [&env](Mapper g, Mapper h) -> Mapper {
-        return [&env, g = std::move(g), h = std::move(h)](const Exp& x) { return simpleLambdaIn(env, [&](const Exp& b) { return h(app(x, g(b))); }); };
+        return [&env, g = qz::detail::deepOwned(std::move(g)), h = qz::detail::deepOwned(std::move(h))](const Exp& x) {
+            return simpleLambdaIn(env, [&](const Exp& b) { return (*h)(app(x, (*g)(b))); });
+        };
     };
     ft.ft_tup = [&env](TupleSort sort, std::vector<Mapper> ms) -> Mapper {
-        return [&env, sort, ms = std::move(ms)](const Exp& x) { return simpleTupleCaseIn(env, sort, ms, x); };
+        return [&env, sort, ms = qz::detail::deepOwned(std::move(ms))](const Exp& x) { return simpleTupleCaseIn(env, sort, *ms, x); };
     };
     ft.ft_ty_app = [&env, &table](bool co, std::vector<std::tuple<Type, Mapper, Mapper>> triples) -> Mapper {
-        return [&env, &table, co, triples = std::move(triples)](const Exp& x) {
-            Exp e = var(triples.size() == 1 ? invmapValName() : invmap2ValName());
-            for (const auto& [t, r, r_] : triples) {
+        return [&env, &table, co, triples = qz::detail::deepOwned(std::move(triples))](const Exp& x) {
+            Exp e = var(triples->size() == 1 ? invmapValName() : invmap2ValName());
+            for (const auto& [t, r, r_] : *triples) {
                 auto n = varTToName_maybe(t);
                 if (n && table.contains(*n)) {
                     const auto& [cov, contra] = table.at(*n);
