@@ -56,7 +56,44 @@ void BM_FusedPipeline(benchmark::State& state) {
 void BM_HandPipeline(benchmark::State& state) {
     measure(state, [](double x0, double step) { return handPipeline(x0, step); });
 }
+// A stream built up one erased layer at a time, as a program choosing its stages at run time
+// does: range(0) layers of map over an erased enumFromStepN of `stackedCount` elements, each
+// layer erased again; then range(0) layers of append of a one-element stream. Every element
+// passes through every layer, so the time per element and layer should not grow with the depth.
+constexpr Int stackedCount = 4096;
+
+void BM_AnyMapStack(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    long during = 0;
+    for (auto _ : state) {
+        SM::AnyStream<SM::BoxM, Int> s = SM::anyStream(SM::enumFromStepN(Int(0), Int(1), stackedCount));
+        for (int i = 0; i < depth; ++i) s = SM::anyStream(SM::map([](Int x) { return x + 1; }, std::move(s)));
+        const long before = allocations.load();
+        Int r = SM::foldl_([](Int a, Int b) { return a + b; }, Int(0), std::move(s)).unBox;
+        during += allocations.load() - before;
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetItemsProcessed(state.iterations() * stackedCount * depth);
+    state.counters["allocs/layer-step"] = static_cast<double>(during) / static_cast<double>(state.iterations() * stackedCount * depth);
+}
+void BM_AnyAppendStack(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    long during = 0;
+    for (auto _ : state) {
+        SM::AnyStream<SM::BoxM, Int> s = SM::anyStream(SM::enumFromStepN(Int(0), Int(1), stackedCount));
+        for (int i = 0; i < depth; ++i) s = SM::anyStream(SM::snoc(std::move(s), Int(i)));
+        const long before = allocations.load();
+        Int r = SM::foldl_([](Int a, Int b) { return a + b; }, Int(0), std::move(s)).unBox;
+        during += allocations.load() - before;
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetItemsProcessed(state.iterations() * stackedCount * depth);
+    state.counters["allocs/layer-step"] = static_cast<double>(during) / static_cast<double>(state.iterations() * stackedCount * depth);
+}
+
 BENCHMARK(BM_AnyPipeline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnyMapStack)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnyAppendStack)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FusedPipeline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandPipeline)->Unit(benchmark::kMillisecond);
 

@@ -77,7 +77,7 @@ auto flatten(Mk mk, IStep istep, Str str) {
             });
         }
         auto& in = s.template get<1>();
-        return qz::MonadInstance<M>::bind(istep(in.first), [t = detail::hold<M>(in.second)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(istep(std::move(in.first)), [t = detail::hold<M>(in.second)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield())
                 return qz::pure<M>(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));
             if (st.isSkip()) return qz::pure<M>(St2::skip(S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));

@@ -292,7 +292,7 @@ App<MonadT<Str>, R> collectThen(Str str, K k) {
         std::vector<A> xs;
         auto s = std::move(str.s0);
         for (;;) {
-            auto act = str.step(s);
+            auto act = str.step(std::move(s));
             auto* st = qz::valueOf<M>(act);
             if (!st) return detail::failAs<M, R>(std::move(act));
             if (st->isYield()) {
@@ -310,7 +310,7 @@ App<MonadT<Str>, R> collectThen(Str str, K k) {
             std::vector<A> xs;
             auto s = str.s0;
             for (;;) {
-                auto st = str.step(s)();
+                auto st = str.step(std::move(s))();
                 if (st.isYield()) {
                     xs.push_back(std::move(st.x()));
                     s = std::move(st.s());
@@ -337,7 +337,7 @@ App<M, A> liftBox(Box<A> b) {
 // action of M2 yielding the same type) to str's step action.
 template <class M2, AStream Str, class Fn>
 auto trans(Fn f, Str str) {
-    auto step = [f = std::move(f), inner = std::move(str.step)](const auto& s) QZ_STREVIK_INLINE { return f(inner(s)); };
+    auto step = [f = std::move(f), inner = std::move(str.step)](auto&& s) QZ_STREVIK_INLINE { return f(inner(std::forward<decltype(s)>(s))); };
     return Stream<M2, typename Str::state_type, decltype(step)>{std::move(step), std::move(str.s0)};
 }
 
