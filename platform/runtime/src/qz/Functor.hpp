@@ -258,9 +258,15 @@ namespace detail {
 // fold in the list monad, a parser fed refill after refill in Either): each such call runs under
 // the stack guard, which goes on on a fresh stack when this one runs low. A monad whose actions
 // run by being called only builds a closure here; its runs are guarded where they run.
+// A tag may say that its binds nest no deeper than a fixed structure does (a stream step's
+// binds, as deep as the pipeline, not the input, with every consumer stepping from one to the
+// next): those skip the guard, whose bookkeeping would cost more than the step itself.
+template <class M>
+concept BindsUnguarded = requires { requires M::bindsUnguarded; };
+
 template <class M, class Fn>
 decltype(auto) guarded(Fn&& f) {
-    if constexpr (runsByCall<M>)
+    if constexpr (runsByCall<M> || BindsUnguarded<M>)
         return std::forward<Fn>(f)();
     else
         return Stack::deep(std::forward<Fn>(f));

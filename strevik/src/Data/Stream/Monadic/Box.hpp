@@ -27,6 +27,9 @@ struct BoxM {
     template <class A>
     using apply = Box<A>;
     static constexpr bool bindsAtOnce = true;
+    // Box's binds are the steps of pure streams, nested as deep as a pipeline, and every
+    // consumer steps from one to the next: they run without the stack guard, at loop speed.
+    static constexpr bool bindsUnguarded = true;
 
     template <class A>
     __attribute__((always_inline)) static Box<std::decay_t<A>> pure(A&& x) {
