@@ -195,4 +195,19 @@ TEST(HashSetData, OneFromListConstructorOverTheElementList) {
     EXPECT_FALSE((DD::dataCast1<qz::ListF, Plain, IS>(One{})).has_value());
 }
 
+TEST(HashSetInstances, ReadsAsAParserAtAPrecedence) {
+    namespace RP = qz::Text::ParserCombinators::ReadPrec;
+    using Set = HashSet<Int>;
+    const auto at10 = RP::readPrec_to_S(ReadInstance<Set>::readPrec(), 10, U"fromList [3,1]");
+    ASSERT_EQ(at10.size(), 1u);
+    EXPECT_EQ(at10[0].first, fromList(std::vector<Int>{1, 3}));
+    EXPECT_TRUE(RP::readPrec_to_S(ReadInstance<Set>::readPrec(), 11, U"fromList [3,1]").empty());
+    EXPECT_EQ(RP::readPrec_to_S(ReadInstance<Set>::readPrec(), 11, U"(fromList [2])").size(), 1u);
+    const auto sets = RP::readPrec_to_S(ReadInstance<Set>::readListPrec(), 0, U"[fromList [1],fromList []]");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].first.size(), 2u);
+    using Map = HM::HashMap<Int, Int>;
+    EXPECT_EQ(RP::readPrec_to_S(ReadInstance<Map>::readPrec(), 0, U"fromList [(1,2)]").size(), 1u);
+}
+
 }  // namespace hashset_instances_test_cpp

@@ -104,6 +104,18 @@ TEST(FPFormat, ShowAndRead) {
     EXPECT_EQ(list[0].second, U" !");
 }
 
+TEST(FPFormat, ReadsAsAParserAtAPrecedence) {
+    namespace RP = qz::Text::ParserCombinators::ReadPrec;
+    const auto one = RP::readPrec_to_S(qz::ReadInstance<FPFormat>::readPrec(), 11, U"(Fixed) rest");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].first, FPFormat::Fixed);
+    EXPECT_EQ(one[0].second, U" rest");
+    const auto list = RP::readPrec_to_S(qz::readListPrec<FPFormat>(), 0, U"[Exponent,Generic]");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].first, (std::vector<FPFormat>{FPFormat::Exponent, FPFormat::Generic}));
+    EXPECT_TRUE(RP::readPrec_to_S(qz::readPrec<FPFormat>(), 0, U"fixed").empty());
+}
+
 TEST(FPFormat, EnumerationAndBounds) {
     using V = std::vector<FPFormat>;
     const FPFormat E = FPFormat::Exponent, F = FPFormat::Fixed, G = FPFormat::Generic;

@@ -505,7 +505,7 @@ struct qz::ShowInstance<qz::Data::HashSet::Internal::HashSet<T>>
 template <qz::Data::HashMap::Internal::Key T>
     requires qz::Read<T>
 struct qz::ReadInstance<qz::Data::HashSet::Internal::HashSet<T>>
-    : qz::ReadDefaults<qz::Data::HashSet::Internal::HashSet<T>> {
+    : qz::ReadDefaults<qz::Data::HashSet::Internal::HashSet<T>>, qz::ReadPrecDefaults<qz::Data::HashSet::Internal::HashSet<T>> {
     static qz::ReadS<qz::Data::HashSet::Internal::HashSet<T>> readsPrec(qz::Int d, std::u32string_view s) {
         return qz::parens(
             [](qz::Int p, std::u32string_view in) {

@@ -11,6 +11,7 @@
 #include "qz/Lazy.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 #include "qz/Read.hpp"
 #include "qz/Semigroup.hpp"
 
@@ -586,7 +587,7 @@ struct qz::ShowInstance<qz::Data::HashMap::Internal::HashMap<K, V>>
 template <qz::Data::HashMap::Internal::Key K, qz::Read V>
     requires qz::Read<K>
 struct qz::ReadInstance<qz::Data::HashMap::Internal::HashMap<K, V>>
-    : qz::ReadDefaults<qz::Data::HashMap::Internal::HashMap<K, V>> {
+    : qz::ReadDefaults<qz::Data::HashMap::Internal::HashMap<K, V>>, qz::ReadPrecDefaults<qz::Data::HashMap::Internal::HashMap<K, V>> {
     static qz::ReadS<qz::Data::HashMap::Internal::HashMap<K, V>> readsPrec(qz::Int d, std::u32string_view s) {
         return qz::Data::HashMap::Internal::liftReadsPrec<K, V>(
             [](qz::Int p, std::u32string_view in) { return qz::readsPrec<V>(p, in); }, [](auto&&...) {}, d, s);

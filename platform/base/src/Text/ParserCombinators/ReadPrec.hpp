@@ -168,3 +168,36 @@ template <class A>
 struct qz::TagOfTrait<qz::Text::ParserCombinators::ReadPrec::ReadPrec<A>> {
     using type = qz::Text::ParserCombinators::ReadPrec::ReadPrecm;
 };
+
+namespace qz {
+// A Read table's parser members from its readsPrec and readList: a table inherits these
+// beside ReadDefaults to carry readPrec and readListPrec.
+template <class T>
+struct ReadPrecDefaults {
+    static auto readPrec() {
+        return Text::ParserCombinators::ReadPrec::readS_to_Prec(
+            [](Int d, std::u32string_view s) { return ReadInstance<T>::readsPrec(d, s); });
+    }
+    static auto readListPrec() {
+        return Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int, std::u32string_view s) { return qz::readList<T>(s); });
+    }
+};
+
+// T's reader as a parser at the current precedence, and its list reader (the precedence
+// ignored): the table's own when it has them, else its readsPrec and readList lifted.
+template <Read T>
+auto readPrec() {
+    if constexpr (requires { ReadInstance<T>::readPrec(); })
+        return ReadInstance<T>::readPrec();
+    else
+        return Text::ParserCombinators::ReadPrec::readS_to_Prec(
+            [](Int d, std::u32string_view s) { return ReadInstance<T>::readsPrec(d, s); });
+}
+template <Read T>
+auto readListPrec() {
+    if constexpr (requires { ReadInstance<T>::readListPrec(); })
+        return ReadInstance<T>::readListPrec();
+    else
+        return Text::ParserCombinators::ReadPrec::readS_to_Prec([](Int, std::u32string_view s) { return qz::readList<T>(s); });
+}
+} // namespace qz

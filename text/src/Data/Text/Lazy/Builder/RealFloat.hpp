@@ -12,6 +12,7 @@
 #include "qz/Enum.hpp"
 #include "qz/List.hpp"
 #include "qz/Num.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -173,7 +174,7 @@ struct ShowInstance<Data::Text::Lazy::Builder::RealFloat::FPFormat>
 // One identifier, exactly a constructor's name, at any precedence, in any number of parentheses.
 template <>
 struct ReadInstance<Data::Text::Lazy::Builder::RealFloat::FPFormat>
-    : ReadDefaults<Data::Text::Lazy::Builder::RealFloat::FPFormat> {
+    : ReadDefaults<Data::Text::Lazy::Builder::RealFloat::FPFormat>, ReadPrecDefaults<Data::Text::Lazy::Builder::RealFloat::FPFormat> {
     static ReadS<Data::Text::Lazy::Builder::RealFloat::FPFormat> readsPrec(Int d, std::u32string_view s);
 };
 } // namespace qz
