@@ -5,10 +5,13 @@
 //     union, so the copies are the difference);
 //   - salign of two boxed Vector<Sum<Int>> of 10^6 and 5 * 10^5 (the vector's one-pass align)
 //     and alignVectorWith of the same (the stream machine over their bundles) against a
-//     push_back loop into a reserved std::vector.
+//     push_back loop into a reserved std::vector;
+//   - alignVectorWith of two storable vectors of Int of the same lengths into a storable
+//     result, the same machine over the generic class's indexing.
 #include "Data/HashMap/Strict.hpp"
 #include "Data/Monoid.hpp"
 #include "Data/Tessil.hpp"
+#include "Data/Vector/Storable.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -120,11 +123,31 @@ void VectorPushBackLoop(benchmark::State& st) {
     }
 }
 
+const qz::Data::Vector::Storable::Vector<Int>& ints(Int n) {
+    static const auto make = [](Int m) {
+        std::vector<Int> xs;
+        for (Int k = 0; k < m; ++k) xs.push_back(k);
+        return qz::Data::Vector::Storable::Vector<Int>::fromList(xs);
+    };
+    static const qz::Data::Vector::Storable::Vector<Int> big = make(N), half = make(N / 2);
+    return n == N ? big : half;
+}
+void VectorAlignVectorWithStorable(benchmark::State& st) {
+    const auto &a = ints(N), &b = ints(N / 2);
+    auto merge = [](const These<Int, Int>& t) {
+        return t.these([](Int x) { return x; }, [](Int y) { return y; }, [](Int x, Int y) { return x + y; });
+    };
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            qz::Data::Tessil::Internal::alignVectorWith<qz::Data::Vector::Storable::Vector<Int>>(merge, a, b));
+}
+
 BENCHMARK(HashMapAlign)->Unit(benchmark::kMillisecond);
 BENCHMARK(HashMapStrictUnionWith)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnorderedMapAlignLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorSalign)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorAlignVectorWith)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorPushBackLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(VectorAlignVectorWithStorable)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -258,6 +258,49 @@ TEST(AlignVectorWith, ResultsGrowPastAShortOrMissingHint) {
     }
 }
 
+// alignVectorWith writes its result by running the machine in its own loop: for every shape of
+// input (Skips on either side, either side longer, either empty) it steps the inputs in the
+// stream's order, calls f as the stream does, and gives the stream's elements.
+TEST(AlignVectorWith, TheWritingLoopStepsTheInputsAsTheStreamDoes) {
+    struct Case {
+        vector<Int> left, right;
+    };
+    const vector<Case> cases = {{{1, 2, 3}, {-1, 10}}, {{-1, 1, -1}, {4, -1, 5, 6}}, {{}, {7, 8}},
+                                {{9}, {}}, {{}, {}}, {{-1, -1}, {-1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.left) + " " + ::testing::PrintToString(c.right));
+        vector<string> streamLog, loopLog;
+        auto f = [](vector<string>& log) {
+            return [&log](const TI& t) {
+                log.push_back("f");
+                return t.isThese() ? *t.here() * 100 + *t.there() : t.isThis() ? *t.here() : -*t.there();
+            };
+        };
+        auto run = [&](vector<string>& log) {
+            return T::alignBundleWith(f(log), scripted(c.left, "L", log), scripted(c.right, "R", log));
+        };
+        const vector<Int> want = drain(run(streamLog).sElems);
+        EXPECT_EQ(elems(T::detail::boxedFromAligned<Int>(run(loopLog))), want);
+        EXPECT_EQ(loopLog, streamLog);
+        loopLog.clear();
+        EXPECT_EQ(T::detail::vectorFromAligned<U::Vector<Int>>(run(loopLog)).toList(), want);
+        EXPECT_EQ(loopLog, streamLog);
+    }
+}
+
+// The loop's result grows past a hint that is short or missing, as a chunk-written one does.
+TEST(AlignVectorWith, TheWritingLoopGrowsPastAShortOrMissingHint) {
+    vector<string> log;
+    for (VB::Size hint : {VB::Exact(4), VB::Exact(1), VB::Max(0), VB::Unknown()}) {
+        SCOPED_TRACE(static_cast<int>(hint.kind) * 10 + hint.n);
+        auto b = T::alignBundleWith([](const TI& t) { return t.isThese() ? *t.here() + *t.there() : Int(-1); },
+                                    scripted({1, -1, 2, 3, 4}, "L", log), scripted({10, 20}, "R", log));
+        b.sSize = hint;
+        EXPECT_EQ(elems(T::detail::boxedFromAligned<Int>(b)), (vector<Int>{11, 22, -1, -1}));
+        EXPECT_EQ(T::detail::vectorFromAligned<S::Vector<Int>>(b).toList(), (vector<Int>{11, 22, -1, -1}));
+    }
+}
+
 // A writer that fills its whole slice: the path for chunks of more than one element.
 struct FillPair {
     Int first;

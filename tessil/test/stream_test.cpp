@@ -90,6 +90,41 @@ TEST(Streams, ThroughTheClassTables) {
     EXPECT_FALSE(SM::toList(T::align(maybeStream({1}), maybeStream({2, std::nullopt}))));
 }
 
+// Over a monad whose actions run later (IO) an aligned step is only an action: the inputs are
+// stepped when it runs, in the machine's order, with f applied as each element is made; an
+// action run twice starts from the same state both times.
+TEST(Streams, AlignOverAMonadWhoseActionsRunLater) {
+    vector<string> log;
+    auto io = [&log](vector<Int> script, string name) {
+        auto step = [script, name, &log](Int i) -> qz::IO<SM::Step<Int, Int>> {
+            return [script, name, &log, i] {
+                using St = SM::Step<Int, Int>;
+                log.push_back(name + std::to_string(i));
+                if (i >= static_cast<Int>(script.size())) return St::done();
+                if (script[i] < 0) return St::skip(i + 1);
+                return St::yield(script[i], i + 1);
+            };
+        };
+        return SM::Stream<qz::IOm, Int, decltype(step)>{step, 0};
+    };
+    auto al = T::alignStreamWith(
+        [&log](const TI& t) {
+            log.push_back("f");
+            return t;
+        },
+        io({1, 2, 3}, "L"), io({-1, 10}, "R"));
+    auto first = al.step(al.s0);
+    auto all = SM::toList(al);
+    EXPECT_TRUE(log.empty());
+    auto once = first(), again = first();
+    EXPECT_TRUE(once.isSkip());
+    EXPECT_EQ(once, again);
+    EXPECT_EQ(log, (vector<string>{"L0", "L0"}));
+    log.clear();
+    EXPECT_EQ(all(), (vector<TI>{These_<Int, Int>{1, 10}, This<Int>{2}, This<Int>{3}}));
+    EXPECT_EQ(log, (vector<string>{"L0", "R0", "R1", "f", "L1", "R2", "f", "L2", "R2", "f", "L3", "R2"}));
+}
+
 TEST(Bundles, SizeHintsAndVectors) {
     using qz::Data::Vector::Vector;
     struct Case {

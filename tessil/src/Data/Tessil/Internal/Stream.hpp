@@ -22,83 +22,191 @@
 // makes, and the left stream is never stepped after its Done. Streams zip with strevik's zip.
 // Bundles align into a bundle whose chunk stream runs the same machine, one element a chunk,
 // with no source vector and the larger size hint (zips: the smaller hint). The whole pipeline
-// is one stream type, so a vector built from it is one loop.
+// is one stream type, so a vector built from it is one loop; alignVectorWith runs the machine
+// in its own writing loop, the state in that loop's variables, so that neither the state nor
+// the element passes through a Step or a chunk.
 #include "Data/Stream/Monadic.hpp"
 #include "Data/Tessil/Internal/Classes.hpp"
 #include "Data/Vector.hpp"
 #include "Data/Vector/Fusion/Bundle.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
 
 #include <algorithm>
 #include <concepts>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace qz::Data::Tessil::Internal {
 
 namespace SM = Data::Stream::Monadic;
 namespace VB = Data::Vector::Fusion::Bundle;
 
+// The pending element of a plain type is a value beside a flag, never left uninitialised, so
+// that a fused loop holds the whole state in registers.
 template <class SL, class SR, class X>
 struct AlignState {
     SL left;
     SR right;
-    std::optional<X> pending;
+    SM::detail::Opt<X> pending;
     bool leftDone;
     friend bool operator==(const AlignState&, const AlignState&) = default;
 };
+
+namespace detail {
+// Monads whose class table is the one derived from their tag, and whose bind runs the
+// continuation before it returns.
+template <class M>
+concept BindsThroughTag =
+    BindsAtOnce<M> && qz::MonadTag<M> && std::is_base_of_v<qz::detail::TagMonad<M>, qz::MonadInstance<M>>;
+
+// One bind of an aligned step. A step nests no frames from one step to the next, so for a monad
+// that binds at once the tag's own bind is the table's without its deep-recursion guard, whose
+// thread-local bookkeeping around every bind would keep the step out of the consumer's loop.
+// Every other monad binds through its table.
+template <class M, class X, class K>
+QZ_STREVIK_INLINE inline auto bindStep(X&& m, K&& k) {
+    if constexpr (BindsThroughTag<M>)
+        return M::bind(std::forward<X>(m), std::forward<K>(k));
+    else
+        return qz::MonadInstance<M>::bind(std::forward<X>(m), std::forward<K>(k));
+}
+
+// The machine's two rows: the input's Step turned into the next state, written over s, and the
+// aligned result, handed to k (k.yield(v), k.skip(), k.done()). The left row always gives Skip.
+template <class S, class StA>
+QZ_STREVIK_INLINE inline void alignLeft(S& s, StA&& st) {
+    if (st.isYield()) {
+        s.left = std::move(st.s());
+        s.pending = std::decay_t<decltype(s.pending)>(std::move(st.x()));
+    } else if (st.isSkip()) {
+        s.left = std::move(st.s());
+    } else {
+        s.leftDone = true;
+    }
+}
+template <class X, class Y, class S, class StB, class Fn, class K>
+QZ_STREVIK_INLINE inline decltype(auto) alignRight(S& s, StB&& st, const Fn& f, K&& k) {
+    using T = These<X, Y>;
+    if (st.isYield()) {
+        s.right = std::move(st.s());
+        if (s.pending) {
+            auto v = f(T(These_<X, Y>{std::move(*s.pending), std::move(st.x())}));
+            s.pending = std::nullopt;
+            return k.yield(std::move(v));
+        }
+        return k.yield(f(T(That<Y>{std::move(st.x())})));
+    }
+    if (st.isSkip()) {
+        s.right = std::move(st.s());
+        return k.skip();
+    }
+    // The right state stays the one that reported Done, so the next left element steps it
+    // again from there.
+    if (s.pending) {
+        auto v = f(T(This<X>{std::move(*s.pending)}));
+        s.pending = std::nullopt;
+        s.leftDone = false;
+        return k.yield(std::move(v));
+    }
+    return k.done();
+}
+
+// The aligned results as steps of the aligned stream, whose next state is s.
+template <class M, class St, class S>
+struct AlignSteps {
+    S& s;
+    template <class V>
+    QZ_STREVIK_INLINE App<M, St> yield(V&& v) const {
+        return qz::pure<M>(St::yield(std::forward<V>(v), std::move(s)));
+    }
+    QZ_STREVIK_INLINE App<M, St> skip() const { return qz::pure<M>(St::skip(std::move(s))); }
+    QZ_STREVIK_INLINE App<M, St> done() const { return qz::pure<M>(St::done()); }
+};
+
+// The aligned stream's step. A named type rather than a closure, so that a consumer that owns
+// the whole pipeline (alignVectorWith) can run the machine over a state of its own instead of
+// passing every state through a Step.
+template <class M, class X, class Y, class C, class FA, class FB, class Fn, class S>
+struct AlignStep {
+    FA sa;
+    FB sb;
+    Fn f;
+    using St = SM::Step<S, C>;
+
+    QZ_STREVIK_INLINE App<M, St> operator()(S s) const {
+        if (!s.pending && !s.leftDone) {
+            auto act = sa(s.left);
+            if constexpr (BindsAtOnce<M>) {
+                // The continuation runs before bind returns: it updates this call's own state.
+                return bindStep<M>(std::move(act), [&s](auto st) QZ_STREVIK_INLINE -> App<M, St> {
+                    alignLeft(s, std::move(st));
+                    return qz::pure<M>(St::skip(std::move(s)));
+                });
+            } else {
+                return bindStep<M>(std::move(act), [s](auto st) -> App<M, St> {
+                    S n = s;
+                    alignLeft(n, std::move(st));
+                    return qz::pure<M>(St::skip(std::move(n)));
+                });
+            }
+        }
+        auto act = sb(s.right);
+        if constexpr (BindsAtOnce<M>) {
+            return bindStep<M>(std::move(act), [&s, this](auto st) QZ_STREVIK_INLINE -> App<M, St> {
+                return alignRight<X, Y>(s, std::move(st), f, AlignSteps<M, St, S>{s});
+            });
+        } else {
+            return bindStep<M>(std::move(act), [s, f = f](auto st) -> App<M, St> {
+                S n = s;
+                return alignRight<X, Y>(n, std::move(st), f, AlignSteps<M, St, S>{n});
+            });
+        }
+    }
+};
+
+// The aligned results of a loop that runs the machine itself: each element handed to emit, the
+// end reported as false.
+template <class Emit>
+struct EmitSteps {
+    Emit& emit;
+    template <class V>
+    QZ_STREVIK_INLINE bool yield(V&& v) const {
+        emit(std::forward<V>(v));
+        return true;
+    }
+    QZ_STREVIK_INLINE bool skip() const { return true; }
+    QZ_STREVIK_INLINE bool done() const { return false; }
+};
+// Runs the aligned stream of step m from state s to its end in the identity box, handing every
+// element to emit: the same input steps in the same order, and the same calls of f, as stepping
+// the stream, with the state held in this loop's own variables.
+template <class X, class Y, class C, class FA, class FB, class Fn, class S, class Emit>
+void runAligned(const AlignStep<SM::BoxM, X, Y, C, FA, FB, Fn, S>& m, S s, Emit emit) {
+    for (;;) {
+        if (!s.pending && !s.leftDone) {
+            alignLeft(s, m.sa(s.left).unBox);
+            continue;
+        }
+        if (!alignRight<X, Y>(s, m.sb(s.right).unBox, m.f, EmitSteps<Emit>{emit})) return;
+    }
+}
+} // namespace detail
 
 template <class Fn, SM::AStream SA, SM::AStream SB>
 auto alignStreamWith(Fn f, SA a, SB b) {
     using M = SM::MonadT<SA>;
     using X = SM::ElemT<SA>;
     using Y = SM::ElemT<SB>;
-    using StA = SM::StepOf<SA>;
-    using StB = SM::StepOf<SB>;
     using T = These<X, Y>;
     using C = std::decay_t<std::invoke_result_t<Fn&, T>>;
     using S = AlignState<typename SA::state_type, typename SB::state_type, X>;
-    using St = SM::Step<S, C>;
-    auto step = [sa = std::move(a.step), sb = std::move(b.step),
-                 f = std::move(f)](S s) -> App<M, St> {
-        if (!s.pending && !s.leftDone) {
-            return qz::MonadInstance<M>::bind(sa(s.left),
-                           [l = SM::detail::hold<M>(s.left),
-                            r = SM::detail::hold<M>(s.right)](StA st) -> App<M, St> {
-                               if (st.isYield())
-                                   return qz::pure<M>(St::skip(S{std::move(st.s()), SM::detail::held(r),
-                                                             std::move(st.x()), false}));
-                               if (st.isSkip())
-                                   return qz::pure<M>(St::skip(S{std::move(st.s()), SM::detail::held(r),
-                                                             std::nullopt, false}));
-                               return qz::pure<M>(St::skip(S{SM::detail::held(l), SM::detail::held(r),
-                                                         std::nullopt, true}));
-                           });
-        }
-        return qz::MonadInstance<M>::bind(
-            sb(s.right),
-            [l = SM::detail::hold<M>(s.left), r = SM::detail::hold<M>(s.right),
-             x = SM::detail::hold<M>(s.pending), done = s.leftDone,
-             f = SM::detail::hold<M>(f)](StB st) -> App<M, St> {
-                const std::optional<X>& px = SM::detail::held(x);
-                if (st.isYield()) {
-                    C v = px ? SM::detail::held(f)(T(These_<X, Y>{*px, std::move(st.x())}))
-                             : SM::detail::held(f)(T(That<Y>{std::move(st.x())}));
-                    return qz::pure<M>(St::yield(std::move(v), S{SM::detail::held(l), std::move(st.s()),
-                                                             std::nullopt, done}));
-                }
-                if (st.isSkip())
-                    return qz::pure<M>(St::skip(S{SM::detail::held(l), std::move(st.s()), px, done}));
-                if (px)
-                    return qz::pure<M>(St::yield(
-                        SM::detail::held(f)(T(This<X>{*px})),
-                        S{SM::detail::held(l), SM::detail::held(r), std::nullopt, false}));
-                return qz::pure<M>(St::done());
-            });
-    };
-    return SM::Stream<M, S, decltype(step)>{
-        std::move(step), S{std::move(a.s0), std::move(b.s0), std::nullopt, false}};
+    using Step = detail::AlignStep<M, X, Y, C, decltype(a.step), decltype(b.step), Fn, S>;
+    return SM::Stream<M, S, Step>{Step{std::move(a.step), std::move(b.step), std::move(f)},
+                                  S{std::move(a.s0), std::move(b.s0), std::nullopt, false}};
 }
 template <SM::AStream SA, SM::AStream SB>
 auto alignStream(SA a, SB b) {
@@ -279,6 +387,60 @@ VC vectorFromBundle(const B& b) {
     }
     return Data::Vector::Generic::VectorInstance<VC>::basicUnsafeFreeze(MVI::basicUnsafeSlice(0, p, mv));
 }
+
+// The vectors of an aligned bundle are written from its element stream, the machine run over a
+// state held by the writing loop: the chunk stream is that stream's step with every element made
+// a one-element chunk, so the elements, their order and the calls of f are the same, and the
+// loop keeps the state and the element in registers rather than passing them through a Step and
+// a chunk's writer.
+//
+// A vector of type VC written from an aligned bundle: room for the hint's bound reserved at once
+// (none when it is unknown), grown before an element that does not fit by max(L, 1) for
+// capacity L (the chunk rule max(max(L, 1), p + k - L) with k = 1 at p = L), and frozen at the
+// final position.
+template <class VC, class B>
+VC vectorFromAligned(const B& b) {
+    using MV = typename VC::Mutable;
+    using MVI = Data::Vector::Generic::Mutable::MVectorInstance<MV>;
+    const std::optional<Int> bound = VB::upperBound(b.sSize);
+    MV mv = MVI::basicUnsafeNew(bound ? *bound : 0);
+    Int cap = MVI::basicLength(mv);
+    Int p = 0;
+    runAligned(b.sElems.step, b.sElems.s0, [&](auto&& x) QZ_STREVIK_INLINE {
+        if (p == cap) [[unlikely]] {
+            mv = MVI::basicUnsafeGrow(mv, std::max(cap, Int(1)));
+            cap = MVI::basicLength(mv);
+        }
+        MVI::basicUnsafeWrite(mv, p, std::forward<decltype(x)>(x));
+        ++p;
+    });
+    return Data::Vector::Generic::VectorInstance<VC>::basicUnsafeFreeze(MVI::basicUnsafeSlice(0, p, mv));
+}
+
+// The boxed vector of T from an aligned bundle, the same way: each element constructed in place
+// as it is written, never default-constructed first, so an element type without a default
+// constructor builds too.
+template <class T, class B>
+Data::Vector::Vector<T> boxedFromAligned(const B& b) {
+    const std::optional<Int> bound = VB::upperBound(b.sSize);
+    Int cap = bound ? *bound : 0;
+    Data::Vector::Generic::Mutable::checkNewLength(cap, static_cast<Int>(sizeof(T)));
+    auto arr = std::make_shared<std::vector<T>>();
+    arr->reserve(static_cast<std::size_t>(cap));
+    std::vector<T>& out = *arr;
+    runAligned(b.sElems.step, b.sElems.s0, [&](auto&& x) QZ_STREVIK_INLINE {
+        if (static_cast<Int>(out.size()) == cap) [[unlikely]] {
+            // The hint was short or unknown: grow before writing, never past the end.
+            const Int grown = VB::detail::addChecked(cap, std::max(cap, Int(1)));
+            Data::Vector::Generic::Mutable::checkNewLength(grown, static_cast<Int>(sizeof(T)));
+            out.reserve(static_cast<std::size_t>(grown));
+            cap = grown;
+        }
+        out.push_back(std::forward<decltype(x)>(x));
+    });
+    const Int n = static_cast<Int>(out.size());
+    return Data::Vector::Vector<T>::basicUnsafeFreeze(Data::Vector::MVector<T>(std::move(arr), 0, n));
+}
 } // namespace detail
 
 // Two vectors of any types of the generic vector class aligned into a third, VC (by default the
@@ -289,11 +451,11 @@ auto alignVectorWith(Fn f, const VX& xs, const VY& ys) {
     auto b = alignBundleWith(std::move(f), detail::vectorBundle(xs), detail::vectorBundle(ys));
     using C = SM::ElemT<decltype(b.sElems)>;
     if constexpr (std::is_void_v<VC>) {
-        return VB::fromBundle<C>(b);
+        return detail::boxedFromAligned<C>(b);
     } else if constexpr (detail::isBoxed<VC>) {
-        return VB::fromBundle<typename VC::value_type>(b);
+        return detail::boxedFromAligned<typename VC::value_type>(b);
     } else {
-        return detail::vectorFromBundle<VC>(b);
+        return detail::vectorFromAligned<VC>(b);
     }
 }
 
