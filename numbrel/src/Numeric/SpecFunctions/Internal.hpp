@@ -4,6 +4,7 @@
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
 #include "qz/Lazy.hpp"
+#include "qz/Num.hpp"
 
 #include <concepts>
 #include <cstdint>
@@ -110,6 +111,13 @@ double logFactorial(N n) {
         if (n <= static_cast<std::make_unsigned_t<Int>>(std::numeric_limits<Int>::max())) return logFactorial(static_cast<Int>(n));
         return logFactorial(Orvik::Num::Integer::integerFromWord(static_cast<Word>(n)));
     }
+}
+// A caller's own integral type: through its Integer value.
+template <class N>
+    requires(!std::integral<N> && qz::Integral<N> && !std::is_same_v<N, Orvik::Num::Integer::Integer> &&
+             !std::is_same_v<N, Orvik::Num::Natural::Natural>)
+double logFactorial(const N& n) {
+    return logFactorial(qz::IntegralInstance<N>::toInteger(n));
 }
 double chooseExact(Int n, Int k) noexcept;
 double choose(Int n, Int k) noexcept;
