@@ -109,6 +109,16 @@ TEST(TokenCases, LexemeAndSymbols) {
     check(t.semiSep1(t.natural), {{"", "empty error (line 1, column 1):\nunexpected end of input\nexpecting natural"}, {"1;", "consumed error (line 1, column 3):\nunexpected end of input\nexpecting natural"}});
 }
 
+TEST(TokenCases, AHandedOverDefinitionIsKeptNotCopied) {
+    // The lists of a definition handed over go into the parsers as they are.
+    Def d = Language::lomenStyle();
+    d.reservedNames = {U"let", U"in"};
+    const String* names = d.reservedNames.data();
+    TP tp = Token::makeTokenParser(std::move(d));
+    EXPECT_TRUE(d.reservedNames.empty() || d.reservedNames.data() != names);
+    check(tp.identifier, {{"let", "empty error (line 1, column 4):\nunexpected reserved word \"let\"\nexpecting letter or digit"}, {"lets", "consumed ok \"lets\" |"}});
+}
+
 TEST(TokenCases, NamesFailingAfterConsuming) {
     // identStart or identLetter failing after consuming: that error, at its own position,
     // with no input consumed and no "identifier" label.

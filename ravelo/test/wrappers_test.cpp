@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <thread>
+
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
@@ -300,6 +304,25 @@ TEST(IORefWrappers, AtomicModificationFromManyThreads) {
     R::atomicWriteIORef<qz::Int>(r, 5);
     R::modifyIORef(r, [](qz::Int x) { return x * 2; });
     EXPECT_EQ(R::readIORef(r), 10);
+}
+TEST(IORefWrappers, AtomicWritesRacingPlainWritesNeverStoreAMovedValue) {
+    namespace R = qz::Ravelo::IORef;
+    auto s = R::newIORef(std::string(40, 'a'));
+    std::atomic<bool> stop{false};
+    std::atomic<long> empties{0};
+    std::thread writer([&] {
+        while (!stop) R::writeIORef(s, std::string(40, 'a'));
+    });
+    std::thread reader([&] {
+        while (!stop)
+            if (R::readIORef(s).empty()) ++empties;
+    });
+    for (int i = 0; i < 20000; ++i) R::atomicWriteIORef(s, std::string(40, 'b'));
+    stop = true;
+    writer.join();
+    reader.join();
+    EXPECT_EQ(empties.load(), 0);
+    EXPECT_EQ(R::readIORef(s).size(), 40u);
 }
 TEST(MonadicForms, ReaderTActionsReachThePrimitives) {
     using namespace qz::Control::Monad::Trans::Reader;

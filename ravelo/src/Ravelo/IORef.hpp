@@ -60,7 +60,8 @@ auto atomicModifyIORef_(const qz::IORef<A>& r, F&& f) {
 }
 template <class A>
 void atomicWriteIORef(const qz::IORef<A>& r, A x) {
-    r.atomicModify([&](const A&) { return std::pair<A, Unit>(std::move(x), Unit{}); });
+    // Applied once: a swap retried after a lost race would store the value it already moved.
+    r.atomicModifyOnce([&](const A&) { return std::pair<A, Unit>(std::move(x), Unit{}); });
 }
 
 // mkWeakIORef r fin; in the monadic form fin is an action of M, run through the runner when

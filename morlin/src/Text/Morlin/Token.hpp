@@ -807,8 +807,8 @@ struct Build {
 
     // ---- The record ----
 
-    static GenTokenParser<S, U, M> make(const GenLanguageDef<S, U, M>& languageDef) {
-        DefP d = std::make_shared<const GenLanguageDef<S, U, M>>(languageDef);
+    static GenTokenParser<S, U, M> make(GenLanguageDef<S, U, M> languageDef) {
+        DefP d = std::make_shared<const GenLanguageDef<S, U, M>>(std::move(languageDef));
         GenTokenParser<S, U, M> t;
         t.whiteSpace = deferred<Unit, S, U, M>(d, [d] { return whiteSpaceLoop(*d); });
         Lexeme<S, U, M> lexeme{t.whiteSpace};
@@ -865,11 +865,16 @@ struct Build {
 
 } // namespace detail
 
-// The token parsers of a language. Fixed cost: the definition is copied once and read only
-// when the parsers run.
+// The token parsers of a language. The definition is read only when the parsers run: one
+// handed over (an rvalue) is kept as it is, at a fixed cost whatever its lists hold; one passed
+// by reference is copied once.
 template <class S, class U, class M>
 GenTokenParser<S, U, M> makeTokenParser(const GenLanguageDef<S, U, M>& languageDef) {
     return detail::Build<S, U, M>::make(languageDef);
+}
+template <class S, class U, class M>
+GenTokenParser<S, U, M> makeTokenParser(GenLanguageDef<S, U, M>&& languageDef) {
+    return detail::Build<S, U, M>::make(std::move(languageDef));
 }
 
 // Built once in Token.cpp for the string stream, which the ready languages use.
