@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ using Str = std::string;
 using Base = Tr::State::Strict::StateTm<int, IdentityM>;
 struct GetsPutsM : Base {};
 struct TransitionsM : Base {};
+// Lazy state monads whose instances give only get and put: one whose put takes the state's
+// cell, as the defining instance's does, and one whose put takes a plain state.
+using LazyBase = Tr::State::Lazy::StateTm<int, IdentityM>;
+struct CellPutM : LazyBase {};
+struct PlainPutM : LazyBase {};
+// The same over the lazy and the continuation-passing RWST.
+using RwsBase = Tr::RWS::Lazy::RWSTm<int, Str, int, IdentityM>;
+struct RwsCellPutM : RwsBase {};
+using CpsBase = Tr::RWS::CPS::RWSTm<int, Str, int, IdentityM>;
+struct CpsCellPutM : CpsBase {};
+// A reader over the strict RWST whose instance gives only ask and local.
+using StrictRwsBase = Tr::RWS::Strict::RWSTm<int, Str, int, IdentityM>;
+struct AskLocalM : StrictRwsBase {};
 } // namespace class_edges_test_cpp
 
 template <>
@@ -43,6 +57,44 @@ struct qz::Control::Monad::State::Class::MonadStateInstance<class_edges_test_cpp
     template <class F>
     static auto state(F f) {
         return qz::Control::Monad::Trans::State::state<qz::Control::Monad::Trans::StrictForm, int, qz::IdentityM>(std::move(f));
+    }
+};
+
+template <>
+struct qz::Control::Monad::State::Class::MonadStateInstance<class_edges_test_cpp::CellPutM>
+    : MonadStateDefaults<class_edges_test_cpp::CellPutM, MonadStateInstance<class_edges_test_cpp::CellPutM>, int> {
+    using Def = MonadStateInstance<class_edges_test_cpp::LazyBase>;
+    static auto get() { return Def::get(); }
+    static auto put(qz::Control::Monad::Trans::Cell<int> s) { return Def::put(std::move(s)); }
+};
+template <>
+struct qz::Control::Monad::State::Class::MonadStateInstance<class_edges_test_cpp::PlainPutM>
+    : MonadStateDefaults<class_edges_test_cpp::PlainPutM, MonadStateInstance<class_edges_test_cpp::PlainPutM>, int> {
+    static auto get() { return qz::Control::Monad::Trans::State::get<qz::Control::Monad::Trans::LazyForm, int, qz::IdentityM>(); }
+    static auto put(int s) { return qz::Control::Monad::Trans::State::put<qz::Control::Monad::Trans::LazyForm, int, qz::IdentityM>(s); }
+};
+template <>
+struct qz::Control::Monad::State::Class::MonadStateInstance<class_edges_test_cpp::RwsCellPutM>
+    : MonadStateDefaults<class_edges_test_cpp::RwsCellPutM, MonadStateInstance<class_edges_test_cpp::RwsCellPutM>, int> {
+    using Def = MonadStateInstance<class_edges_test_cpp::RwsBase>;
+    static auto get() { return Def::get(); }
+    static auto put(qz::Control::Monad::Trans::Cell<int> s) { return Def::put(std::move(s)); }
+};
+template <>
+struct qz::Control::Monad::State::Class::MonadStateInstance<class_edges_test_cpp::CpsCellPutM>
+    : MonadStateDefaults<class_edges_test_cpp::CpsCellPutM, MonadStateInstance<class_edges_test_cpp::CpsCellPutM>, int> {
+    using Def = MonadStateInstance<class_edges_test_cpp::CpsBase>;
+    static auto get() { return Def::get(); }
+    static auto put(qz::Control::Monad::Trans::Cell<int> s) { return Def::put(std::move(s)); }
+};
+template <>
+struct qz::Control::Monad::Reader::Class::MonadReaderInstance<class_edges_test_cpp::AskLocalM>
+    : MonadReaderDefaults<class_edges_test_cpp::AskLocalM, MonadReaderInstance<class_edges_test_cpp::AskLocalM>, int> {
+    using Def = MonadReaderInstance<class_edges_test_cpp::StrictRwsBase>;
+    static auto ask() { return Def::ask(); }
+    template <class F, class MA>
+    static auto local(F f, MA x) {
+        return Def::local(std::move(f), std::move(x));
     }
 };
 
@@ -65,6 +117,70 @@ TEST(StateDefaults, StateFromGetAndPutAndGetAndPutFromState) {
     });
     EXPECT_EQ(runFrom<TransitionsM>(getPut, 7), (std::pair<int, int>(7, 21)));
     EXPECT_EQ(runFrom<TransitionsM>(SC::gets<TransitionsM>([](int s) { return -s; }), 5), (std::pair<int, int>(-5, 5)));
+}
+
+// The default state over get and put applies the transition only when its result or the new
+// state is demanded: modify, gets and state of a failing function succeed as actions.
+TEST(StateDefaults, DefaultStateLeavesTheTransitionDeferred) {
+    using Tr::Cell;
+    int calls = 0;
+    auto failing = [&calls](int) -> int { ++calls; throw std::runtime_error("f"); };
+    auto failingPair = [&calls](int) -> std::pair<int, int> { ++calls; throw std::runtime_error("t"); };
+
+    // State: the action runs, nothing fails until the state or the result is looked at.
+    auto modified = Tr::State::runStateT(SC::modify<CellPutM>(failing), 1).runIdentity;
+    auto got = Tr::State::runStateT(SC::gets<CellPutM>(failing), 1).runIdentity;
+    auto stated = Tr::State::runStateT(SC::state<CellPutM>(failingPair), 1).runIdentity;
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(got.second.force(), 1);
+    EXPECT_THROW(modified.second.force(), std::runtime_error);
+    EXPECT_THROW(got.first.force(), std::runtime_error);
+    EXPECT_THROW(stated.first.force(), std::runtime_error);
+    EXPECT_THROW(stated.second.force(), std::runtime_error);
+    // The pair is computed once for the result and the state together.
+    EXPECT_EQ(calls, 3);
+
+    // A failed state never demanded does not stop the next steps; the old state reaches the
+    // next transition as a cell, so a transition ignoring it leaves it alone.
+    auto chain = CellPutM::bind(SC::modify<CellPutM>(failing), [](Unit) { return SC::state<CellPutM>([](Cell<int>) { return std::pair<int, int>(7, 8); }); });
+    EXPECT_EQ(Tr::forced(Tr::State::runStateT(chain, 1).runIdentity), (std::pair<int, int>(7, 8)));
+    // Values still come out right when demanded.
+    auto counted = SC::state<CellPutM>([](int s) { return std::pair<int, int>(s + 1, s * 2); });
+    EXPECT_EQ(Tr::forced(Tr::State::runStateT(counted, 5).runIdentity), (std::pair<int, int>(6, 10)));
+
+    // RWST, lazy and continuation-passing.
+    calls = 0;
+    auto rws = Tr::RWS::Lazy::runRWST(SC::modify<RwsCellPutM>(failing), 0, 1).runIdentity;
+    auto rwsGets = Tr::RWS::Lazy::runRWST(SC::gets<RwsCellPutM>(failing), 0, 1).runIdentity;
+    auto cps = Tr::RWS::CPS::runRWST(SC::state<CpsCellPutM>(failingPair), 0, 1).runIdentity;
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(std::get<1>(rwsGets).force(), 1);
+    EXPECT_THROW(std::get<1>(rws).force(), std::runtime_error);
+    EXPECT_THROW(std::get<0>(cps).force(), std::runtime_error);
+    auto rwsOk = Tr::RWS::CPS::runRWST(SC::state<CpsCellPutM>([](int s) { return std::pair<int, int>(s, s + 3); }), 0, 1).runIdentity;
+    EXPECT_EQ(std::get<0>(rwsOk).force(), 1);
+    EXPECT_EQ(std::get<1>(rwsOk).force(), 4);
+
+    // A put of a plain state needs its value when it runs, so there the transition runs then;
+    // a result it does not store still stays deferred.
+    calls = 0;
+    auto plainGets = Tr::State::runStateT(SC::gets<PlainPutM>(failing), 1).runIdentity;
+    EXPECT_EQ(calls, 0);
+    EXPECT_THROW(plainGets.first.force(), std::runtime_error);
+    EXPECT_THROW(Tr::State::runStateT(SC::modify<PlainPutM>(failing), 1), std::runtime_error);
+    EXPECT_EQ(Tr::forced(Tr::State::runStateT(SC::modify<PlainPutM>([](int s) { return s + 4; }), 1).runIdentity).second, 5);
+}
+
+// The default reader over ask yields its projection deferred where the monad can hold it so:
+// a failing projection succeeds as an action and fails only when its value is demanded.
+TEST(ReaderDefaults, DefaultReaderLeavesTheProjectionDeferred) {
+    int calls = 0;
+    auto failing = [&calls](int) -> int { ++calls; throw std::runtime_error("g"); };
+    auto out = Tr::RWS::Strict::runRWST(RC::asks<AskLocalM>(failing), 4, 0).runIdentity;
+    EXPECT_EQ(calls, 0);
+    EXPECT_THROW(std::get<0>(out).force(), std::runtime_error);
+    auto ok = Tr::RWS::Strict::runRWST(RC::local<AskLocalM>([](int r) { return r + 1; }, RC::reader<AskLocalM>([](int r) { return r * 3; })), 4, 0).runIdentity;
+    EXPECT_EQ(std::get<0>(ok).force(), 15);
 }
 
 // Outputs join in the order written, the earlier on the left, and telling mempty changes

@@ -299,6 +299,17 @@ struct MonadThrowInstance<T::ListM> {
         return {};
     }
 };
+// The runtime's own tags for these types (what qz::TagOf finds for them) have the same tables.
+template <>
+struct MonadThrowInstance<MaybeF> : MonadThrowInstance<MaybeM> {};
+template <>
+struct MonadThrowInstance<ListF> : MonadThrowInstance<T::ListM> {};
+template <>
+struct MonadThrowInstance<Partial<EitherF, SomeExceptionValue>> : MonadThrowInstance<T::EitherM<SomeExceptionValue>> {};
+template <>
+struct MonadCatchInstance<Partial<EitherF, SomeExceptionValue>> : MonadCatchInstance<T::EitherM<SomeExceptionValue>> {};
+template <>
+struct MonadMaskInstance<Partial<EitherF, SomeExceptionValue>> : MonadMaskInstance<T::EitherM<SomeExceptionValue>> {};
 // Q: a failure of the quotation with the exception's rendered text.
 template <>
 struct MonadThrowInstance<Language::Lomen::Zyntax::Syntax::QM> {

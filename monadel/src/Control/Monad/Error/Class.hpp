@@ -78,6 +78,12 @@ struct MonadErrorInstance<T::EitherM<E>> {
         return x;
     }
 };
+// The runtime's own tags for optional values and Either (what qz::TagOf finds for them) name the
+// same types, and so the same tables.
+template <>
+struct MonadErrorInstance<MaybeF> : MonadErrorInstance<MaybeM> {};
+template <class E>
+struct MonadErrorInstance<Partial<EitherF, E>> : MonadErrorInstance<T::EitherM<E>> {};
 template <class E, class M>
 struct MonadErrorInstance<T::Except::ExceptTm<E, M>> {
     using ErrorType = E;

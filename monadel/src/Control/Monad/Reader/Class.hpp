@@ -41,9 +41,20 @@ struct MonadReaderDefaults {
     static auto ask() {
         return Self::reader([](R r) { return r; });
     }
+    // reader g: ask, then g of the environment. Over a monad whose actions can yield a cell
+    // (the reader-writer-state transformers and tags built on them) g runs only when the value
+    // is first demanded; any other monad's pure needs the value when the action runs.
     template <class G>
     static auto reader(G g) {
-        return qz::MonadInstance<M>::bind(Self::ask(), [g = std::move(g)](R r) { return qz::pure<M>(g(r)); });
+        using Ops = Internal::CellOps<M>;
+        if constexpr (Ops::handsCells) {
+            return qz::MonadInstance<M>::bind(Self::ask(), [g = std::move(g)](R r) {
+                using A = std::decay_t<std::invoke_result_t<const G&, const R&>>;
+                return Ops::yield(T::Cell<A>::defer([g, r = std::move(r)] { return A(g(r)); }));
+            });
+        } else {
+            return qz::MonadInstance<M>::bind(Self::ask(), [g = std::move(g)](R r) { return qz::pure<M>(g(r)); });
+        }
     }
 };
 

@@ -21,15 +21,32 @@ concept MonadState = qz::Monad<M> && requires { typename MonadStateInstance<M>::
 template <class M, class Self, class S>
 struct MonadStateDefaults {
     using StateType = S;
-    // state f: get, then put the new state and yield the result.
-    // A monad of plain values takes the transition's parts as values: a transition that
-    // leaves them deferred has them computed here.
+    // state f: get, then put the new state and yield the result, with f applied to the state
+    // only when the result or the new state is first demanded. Where the instance's put takes
+    // the state's cell, the new state reaches it deferred; a put of a plain state needs its
+    // value, so there the transition runs when the action runs. Over a monad whose binds hand
+    // cells (the state-holding transformers and tags built on them) the old state and the
+    // result stay deferred too; over any other monad its pure needs the result's value.
     template <class F>
     static auto state(F f) {
-        return qz::MonadInstance<M>::bind(Self::get(), [f = std::move(f)](S s) {
-            auto p = T::applyCell(f, T::Cell<S>(std::move(s)));
-            return qz::MonadInstance<M>::bind(Self::put(S(T::forceCell(p.second))), [a = T::toCell(std::move(p.first))](Unit) { return qz::pure<M>(a.force()); });
-        });
+        using Ops = Internal::CellOps<M>;
+        auto step = [f = std::move(f)](T::Cell<S> s) {
+            using P = std::decay_t<T::ApplyCellResult<const F, S>>;
+            using CA = T::CellOf<typename P::first_type>;
+            Lazy<P> p([f, s = std::move(s)] { return T::applyCell(f, s); });
+            CA a = CA::defer([p] { return T::forceCell(p->first); });
+            T::Cell<S> n = T::Cell<S>::defer([p] { return S(T::forceCell(p->second)); });
+            auto stored = [&] {
+                if constexpr (requires { Self::put(std::move(n)); }) return Self::put(std::move(n));
+                else return Self::put(S(n.force()));
+            }();
+            return qz::MonadInstance<M>::bind(std::move(stored), [a = std::move(a)](Unit) {
+                if constexpr (Ops::handsCells) return Ops::yield(a);
+                else return qz::pure<M>(a.force());
+            });
+        };
+        if constexpr (Ops::handsCells) return qz::MonadInstance<M>::bind(Self::get(), std::move(step));
+        else return qz::MonadInstance<M>::bind(Self::get(), [step = std::move(step)](S s) { return step(T::Cell<S>(std::move(s))); });
     }
     static auto get() {
         return Self::state([](S s) { return std::pair<S, S>(s, s); });
@@ -84,6 +101,9 @@ struct MonadStateInstance<T::State::StateTmF<Form, S, M>> {
     using StateType = S;
     static auto get() { return T::State::get<Form, S, M>(); }
     static auto put(S s) { return T::State::put<Form, S, M>(std::move(s)); }
+    // put of a state still to be computed: stored as it stands, so an instance built on this
+    // one that takes the class's default state keeps that state deferred.
+    static auto put(T::Cell<S> s) { return Internal::CellStateOps<T::State::StateTmF<Form, S, M>>::put(std::move(s)); }
     template <class F>
     static auto state(F f) {
         return T::State::state<Form, S, M>(std::move(f));
@@ -94,6 +114,7 @@ struct MonadStateInstance<T::RWS::RWSTmF<Form, R, W, S, M>> {
     using StateType = S;
     static auto get() { return T::RWS::get<Form, R, W, S, M>(); }
     static auto put(S s) { return T::RWS::put<Form, R, W, S, M>(std::move(s)); }
+    static auto put(T::Cell<S> s) { return Internal::CellStateOps<T::RWS::RWSTmF<Form, R, W, S, M>>::put(std::move(s)); }
     template <class F>
     static auto state(F f) {
         return T::RWS::state<Form, R, W, S, M>(std::move(f));
@@ -105,6 +126,7 @@ struct MonadStateInstance<T::RWS::CPS::RWSTm<R, W, S, M>> {
     using StateType = S;
     static auto get() { return T::RWS::CPS::get<R, W, S, M>(); }
     static auto put(S s) { return T::RWS::CPS::put<R, W, S, M>(std::move(s)); }
+    static auto put(T::Cell<S> s) { return Internal::CellStateOps<T::RWS::CPS::RWSTm<R, W, S, M>>::put(std::move(s)); }
     template <class F>
     static auto state(F f) {
         return T::RWS::CPS::state<R, W, S, M>(std::move(f));
