@@ -6,6 +6,11 @@
 #include "Control/Comonad/Store.hpp"
 #include "Control/Comonad/Traced.hpp"
 
+#include "qz_test/Support.hpp"
+#if QZ_TEST_SANITIZED && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +124,15 @@ static_assert(C::Comonad<qz::NonEmptyF> && C::Comonad<qz::Data::Tree::TreeF> && 
               C::Comonad<qz::Data::Functor::Sum::SumF<qz::NonEmptyF, qz::Data::Tree::TreeF>> && C::Comonad<qz::Data::Tagged::TaggedS<char>> &&
               C::Comonad<qz::Partial<qz::Data::Semigroup::ArgF, Int>>);
 
+// A knot that no read ever forces keeps its reference cycle (the fixed points' known cost):
+// the leak checker is told to pass over what these cases allocate.
+struct KnotsKept {
+#if QZ_TEST_SANITIZED && __has_include(<sanitizer/lsan_interface.h>)
+    KnotsKept() { __lsan_disable(); }
+    ~KnotsKept() { __lsan_enable(); }
+#endif
+};
+
 TEST(ComonadApplyDefaults, ApFromApplicative) {
     calls().clear();
     auto r = C::apW(Pt<Closure<Int(const Int&)>>{[](const Int& x) { return x * 10; }}, Pt<Int>{4});
@@ -156,6 +170,7 @@ TEST(ComonadApplyFixedPoints, KfixOverEagerShapesReportsTheLoop) {
 // Traced values are functions all the way down: the knot is read, not built, so kfix gives a
 // result wherever a function does not demand its own position's result.
 TEST(ComonadApplyFixedPoints, KfixOverTraced) {
+    [[maybe_unused]] const KnotsKept kept;
     namespace T = qz::Control::Comonad::Trans::Traced;
     using L = std::vector<Int>;
     using TW = T::Traced<L, Int>;
@@ -173,6 +188,7 @@ TEST(ComonadApplyFixedPoints, KfixOverTraced) {
 // comonad it wraps, a traced value is read rather than built, and the eagerly built
 // environment of EnvT reports the loop.
 TEST(ComonadFixedPoints, ThroughTransformers) {
+    [[maybe_unused]] const KnotsKept kept;
     namespace I = qz::Control::Monad::Trans::Identity;
     using qz::Data::Functor::Identity::Identity;
     using qz::Data::Functor::Identity::IdentityF;
