@@ -8,6 +8,21 @@
 #include <thread>
 
 namespace catch_test_cpp {
+// An exception of the caller's own with a rendering of its own.
+struct Numbered : qz::SomeException {
+    qz::Int n;
+    explicit Numbered(qz::Int k) : qz::SomeException("Numbered " + std::to_string(k)), n(k) {}
+};
+} // namespace catch_test_cpp
+
+template <>
+struct qz::ShowInstance<catch_test_cpp::Numbered> {
+    static void showsPrec(qz::Int d, const catch_test_cpp::Numbered& e, qz::String& out) {
+        qz::showParen(d > 10, [&](qz::String& o) { o += U"Numbered " + qz::fromUtf8(std::to_string(e.n)); }, out);
+    }
+};
+
+namespace catch_test_cpp {
 
 using namespace qz;
 using namespace qz::Control::Monad::Catch;
@@ -37,6 +52,9 @@ TEST(ExceptionClasses, ExitCaseRendering) {
         {ExitCaseAbort{}, 0, "ExitCaseAbort"},
         {ExitCaseException{toException(userError("x"))}, 0, "ExitCaseException user error (x)"},
         {ExitCaseException{toException(userError("x"))}, 11, "(ExitCaseException user error (x))"},
+        // An exception with a Show table of its own is rendered by it, at precedence 11.
+        {ExitCaseException{toException(Numbered(5))}, 0, "ExitCaseException (Numbered 5)"},
+        {ExitCaseException{toException(Numbered(5))}, 11, "(ExitCaseException (Numbered 5))"},
     };
     for (const Row& r : rows) EXPECT_EQ(shown(r.value, r.prec), r.text);
     String list;

@@ -4,7 +4,10 @@
 
 namespace qz {
 
-void appendShownException(const SomeExceptionValue& e, String& out) { out.append(fromUtf8(e.show())); }
+// At precedence 11, by the exception's own Show table where it has one, else by its text.
+void appendShownException(const SomeExceptionValue& e, String& out) {
+    if (!e.showsOwn(11, out)) out.append(fromUtf8(e.show()));
+}
 
 namespace Control::Monad::Catch {
 

@@ -5,6 +5,7 @@
 // further out still see its most derived type.
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Types.hpp"
 
 #include <exception>
 #include <string>
@@ -12,15 +13,28 @@
 
 namespace qz {
 
+template <class T>
+struct ShowInstance;
+
 class SomeExceptionValue {
 public:
     // The exception being handled; call inside a catch block.
     static SomeExceptionValue current();
     // toException e
+    // A value made from a type with a Show table keeps that table's rendering for showsOwn.
     template <class E>
     static SomeExceptionValue of(E e) {
-        if constexpr (std::is_same_v<std::decay_t<E>, SomeExceptionValue>) return e;
-        else return SomeExceptionValue(std::make_exception_ptr(std::move(e)));
+        if constexpr (std::is_same_v<std::decay_t<E>, SomeExceptionValue>) {
+            return e;
+        } else {
+            SomeExceptionValue v(std::make_exception_ptr(std::move(e)));
+            if constexpr (std::is_base_of_v<std::exception, E> &&
+                          requires(Int d, const E& x, std::u32string& out) { ShowInstance<E>::showsPrec(d, x, out); })
+                v.shows_ = [](const SomeExceptionValue& self, Int d, std::u32string& out) {
+                    if (const E* x = self.fromException<E>()) ShowInstance<E>::showsPrec(d, *x, out);
+                };
+            return v;
+        }
     }
     explicit SomeExceptionValue(std::exception_ptr p);
 
@@ -44,12 +58,20 @@ public:
     // The value's rendering (showsPrec at any precedence): the exception's own text, never
     // parenthesised, as the runtime's exceptions render.
     std::string show() const { return displayException(); }
+    // The wrapped exception rendered at precedence d by its own type's Show table, appended to
+    // out: false (nothing appended) when the value was not made from such a type.
+    bool showsOwn(Int d, std::u32string& out) const {
+        if (!shows_) return false;
+        shows_(*this, d, out);
+        return true;
+    }
 
     // Identity of the wrapped object.
     friend bool operator==(const SomeExceptionValue& a, const SomeExceptionValue& b) noexcept { return a.p_ == b.p_; }
 
 private:
     std::exception_ptr p_;
+    void (*shows_)(const SomeExceptionValue&, Int, std::u32string&) = nullptr;
     const SomeException* some_ = nullptr;
     const std::exception* std_ = nullptr;
 };
