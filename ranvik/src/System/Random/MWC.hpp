@@ -152,18 +152,36 @@ template <class T>
              std::is_same_v<T, Word32> || std::is_same_v<T, Word64>)
 struct VariateInstance<T> : detail::IntegralVariate<T> {};
 
+namespace detail {
+// x as the operation that made it rounded it. These draws are inline in the caller's program,
+// whose flags may let the compiler fuse a product into the sum after it (one rounding where
+// the draws round twice): the barrier keeps every operation rounded on its own.
+template <class T>
+inline T rounded(T x) noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__("" : "+x"(x));
+#elif defined(__aarch64__)
+    __asm__("" : "+w"(x));
+#else
+    volatile T v = x;
+    x = v;
+#endif
+    return x;
+}
+} // namespace detail
+
 // (2N + 1)·2^-53 for N = ((x1 xor 2^31) << 20) | (x2 & 0xFFFFF): strictly inside (0, 1). Each
 // operation is exact, in the order written.
 inline Double doubleFromWords(Word32 x1, Word32 x2) noexcept {
-    Double a = static_cast<Double>(static_cast<Int32>(x1)) * 0x1p-32;
+    Double a = detail::rounded(static_cast<Double>(static_cast<Int32>(x1)) * 0x1p-32);
     Double b = a + 0x1.0000000000001p-1; // 0.5 + 2^-53
-    Double c = static_cast<Double>(x2 & 0xFFFFF) * 0x1p-52;
+    Double c = detail::rounded(static_cast<Double>(x2 & 0xFFFFF) * 0x1p-52);
     return b + c;
 }
 // In (0, 1]; three rounded single-precision operations.
 inline Float floatFromWord(Word32 w) noexcept {
     Float f = static_cast<Float>(static_cast<Int32>(w));
-    Float a = f * 0x1p-32f;
+    Float a = detail::rounded(f * 0x1p-32f);
     Float b = a + 0.5f;
     return b + 0x1p-33f;
 }
@@ -178,7 +196,7 @@ struct VariateInstance<Double> {
     static Double uniformR(const std::pair<Double, Double>& b, Gen& g) noexcept {
         Double d = uniform(g);
         Double t = b.second - b.first;
-        Double p = t * d;
+        Double p = detail::rounded(t * d);
         return b.first + p;
     }
 };
@@ -188,7 +206,7 @@ struct VariateInstance<Float> {
     static Float uniformR(const std::pair<Float, Float>& b, Gen& g) noexcept {
         Float f = uniform(g);
         Float t = b.second - b.first;
-        Float p = t * f;
+        Float p = detail::rounded(t * f);
         return b.first + p;
     }
 };
