@@ -17,6 +17,21 @@
 #include <vector>
 
 namespace distributions_test_cpp {
+// A vector type of the caller's own, known to the samplers only through its generic-vector table.
+struct Weights {
+    std::vector<qz::Double> xs;
+};
+} // namespace distributions_test_cpp
+
+template <>
+struct qz::Data::Vector::Generic::VectorInstance<distributions_test_cpp::Weights> {
+    static qz::Int basicLength(const distributions_test_cpp::Weights& v) noexcept { return static_cast<qz::Int>(v.xs.size()); }
+    static auto basicUnsafeIndexM(const distributions_test_cpp::Weights& v, qz::Int i) {
+        return qz::Data::Stream::Monadic::Box{v.xs[static_cast<std::size_t>(i)]};
+    }
+};
+
+namespace distributions_test_cpp {
 
 using namespace ranvik_test;
 using namespace qz::System::Random::MWC::Distributions;
@@ -156,8 +171,10 @@ TEST(Categorical, Choices) {
     EXPECT_EQ(categorical(dvec({1, inf, inf, 3}), c), 1);
     EXPECT_EQ(categorical(dvec({1e308, 1e308, 1e308}), c), 1); // the sums overflow at index 1
     EXPECT_EQ(c.n64, 53);
-    // Boxed vectors serve as well.
+    // Boxed vectors serve as well, and any type of the generic vector class.
     EXPECT_EQ(categorical(qz::Data::Vector::Vector<Double>::fromList({0, 0, 1}), c), 2);
+    EXPECT_EQ(categorical(Weights{{0, 0, 0, 4}}, c), 3);
+    EXPECT_EQ(logCategorical(Weights{{-inf, 0}}, c), 1);
 
     Scripted s;
     EXPECT_EQ(errorOf([&] { categorical(dvec({}), s); }), prefix + "categorical: empty weights!");

@@ -14,6 +14,7 @@
 // Parameter errors come before the first draw and read
 // "System.Random.MWC.Distributions.<function>: <text>", with the call site.
 #include "Control/Monad/Primitive.hpp"
+#include "Data/Vector/Generic.hpp"
 #include "Data/Vector/Unboxed.hpp"
 #include "System/Random/Internal.hpp"
 #include "qz/Monad.hpp"
@@ -139,10 +140,22 @@ Int geometric1(Double p, G& g) {
 // Categorical
 
 template <class V>
-concept DoubleVector = requires(const V& v, Int i) {
-    { v.basicLength() } -> std::convertible_to<Int>;
-    { v.basicUnsafeIndex(i) } -> std::convertible_to<Double>;
+concept DoubleVector = !requires { typename V::template apply<int>; } && // not a monad tag
+                       requires(const V& v, Int i) {
+    { Data::Vector::Generic::VectorInstance<V>::basicLength(v) } -> std::convertible_to<Int>;
+    { Data::Vector::Generic::VectorInstance<V>::basicUnsafeIndexM(v, i).unBox } -> std::convertible_to<Double>;
 };
+namespace detail {
+// A weight vector read through its generic-vector table, as any vector type of the class is.
+template <class V>
+Int weightCount(const V& v) {
+    return Data::Vector::Generic::VectorInstance<V>::basicLength(v);
+}
+template <class V>
+Double weightAt(const V& v, Int i) {
+    return static_cast<Double>(Data::Vector::Generic::VectorInstance<V>::basicUnsafeIndexM(v, i).unBox);
+}
+} // namespace detail
 
 namespace detail {
 // The smallest i whose running sum (left to right) reaches total·u; -1 when none does (a
@@ -164,25 +177,25 @@ Int pickCumulative(Int n, At at, Double u) {
 // An index drawn with probability proportional to its weight; one word.
 template <DoubleVector V, StatefulGen G>
 Int categorical(const V& weights, G& g) {
-    const Int n = weights.basicLength();
+    const Int n = detail::weightCount(weights);
     if (n == 0) detail::categoricalEmpty("categorical");
     const Double u = uniformPositiveUnitDouble(g);
-    const Int i = detail::pickCumulative(n, [&](Int k) { return static_cast<Double>(weights.basicUnsafeIndex(k)); }, u);
+    const Int i = detail::pickCumulative(n, [&](Int k) { return detail::weightAt(weights, k); }, u);
     if (i < 0) detail::categoricalBad();
     return i;
 }
 // The same for natural logarithms of weights: each is exponentiated against the largest.
 template <DoubleVector V, StatefulGen G>
 Int logCategorical(const V& logWeights, G& g) {
-    const Int n = logWeights.basicLength();
+    const Int n = detail::weightCount(logWeights);
     if (n == 0) detail::categoricalEmpty("logCategorical");
-    Double m = logWeights.basicUnsafeIndex(0);
+    Double m = detail::weightAt(logWeights, 0);
     for (Int i = 1; i < n; ++i) {
-        const Double x = logWeights.basicUnsafeIndex(i);
+        const Double x = detail::weightAt(logWeights, i);
         if (x >= m) m = x;
     }
     const Double u = uniformPositiveUnitDouble(g);
-    const Int i = detail::pickCumulative(n, [&](Int k) { return std::exp(static_cast<Double>(logWeights.basicUnsafeIndex(k)) - m); }, u);
+    const Int i = detail::pickCumulative(n, [&](Int k) { return std::exp(detail::weightAt(logWeights, k) - m); }, u);
     if (i < 0) detail::categoricalBad();
     return i;
 }
