@@ -151,7 +151,7 @@ bool isClockSeed(const Seed& s) {
 
 TEST(SystemSeeding, AnUnusableDeviceFallsBackToTheClockWarningOnce) {
     Scratch s;
-    for (std::string device : {s["missing"], s.dir.string(), s["ten"], s["empty"]}) {
+    for (std::string device : {s["missing"], s.dir.string(), s["empty"]}) {
         auto [rc, err] = inChild([&] {
             if (D::seedCreatetionWarned()) return 1;
             Seed a = toSeed(D::systemSeedWords(device));
@@ -162,6 +162,17 @@ TEST(SystemSeeding, AnUnusableDeviceFallsBackToTheClockWarningOnce) {
         EXPECT_EQ(rc, 0) << device;
         EXPECT_EQ(err, kWarning) << device;
     }
+}
+
+TEST(SystemSeeding, ADeviceThatEndsEarlyGivesTheWordsItHas) {
+    Scratch s;
+    auto [rc, err] = inChild([&] {
+        std::vector<Word32> w = D::systemSeedWords(s["ten"]);
+        if (w.size() != 2 || w != SS::acquireSeedSystem<Word32>(256, s["ten"])) return 1;
+        return D::seedCreatetionWarned() ? 2 : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(err, "");
 }
 
 TEST(SystemSeeding, RacingThreadsPrintOnePairOfLines) {

@@ -122,9 +122,9 @@ std::vector<Word32> systemSeedWords(const std::string& device) {
     bool failed = false;
     try {
         words = SeedSource::acquireSeedSystem<Word32>(256, device);
-        // A device that ends early would leave the state mostly (or wholly) the fixed default
-        // one: treated as a device that cannot be read.
-        failed = words.size() < 256;
+        // A device that ends early is no failure: the words it gave seed the generator. Only
+        // one that gives none leaves nothing to seed with.
+        failed = words.empty();
     } catch (const IOException&) {
         failed = true;
     }
