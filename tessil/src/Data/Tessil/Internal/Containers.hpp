@@ -71,9 +71,11 @@ struct Positional {
     static auto align(const X& xs, const Y& ys) {
         return alignWith(Id{}, xs, ys);
     }
+    // One empty container per element type, made on first demand and shared.
     template <class A>
     static auto nil() {
-        return Ops::build(std::vector<A>());
+        static const auto empty = Ops::build(std::vector<A>());
+        return empty;
     }
     template <class Fn, class X, class Y>
     static auto izipWith(Fn&& f, const X& xs, const Y& ys) {
@@ -188,7 +190,8 @@ struct Keyed {
     }
     template <class A>
     static auto nil() {
-        return Build::build(std::vector<std::pair<K, A>>());
+        static const auto empty = Build::build(std::vector<std::pair<K, A>>());
+        return empty;
     }
     template <class Fn, class X, class Y>
     static auto izipWith(Fn&& f, const X& xs, const Y& ys) {
