@@ -621,7 +621,7 @@ TEST(Classes, MillionElementsOnASmallStack) {
 // function.
 TEST(Classes, ComposeOverALazyListMapsOnDemand) {
     auto mapped = [] {
-        const int k = 10;
+        int k = 10;
         auto addK = [k](int x) { return x + k; };
         const Compose<LazyListF, ListF, int> c{iterate<std::vector<int>>([](const std::vector<int>& v) { return std::vector<int>{v[0] + 1}; },
                                                                         std::vector<int>{1})};
