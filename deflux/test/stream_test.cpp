@@ -376,6 +376,13 @@ TEST(Stream, StepsCountWhatZlibWrote) {
         return p[0] == 0x78 ? n : -1;
     });
     EXPECT_EQ(seen, len);
+    // A view past the buffer's end is refused rather than handed out.
+    namespace BC = qz::Codec::Compression::Zlib::ByteStringCompat;
+    const auto tiny = qz::Data::ByteString::Storage::allocate(4);
+    EXPECT_THROW(BC::mkBS(tiny, 2, 64), qz::ErrorCall);
+    EXPECT_THROW(BC::mkBS(tiny, -1, 2), qz::ErrorCall);
+    EXPECT_THROW(BC::mkBS(tiny, 0, Int(1) << 32), qz::ErrorCall);
+    EXPECT_EQ(BC::mkBS(tiny, 1, 3).size(), 3u);
 }
 
 TEST(Stream, InflateAsksForItsDictionaryWithoutFailing) {
