@@ -355,6 +355,24 @@ TEST(Stream, DeflateInitRangeErrorsComeFirstInArgumentOrder) {
     EXPECT_EQ(e->description(), "Codec.Compression.Zlib: stream error");
 }
 
+TEST(Stream, ZlibOperationsAsActionsOfTheMonad) {
+    // The same compression as below, written as one action of the Stream monad.
+    BS input = bs("hello hello hello");
+    auto out = Storage::allocate(64);
+    auto act = StreamM::bind(
+        deflateInit(Format::Zlib, defaultCompression, Method::Deflated, defaultWindowBits, defaultMemoryLevel,
+                    CompressionStrategy::DefaultStrategy),
+        [&](qz::Unit) {
+            return StreamM::bind(pushInputBuffer(input.owner(), Int(input.offset()), CUInt(input.size())), [&](qz::Unit) {
+                return StreamM::bind(pushOutputBuffer(out, 0, 64), [](qz::Unit) { return deflate(Flush::Finish); });
+            });
+        });
+    auto [status, st] = runStream(act, mkState());
+    EXPECT_TRUE(std::holds_alternative<Statuses::StreamEnd>(status));
+    auto [b, off, len] = runStream(popOutputBuffer(), st).first;
+    EXPECT_EQ(str(qz::Codec::Compression::Zlib::ByteStringCompat::mkBS(b, off, len)), zlibCompress({"hello hello hello"}, Format::Zlib));
+}
+
 TEST(Stream, StepsCountWhatZlibWrote) {
     State s = mkState();
     deflateInit(s, Format::Zlib, defaultCompression, Method::Deflated, defaultWindowBits, defaultMemoryLevel,

@@ -270,6 +270,49 @@ Status runStep(State& s, Flush flush, Step step) {
 Status deflate(State& s, Flush flush) { return runStep(s, flush, qz_zlib_deflate); }
 Status inflate(State& s, Flush flush) { return runStep(s, flush, qz_zlib_inflate); }
 
+Stream<Unit> checkFormatSupported(Format f) {
+    return {[f](State& s) {
+        checkFormatSupported(s, f);
+        return Unit{};
+    }};
+}
+Stream<Unit> deflateInit(Format f, CompressionLevel level, Method m, WindowBits w, MemoryLevel mem, CompressionStrategy strategy) {
+    return {[=](State& s) {
+        deflateInit(s, f, level, m, w, mem, strategy);
+        return Unit{};
+    }};
+}
+Stream<Unit> inflateInit(Format f, WindowBits w) {
+    return {[=](State& s) {
+        inflateInit(s, f, w);
+        return Unit{};
+    }};
+}
+Stream<Unit> inflateReset() {
+    return {[](State& s) {
+        inflateReset(s);
+        return Unit{};
+    }};
+}
+Stream<Status> deflateSetDictionary(StrictByteString dict) {
+    return {[dict = std::move(dict)](State& s) { return deflateSetDictionary(s, dict); }};
+}
+Stream<Status> inflateSetDictionary(StrictByteString dict) {
+    return {[dict = std::move(dict)](State& s) { return inflateSetDictionary(s, dict); }};
+}
+Stream<Status> deflate(Flush flush) {
+    return {[flush](State& s) { return deflate(s, flush); }};
+}
+Stream<Status> inflate(Flush flush) {
+    return {[flush](State& s) { return inflate(s, flush); }};
+}
+Stream<Unit> failIfError(CInt code) {
+    return {[code](State& s) {
+        failIfError(s, code);
+        return Unit{};
+    }};
+}
+
 } // namespace qz::Codec::Compression::Zlib::Stream
 
 // ---- instances ---------------------------------------------------------------------------------

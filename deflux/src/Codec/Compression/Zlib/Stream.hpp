@@ -264,6 +264,18 @@ void failIfError(const State& s, CInt code);
 // The zlib record's address, for tests that look at what zlib was given.
 void* streamRecord(const State& s) noexcept;
 
+// The zlib operations as actions of the Stream monad, each the direct form above run on the
+// state the action is run with.
+Stream<Unit> checkFormatSupported(Format f);
+Stream<Unit> deflateInit(Format f, CompressionLevel level, Method m, WindowBits w, MemoryLevel mem, CompressionStrategy strategy);
+Stream<Unit> inflateInit(Format f, WindowBits w);
+Stream<Unit> inflateReset();
+Stream<Status> deflateSetDictionary(StrictByteString dict);
+Stream<Status> inflateSetDictionary(StrictByteString dict);
+Stream<Status> deflate(Flush flush);
+Stream<Status> inflate(Flush flush);
+Stream<Unit> failIfError(CInt code);
+
 } // namespace qz::Codec::Compression::Zlib::Stream
 
 // ---- instances ---------------------------------------------------------------------------------
