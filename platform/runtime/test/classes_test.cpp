@@ -619,6 +619,12 @@ TEST(Classes, MillionElementsOnASmallStack) {
 
 // A lazy outer layer maps on demand, after fmap has returned: the mapping it keeps owns its
 // function.
+TEST(Classes, ReturnIsTheMonadsPure) {
+    EXPECT_EQ(qz::return_<qz::MaybeF>(3), std::optional<int>(3));
+    EXPECT_EQ(qz::return_<ListF>(4), std::vector<int>{4});
+    EXPECT_EQ((qz::return_<qz::Partial<qz::EitherF, std::string>>(5).right()), 5);
+}
+
 TEST(Classes, ComposeOverALazyListMapsOnDemand) {
     auto mapped = [] {
         int k = 10;

@@ -130,6 +130,12 @@ template <class F, class A>
 auto pure(A&& a) {
     return ApplicativeInstance<F>::pure(std::forward<A>(a));
 }
+// The Monad table's `return`: its Applicative's pure.
+template <class F, class A>
+    requires Monad<F>
+auto return_(A&& a) {
+    return ApplicativeInstance<F>::pure(std::forward<A>(a));
+}
 template <class FF, class X>
     requires Applicative<TagOf<std::decay_t<X>>>
 auto ap(FF&& ff, X&& x) {
