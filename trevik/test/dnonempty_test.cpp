@@ -82,6 +82,11 @@ TEST(DNonEmpty, Folds) {
               5);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(foldr1([](int a, int b) { return a - b; }, d), 6);
+    // A step taking the rest deferred: the same result, and one that ignores the rest stops,
+    // on an endless non-empty list too.
+    EXPECT_EQ(foldr1([](int a, const qz::Lazy<int>& b) { return a - *b; }, d), 6);
+    auto endless = unfoldr<int>([](int s) { return std::pair<int, std::optional<int>>(s, s + 1); }, 0);
+    EXPECT_EQ(foldr1([](int a, const qz::Lazy<int>& b) { return a >= 3 ? a : *b; }, endless), 3);
     EXPECT_EQ(foldl1([](int a, int b) { return a - b; }, d), -2);
     EXPECT_EQ(maximum(d), 4);
     EXPECT_EQ(minimum(d), 1);

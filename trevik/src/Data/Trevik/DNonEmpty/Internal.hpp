@@ -3,7 +3,10 @@
 // the others, so the head is reachable without converting anything. Building operations keep
 // the head field and work on the tail; only toList, toNonEmpty and toTrevik join the two.
 #include "Data/Trevik/Internal.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/List.hpp"
 #include "qz/NonEmpty.hpp"
+#include "qz/Stack.hpp"
 #include "qz/NonEmptyShow.hpp"
 
 #include <compare>
@@ -181,11 +184,26 @@ B foldr(F f, B z, const DNonEmpty<A>& d) {
 // Never an error; a single element is returned without calling f.
 template <class F, class A>
 A foldr1(F f, const DNonEmpty<A>& d) {
-    std::vector<A> xs = T::toVector(d.tail);
-    if (xs.empty()) return d.head;
-    A acc = xs.back();
-    for (std::size_t i = xs.size() - 1; i-- > 0;) acc = f(xs[i], std::move(acc));
-    return f(d.head, std::move(acc));
+    if constexpr (std::is_invocable_v<F&, const A&, qz::Lazy<A>>) {
+        // A step that takes the rest deferred: the tail is walked only as far as the steps
+        // force it, so one that ignores the rest stops (on an endless tail too).
+        struct Go {
+            static A at(const std::shared_ptr<F>& fp, const A& x, const qz::List<A>& rest) {
+                const auto& cell = rest.uncons();
+                if (!cell) return x;
+                return (*fp)(x, qz::Lazy<A>([fp, next = cell->first, more = cell->second] {
+                    return qz::Stack::deep([&] { return at(fp, next, more); });
+                }));
+            }
+        };
+        return Go::at(std::make_shared<F>(std::move(f)), d.head, T::toList(d.tail));
+    } else {
+        std::vector<A> xs = T::toVector(d.tail);
+        if (xs.empty()) return d.head;
+        A acc = xs.back();
+        for (std::size_t i = xs.size() - 1; i-- > 0;) acc = f(xs[i], std::move(acc));
+        return f(d.head, std::move(acc));
+    }
 }
 template <class F, class A>
 A foldl1(F f, const DNonEmpty<A>& d) {
