@@ -10,37 +10,6 @@
 #include <vector>
 
 namespace gamma_beta_test_cpp {
-// An integral type of the caller's own.
-struct Count {
-    long v = 0;
-    friend auto operator<=>(const Count&, const Count&) = default;
-};
-} // namespace gamma_beta_test_cpp
-
-template <>
-struct qz::NumInstance<gamma_beta_test_cpp::Count> : qz::NumDefaults<gamma_beta_test_cpp::Count> {
-    using T = gamma_beta_test_cpp::Count;
-    static T plus(const T& a, const T& b) { return {a.v + b.v}; }
-    static T times(const T& a, const T& b) { return {a.v * b.v}; }
-    static T negate(const T& a) { return {-a.v}; }
-    static T abs(const T& a) { return {a.v < 0 ? -a.v : a.v}; }
-    static T signum(const T& a) { return {(a.v > 0) - (a.v < 0)}; }
-    static T fromInteger(const qz::NumDetail::Integer& i) { return {long(qz::Orvik::Num::Integer::integerToInt(i))}; }
-};
-template <>
-struct qz::RealInstance<gamma_beta_test_cpp::Count> {
-    static qz::Lomen::Real::Rational toRational(const gamma_beta_test_cpp::Count& a) {
-        return qz::Lomen::Real::Rational(qz::Orvik::Num::Integer::Integer::IS(a.v));
-    }
-};
-template <>
-struct qz::IntegralInstance<gamma_beta_test_cpp::Count> : qz::IntegralDefaults<gamma_beta_test_cpp::Count> {
-    using T = gamma_beta_test_cpp::Count;
-    static std::pair<T, T> quotRem(const T& a, const T& b) { return {{a.v / b.v}, {a.v % b.v}}; }
-    static qz::Orvik::Num::Integer::Integer toInteger(const T& a) { return qz::Orvik::Num::Integer::Integer::IS(a.v); }
-};
-
-namespace gamma_beta_test_cpp {
 
 using namespace qz::Numeric::SpecFunctions::Internal;
 
@@ -315,10 +284,10 @@ TEST(Factorial, FactorialAndLog) {
     EXPECT_EQ(logFactorial(1500), 9474.406184917758);
     expectError([] { logFactorial(-1); }, "Numeric.SpecFunctions.logFactorial: negative input");
     // Any integral type, a caller's own among them.
-    static_assert(qz::Integral<Count>);
-    EXPECT_EQ(logFactorial(Count{171}), logFactorial(171));
-    EXPECT_EQ(logFactorial(Count{1500}), logFactorial(1500));
-    expectError([] { logFactorial(Count{-1}); }, "Numeric.SpecFunctions.logFactorial: negative input");
+    static_assert(qz::Integral<UserInt>);
+    EXPECT_EQ(logFactorial(UserInt{171}), logFactorial(171));
+    EXPECT_EQ(logFactorial(UserInt{1500}), logFactorial(1500));
+    expectError([] { logFactorial(UserInt{-1}); }, "Numeric.SpecFunctions.logFactorial: negative input");
 }
 
 TEST(Choose, ExactProduct) {

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "Lomen/Real.hpp"
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Num.hpp"
 #include "qz/Show.hpp"
 #include "qz/Utf8.hpp"
 
@@ -32,3 +36,30 @@ std::string render(const T& x, qz::Int d = 0) {
     qz::showsPrec(d, x, out);
     return qz::toUtf8(out);
 }
+
+// A whole-number type of the caller's own, known to the library only through its Num, Real and
+// Integral tables.
+struct UserInt {
+    long v = 0;
+    friend auto operator<=>(const UserInt&, const UserInt&) = default;
+};
+template <>
+struct qz::NumInstance<UserInt> : qz::NumDefaults<UserInt> {
+    static UserInt plus(const UserInt& a, const UserInt& b) { return {a.v + b.v}; }
+    static UserInt times(const UserInt& a, const UserInt& b) { return {a.v * b.v}; }
+    static UserInt negate(const UserInt& a) { return {-a.v}; }
+    static UserInt abs(const UserInt& a) { return {a.v < 0 ? -a.v : a.v}; }
+    static UserInt signum(const UserInt& a) { return {(a.v > 0) - (a.v < 0)}; }
+    static UserInt fromInteger(const qz::NumDetail::Integer& i) { return {long(qz::Orvik::Num::Integer::integerToInt(i))}; }
+};
+template <>
+struct qz::RealInstance<UserInt> {
+    static qz::Lomen::Real::Rational toRational(const UserInt& a) {
+        return qz::Lomen::Real::Rational(qz::Orvik::Num::Integer::Integer::IS(a.v));
+    }
+};
+template <>
+struct qz::IntegralInstance<UserInt> : qz::IntegralDefaults<UserInt> {
+    static std::pair<UserInt, UserInt> quotRem(const UserInt& a, const UserInt& b) { return {{a.v / b.v}, {a.v % b.v}}; }
+    static qz::Orvik::Num::Integer::Integer toInteger(const UserInt& a) { return qz::Orvik::Num::Integer::Integer::IS(a.v); }
+};

@@ -11,25 +11,6 @@
 #include <vector>
 
 namespace toolkit_test_cpp {
-// A number type of the caller's own, known only through its Num table.
-struct Tally {
-    long v = 0;
-    friend bool operator==(const Tally&, const Tally&) = default;
-};
-} // namespace toolkit_test_cpp
-
-template <>
-struct qz::NumInstance<toolkit_test_cpp::Tally> : qz::NumDefaults<toolkit_test_cpp::Tally> {
-    using T = toolkit_test_cpp::Tally;
-    static T plus(const T& a, const T& b) { return {a.v + b.v}; }
-    static T times(const T& a, const T& b) { return {a.v * b.v}; }
-    static T negate(const T& a) { return {-a.v}; }
-    static T abs(const T& a) { return {a.v < 0 ? -a.v : a.v}; }
-    static T signum(const T& a) { return {(a.v > 0) - (a.v < 0)}; }
-    static T fromInteger(const qz::NumDetail::Integer& i) { return {long(qz::Orvik::Num::Integer::integerToInt(i))}; }
-};
-
-namespace toolkit_test_cpp {
 
 using namespace qz::Numeric::Numbrel::Constants;
 using namespace qz::Numeric::Numbrel::Comparison;
@@ -146,11 +127,11 @@ template <class X, class V>
 concept Evaluable = requires(const X& x, const V& v) { evaluatePolynomial(x, v); };
 
 TEST(Polynomial, OverANumTypeAndOnlyAtThePointsType) {
-    const std::vector<Tally> c{{1}, {2}, {3}};
-    EXPECT_EQ(evaluatePolynomial(Tally{2}, c), Tally{17}); // 1 + 2*2 + 3*4
-    EXPECT_EQ(evaluateEvenPolynomial(Tally{2}, c), Tally{57}); // at 4
-    EXPECT_EQ(evaluateOddPolynomial(Tally{2}, c), Tally{114});
-    EXPECT_EQ(evaluatePolynomial(Tally{2}, std::vector<Tally>{}), Tally{0});
+    const std::vector<UserInt> c{{1}, {2}, {3}};
+    EXPECT_EQ(evaluatePolynomial(UserInt{2}, c), UserInt{17}); // 1 + 2*2 + 3*4
+    EXPECT_EQ(evaluateEvenPolynomial(UserInt{2}, c), UserInt{57}); // at 4
+    EXPECT_EQ(evaluateOddPolynomial(UserInt{2}, c), UserInt{114});
+    EXPECT_EQ(evaluatePolynomial(UserInt{2}, std::vector<UserInt>{}), UserInt{0});
     // Coefficients of another type than the point's are refused rather than converted.
     static_assert(!Evaluable<int, std::vector<double>> && Evaluable<double, std::vector<double>>);
     EXPECT_EQ(evaluatePolynomial(2.0, std::vector<double>{0.5, 0.5}), 1.5);
