@@ -292,6 +292,38 @@ TEST(Cokleisli, Arrows) {
     EXPECT_EQ(app.runCokleisli(arrows), 9);
 }
 
+// A chain composed to the right, built in a loop: each stage runs once per position of the
+// structure it reads (the outermost once), not once per position of every suffix of every
+// suffix, and a chain ten thousand deep runs.
+TEST(Cokleisli, RightNestedChainRunsEachStageOncePerPosition) {
+    using K = C::Cokleisli<qz::NonEmptyF, Int, Int>;
+    NonEmpty<Int> xs{1, {2, 3, 4}};
+    for (int depth : {2, 10, 10000}) {
+        auto calls = std::make_shared<long>(0);
+        K step{[calls](const NonEmpty<Int>& w) {
+            ++*calls;
+            return w.head + (w.tail.empty() ? 0 : w.tail.front());
+        }};
+        K chain = step;
+        for (int i = 1; i < depth; ++i) chain = qz::compose(step, chain);
+        *calls = 0;
+        Int got = chain.runCokleisli(xs);
+        EXPECT_EQ(*calls, 1 + static_cast<long>(depth - 1) * 4) << depth;
+        if (depth == 2) EXPECT_EQ(got, 3 + 5);
+    }
+    // The same chain over a tree, and against the one-stage-at-a-time definition.
+    using T = Tree<Int>;
+    using KT = C::Cokleisli<qz::Data::Tree::TreeF, Int, Int>;
+    KT sizeOf{[](const T& s) { return Int(qz::Data::Tree::flatten(s).size()); }};
+    KT rootPlus{[](const T& s) { return s.rootLabel() * 10 + Int(s.subForest().size()); }};
+    T t(1, {T(2), T(3, {T(4)})});
+    auto composed = qz::compose(rootPlus, qz::compose(sizeOf, sizeOf));
+    auto byHand = [&](const T& w) {
+        return rootPlus.runCokleisli(C::extend(sizeOf.runCokleisli, C::extend(sizeOf.runCokleisli, w)));
+    };
+    EXPECT_EQ(composed.runCokleisli(t), byHand(t));
+}
+
 // left goes through app: at a Left focus, the arrow reads a structure of the same shape
 // holding the focus's value everywhere; a Right focus passes through.
 TEST(Cokleisli, ChoiceThroughApp) {

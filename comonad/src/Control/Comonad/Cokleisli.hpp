@@ -35,6 +35,12 @@ namespace qz::Control::Comonad {
 template <class W, class A, class B>
 struct Cokleisli {
     Closure<B(const App<W, A>&)> runCokleisli;
+    // Set on composites: the arrow at every position, stage by stage (extend (f . g) is
+    // extend f . extend g). Over a comonad that builds every position at once (NonEmpty, Tree)
+    // a chain f . (g . (h . ...)) then extends once per stage; re-running the inner stages at
+    // every position of the outer ones grows as a binomial in the chain's depth. Empty on
+    // every other arrow, whose positions are `extend` of its function.
+    Closure<App<W, B>(const App<W, A>&)> extendStages{};
 };
 
 template <class W>
@@ -135,9 +141,27 @@ struct CategoryInstance<Control::Comonad::CokleisliF<W>> {
     // f . g: g at every position, then f over the results.
     template <class A, class B, class C>
     static Control::Comonad::Cokleisli<W, A, C> compose(Control::Comonad::Cokleisli<W, B, C> f, Control::Comonad::Cokleisli<W, A, B> g) {
-        return {[f = std::move(f), g = std::move(g)](const App<W, A>& w) {
-            return f.runCokleisli(Control::Comonad::ComonadInstance<W>::extend(g.runCokleisli, w));
-        }};
+        using CW = Control::Comonad::ComonadInstance<W>;
+        if constexpr (std::is_same_v<decltype(CW::extend(g.runCokleisli, std::declval<const App<W, A>&>())), App<W, B>> &&
+                      std::is_same_v<decltype(CW::extend(f.runCokleisli, std::declval<const App<W, B>&>())), App<W, C>>) {
+            auto stages = std::make_shared<const std::pair<Control::Comonad::Cokleisli<W, B, C>, Control::Comonad::Cokleisli<W, A, B>>>(
+                std::move(f), std::move(g));
+            return {[stages](const App<W, A>& w) {
+                        return Stack::deep([&] { return stages->first.runCokleisli(extendAll(stages->second, w)); });
+                    },
+                    [stages](const App<W, A>& w) {
+                        return Stack::deep([&] { return extendAll(stages->first, extendAll(stages->second, w)); });
+                    }};
+        } else {
+            return {[f = std::move(f), g = std::move(g)](const App<W, A>& w) { return f.runCokleisli(CW::extend(g.runCokleisli, w)); }};
+        }
+    }
+
+private:
+    template <class A, class B>
+    static App<W, B> extendAll(const Control::Comonad::Cokleisli<W, A, B>& k, const App<W, A>& w) {
+        if (k.extendStages) return k.extendStages(w);
+        return Control::Comonad::ComonadInstance<W>::extend(k.runCokleisli, w);
     }
 };
 template <Control::Comonad::Comonad W>
