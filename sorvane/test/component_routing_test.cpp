@@ -230,6 +230,27 @@ TEST(WrappedFoldable, FiltersALazyListOnDemand) {
               3);
 }
 
+// The indexed filters of a wrapped lazy list fold it lazily too: an endless list filters from
+// the front, each index its own position, and the function runs only on the elements taken.
+TEST(WrappedFoldable, IndexedFiltersOfALazyListRunOnDemand) {
+    auto nats = qz::iterate<Int>([](Int n) { return n + 1; }, 100);
+    WrappedFoldable<qz::LazyListF, Int> w{nats};
+    Int calls = 0;
+    auto kept = S::imapMaybe(
+        [&calls](Int i, Int x) {
+            ++calls;
+            return i % 2 == 0 ? optional<Int>(i * 1000 + x) : nullopt;
+        },
+        w);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(kept.unwrapFoldable.take(3), (vector<Int>{100, 2102, 4104}));
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(S::ifilter([](Int i, Int) { return i >= 2 && i < 4; }, w).unwrapFoldable.take(2),
+              (vector<Int>{102, 103}));
+    WrappedFoldable<qz::LazyListF, Int> few{List<Int>::fromVector({5, 6, 7})};
+    EXPECT_EQ(S::ifilter([](Int i, Int) { return i != 1; }, few).unwrapFoldable.toVector(), (vector<Int>{5, 7}));
+}
+
 TEST(WrappedFoldable, PassesTheContainersOwnFoldsAndReplaceThrough) {
     marks = {};
     const WrappedFoldable<TallyTag, Int> w{Tally<Int>{{1, 2, 3}}};

@@ -59,6 +59,15 @@ App<F, A> rebuildAlt(std::vector<A>&& ys) {
 // values can be deferred the fold is F's lazy right fold and every rest is left deferred
 // until <|> demands it, so the result is produced on demand (an endless list filters from
 // the front); over finite lists it is one pass.
+// One step of the lazy rebuilding fold: pure y <|> the rest, the rest still deferred, for a
+// survivor; the rest itself otherwise.
+template <class F, class R, class C>
+R rebuildStep(std::optional<C>&& kept, const Lazy<R>& rest) {
+    if (kept)
+        return AlternativeInstance<F>::alt(R(ApplicativeInstance<F>::pure(std::move(*kept))),
+                                           R::defer([rest] { return *rest; }));
+    return *rest;
+}
 template <class F, class C, class A, class Pick>
 App<F, C> rebuildFold(const App<F, A>& xs, Pick pick) {
     using R = App<F, C>;
@@ -71,13 +80,7 @@ App<F, C> rebuildFold(const App<F, A>& xs, Pick pick) {
     } else if constexpr (Deferrable<R>) {
         return R::defer([xs, pick = std::move(pick)] {
             return FoldableInstance<F>::foldrLazy(
-                [pick](const A& a, Lazy<R> rest) -> R {
-                    if (auto r = pick(a))
-                        return AlternativeInstance<F>::alt(
-                            R(ApplicativeInstance<F>::pure(std::move(*r))),
-                            R::defer([rest] { return *rest; }));
-                    return *rest;
-                },
+                [pick](const A& a, Lazy<R> rest) -> R { return rebuildStep<F>(pick(a), rest); },
                 Lazy<R>::ready(AlternativeInstance<F>::template empty<C>()), xs);
         });
     } else {
@@ -128,14 +131,22 @@ struct WrappedOps {
         using A = ElemOf<X>;
         using I = WithIndex::IndexOf<F>;
         using C = typename std::decay_t<std::invoke_result_t<Fn&, const I&, const A&>>::value_type;
-        std::vector<C> ys;
-        WithIndex::FoldableWithIndexInstance<F>::ieach(x.unwrapFoldable,
-                                                       [&](const I& i, const A& a) {
-                                                           if (auto r = g(i, a))
-                                                               ys.push_back(std::move(*r));
-                                                           return true;
-                                                       });
-        return WrappedFoldable<F, C>{rebuildAlt<F>(std::move(ys))};
+        using R = App<F, C>;
+        if constexpr (!std::is_same_v<F, ListF> && Deferrable<R>) {
+            // F's lazy indexed right fold, as the unindexed filters: produced on demand.
+            return WrappedFoldable<F, C>{R::defer([xs = x.unwrapFoldable, g = std::decay_t<Fn>(std::forward<Fn>(g))] {
+                return WithIndex::FoldableWithIndexInstance<F>::ifoldr(
+                    [&g](const I& i, const A& a, Lazy<R> rest) -> R { return rebuildStep<F>(std::optional<C>(g(i, a)), rest); },
+                    Lazy<R>::ready(AlternativeInstance<F>::template empty<C>()), xs);
+            })};
+        } else {
+            std::vector<C> ys;
+            WithIndex::FoldableWithIndexInstance<F>::ieach(x.unwrapFoldable, [&](const I& i, const A& a) {
+                if (auto r = g(i, a)) ys.push_back(std::move(*r));
+                return true;
+            });
+            return WrappedFoldable<F, C>{rebuildAlt<F>(std::move(ys))};
+        }
     }
     template <class P, class X>
     static X ifilter(P&& p, const X& x) {
