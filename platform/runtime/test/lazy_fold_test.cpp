@@ -161,4 +161,29 @@ TEST(LazyRightFold, TheRestOutlivesTheStructure) {
     EXPECT_EQ(qz::foldr([](const Wiped&, Lazy<I64> r) { return *r; }, Lazy<I64>::ready(5), std::vector<Wiped>{}), 5);
 }
 
+// foldr1 with a step that takes the rest deferred: it stops where the step ignores the rest (an
+// endless list too), reads each element once, and forced to the end over a long structure it
+// gives the strict fold's value without running out of stack.
+TEST(LazyFold, RightFoldOfOneWithADeferredRest) {
+    auto nats = qz::iterate<I64>([](I64 k) { return k + 1; }, 1);
+    int steps = 0;
+    auto firstOverThree = [&steps](const I64& x, Lazy<I64> rest) -> I64 {
+        ++steps;
+        return x > 3 ? x : *rest;
+    };
+    EXPECT_EQ(qz::foldr1(firstOverThree, nats), 4);
+    EXPECT_EQ(steps, 4);
+    auto minus = [](const I64& x, Lazy<I64> rest) -> I64 { return x - *rest; };
+    EXPECT_EQ(qz::foldr1(minus, List<I64>::fromVector({10, 4, 3})), 10 - (4 - 3));
+    EXPECT_EQ(qz::foldr1(minus, std::vector<I64>{7}), 7);
+    EXPECT_EQ(qz::foldr1(minus, NonEmpty<I64>{1, {2, 3}}), 1 - (2 - 3));
+    EXPECT_EQ(qz::foldr1([](const I64& x, Lazy<I64> r) { return x + *r; }, upTo(n)), (n - 1) * n / 2);
+    try {
+        (void)qz::foldr1(minus, List<I64>());
+        ADD_FAILURE() << "no error";
+    } catch (const qz::ErrorCall& e) {
+        EXPECT_STREQ(e.what(), "foldr1: empty structure");
+    }
+}
+
 } // namespace lazy_fold_test_cpp

@@ -263,16 +263,38 @@ public:
     }
     template <class Fn, class T>
     static ElemOf<T> foldr1(Fn&& f, const T& t) {
-        std::optional<ElemOf<T>> acc;
-        backward(t, [&](const ElemOf<T>& x) {
-            if (acc)
-                acc = f(x, std::move(*acc));
-            else
-                acc.emplace(x);
-            return true;
-        });
-        if (!acc) detail::emptyStructure("foldr1");
-        return std::move(*acc);
+        using E = ElemOf<T>;
+        if constexpr (std::is_invocable_v<Fn&, const E&, Lazy<E>>) {
+            // A step that takes the rest deferred: the lazy right fold, so a step that does not
+            // force its rest ends the walk there, on an endless container too. Each position
+            // answers whether anything follows it before its value is asked for.
+            using B = std::optional<Lazy<E>>;
+            auto g = std::make_shared<std::decay_t<Fn>>(std::forward<Fn>(f));
+            B top = I::foldrLazy(
+                [g](const E& x, Lazy<B> rest) -> B {
+                    return B(Lazy<E>([g, x, rest = std::move(rest)]() -> E {
+                        return Stack::deep([&]() -> E {
+                            const B& next = *rest;
+                            if (!next) return x;
+                            return (*g)(x, *next);
+                        });
+                    }));
+                },
+                Lazy<B>::ready(B()), t);
+            if (!top) detail::emptyStructure("foldr1");
+            return **top;
+        } else {
+            std::optional<E> acc;
+            backward(t, [&](const E& x) {
+                if (acc)
+                    acc = f(x, std::move(*acc));
+                else
+                    acc.emplace(x);
+                return true;
+            });
+            if (!acc) detail::emptyStructure("foldr1");
+            return std::move(*acc);
+        }
     }
     template <class Fn, class T>
     static ElemOf<T> foldl1(Fn&& f, const T& t) {
