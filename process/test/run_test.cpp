@@ -235,6 +235,66 @@ TEST(Helpers, WithForkWait) {
     EXPECT_EQ(v, 4);
 }
 
+// A callback that gives an action has it run inside the helper: the main action's failure
+// kills the forked thread there, and neither action is dropped.
+TEST(Helpers, ActionsTheCallbacksGiveRunInside) {
+    int ran = 0, bgRan = 0;
+    Internals::ignoreSigPipe([&]() -> qz::IO<Unit> {
+        return [&] {
+            ++ran;
+            return Unit{};
+        };
+    });
+    EXPECT_EQ(ran, 1);
+    int v = Internals::withForkWait(
+        [&]() -> qz::IO<Unit> {
+            return [&] {
+                ++bgRan;
+                return Unit{};
+            };
+        },
+        [](auto wait) -> qz::IO<int> {
+            return [wait] {
+                wait();
+                return 5;
+            };
+        });
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(bgRan, 1);
+    MVar<Unit> started, killed, never;
+    auto b = raised<std::logic_error>([&] {
+        (void)Internals::withForkWait(
+            [started, killed, never] {
+                try {
+                    started.put(Unit{});
+                    never.take();
+                } catch (const ThreadKilled&) {
+                    killed.put(Unit{});
+                    throw;
+                }
+            },
+            [&](auto) -> qz::IO<int> {
+                return [&]() -> int {
+                    started.take();
+                    throw std::logic_error("main");
+                };
+            });
+    });
+    ASSERT_TRUE(b);
+    killed.take();
+    // An action given back by the guarded callable is guarded too.
+    auto [r, w] = createPipe();
+    System::IO::hClose(r);
+    System::IO::hSetBuffering(w, System::IO::NoBuffering());
+    Internals::ignoreSigPipe([&]() -> qz::IO<Unit> {
+        return [&] {
+            System::IO::Strings::hPutStr(w, U"x");
+            return Unit{};
+        };
+    });
+    System::IO::hClose(w);
+}
+
 TEST(Communication, ShowReadAndPipes) {
     namespace CH = qz::System::Process::CommunicationHandle;
     using CH::CommunicationHandle;
@@ -294,6 +354,20 @@ TEST(Communication, Exchange) {
         [](const Handle& h) { System::IO::Strings::hPutStr(h, String(1 << 20, U'x')); });
     EXPECT_EQ(c2, ExitCode(ExitFailure{3}));
     EXPECT_EQ(n2, 0u);
+    // Functions that give actions: the actions run, the reader's result is what its action gives.
+    auto [c3, n3] = readCreateProcessWithExitCodeCommunicationHandle(
+        [](std::pair<CommunicationHandle, CommunicationHandle> ends) {
+            return proc(U"sh", {U"-c", U"cat /proc/self/fd/" + show(ends.first) + U" >/proc/self/fd/" + show(ends.second)});
+        },
+        [](const Handle& h) -> qz::IO<std::size_t> { return [h] { return System::IO::Strings::hGetContents(h).size(); }; },
+        [](const Handle& h) -> qz::IO<Unit> {
+            return [h] {
+                System::IO::Strings::hPutStr(h, U"abc");
+                return Unit{};
+            };
+        });
+    EXPECT_EQ(c3, ExitCode(ExitSuccess{}));
+    EXPECT_EQ(n3, 3u);
 }
 
 } // namespace run_test_cpp

@@ -40,16 +40,17 @@ void closeChildEnds(CommunicationHandle theirRead, CommunicationHandle theirWrit
 template <class MkProg, class ReadAction, class WriteAction>
 auto readCreateProcessWithExitCodeCommunicationHandle(MkProg&& mkProg, ReadAction&& readAction,
                                                       WriteAction&& writeAction) {
-    using A = std::decay_t<std::invoke_result_t<ReadAction&, const Handle&>>;
+    // Either action may be given as a function giving an action: that action is run there.
+    using A = std::decay_t<CallAndRunResult<ReadAction&, const Handle&>>;
     auto [theirRead, ourWrite] = createTheyReadWeWritePipe();
     auto [ourRead, theirWrite] = createWeReadTheyWritePipe();
     const CreateProcess c = mkProg(std::pair<CommunicationHandle, CommunicationHandle>{theirRead, theirWrite});
     return withCreateProcess(c, [&](auto&, auto&, auto&, const ProcessHandle& p) {
         detail::closeChildEnds(theirRead, theirWrite);
         auto result = std::make_shared<std::optional<A>>();
-        Internals::withForkWait([ourRead, result, readAction] { result->emplace(readAction(ourRead)); },
+        Internals::withForkWait([ourRead, result, readAction] { result->emplace(callAndRun(readAction, ourRead)); },
                                 [&](auto wait) {
-                                    Internals::ignoreSigPipe([&] { writeAction(ourWrite); });
+                                    Internals::ignoreSigPipe([&] { return writeAction(ourWrite); });
                                     Internals::ignoreSigPipe([&] { System::IO::hClose(ourWrite); });
                                     wait();
                                     System::IO::hClose(ourRead);

@@ -4,6 +4,7 @@
 // forked thread and waited for (withForkWait), and broken-pipe errors silenced
 // (ignoreSigPipe).
 #include "System/Process/Posix.hpp"
+#include "qz/RunAction.hpp"
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Thread.hpp"
 
@@ -30,19 +31,20 @@ LaunchResult createProcess_(const std::string& fun, const CreateProcess& c);
 LaunchResult runGenProcess_(const std::string& fun, const CreateProcess& c, std::optional<long> sigint,
                             std::optional<long> sigquit);
 
-// Runs f; an input/output error of type ResourceVanished with errno EPIPE is swallowed.
+// Runs f (and the action it gives, if it gives one); an input/output error of type
+// ResourceVanished with errno EPIPE is swallowed.
 template <class F>
 void ignoreSigPipe(F&& f) {
     try {
-        f();
+        (void)callAndRun(std::forward<F>(f));
     } catch (const IOException& e) {
         if (e.type() != IOErrorType::ResourceVanished || e.errnum() != std::optional<int>(EPIPE)) throw;
     }
 }
 
 // withForkWait background body: runs background in a forked thread while body runs with the
-// action that waits for it (and raises what background raised). If body raises, the forked
-// thread is killed. The thread holds its own copy of background, so what it touches stays
+// action that waits for it (and raises what background raised). An action either of them
+// gives is run there too. If body raises, the forked thread is killed. The thread holds its own copy of background, so what it touches stays
 // alive however long it takes to stop.
 template <class B, class M>
 auto withForkWait(B&& background, M&& body) {
@@ -51,7 +53,7 @@ auto withForkWait(B&& background, M&& body) {
     return mask([&](const Restore& restore) {
         ThreadId tid = forkIO([done, restore, bg = std::decay_t<B>(std::forward<B>(background))]() mutable {
             try {
-                restore(bg);
+                restore([&bg] { (void)callAndRun(bg); });
                 done.put(std::nullopt);
             } catch (...) {
                 done.put(SomeExceptionValue::current());
@@ -62,7 +64,7 @@ auto withForkWait(B&& background, M&& body) {
             if (e) e->rethrow();
         };
         try {
-            return restore([&] { return body(wait); });
+            return restore([&] { return callAndRun(body, wait); });
         } catch (...) {
             killThread(tid);
             throw;
