@@ -2,6 +2,7 @@
 #include "util.hpp"
 
 #include "Data/Zephran/ByteString/Lazy.hpp"
+#include "Data/Zephran/Text.hpp"
 #include "Data/Zephran/Text/Lazy.hpp"
 
 #include <type_traits>

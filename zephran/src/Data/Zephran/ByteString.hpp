@@ -11,6 +11,40 @@ namespace qz::Data::Zephran::ByteString {
 
 using Internal::parse;
 using Internal::Parser;
+// The primitives, reached through this module as well as their own.
+using Internal::anyWord8;
+using Internal::demandInput;
+using Internal::demandInput_;
+using Internal::endOfInput;
+using Internal::endOfLine;
+using Internal::ensureSuspended;
+using Internal::failK;
+using Internal::getChunk;
+using Internal::inClass;
+using Internal::notInClass;
+using Internal::notWord8;
+using Internal::parseOnly;
+using Internal::peekWord8;
+using Internal::peekWord8_;
+using Internal::prompt;
+using Internal::runScanner;
+using Internal::satisfy;
+using Internal::satisfyWith;
+using Internal::scan;
+using Internal::skip;
+using Internal::skipWhile;
+using Internal::storable;
+using Internal::string;
+using Internal::stringCI;
+using Internal::successK;
+using Internal::take;
+using Internal::takeByteString;
+using Internal::takeLazyByteString;
+using Internal::takeTill;
+using Internal::takeWhile;
+using Internal::takeWhile1;
+using Internal::takeWhileIncluding;
+using Internal::word8;
 using Data::ByteString::ByteString;
 using Zephran::Internal::Types::IResult;
 

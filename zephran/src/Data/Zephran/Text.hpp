@@ -11,6 +11,37 @@ namespace qz::Data::Zephran::Text {
 using Internal::parse;
 using Internal::parseOnly;
 using Internal::Parser;
+// The primitives, reached through this module as well as their own.
+using Internal::anyChar;
+using Internal::asciiCI;
+using Internal::char_;
+using Internal::demandInput;
+using Internal::demandInput_;
+using Internal::endOfInput;
+using Internal::endOfLine;
+using Internal::ensureSuspended;
+using Internal::failK;
+using Internal::inClass;
+using Internal::notChar;
+using Internal::notInClass;
+using Internal::peekChar;
+using Internal::peekChar_;
+using Internal::prompt;
+using Internal::runScanner;
+using Internal::satisfy;
+using Internal::satisfyWith;
+using Internal::scan;
+using Internal::skip;
+using Internal::skipWhile;
+using Internal::string;
+using Internal::stringCI;
+using Internal::successK;
+using Internal::take;
+using Internal::takeLazyText;
+using Internal::takeText;
+using Internal::takeTill;
+using Internal::takeWhile;
+using Internal::takeWhile1;
 using Zephran::ByteString::eitherResult;
 using Zephran::ByteString::maybeResult;
 
