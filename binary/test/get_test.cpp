@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace get_test_cpp {
 
@@ -18,6 +19,20 @@ namespace {
 
 I::Decoder start(const G::Get<qz::Word32>& g) { return I::runGetIncremental(g); }
 I::Decoder feed(const I::Decoder& d, std::optional<ByteString> c) { return d.partial().k(std::move(c)); }
+
+// With the module's names in sight, the unqualified runner is the public one (the internal
+// runner, which a decoder's namespace also brings, yields to it).
+TEST(GetCore, UnqualifiedRunnerIsThePublicOne) {
+    using namespace qz::Data::Binary::Get;
+    auto d = runGetIncremental(getWord16be());
+    static_assert(std::is_same_v<decltype(d), Decoder<qz::Word16>>);
+    auto r = pushChunk(pushChunk(d, bs({1})), bs({2, 3}));
+    ASSERT_TRUE(r.isDone());
+    EXPECT_EQ(r.done().value, 0x0102);
+    EXPECT_EQ(r.done().offset, 2);
+    auto internal = qz::Data::Binary::Get::Internal::runGetIncremental(getWord8());
+    static_assert(!std::is_same_v<decltype(internal), Decoder<qz::Word8>>);
+}
 
 TEST(GetCore, ReadAcrossChunksAsksOncePerChunk) {
     I::Decoder d = start(G::getWord32be());

@@ -291,6 +291,14 @@ TEST(MatrixFunction, ForInAnyMonad) {
     EXPECT_EQ(seen, (std::vector<Int>{1, 2, 3}));
     EXPECT_EQ(F::for_<qz::MaybeF>(1, 3, upTo2), std::optional(qz::Unit{}));
     EXPECT_EQ(F::for_<qz::ListF>(0, 2, [](Int) { return std::vector<qz::Unit>(2); }).size(), 4u);
+    // In the list monad the rest of the loop is shared: f runs once per index, in order.
+    std::vector<Int> called;
+    auto twice = [&called](Int i) {
+        called.push_back(i);
+        return std::vector<qz::Unit>(2);
+    };
+    EXPECT_EQ(F::for_<qz::ListF>(0, 3, twice).size(), 8u);
+    EXPECT_EQ(called, (std::vector<Int>{0, 1, 2}));
 }
 
 } // namespace arithmetic_test_cpp

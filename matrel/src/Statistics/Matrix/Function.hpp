@@ -2,6 +2,7 @@
 // A counted loop in any monad and the square of a double.
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/Types.hpp"
 
 #include <type_traits>
@@ -12,7 +13,9 @@ namespace qz::Statistics::Matrix::Function {
 inline Double square(Double x) noexcept { return x * x; }
 
 namespace detail {
-// The loop as a chain of binds: f(i), then the loop from i + 1.
+// The loop as a chain of binds: f(i), then the loop from i + 1. The rest of the loop is one
+// shared value, built when first reached, so a monad that runs a continuation several times
+// (the list monad) still applies f once per index.
 template <class M, class F>
 auto forBind(Int n0, Int n, F f) {
     using Act = decltype(qz::pure<M>(Unit{}));
@@ -21,7 +24,8 @@ auto forBind(Int n0, Int n, F f) {
         F f;
         Act operator()(Int i) const {
             if (i >= n) return qz::pure<M>(Unit{});
-            return qz::MonadInstance<M>::bind(f(i), [self = *this, i](auto&&) { return self(i + 1); });
+            qz::Lazy<Act> rest([self = *this, i] { return self(i + 1); });
+            return qz::MonadInstance<M>::bind(f(i), [rest](auto&&) { return *rest; });
         }
     };
     return Loop{n, std::move(f)}(n0);

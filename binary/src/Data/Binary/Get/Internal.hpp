@@ -517,9 +517,13 @@ Decoder startGet(const Get<T>& g) {
 // every later request is answered with the end of input. (The public decoder does the same in
 // its own continuation, without a wrapper per pause.)
 Decoder runInternal(const Fn<Decoder(ByteString)>& start);
-template <class T>
-DecoderOf<T> runGetIncremental(const Get<T>& g) {
-    return DecoderOf<T>(runInternal([g](ByteString) { return startGet(g); }));
+// Generic in its argument, so that where the public runner of the same name is in sight too (a
+// decoder's namespace brings this one by argument-dependent lookup), the public one, taking
+// exactly a decoder, is the better match.
+template <class G>
+    requires std::is_same_v<G, Get<typename G::value_type>>
+DecoderOf<typename G::value_type> runGetIncremental(const G& g) {
+    return DecoderOf<typename G::value_type>(runInternal([g](ByteString) { return startGet(g); }));
 }
 
 // Step of the chunk-gathering loop: Left s' (need more) or Right (wanted, rest).
