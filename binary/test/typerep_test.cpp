@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace typerep_test_cpp {
@@ -97,11 +98,24 @@ TEST(TypeRepRuntimeRep, ReaderFailures) {
 }
 
 TEST(TypeRepRuntimeRep, VectorPositionsOutOfRange) {
-    // The byte is accepted by the decoder; turning it into a constructor raises the range error.
-    EXPECT_EQ(errorOf([] { decodeAs<RuntimeRep>({0x00, 0x06, 0x00}); }),
-              "toEnum{VecCount}: tag (6) is outside of enumeration's range (0,5)");
-    EXPECT_EQ(errorOf([] { decodeAs<RuntimeRep>({0x00, 0x00, 0x0A}); }),
-              "toEnum{VecElem}: tag (10) is outside of enumeration's range (0,9)");
+    // Inside a representation the byte is accepted and the decoder succeeds after three bytes;
+    // asking for the field raises the range error.
+    for (auto [input, field, message] : std::vector<std::tuple<Bytes, int, std::string>>{
+             {{0x00, 0x06, 0x00}, 0, "toEnum{VecCount}: tag (6) is outside of enumeration's range (0,5)"},
+             {{0x00, 0x00, 0x0A}, 1, "toEnum{VecElem}: tag (10) is outside of enumeration's range (0,9)"}}) {
+        Outcome<RuntimeRep> o = decodeAs<RuntimeRep>(input);
+        ASSERT_TRUE(o.ok) << message;
+        EXPECT_EQ(o.offset, 3);
+        const RuntimeRep r = *o.value;
+        EXPECT_EQ(r.con(), RuntimeRep::Con::VecRep);
+        EXPECT_EQ(errorOf([&] { field == 0 ? (void)r.vecCount() : (void)r.vecElem(); }), message);
+        // The other field reads as it was written.
+        if (field == 0)
+            EXPECT_EQ(r.vecElem(), Ty::VecElem::Int8ElemRep);
+        else
+            EXPECT_EQ(r.vecCount(), Ty::VecCount::Vec2);
+    }
+    // On its own the position is the value, so the range error comes with it.
     EXPECT_EQ(errorOf([] { decodeAs<Ty::VecCount>({0x06}); }),
               "toEnum{VecCount}: tag (6) is outside of enumeration's range (0,5)");
     expectCodec(Ty::VecCount::Vec16, {0x03});

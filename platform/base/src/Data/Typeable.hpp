@@ -102,8 +102,10 @@ public:
     static RuntimeRep LiftedRep() { return BoxedRep(Levity::Lifted); }
 
     Con con() const noexcept { return con_; }
-    VecCount vecCount() const noexcept { return vc_; }  // VecRep
-    VecElem vecElem() const noexcept { return ve_; }    // VecRep
+    // VecRep. A representation decoded from a position outside the enumeration keeps it, and
+    // raises the enumeration range error here, where its field is asked for.
+    VecCount vecCount() const { return toEnumVecCount(static_cast<Int>(vc_)); }
+    VecElem vecElem() const { return toEnumVecElem(static_cast<Int>(ve_)); }
     Levity levity() const noexcept { return lev_; }     // BoxedRep
     // TupleRep, SumRep: the components (empty for the other constructors).
     const std::vector<RuntimeRep>& reps() const noexcept;

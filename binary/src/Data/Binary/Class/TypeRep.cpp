@@ -186,9 +186,11 @@ Get<RuntimeRep> getRuntimeRepAt(int depth) {
         using C = RuntimeRep::Con;
         switch (tag) {
         case 0:
-            return G::liftA2<Ty::VecCount, Ty::VecElem>(
-                [](Ty::VecCount c, Ty::VecElem e) { return RuntimeRep::VecRep(c, e); }, Class::get<Ty::VecCount>(),
-                Class::get<Ty::VecElem>());
+            // The two positions as they are: one outside its enumeration raises only when the
+            // field is asked for, so the decoder never fails on them.
+            return G::liftA2<Word8, Word8>(
+                [](Word8 c, Word8 e) { return RuntimeRep::VecRep(static_cast<Ty::VecCount>(c), static_cast<Ty::VecElem>(e)); },
+                G::getWord8(), G::getWord8());
         case 1:
         case 2:
             return G::fmapG<std::vector<RuntimeRep>>(

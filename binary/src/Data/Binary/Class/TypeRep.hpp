@@ -43,8 +43,9 @@ std::string typeRepNestingMessage();
 // ---- small enumerations -------------------------------------------------------------------------
 
 // The stored byte is the constructor's position. Reading a position past the last constructor
-// raises the runtime's enumeration range error ("toEnum{VecCount}: ..."), as any use of such a
-// value would.
+// on its own raises the runtime's enumeration range error ("toEnum{VecCount}: ..."), as any use
+// of such a value would; inside a RuntimeRep's VecRep the position is kept and the error comes
+// when the field is asked for.
 template <>
 struct BinaryInstance<Ty::VecCount> : BinaryDefaults<Ty::VecCount> {
     static Put put(Ty::VecCount c);
