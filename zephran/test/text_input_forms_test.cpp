@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace text_input_forms_test_cpp {
@@ -59,6 +60,33 @@ TEST(TextInputForms, SatisfySuspendedAsksThenTestsByCharacter) {
     auto atEnd = TI::satisfySuspended(isE, T::Buffer<Txt>(Txt("x")), T::Pos{1}, T::Incomplete, lose, succ);
     EXPECT_EQ(outcome(resume(atEnd, Txt("\xC3\xA9y"))), "Done y \xC3\xA9");
     EXPECT_EQ(outcome(resume(atEnd, Txt("zy"))), "Fail zy satisfyElem");
+}
+
+// The general continuation of a literal takes a transformation of each piece it is fed; the
+// value is always the input's own slice.
+TEST(TextInputForms, StringSuspendedTransformsEachPiece) {
+    T::FailK<Txt> lose(&TI::failK);
+    T::SuccK<Txt, Txt> succ([](const T::Buffer<Txt>& t, T::Pos p, T::More m, const Txt& v) { return TI::successK(t, p, m, v); });
+    auto shown = [](const T::Out<Txt>& o, const Txt& piece) -> std::string {
+        auto r = std::get<T::Partial<Txt, Txt>>(T::retype<Txt>(o)).continuation(piece);
+        if (auto* f = std::get_if<T::Fail<Txt>>(&r)) return "Fail " + utf8(f->leftover) + " " + qz::toUtf8(f->message);
+        if (auto* d = std::get_if<T::Done<Txt, Txt>>(&r)) return "Done " + utf8(d->leftover) + " " + utf8(d->value);
+        return "Partial";
+    };
+    const T::Buffer<Txt> ab(Txt("ab"));
+    auto upper = [](const Txt& t) {
+        std::string s = utf8(t);
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return Txt(s);
+    };
+    auto nothing = [](const Txt&) { return Txt(); };
+    const Txt lit("abCD");
+    const Txt rest(lit.array, lit.offset + 2, 2);
+    EXPECT_EQ(shown(TI::stringSuspended(upper, lit, rest, ab, T::Pos{0}, T::Incomplete, lose, succ), Txt("cd!")), "Done ! abcd");
+    EXPECT_EQ(shown(TI::stringSuspended(nullptr, lit, rest, ab, T::Pos{0}, T::Incomplete, lose, succ), Txt("cd!")), "Fail abcd! string");
+    EXPECT_EQ(shown(TI::stringSuspended(nothing, lit, rest, ab, T::Pos{0}, T::Incomplete, lose, succ), Txt("CD")), "Fail abCD string");
+    // The specialised form is the identity's.
+    EXPECT_EQ(shown(TI::stringSuspended(lit, rest, ab, T::Pos{0}, T::Incomplete, lose, succ), Txt("CD")), "Done  abCD");
 }
 
 } // namespace text_input_forms_test_cpp

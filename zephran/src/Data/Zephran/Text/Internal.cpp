@@ -102,15 +102,20 @@ Parser<std::optional<Char>> peekChar() {
 ClassTest inClass(const String& s) { return {std::make_shared<const FastSet::FastSet>(FastSet::charClass(s)), false}; }
 ClassTest notInClass(const String& s) { return {std::make_shared<const FastSet::FastSet>(FastSet::charClass(s)), true}; }
 
-Out<Text> stringSuspended(const Text& s0, const Text& r, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) {
+Out<Text> stringSuspended(Transform f, const Text& s0, const Text& r, const Buf& t, Pos pos, More more, const Lose& lose,
+                          const Succ<Text>& succ) {
     return Zephran::Internal::demand<Text, true>(
-        t, pos, more, lose, Succ<Text>([s0, r, lose, succ](const Buf& t1, Pos p1, More m1, const Text& c) -> Out<Text> {
+        t, pos, more, lose, Succ<Text>([f, s0, r, lose, succ](const Buf& t1, Pos p1, More m1, const Text& piece) -> Out<Text> {
+            const Text c = f ? f(piece) : piece;
             Int k = std::min(c.length, r.length);
             if (k <= 0 || std::memcmp(c.bytes(), r.bytes(), static_cast<std::size_t>(k)) != 0)
                 return lose(t1, p1, m1, {}, Zephran::Internal::stringMessage());
             if (k == r.length) return succ(t1, Pos{p1.fromPos + s0.length}, m1, slice(t1, p1.fromPos, s0.length));
-            return stringSuspended(s0, Text(r.array, r.offset + k, r.length - k), t1, p1, m1, lose, succ);
+            return stringSuspended(f, s0, Text(r.array, r.offset + k, r.length - k), t1, p1, m1, lose, succ);
         }));
+}
+Out<Text> stringSuspended(const Text& s0, const Text& r, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) {
+    return stringSuspended(nullptr, s0, r, t, pos, more, lose, succ);
 }
 
 namespace {

@@ -259,7 +259,12 @@ auto takeWhile1(P p) {
 
 // ---- literals ------------------------------------------------------------------------------
 
-// Matches the rest r of the literal s0 piece by piece; the value is the input's slice.
+// Matches the rest r of the literal s0 piece by piece, each piece transformed by f (none: as it
+// is) before it is compared; the value is the input's slice. A transformed piece that is empty
+// fails. The form without f is the one `string` uses.
+using Transform = Text (*)(const Text&);
+Out<Text> stringSuspended(Transform f, const Text& s0, const Text& r, const Buf& t, Pos pos, More more, const Lose& lose,
+                          const Succ<Text>& succ);
 Out<Text> stringSuspended(const Text& s0, const Text& r, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ);
 
 namespace detail {
