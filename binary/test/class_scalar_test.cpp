@@ -181,6 +181,8 @@ TEST(ClassRatio, NumeratorThenDenominator) {
     using RI = qz::Data::Ratio::Ratio<Integer>;
     EXPECT_EQ(*decodeAs<RI>(cat({enc(Integer(6)), enc(Integer(9))})).value, (RI{Integer(2), Integer(3)}));
     expectCodec<std::complex<qz::Int8>>(std::complex<qz::Int8>(1, 2), {1, 2});
+    expectCodec<qz::Data::Complex::Complex<qz::Int8>>({1, 2}, {1, 2});
+    expectCodec<qz::Data::Complex::Complex<qz::Word16>>({0x0102, 0x0304}, {1, 2, 3, 4});
 }
 
 

@@ -19,6 +19,7 @@
 #include "Data/Binary/Get.hpp"
 #include "Data/Binary/Put.hpp"
 #include "Data/ByteString/Short.hpp"
+#include "Data/Complex.hpp"
 #include "Data/IntMap.hpp"
 #include "Data/IntSet.hpp"
 #include "Data/Map.hpp"
@@ -857,6 +858,15 @@ struct BinaryInstance<std::complex<A>> : BinaryDefaults<std::complex<A>> {
     static Put put(const std::complex<A>& z) { return Class::put(z.real()) + Class::put(z.imag()); }
     static Get<std::complex<A>> get() {
         return G::liftA2<A, A>([](A re, A im) { return std::complex<A>(re, im); }, Class::get<A>(), Class::get<A>());
+    }
+};
+// The runtime's own complex numbers, over any part type: the same layout.
+template <Binary A>
+struct BinaryInstance<Data::Complex::Complex<A>> : BinaryDefaults<Data::Complex::Complex<A>> {
+    static Put put(const Data::Complex::Complex<A>& z) { return Class::put(z.realPart) + Class::put(z.imagPart); }
+    static Get<Data::Complex::Complex<A>> get() {
+        return G::liftA2<A, A>([](A re, A im) { return Data::Complex::Complex<A>{std::move(re), std::move(im)}; }, Class::get<A>(),
+                               Class::get<A>());
     }
 };
 
