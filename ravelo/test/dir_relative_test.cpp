@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +69,41 @@ TEST(DirRelative, ModesKeepOrCutTheOldBytes) {
         EXPECT_EQ(e.type(), IOErrorType::NoSuchThing);
     }
     EXPECT_FALSE(exists(dir.at("absent")));
+}
+
+// The flags of each mode, and a handle made over a descriptor: truncation only where wanted, in
+// write mode, of a regular file; a descriptor that cannot be inspected is refused.
+TEST(DirRelative, FlagsOfModesAndHandlesOverDescriptors) {
+    const struct {
+        IOMode mode;
+        int open, temp;
+    } modes[] = {
+        {IOMode::ReadMode, O_NOCTTY | O_RDONLY, O_RDWR},
+        {IOMode::WriteMode, O_NOCTTY | O_CREAT | O_WRONLY, O_WRONLY},
+        {IOMode::AppendMode, O_NOCTTY | O_CREAT | O_WRONLY | O_APPEND, O_WRONLY},
+        {IOMode::ReadWriteMode, O_NOCTTY | O_CREAT | O_RDWR, O_RDWR},
+    };
+    for (const auto& m : modes) {
+        EXPECT_EQ(openFlagsForMode(m.mode).value, m.open);
+        EXPECT_EQ(tempFlagsForMode(m.mode).value, m.temp);
+    }
+    EXPECT_EQ(openFlagsForMode(IOMode::ReadMode), read_flags());
+    Scratch dir;
+    for (bool truncate : {true, false}) {
+        put(dir.at("f"), "0123456789");
+        int fd = ::open(dir.at("f").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        Handle h = handleFromDescriptor(fd, IOMode::WriteMode, "named", truncate);
+        write(h, "ab");
+        System::IO::hClose(h);
+        EXPECT_EQ(contents(dir.at("f")), truncate ? "ab" : "ab23456789");
+    }
+    try {
+        handleFromDescriptor(-1, IOMode::ReadMode, "none", false);
+        ADD_FAILURE();
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.location(), "handleFromDescriptor");
+    }
 }
 
 // Only the path's file name is opened, relative to the descriptor, whatever directories the

@@ -61,22 +61,6 @@ int tempAccessForMode(IOMode m) { return m == IOMode::ReadMode || m == IOMode::R
 
 std::atomic<bool> forcedUnsupported{false};
 
-// A binary handle over a descriptor it now owns; in write mode a regular file is cut to 0
-// bytes first (never a FIFO or a device). The descriptor is closed if anything fails.
-Handle handleFromDescriptor(int fd, IOMode mode, const std::string& name, bool truncate) {
-    try {
-        struct stat st;
-        if (::fstat(fd, &st) != 0) raiseErrno("handleFromDescriptor", errno);
-        if (S_ISDIR(st.st_mode))
-            throw IOException(IOErrorType::InappropriateType, "openFileFromDir", "is a directory", std::nullopt, EISDIR);
-        if (truncate && mode == IOMode::WriteMode && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
-            raiseErrno("handleFromDescriptor", errno);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    return System::IO::registerDescriptor(fd, mode, name);
-}
 
 // A name in the directory for a temporary file: "." + name + unique part + ".tmp", the name
 // shortened so that the whole fits in one directory entry.
@@ -315,6 +299,23 @@ std::int32_t cbits::ravelo_s_irusr() { return S_IRUSR; }
 std::int32_t cbits::ravelo_s_iwusr() { return S_IWUSR; }
 }
 CFlag read_flags() { return {flagsForMode(IOMode::ReadMode)}; }
+CFlag openFlagsForMode(IOMode mode) { return {flagsForMode(mode)}; }
+CFlag tempFlagsForMode(IOMode mode) { return {tempAccessForMode(mode)}; }
+
+Handle handleFromDescriptor(int fd, IOMode mode, const std::string& name, bool truncate) {
+    try {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) raiseErrno("handleFromDescriptor", errno);
+        if (S_ISDIR(st.st_mode))
+            throw IOException(IOErrorType::InappropriateType, "openFileFromDir", "is a directory", std::nullopt, EISDIR);
+        if (truncate && mode == IOMode::WriteMode && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+            raiseErrno("handleFromDescriptor", errno);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    return System::IO::registerDescriptor(fd, mode, name);
+}
 
 bool tmpfileUnsupported() {
     static const bool none = ravelo_o_tmpfile().value == 0;

@@ -79,6 +79,16 @@ using cbits::ravelo_s_irusr;
 using cbits::ravelo_s_iwusr;
 // The flags a read-mode open uses: no controlling terminal, read only.
 CFlag read_flags();
+// The open flags of a mode: no controlling terminal, the access, creation for the writing modes,
+// O_APPEND for append; no O_TRUNC (write mode truncates after opening, in handleFromDescriptor).
+CFlag openFlagsForMode(IOMode mode);
+// The access flag of an unnamed temporary file: read-write for the reading modes (such a file
+// cannot be created read-only), write-only for write and append.
+CFlag tempFlagsForMode(IOMode mode);
+// A binary handle over a descriptor it now owns, named name; in write mode with truncation
+// wanted a regular file is cut to 0 bytes (never a FIFO or a device). The descriptor is closed
+// if anything fails before the handle holds it.
+Handle handleFromDescriptor(int fd, IOMode mode, const std::string& name, bool truncate);
 // Whether unnamed temporary files are unknown to the platform (or forced off, for tests).
 bool tmpfileUnsupported();
 namespace detail {
