@@ -139,6 +139,24 @@ TEST(Normalise, GadtConstructors) {
     // A synonym for the datatype is expanded and accepted.
     env.addDec(Dec(TySynD{nm(U"S"), {}, C(U"T")}));
     EXPECT_EQ(runQ(env, normalizeCon(nm(U"T"), {}, {}, star(), gadt({nm(U"MkT")}, {}, C(U"S")))).size(), 1u);
+    // The GADT step by itself: two names under one signature, each with the variant its action
+    // gives, in order; the same failure for a result of another type.
+    std::vector<std::string> asked;
+    auto variant = [&asked](const Name& name) {
+        asked.push_back(qz::toUtf8(nameBase(name)));
+        return Q<ConstructorVariant>(ConstructorVariant(NormalConstructor{}));
+    };
+    const auto two = runQ(env, normalizeGadtC(nm(U"T"), {pv(U"a")}, {V(U"a")}, star(), {}, {}, {nm(U"A"), nm(U"B")}, ap(C(U"T"), C(U"Int")),
+                                              {C(U"Int")}, {FieldStrictness{}}, variant));
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(qz::toUtf8(nameBase(two[0].constructorName)), "A");
+    EXPECT_EQ(qz::toUtf8(nameBase(two[1].constructorName)), "B");
+    EXPECT_EQ(two[0].constructorContext, (Cxt{eq(V(U"a"), C(U"Int"))}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(failureOf([&] {
+                  runQ(env, normalizeGadtC(nm(U"T"), {}, {}, star(), {}, {}, {nm(U"MkT")}, C(U"U"), {}, {}, variant));
+              }),
+              "normalizeGadtC: Expected type constructor application");
 }
 
 TEST(Normalise, DeclarationFailures) {

@@ -481,5 +481,18 @@ Q<DatatypeInfo> renameStrayConstructorVariables(DatatypeInfo di) {
 Q<ConstructorVariant> gadtConstructorVariant(std::vector<Type> fields, Name n) {
     return Q<ConstructorVariant>::action([=](Quasi& env) { return gadtVariant(env, fields, n); });
 }
+Q<std::vector<ConstructorInfo>> normalizeGadtC(Name n, std::vector<TyVarBndrUnit> vars, std::vector<Type> instTypes, Kind k,
+                                               std::vector<TyVarBndrUnit> binders, Cxt context, std::vector<Name> names,
+                                               Type result, std::vector<Type> fields, std::vector<FieldStrictness> stricts,
+                                               std::function<Q<ConstructorVariant>(const Name&)> variantOf) {
+    return Q<std::vector<ConstructorInfo>>::action([=](Quasi& env) {
+        Walk w;
+        w.binders = binders;
+        w.context = context;
+        w.gadt = true;
+        return normalizeGadt(env, n, vars, instTypes, k, w, names, result, fields, stricts,
+                             [&env, &variantOf](const Name& name) { return runQ(env, variantOf(name)); });
+    });
+}
 
 } // namespace qz::Language::Lomen::Zyntax::Datatype

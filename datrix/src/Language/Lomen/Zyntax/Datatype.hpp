@@ -32,6 +32,7 @@
 #include "Text/ParserCombinators/ReadPrec.hpp"
 
 #include <compare>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -168,6 +169,14 @@ Q<std::optional<Kind>> declaredResultKind(Name n, std::vector<Type> instTypes, s
 DatatypeInfo defaultReifiedKinds(bool reified, DatatypeInfo di);
 Q<DatatypeInfo> renameStrayConstructorVariables(DatatypeInfo di);
 Q<ConstructorVariant> gadtConstructorVariant(std::vector<Type> fields, Name n);
+// The constructors named by one GADT signature of the datatype n (variables, instance types,
+// return kind), under the binders and context gathered by the walk so far: their own variables
+// renamed fresh, the result matched against the instance types, each constructor's variant from
+// variantOf of its name.
+Q<std::vector<ConstructorInfo>> normalizeGadtC(Name n, std::vector<TyVarBndrUnit> vars, std::vector<Type> instTypes, Kind k,
+                                               std::vector<TyVarBndrUnit> binders, Cxt context, std::vector<Name> names,
+                                               Type result, std::vector<Type> fields, std::vector<FieldStrictness> stricts,
+                                               std::function<Q<ConstructorVariant>(const Name&)> variantOf);
 FieldStrictness fieldStrictnessOf(const Syn::Bang& b);
 
 // ---- substitution and free variables ----
