@@ -44,9 +44,9 @@ void checkBytes(std::string_view b) {
     qz_fuzz::require(ST::toList(ST::reverse(*t)) == qz::String(s.rbegin(), s.rend()), "reverse");
     for (qz::Int i = 0; i <= static_cast<qz::Int>(s.size()); ++i) {
         auto [l, r] = ST::splitAt(i, *t);
-        qz_fuzz::require(ST::append(l, r) == *t && ST::length(l) == i, "splitAt");
+        qz_fuzz::require(ST::append(*l, *r) == *t && ST::length(*l) == i, "splitAt");
         auto [l2, r2] = ST::splitAtEnd(i, *t);
-        qz_fuzz::require(ST::append(l2, r2) == *t && ST::length(r2) == i, "splitAtEnd");
+        qz_fuzz::require(ST::append(*l2, *r2) == *t && ST::length(*r2) == i, "splitAtEnd");
     }
     qz_fuzz::require(qz::read<ST::ShortText>(qz::show(*t)) == *t, "show does not read back");
 }

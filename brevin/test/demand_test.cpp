@@ -1,7 +1,8 @@
-// What an operation must not read: the character list decodes only the cells taken, and an
-// affix test or a comparison of a text with itself reads none of its bytes. Each such case runs
-// in a child process on a text whose middle pages cannot be read, so a read of the middle kills
-// the child. Then what the pieces of a cut are, and the character list's type.
+// What an operation must not read: the character list decodes only the cells taken, a cut
+// copies only the pieces demanded, and an affix test or a comparison of a text with itself
+// reads none of its bytes. Each such case runs in a child process on a text whose middle pages
+// cannot be read, so a read of the middle kills the child. Then what the pieces of a cut are,
+// when they are made, and the character list's type.
 #include "Data/Text/Short.hpp"
 
 #include "fixtures.hpp"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -87,6 +89,58 @@ TEST(ShortTextDemandDeathTest, UnpackDecodesOnlyTheCellsTaken) {
     });
 }
 
+// Each cut of the guarded text keeps the piece on the near page and drops the one holding the
+// middle: making the pair and demanding the near piece must not copy the far one.
+TEST(ShortTextDemandDeathTest, ACutCopiesOnlyThePieceDemanded) {
+    using Body = std::function<bool(const GuardedText&)>;
+    constexpr std::size_t n = GuardedText::kSize;
+    const std::pair<const char*, Body> cases[] = {
+        {"splitAt 1",
+         [](const GuardedText& g) {
+             auto cut = splitAt(1, g.text());
+             const bool near = *cut.first == st("x");
+             return near && !cut.second.isEvaluated();
+         }},
+        {"splitAtEnd 1",
+         [](const GuardedText& g) {
+             auto cut = splitAtEnd(1, g.text());
+             const bool near = *cut.second == st("é");
+             return near && !cut.first.isEvaluated();
+         }},
+        {"span",
+         [](const GuardedText& g) {
+             auto cut = span([](Char c) { return c == U'x'; }, g.text());
+             const bool near = *cut.first == st("x");
+             return near && !cut.second.isEvaluated();
+         }},
+        {"spanEnd",
+         [](const GuardedText& g) {
+             auto cut = spanEnd([](Char c) { return c > 0x7F; }, g.text());
+             const bool near = *cut.second == st("é");
+             return near && !cut.first.isEvaluated();
+         }},
+        {"uncons",
+         [](const GuardedText& g) {
+             auto u = uncons(g.text());
+             return u && u->first == U'x' && !u->second.isEvaluated();
+         }},
+        {"unsnoc",
+         [](const GuardedText& g) {
+             auto u = unsnoc(g.text());
+             return u && u->second == U'é' && !u->first.isEvaluated();
+         }},
+        // The far piece, once the middle is open again, still holds what it was cut from.
+        {"splitAt 1, far piece later",
+         [](const GuardedText& g) {
+             auto cut = splitAt(1, g.text());
+             if (!g.unguard()) return false;
+             const ShortText& far = *cut.second;
+             return far.size() == n - 1 && far == g.from(1) && !far.sameArray(g.text());
+         }},
+    };
+    for (const auto& [what, body] : cases) expectNoReadOfTheMiddle(what, body);
+}
+
 TEST(ShortTextDemandDeathTest, ATextMeetingItselfIsNotRead) {
     using Body = std::function<bool(const GuardedText&)>;
     const std::pair<const char*, Body> cases[] = {
@@ -109,10 +163,12 @@ TEST(ShortTextDemandDeathTest, ATextMeetingItselfIsNotRead) {
     for (const auto& [what, body] : cases) expectNoReadOfTheMiddle(what, body);
 }
 
-// What each piece of a cut is: a piece that is the whole input is the input itself, an empty
-// piece the shared empty text, any other a copy of its bytes.
+// What each piece of a cut is: a piece that is the whole input is the input itself, ready; an
+// empty piece the shared empty text, ready, in one cell shared by every empty piece (so it
+// allocates nothing); any other a copy of its bytes, not made until demanded.
 TEST(ShortTextDemand, CutPiecesAreTheInputTheSharedEmptyTextOrACopy) {
-    using Pieces = std::pair<ShortText, ShortText>;
+    using Piece = qz::Lazy<ShortText>;
+    using Pieces = std::pair<Piece, Piece>;
     const ShortText t = st("aé€");
     auto isA = [](Char c) { return c == U'a'; };
     auto no = [](Char) { return false; };
@@ -139,10 +195,16 @@ TEST(ShortTextDemand, CutPiecesAreTheInputTheSharedEmptyTextOrACopy) {
         {"break_ a", break_(isA, t), Empty, Whole, "", "aé€"},
         {"breakEnd a", breakEnd(isA, t), Proper, Proper, "a", "é€"},
     };
-    auto check = [&t](const ShortText& got, Kind kind, const char* want) {
+    const Piece sharedEmpty = splitAt(0, st("z")).first;
+    auto check = [&](const Piece& piece, Kind kind, const char* want) {
+        EXPECT_EQ(piece.isEvaluated(), kind != Proper);
+        EXPECT_EQ(piece.sameCell(sharedEmpty), kind == Empty);
+        const ShortText& got = *piece;
         EXPECT_EQ(got, st(want));
         EXPECT_EQ(got.sameArray(ShortText()), kind == Empty);
         EXPECT_EQ(got.sameArray(t), kind == Whole);
+        EXPECT_TRUE(piece.isEvaluated());
+        EXPECT_EQ(&*piece, &got) << "a second demand computes again";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +230,42 @@ TEST(ShortTextDemand, CutPiecesAreTheInputTheSharedEmptyTextOrACopy) {
     EXPECT_FALSE(uncons(ShortText()) || unsnoc(ShortText()));
 }
 
+// A deferred piece holds its source by value: the text may go before the piece is demanded.
+TEST(ShortTextDemand, APieceOutlivesTheTextItWasCutFrom) {
+    auto cut = [] {
+        std::string bytes(4096, 'a');
+        bytes += "é";
+        bytes.append(4096, 'b');
+        const ShortText t = st(bytes);
+        return splitAt(4097, t);
+    }();
+    // Blocks of the same size, written over, where the freed source would be.
+    std::vector<ShortText> others;
+    for (int i = 0; i < 8; ++i) others.push_back(st(std::string(4096 * 2 + 2, 'z')));
+    std::string left(4096, 'a');
+    left += "é";
+    EXPECT_EQ(*cut.first, st(left));
+    EXPECT_EQ(*cut.second, st(std::string(4096, 'b')));
+}
+
+// Threads demanding one piece at once get the one copy.
+TEST(ShortTextDemand, APieceDemandedByManyThreadsIsMadeOnce) {
+    std::string bytes(1 << 16, 'a');
+    bytes += "é";
+    const ShortText t = st(bytes);
+    const auto cut = splitAtEnd(1, t);
+    std::vector<const ShortText*> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = &*cut.first; });
+    for (auto& th : threads) th.join();
+    for (const ShortText* s : seen) {
+        EXPECT_EQ(s, seen[0]);
+        EXPECT_TRUE(s->sameArray(*seen[0]));
+    }
+    EXPECT_EQ(*seen[0], st(std::string(1 << 16, 'a')));
+    EXPECT_FALSE(cut.second.isEvaluated());
+}
+
 // The one-sided wrappers give what the side of the pair gives, and a side that is all of the
 // input is the input itself.
 TEST(ShortTextDemand, WrappersAreOneSideOfTheirCut) {
@@ -183,10 +281,10 @@ TEST(ShortTextDemand, WrappersAreOneSideOfTheirCut) {
         const auto s = span(p, t);
         const auto e = spanEnd(p, t);
         const std::pair<ShortText, ShortText> sides[] = {
-            {takeWhile(p, t), s.first},
-            {dropWhile(p, t), s.second},
-            {dropWhileEnd(p, t), e.first},
-            {takeWhileEnd(p, t), e.second},
+            {takeWhile(p, t), *s.first},
+            {dropWhile(p, t), *s.second},
+            {dropWhileEnd(p, t), *e.first},
+            {takeWhileEnd(p, t), *e.second},
         };
         for (const auto& [one, side] : sides) {
             EXPECT_EQ(one, side);

@@ -206,9 +206,9 @@ TEST(ShortText, UnconsUnsnoc) {
     EXPECT_FALSE(uncons(ShortText()));
     auto u = uncons(st("é"));
     EXPECT_EQ(u->first, U'é');
-    EXPECT_TRUE(isShared(u->second));
+    EXPECT_TRUE(isShared(*u->second));
     auto v = unsnoc(st("aé"));
-    EXPECT_EQ(v->first, st("a"));
+    EXPECT_EQ(*v->first, st("a"));
     EXPECT_EQ(v->second, U'é');
     EXPECT_FALSE(unsnoc(ShortText()));
 }
@@ -220,10 +220,10 @@ struct CutCase {
 
 // A cut of t, given as the pair and as its two sides computed alone: both match the case, and
 // a side that is all of t is t itself, the other the shared empty text.
-void expectCut(const ShortText& t, const CutCase& c, const std::pair<ShortText, ShortText>& cut,
+void expectCut(const ShortText& t, const CutCase& c, const std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>>& cut,
                const ShortText& left, const ShortText& right) {
     SCOPED_TRACE(c.n);
-    for (const auto& [l, r] : {cut, std::pair{left, right}}) {
+    for (const auto& [l, r] : {std::pair{*cut.first, *cut.second}, std::pair{left, right}}) {
         EXPECT_EQ(l, st(c.left));
         EXPECT_EQ(r, st(c.right));
         if (c.left.empty()) {
@@ -241,15 +241,15 @@ TEST(ShortText, SplitAtBothEnds) {
     for (const auto& c : fwd) expectCut(t, c, splitAt(c.n, t), take(c.n, t), drop(c.n, t));
     const CutCase back[] = {{-1, "aé€", ""}, {0, "aé€", ""}, {1, "aé", "€"}, {2, "a", "é€"}, {3, "", "aé€"}, {5, "", "aé€"}};
     for (const auto& c : back) expectCut(t, c, splitAtEnd(c.n, t), dropEnd(c.n, t), takeEnd(c.n, t));
-    EXPECT_EQ(splitAtEnd(1, st("aé")).second, st("é"));
+    EXPECT_EQ(*splitAtEnd(1, st("aé")).second, st("é"));
     EXPECT_TRUE(isShared(take(-3, t)));
     EXPECT_TRUE(drop(-3, t).sameArray(t));
     EXPECT_TRUE(isShared(takeEnd(0, t)));
     EXPECT_EQ(dropEnd(1, t), st("aé"));
     auto e = splitAt(3, ShortText());
-    EXPECT_TRUE(isShared(e.first) && isShared(e.second));
+    EXPECT_TRUE(isShared(*e.first) && isShared(*e.second));
     auto ee = splitAtEnd(3, ShortText());
-    EXPECT_TRUE(isShared(ee.first) && isShared(ee.second));
+    EXPECT_TRUE(isShared(*ee.first) && isShared(*ee.second));
     EXPECT_TRUE(isShared(take(2, ShortText())) && isShared(drop(2, ShortText())));
     EXPECT_TRUE(isShared(takeEnd(2, ShortText())) && isShared(dropEnd(2, ShortText())));
 }
@@ -273,16 +273,16 @@ TEST(ShortText, SpansAndSearches) {
     auto isA = [](Char c) { return c == U'a'; };
     auto yes = [](Char) { return true; };
     ShortText t = st("aabéa");
-    EXPECT_EQ(span(isA, t).first, st("aa"));
-    EXPECT_EQ(span(isA, t).second, st("béa"));
-    EXPECT_EQ(spanEnd(isA, t).first, st("aabé"));
-    EXPECT_EQ(spanEnd(isA, t).second, st("a"));
-    EXPECT_TRUE(span(yes, t).first.sameArray(t));
-    EXPECT_TRUE(isShared(span(yes, t).second));
-    EXPECT_TRUE(isShared(break_(yes, t).first));
-    EXPECT_TRUE(break_(yes, t).second.sameArray(t));
-    EXPECT_EQ(breakEnd(isA, st("abc")).first, st("a"));
-    EXPECT_EQ(breakEnd(isA, st("abc")).second, st("bc"));
+    EXPECT_EQ(*span(isA, t).first, st("aa"));
+    EXPECT_EQ(*span(isA, t).second, st("béa"));
+    EXPECT_EQ(*spanEnd(isA, t).first, st("aabé"));
+    EXPECT_EQ(*spanEnd(isA, t).second, st("a"));
+    EXPECT_TRUE(span(yes, t).first->sameArray(t));
+    EXPECT_TRUE(isShared(*span(yes, t).second));
+    EXPECT_TRUE(isShared(*break_(yes, t).first));
+    EXPECT_TRUE(break_(yes, t).second->sameArray(t));
+    EXPECT_EQ(*breakEnd(isA, st("abc")).first, st("a"));
+    EXPECT_EQ(*breakEnd(isA, st("abc")).second, st("bc"));
     EXPECT_EQ(takeWhileEnd([](Char c) { return c != U'b'; }, t), st("éa"));
     EXPECT_EQ(dropWhile(isA, t), st("béa"));
     EXPECT_EQ(findIndex([](Char c) { return c == U'b'; }, st("éb")), 1);

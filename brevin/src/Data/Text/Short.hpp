@@ -55,11 +55,11 @@ ShortText dropWhileEnd(P p, const ShortText& t) {
     return Internal::detail::before(t, Internal::detail::walkBackWhile(t, t.size(), p));
 }
 template <class P>
-std::pair<ShortText, ShortText> break_(P p, const ShortText& t) {
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> break_(P p, const ShortText& t) {
     return span([&p](Char c) { return !p(c); }, t);
 }
 template <class P>
-std::pair<ShortText, ShortText> breakEnd(P p, const ShortText& t) {
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> breakEnd(P p, const ShortText& t) {
     return spanEnd([&p](Char c) { return !p(c); }, t);
 }
 

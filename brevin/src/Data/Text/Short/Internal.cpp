@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace qz::Data::Text::Short::Internal {
 
@@ -60,7 +62,44 @@ ShortText after(const ShortText& t, std::size_t i) {
     return copyBytes(t.data() + i, t.size() - i);
 }
 
-std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i) { return {before(t, i), after(t, i)}; }
+namespace {
+// A deferred piece and what its computation reads, in one allocation; the computation names
+// only the block, small enough for the cell to hold without an allocation of its own. The
+// source is let go as soon as the copy exists, so a demanded piece keeps only its own bytes
+// alive, not the text it was cut from.
+struct PieceBlock {
+    ShortText src;
+    std::size_t ofs, len;
+    qz::OnceCell<ShortText> cell;
+    PieceBlock(const ShortText& s, std::size_t o, std::size_t l)
+        : src(s), ofs(o), len(l), cell(std::function<ShortText()>([this] {
+              ShortText piece = copyBytes(src.data() + ofs, len);
+              src = ShortText();
+              return piece;
+          })) {}
+    PieceBlock(const PieceBlock&) = delete;
+    PieceBlock& operator=(const PieceBlock&) = delete;
+};
+} // namespace
+
+qz::Lazy<ShortText> deferredPiece(const ShortText& t, std::size_t ofs, std::size_t len) {
+    auto block = std::make_shared<PieceBlock>(t, ofs, len);
+    qz::OnceCell<ShortText>* cell = &block->cell;
+    return qz::Lazy<ShortText>::inBlock(std::move(block), cell);
+}
+
+const qz::Lazy<ShortText>& emptyPiece() {
+    static const qz::Lazy<ShortText> e = qz::Lazy<ShortText>::ready(ShortText());
+    return e;
+}
+
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> cutAt(const ShortText& t, std::size_t i) {
+    const std::size_t n = t.size();
+    if (n == 0) return {emptyPiece(), emptyPiece()}; // the input is the shared empty text
+    if (i == 0) return {emptyPiece(), qz::Lazy<ShortText>::ready(t)};
+    if (i >= n) return {qz::Lazy<ShortText>::ready(t), emptyPiece()};
+    return {deferredPiece(t, 0, i), deferredPiece(t, i, n - i)};
+}
 
 std::size_t frontCut(Int n, const ShortText& t) noexcept {
     if (n <= 0) return 0;
@@ -263,23 +302,29 @@ std::optional<Char> indexEndMaybe(const ShortText& t, Int i) noexcept {
     return static_cast<Char>(c);
 }
 
-std::optional<std::pair<Char, ShortText>> uncons(const ShortText& t) {
-    if (t.empty()) return std::nullopt;
+std::optional<std::pair<Char, qz::Lazy<ShortText>>> uncons(const ShortText& t) {
+    const std::size_t n = t.size();
+    if (n == 0) return std::nullopt;
     Word32 c = qz_text_short_ofs_cp(t.data(), 0);
     std::size_t d = detail::cpLength(c);
-    return std::pair{static_cast<Char>(c), detail::copyBytes(t.data() + d, t.size() - d)};
+    return std::pair{static_cast<Char>(c), d == n ? detail::emptyPiece() : detail::deferredPiece(t, d, n - d)};
 }
 
-std::optional<std::pair<ShortText, Char>> unsnoc(const ShortText& t) {
-    if (t.empty()) return std::nullopt;
-    Word32 c = qz_text_short_ofs_cp_rev(t.data(), t.size());
+std::optional<std::pair<qz::Lazy<ShortText>, Char>> unsnoc(const ShortText& t) {
+    const std::size_t n = t.size();
+    if (n == 0) return std::nullopt;
+    Word32 c = qz_text_short_ofs_cp_rev(t.data(), n);
     std::size_t d = detail::cpLength(c);
-    return std::pair{detail::copyBytes(t.data(), t.size() - d), static_cast<Char>(c)};
+    return std::pair{d == n ? detail::emptyPiece() : detail::deferredPiece(t, 0, n - d), static_cast<Char>(c)};
 }
 
-std::pair<ShortText, ShortText> splitAt(Int n, const ShortText& t) { return detail::cutAt(t, detail::frontCut(n, t)); }
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> splitAt(Int n, const ShortText& t) {
+    return detail::cutAt(t, detail::frontCut(n, t));
+}
 
-std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t) { return detail::cutAt(t, detail::endCut(n, t)); }
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> splitAtEnd(Int n, const ShortText& t) {
+    return detail::cutAt(t, detail::endCut(n, t));
+}
 
 bool isSuffixOf(const ShortText& a, const ShortText& b) noexcept {
     if (a.size() > b.size()) return false;

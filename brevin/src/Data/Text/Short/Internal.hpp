@@ -5,7 +5,10 @@
 // (surrogates and values above U+10FFFF becoming U+FFFD) or is an unchecked constructor whose
 // caller vouches for them.
 // Every empty result is the one shared empty value; a proper piece is a fresh copy; a piece
-// equal to the whole input is the input itself.
+// equal to the whole input is the input itself. The cuts (uncons, unsnoc, splitAt, splitAtEnd,
+// span, spanEnd) hand each piece out as a qz::Lazy: a proper piece is copied only when it is
+// demanded, so a caller that keeps one side of a large text never pays for the other; a piece
+// that is the input or empty is ready at once and copies nothing.
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Builder.hpp"
 #include "Data/ByteString/Short.hpp"
@@ -145,10 +148,11 @@ inline Int length(const ShortText& t) noexcept { return static_cast<Int>(qz_text
 inline bool isAscii(const ShortText& t) noexcept { return qz_text_short_is_ascii(t.data(), t.size()) != 0; }
 std::optional<Char> indexMaybe(const ShortText& t, Int i) noexcept;
 std::optional<Char> indexEndMaybe(const ShortText& t, Int i) noexcept;
-std::optional<std::pair<Char, ShortText>> uncons(const ShortText& t);
-std::optional<std::pair<ShortText, Char>> unsnoc(const ShortText& t);
-std::pair<ShortText, ShortText> splitAt(Int n, const ShortText& t);
-std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t);
+// The character is decoded at once, the rest deferred.
+std::optional<std::pair<Char, qz::Lazy<ShortText>>> uncons(const ShortText& t);
+std::optional<std::pair<qz::Lazy<ShortText>, Char>> unsnoc(const ShortText& t);
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> splitAt(Int n, const ShortText& t);
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> splitAtEnd(Int n, const ShortText& t);
 inline bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept {
     if (a.size() > b.size()) return false;
     if (a.empty() || a.sameArray(b)) return true;
@@ -164,10 +168,16 @@ ShortText slice(const ShortText& t, Int ofs, Int len);
 
 namespace detail {
 inline std::size_t cpLength(Word32 c) noexcept { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-// The two pieces of a cut at byte offset i (0 < i < n, or the ends, where one piece is t and
-// the other the shared empty text), and each side alone, for the callers that keep one and
-// need not copy the other.
-std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i);
+// The bytes [ofs, ofs + len) of t, a proper piece (0 < len < t.size()), copied on first
+// demand; until then the piece holds t (a count, not a copy).
+qz::Lazy<ShortText> deferredPiece(const ShortText& t, std::size_t ofs, std::size_t len);
+// The shared empty text, ready: one cell for every empty piece, so handing one out allocates
+// nothing.
+const qz::Lazy<ShortText>& emptyPiece();
+// The two pieces of a cut at byte offset i (0 < i < n, both deferred, or the ends, where one
+// piece is t and the other the shared empty text, both ready), and each side alone, made at
+// once, for the callers that keep one and need not make the other.
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> cutAt(const ShortText& t, std::size_t i);
 ShortText before(const ShortText& t, std::size_t i);
 ShortText after(const ShortText& t, std::size_t i);
 // Where splitAt n and splitAtEnd n cut.
@@ -220,12 +230,13 @@ inline void copyTo(MBA m, B ofs, const Word8* src, B n) noexcept {
 ShortText copyBytes(const Word8* p, std::size_t n);
 } // namespace detail
 
+// The walk runs at once (the predicate is called before span returns); only the copies wait.
 template <class P>
-std::pair<ShortText, ShortText> span(P p, const ShortText& t) {
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> span(P p, const ShortText& t) {
     return detail::cutAt(t, detail::walkWhile(t, 0, p));
 }
 template <class P>
-std::pair<ShortText, ShortText> spanEnd(P p, const ShortText& t) {
+std::pair<qz::Lazy<ShortText>, qz::Lazy<ShortText>> spanEnd(P p, const ShortText& t) {
     return detail::cutAt(t, detail::walkBackWhile(t, t.size(), p));
 }
 template <class P>

@@ -24,12 +24,12 @@ Char head(const ShortText& t) {
 ShortText tail(const ShortText& t) {
     auto r = Internal::uncons(t);
     if (!r) raise(msg(1), 45);
-    return std::move(r->second);
+    return r->second.force();
 }
 ShortText init(const ShortText& t) {
     auto r = Internal::unsnoc(t);
     if (!r) raise(msg(2), 50);
-    return std::move(r->first);
+    return r->first.force();
 }
 Char last(const ShortText& t) {
     auto r = Internal::unsnoc(t);
