@@ -683,10 +683,15 @@ struct Place {
 
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs, PendingOrder order) {
     const Int n = static_cast<Int>(bs.size());
-    Int m;
-    Text t = copyIfValidUtf8(bs.data(), n, m);
-    if (m != n) t = decodeUtf8With1After(h, desc, bs, m, order);
-    return t;
+    if (n == 0) return empty();
+    // The check first, then one copy: input with errors then makes no array but the result's
+    // one, of its exact length (a copy made while checking would be as long as the input and
+    // thrown away).
+    const Int m = validPrefix(bs.data(), n);
+    if (m != n) return decodeUtf8With1After(h, desc, bs, m, order);
+    Array::MArray arr = Array::new_(n);
+    std::memcpy(arr.data(), bs.data(), static_cast<std::size_t>(n));
+    return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
 }
 
 Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m, PendingOrder order) {

@@ -119,7 +119,8 @@ enum class PendingOrder { FirstFirst, LastFirst };
 // The whole input: valid input costs one validation, one exact allocation and one copy.
 // Every invalid byte goes to h once, in input order, then the bytes of a code point cut off by
 // the end (first byte first unless asked otherwise, so strictDecode names the first of them).
-// Otherwise h is asked about every invalid byte and the result's length summed before the
+// The input is checked first: valid input is then copied once into an array of its length;
+// otherwise h is asked about every invalid byte and the result's length summed before the
 // result's one array, of exactly that length, is made; every byte is then written into it once.
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs,
                      PendingOrder order = PendingOrder::FirstFirst);
