@@ -309,7 +309,9 @@ TEST(Cokleisli, RightNestedChainRunsEachStageOncePerPosition) {
         *calls = 0;
         Int got = chain.runCokleisli(xs);
         EXPECT_EQ(*calls, 1 + static_cast<long>(depth - 1) * 4) << depth;
-        if (depth == 2) EXPECT_EQ(got, 3 + 5);
+        if (depth == 2) {
+            EXPECT_EQ(got, 3 + 5);
+        }
     }
     // The same chain over a tree, and against the one-stage-at-a-time definition.
     using T = Tree<Int>;
