@@ -374,6 +374,24 @@ TEST(Typeable, IllKindedRepresentationsAndRangeErrors) {
     EXPECT_EQ(shown(p), "Poly Int");
 }
 
+// Representations nested as deep as a long input compare and are released in bounded stack;
+// a component shared with a value still alive survives the release of the other.
+TEST(TypeableRuntimeRep, DeeplyNestedRepresentationsCompareAndRelease) {
+    const int depth = 200000;
+    auto nest = [](T::RuntimeRep r, int n) {
+        for (int i = 0; i < n; ++i) r = T::RuntimeRep::TupleRep({std::move(r)});
+        return r;
+    };
+    T::RuntimeRep kept = nest(T::RuntimeRep::IntRep(), 3);
+    {
+        T::RuntimeRep a = nest(kept, depth), b = nest(kept, depth);
+        EXPECT_TRUE(a == b);
+        EXPECT_FALSE(a == nest(T::RuntimeRep::WordRep(), depth));
+    }
+    EXPECT_TRUE(kept == nest(T::RuntimeRep::IntRep(), 3));
+    EXPECT_EQ(kept.reps().size(), 1u);
+}
+
 } // namespace
 
 }  // namespace typeable_test_cpp

@@ -1,6 +1,7 @@
 #include "Data/Typeable.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Utf8.hpp"
 
 #include <cstring>
@@ -85,16 +86,18 @@ RuntimeRep RuntimeRep::VecRep(VecCount c, VecElem e) {
     r.ve_ = e;
     return r;
 }
+// The components are held as a vector made non-const, so that the destructor, alone in
+// holding it, may empty it.
 RuntimeRep RuntimeRep::TupleRep(std::vector<RuntimeRep> reps) {
     RuntimeRep r;
     r.con_ = Con::TupleRep;
-    r.reps_ = std::make_shared<const std::vector<RuntimeRep>>(std::move(reps));
+    r.reps_ = std::make_shared<std::vector<RuntimeRep>>(std::move(reps));
     return r;
 }
 RuntimeRep RuntimeRep::SumRep(std::vector<RuntimeRep> reps) {
     RuntimeRep r;
     r.con_ = Con::SumRep;
-    r.reps_ = std::make_shared<const std::vector<RuntimeRep>>(std::move(reps));
+    r.reps_ = std::make_shared<std::vector<RuntimeRep>>(std::move(reps));
     return r;
 }
 RuntimeRep RuntimeRep::BoxedRep(Levity l) {
@@ -112,6 +115,21 @@ RuntimeRep RuntimeRep::nullary(Con c) {
 }
 const std::vector<RuntimeRep>& RuntimeRep::reps() const noexcept { return reps_ ? *reps_ : noReps(); }
 
+RuntimeRep::~RuntimeRep() {
+    if (!reps_ || reps_.use_count() != 1) return;
+    // Components held by this value alone are emptied into a work list before they go, so no
+    // destructor below runs another one's.
+    std::vector<std::shared_ptr<const std::vector<RuntimeRep>>> pending;
+    pending.push_back(std::move(reps_));
+    while (!pending.empty()) {
+        std::shared_ptr<const std::vector<RuntimeRep>> v = std::move(pending.back());
+        pending.pop_back();
+        if (v.use_count() != 1) continue;
+        for (RuntimeRep& r : const_cast<std::vector<RuntimeRep>&>(*v))
+            if (r.reps_) pending.push_back(std::move(r.reps_));
+    }
+}
+
 bool operator==(const RuntimeRep& a, const RuntimeRep& b) {
     if (a.con_ != b.con_) return false;
     switch (a.con_) {
@@ -119,7 +137,7 @@ bool operator==(const RuntimeRep& a, const RuntimeRep& b) {
         return a.vc_ == b.vc_ && a.ve_ == b.ve_;
     case RuntimeRep::Con::TupleRep:
     case RuntimeRep::Con::SumRep:
-        return a.reps() == b.reps();
+        return qz::Stack::deep([&] { return a.reps() == b.reps(); });
     case RuntimeRep::Con::BoxedRep:
         return a.lev_ == b.lev_;
     default:

@@ -87,6 +87,15 @@ public:
         WordRep, Word8Rep, Word16Rep, Word32Rep, Word64Rep, AddrRep, FloatRep, DoubleRep
     };
 
+    RuntimeRep() = default;
+    RuntimeRep(const RuntimeRep&) = default;
+    RuntimeRep(RuntimeRep&&) noexcept = default;
+    RuntimeRep& operator=(const RuntimeRep&) = default;
+    RuntimeRep& operator=(RuntimeRep&&) noexcept = default;
+    // Releases nested components in a loop: a representation nested as deep as its input
+    // (tuples of tuples ...) is dropped in bounded stack.
+    ~RuntimeRep();
+
     static RuntimeRep VecRep(VecCount c, VecElem e);
     static RuntimeRep TupleRep(std::vector<RuntimeRep> reps);
     static RuntimeRep SumRep(std::vector<RuntimeRep> reps);
