@@ -138,4 +138,29 @@ TEST(GenericCombinators, LongRepetitions) {
     }
 }
 
+// The same over IO and the list monad: many' and many1' run the parser's own loop, so a long
+// input takes time in proportion to its length there too (the chain of mplus and >>= they were
+// built from grew with its square).
+TEST(GenericCombinators, LongRepetitionsInIOAndTheListMonad) {
+    const auto n = static_cast<std::size_t>(qz_test::deepSize(100'000, 20'000));
+    const BS in = bs(std::string(n, 'q'));
+    const Zp::ZeptoT<IOm, BS> io = Zp::take<IOm>(1);
+    for (auto r : {Zp::parseT(C::many_(io), in)(), Zp::parseT(C::many1_(io), in)()}) {
+        ASSERT_TRUE(r.isRight());
+        EXPECT_EQ(r.right().size(), n);
+    }
+    using L = qz::AsTag<qz::ListF>;
+    const Zp::ZeptoT<L, BS> one = Zp::take<L>(1);
+    for (const auto& rs : {Zp::parseT(C::many_(one), in), Zp::parseT(C::many1_(one), in)}) {
+        ASSERT_EQ(rs.size(), 1u);
+        ASSERT_TRUE(rs[0].isRight());
+        EXPECT_EQ(rs[0].right().size(), n);
+    }
+    // The values and where a failed attempt leaves the input are as before.
+    auto ab = Zp::parseT(qz::then_(C::many_(Zp::take<L>(2)), Zp::takeWhile<L>([](qz::Word8) { return true; })), bs("abcde"));
+    ASSERT_EQ(ab.size(), 1u);
+    ASSERT_TRUE(ab[0].isRight());
+    EXPECT_EQ(str(ab[0].right()), "e");
+}
+
 } // namespace generic_combinators_test_cpp

@@ -195,14 +195,24 @@ App<F, std::vector<A>> manyAfter(const App<F, A>& p, const Acc<A>& acc) {
 }
 } // namespace detail
 
+namespace detail {
+template <class F>
+inline constexpr bool zeptoTag = false;
+template <class M>
+inline constexpr bool zeptoTag<Zepto::ZeptoF<M>> = true;
+} // namespace detail
+
 // many': p's values until it fails (then the values so far, at the position where that attempt
-// began), through the type's mplus, >>= and return.
+// began), through the type's mplus, >>= and return. The zepto parser's own repetition gives the
+// same list through the same steps as a loop (over any monad the chain of mplus and >>= grows
+// with the square of the count when run: each attempt's fallback holds the rest).
 template <class P>
     requires detail::OtherParser<P> && MonadPlus<TagOf<std::decay_t<P>>>
 auto many_(const P& p) -> App<TagOf<std::decay_t<P>>, std::vector<detail::ValueOf<P>>> {
     using F = TagOf<std::decay_t<P>>;
     using A = detail::ValueOf<P>;
-    return detail::manyAfter<F, A>(App<F, A>(p), Acc<A>{});
+    if constexpr (detail::zeptoTag<F>) return qz::AlternativeInstance<F>::many(App<F, A>(p));
+    else return detail::manyAfter<F, A>(App<F, A>(p), Acc<A>{});
 }
 // many1: p, then the type's own many of p; p's failure fails the whole.
 template <class P>
@@ -219,7 +229,8 @@ auto many1_(const P& p) -> App<TagOf<std::decay_t<P>>, std::vector<detail::Value
     using A = detail::ValueOf<P>;
     using V = std::vector<A>;
     App<F, A> q(p);
-    return qz::bind(q, [q](const A& a) -> App<F, V> { return detail::manyAfter<F, A>(q, Acc<A>{}.push(a)); });
+    if constexpr (detail::zeptoTag<F>) return qz::AlternativeInstance<F>::some(std::move(q));
+    else return qz::bind(q, [q](const A& a) -> App<F, V> { return detail::manyAfter<F, A>(q, Acc<A>{}.push(a)); });
 }
 
 namespace detail {
