@@ -328,6 +328,38 @@ TEST(DecompressEngine, NoRoomInTheFirstBuffer) {
     EXPECT_EQ(st->message(), "checkHeaderSplit: unexpected result of runStreamST");
 }
 
+// Walking the on-demand streams by hand, each step replacing the stream that owns the next one
+// (s = *o->decompressNext), reads nothing the assignment has already released.
+TEST(DecompressEngine, WalkingAStreamByHandReplacesEachStepSafely) {
+    const std::string text = textLike(100000);
+    std::string packed;
+    {
+        auto c = compressST(Format::Zlib, defaultCompressParams());
+        bool given = false;
+        for (;;) {
+            if (auto* i = c.inputRequired()) {
+                c = *i->compressSupplyInput(given ? BS() : bs(text));
+                given = true;
+            } else if (auto* o = c.outputAvailable()) {
+                packed += str(o->compressOutput);
+                c = *o->compressNext;
+            } else {
+                break;
+            }
+        }
+    }
+    auto s = decompressST(Format::Zlib, defaultDecompressParams());
+    s = *s.inputRequired()->decompressSupplyInput(bs(packed + "tail"));
+    std::string out;
+    while (auto* o = s.outputAvailable()) {
+        out += str(o->decompressOutput);
+        s = *o->decompressNext;
+    }
+    ASSERT_NE(s.streamEnd(), nullptr);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(str(s.streamEnd()->decompressUnconsumedInput), "tail");
+}
+
 TEST(DecompressEngine, ManyMembersInOneChunkNeedNoDeepStack) {
     std::string one = gz("x");
     std::string all;

@@ -220,6 +220,20 @@ public:
     template <class A>
         requires std::is_constructible_v<Alternatives, A>
     CompressStream(A a) : v_(std::move(a)) {}
+    CompressStream(const CompressStream&) = default;
+    CompressStream(CompressStream&&) = default;
+    // The new value is taken before the old one goes: it may live inside the old one (the next
+    // stream, reached through a step's box that this stream owns: s = *o->compressNext).
+    CompressStream& operator=(const CompressStream& o) {
+        Alternatives v(o.v_);
+        v_ = std::move(v);
+        return *this;
+    }
+    CompressStream& operator=(CompressStream&& o) {
+        Alternatives v(std::move(o.v_));
+        v_ = std::move(v);
+        return *this;
+    }
     const Alternatives& alternatives() const noexcept { return v_; }
     const InputRequired* inputRequired() const noexcept { return std::get_if<InputRequired>(&v_); }
     const OutputAvailable* outputAvailable() const noexcept { return std::get_if<OutputAvailable>(&v_); }
@@ -241,6 +255,20 @@ public:
     template <class A>
         requires std::is_constructible_v<Alternatives, A>
     DecompressStream(A a) : v_(std::move(a)) {}
+    DecompressStream(const DecompressStream&) = default;
+    DecompressStream(DecompressStream&&) = default;
+    // The new value is taken before the old one goes: it may live inside the old one (the next
+    // stream, reached through a step's box that this stream owns: s = *o->decompressNext).
+    DecompressStream& operator=(const DecompressStream& o) {
+        Alternatives v(o.v_);
+        v_ = std::move(v);
+        return *this;
+    }
+    DecompressStream& operator=(DecompressStream&& o) {
+        Alternatives v(std::move(o.v_));
+        v_ = std::move(v);
+        return *this;
+    }
     const Alternatives& alternatives() const noexcept { return v_; }
     const InputRequired* inputRequired() const noexcept { return std::get_if<InputRequired>(&v_); }
     const OutputAvailable* outputAvailable() const noexcept { return std::get_if<OutputAvailable>(&v_); }
