@@ -545,6 +545,7 @@ struct qz::NumInstance<numbers_test_cpp::Rec> {
     using R = numbers_test_cpp::Rec;
     static R plus(const R& a, const R& b) {
         numbers_test_cpp::calls().push_back("+ " + sv(a) + " " + sv(b));
+        if (a.v + b.v == 666) qz::error("unlucky sum");
         return {a.v + b.v};
     }
     static R times(const R& a, const R& b) {
@@ -594,35 +595,45 @@ namespace numbers_test_cpp {
 template <class I>
 void genericCalls() {
     using V = std::vector<std::string>;
+    using LRec = qz::Lazy<Rec>;
+    // At a type of the caller's own the value is deferred: the type's operations run on the
+    // first demand, once, and not at all for a value never demanded.
     auto dec = N::decimal<I, Rec>();
     calls().clear();
-    auto r = runWith(T::Parser<I, Rec>(dec), chunk<I>("42 "), Com);
+    auto r = runWith(T::Parser<I, LRec>(dec), chunk<I>("42 "), Com);
     ASSERT_TRUE(r.isDone());
-    EXPECT_EQ(std::get<2>(r).value.v, 42);
+    EXPECT_EQ(calls(), V{});
+    EXPECT_EQ(std::get<2>(r).value.force().v, 42);
+    EXPECT_EQ(std::get<2>(r).value.force().v, 42);
     EXPECT_EQ(calls(), (V{"fromInteger 0", "fromInteger 10", "* 0 10", "fromInteger 4", "+ 0 4", "* 4 10", "fromInteger 2", "+ 40 2"}));
     // Zero and ten are made once per parser value.
     calls().clear();
-    runWith(T::Parser<I, Rec>(dec), chunk<I>("7"), Com);
+    EXPECT_EQ(std::get<2>(runWith(T::Parser<I, LRec>(dec), chunk<I>("7"), Com)).value.force().v, 7);
     EXPECT_EQ(calls(), (V{"* 0 10", "fromInteger 7", "+ 0 7"}));
     // Split input: the same calls as whole.
     calls().clear();
-    auto p = runCont(T::Parser<I, Rec>(N::decimal<I, Rec>()), chunk<I>("1"), Inc);
+    auto p = runCont(T::Parser<I, LRec>(N::decimal<I, Rec>()), chunk<I>("1"), Inc);
     p = feedAll(p, {chunk<I>("2"), chunk<I>("")});
-    EXPECT_EQ(std::get<2>(p).value.v, 12);
+    EXPECT_EQ(std::get<2>(p).value.force().v, 12);
     EXPECT_EQ(calls(), (V{"fromInteger 0", "fromInteger 10", "* 0 10", "fromInteger 1", "+ 0 1", "* 1 10", "fromInteger 2", "+ 10 2"}));
 
     calls().clear();
-    auto h = runWith(T::Parser<I, Rec>(N::hexadecimal<I, Rec>()), chunk<I>("1f"), Com);
-    EXPECT_EQ(std::get<2>(h).value.v, 31);
+    auto h = runWith(T::Parser<I, LRec>(N::hexadecimal<I, Rec>()), chunk<I>("1f"), Com);
+    EXPECT_EQ(std::get<2>(h).value.force().v, 31);
     EXPECT_EQ(calls(), (V{"fromInteger 0", "shiftL 0 4", "fromInteger 1", ".|. 0 1", "shiftL 1 4", "fromInteger 15", ".|. 16 15"}));
 
     calls().clear();
-    auto s = runWith(T::Parser<I, Rec>(N::signed_(N::decimal<I, Rec>())), chunk<I>("-3"), Com);
-    EXPECT_EQ(std::get<2>(s).value.v, -3);
+    auto s = runWith(T::Parser<I, LRec>(N::signed_(N::decimal<I, Rec>())), chunk<I>("-3"), Com);
+    EXPECT_EQ(calls(), V{});
+    EXPECT_EQ(std::get<2>(s).value.force().v, -3);
     EXPECT_EQ(calls().back(), "negate 3");
+    // A sum that raises fails the demand, never the parse.
+    auto bad = runWith(T::Parser<I, LRec>(N::decimal<I, Rec>()), chunk<I>("666;"), Com);
+    ASSERT_TRUE(bad.isDone());
+    EXPECT_TRUE(std::get<2>(bad).leftover == chunk<I>(";"));
+    EXPECT_THROW(std::get<2>(bad).value.force(), qz::ErrorCall);
 
     // rational hands on a deferred value: fromRational runs on the first demand only, once.
-    using LRec = qz::Lazy<Rec>;
     auto rat = [](const std::string& s) { return runWith(T::Parser<I, LRec>(N::rational<I, Rec>()), chunk<I>(s), Com); };
     calls().clear();
     auto q = rat("1.25 ");

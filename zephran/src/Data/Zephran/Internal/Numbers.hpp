@@ -187,11 +187,53 @@ Out<I> digitRun(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, co
 
 // ---- decimal and hexadecimal ---------------------------------------------------------------
 
+// What decimal and hexadecimal at T hand on: the value itself for the machine types and
+// Integer (a fold that cannot raise, of bounded cost per digit), a deferred one for every other
+// type, whose own operations may raise or cost anything: they run on the first demand, never
+// for a value that is not demanded. (A class chosen by specialisation, as RationalValueOf.)
+template <class T>
+struct DigitValueOf {
+    using type = Lazy<T>;
+};
+#define QZ_ZEPHRAN_DIGIT_VALUE(T)                                                                                      \
+    template <>                                                                                                        \
+    struct DigitValueOf<T> {                                                                                           \
+        using type = T;                                                                                                \
+    };
+QZ_ZEPHRAN_DIGIT_VALUE(Int8)
+QZ_ZEPHRAN_DIGIT_VALUE(Int16)
+QZ_ZEPHRAN_DIGIT_VALUE(Int32)
+QZ_ZEPHRAN_DIGIT_VALUE(Int64)
+QZ_ZEPHRAN_DIGIT_VALUE(Word8)
+QZ_ZEPHRAN_DIGIT_VALUE(Word16)
+QZ_ZEPHRAN_DIGIT_VALUE(Word32)
+QZ_ZEPHRAN_DIGIT_VALUE(Word64)
+QZ_ZEPHRAN_DIGIT_VALUE(Integer)
+QZ_ZEPHRAN_DIGIT_VALUE(Data::ByteString::ByteString)
+QZ_ZEPHRAN_DIGIT_VALUE(Data::Text::Internal::Text)
+#undef QZ_ZEPHRAN_DIGIT_VALUE
+template <class T>
+using DigitValue = typename DigitValueOf<T>::type;
+
+// The value of the digits ds (a slice of the input) at T, as decimal and hexadecimal hand it on.
+template <class T, bool Hex, class I>
+DigitValue<T> digitValue(const ConstsRef<T>& k, const I& ds) {
+    if constexpr (std::is_same_v<DigitValue<T>, T>) {
+        std::string_view v = view(ds);
+        return foldDigits<T, Hex>(k.get(), reinterpret_cast<const Word8*>(v.data()), static_cast<Int>(v.size()));
+    } else {
+        return Lazy<T>([k, ds] {
+            std::string_view v = view(ds);
+            return foldDigits<T, Hex>(k.get(), reinterpret_cast<const Word8*>(v.data()), static_cast<Int>(v.size()));
+        });
+    }
+}
+
 template <class I, class T, bool Hex>
 struct DigitsD {
     ConstsRef<T> k;
     static constexpr bool ready() noexcept { return true; }
-    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<T>& out) const {
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<DigitValue<T>>& out) const {
         Int n = t.length(), i = pos.fromPos;
         if (i >= n) return Prims::lackInput(pos, more, c);
         if constexpr (machine<T> && !Hex) {
@@ -210,31 +252,33 @@ struct DigitsD {
         if (e == i) return c.fail(pos, takeWhile1Message());
         if (e == n && more == Incomplete) return Step::Suspend;
         if constexpr (std::is_same_v<T, I>) out = Prims::sliceOf<I>(t, i, e - i);
-        else out = foldDigits<T, Hex>(k.get(), t.units() + i, e - i);
+        else if constexpr (std::is_same_v<DigitValue<T>, T>) out = foldDigits<T, Hex>(k.get(), t.units() + i, e - i);
+        else out = digitValue<T, Hex>(k, Prims::sliceOf<I>(t, i, e - i));
         pos.fromPos = e;
         return Step::Ok;
     }
 };
 
 template <class I, class T, bool Hex>
-using DigitsP = Typed<I, T, DigitsD<I, T, Hex>>;
+using DigitsP = Typed<I, DigitValue<T>, DigitsD<I, T, Hex>>;
 
 template <class I, class T, bool Hex>
 DigitsP<I, T, Hex> digits() {
     using Test = std::conditional_t<Hex, HexDigit, DecDigit>;
+    using V = DigitValue<T>;
     ConstsRef<T> k = constsFor<T>();
-    auto run = [k](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, T>& succ) {
+    auto run = [k](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, V>& succ) {
         if constexpr (std::is_same_v<T, I>) return digitRun<I, Test>(t, pos, more, lose, succ);
         else return digitRun<I, Test>(t, pos, more, lose, SuccK<I, I>([k, succ](const Buffer<I>& t1, Pos p1, More m1, const I& ds) {
-                                     std::string_view v = view(ds);
-                                     return succ(t1, p1, m1, foldDigits<T, Hex>(k.get(), reinterpret_cast<const Word8*>(v.data()),
-                                                                                 static_cast<Int>(v.size())));
+                                     return succ(t1, p1, m1, digitValue<T, Hex>(k, ds));
                                  }));
     };
-    return Types::typed(Types::makeParser<T, I>(std::move(run)), DigitsD<I, T, Hex>{std::move(k)});
+    return Types::typed(Types::makeParser<V, I>(std::move(run)), DigitsD<I, T, Hex>{std::move(k)});
 }
 
-// One or more ASCII digits, in any integral type (fixed widths wrap; Integer is exact).
+// One or more ASCII digits, in any integral type (fixed widths wrap; Integer is exact). At a
+// type of the caller's own the value is a qz::Lazy, folded through the type's operations when
+// first demanded.
 template <class I, Integral T>
 DigitsP<I, T, false> decimal() {
     return digits<I, T, false>();
@@ -255,8 +299,15 @@ DigitsP<I, I, false> digitText() {
 // ---- the sign ------------------------------------------------------------------------------
 
 template <class T>
+struct IsLazyValue : std::false_type {};
+template <class T>
+struct IsLazyValue<Lazy<T>> : std::true_type {};
+
+template <class T>
 T negateValue(const T& v) {
-    if constexpr (machine<T>) {
+    if constexpr (IsLazyValue<T>::value) {
+        return T([v] { return negateValue(*v); });
+    } else if constexpr (machine<T>) {
         using U = std::make_unsigned_t<T>;
         return static_cast<T>(static_cast<U>(U(0) - static_cast<U>(v)));
     } else if constexpr (std::is_same_v<T, Integer>) {
@@ -336,7 +387,7 @@ struct SignedD {
 };
 
 template <class P, class I = typename P::Input, class T = typename P::Value>
-    requires Num<T>
+    requires Num<T> || IsLazyValue<T>::value
 Typed<I, T, SignedD<I, T, Types::DirectOf<P>>> signed_(const P& p) {
     return Types::typed(Types::makeParser<T, I>(SignedRun<I, T>{Types::plain(p)}), SignedD<I, T, Types::DirectOf<P>>{Types::directOf(p)});
 }
