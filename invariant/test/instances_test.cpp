@@ -347,6 +347,16 @@ TEST(InvariantInstances, EveryRow) {
              EXPECT_EQ(out->first.force(), "40");
              EXPECT_EQ(out->second.force(), 4);
          }},
+        {"StateT over the runtime's identity and optional monad tags",
+         [] {
+             static_assert(I::Invariant<qz::IdentityM> && I::Invariant<qz::MaybeM>);
+             using StI = T::State::StateTF<T::StrictForm, Int, qz::IdentityM, Int>;
+             StI si{[](T::Cell<Int> st) {
+                 return qz::App<qz::IdentityM, T::State::StateOut<Int, Int>>{T::State::StateOut<Int, Int>({T::Cell<Int>(st.force() + 1), st})};
+             }};
+             EXPECT_EQ(I::invmap(show, unshow, si).runStateT(T::Cell<Int>(6)).runIdentity.first.force(), "7");
+             EXPECT_EQ(I::invmap(show, unshow, std::optional<Int>(5)), std::optional<S>("5"));
+         }},
         {"strict WriterT",
          [] {
              using Wr = T::Writer::WriterTF<T::StrictForm, S, qz::ListF, Int>;

@@ -250,6 +250,11 @@ TEST(Invariant2Profunctors, EveryRow) {
              P::CofreeTraversing<FunctionF, Int, Int, MapInc> c{{}};
              auto m = I::invmap2(show, unshow, show, unshow, c);
              EXPECT_EQ(m.runCofreeTraversing(std::type_identity<qz::ListF>{})(std::vector<S>{"1", "5"}), (std::vector<S>{"2", "6"}));
+             // Two-argument only: no table for the one-argument form (Tambara has both).
+             static_assert(I::Invariant2<qz::Tag2Of<decltype(c)>>);
+             static_assert(!I::Invariant<qz::TagOf<decltype(c)>>);
+             static_assert(!I::Invariant<qz::TagOf<P::CofreeMapping<FunctionF, Int, Int, MapInc>>>);
+             static_assert(I::Invariant<qz::TagOf<P::Tambara<FunctionF, Int, Int, FirstInc>>>);
          }},
         {"FreeMapping and FreeTraversing",
          [] {

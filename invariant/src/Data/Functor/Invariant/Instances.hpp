@@ -112,6 +112,12 @@ template <>
 struct InvariantInstance<NonEmptyF> : InvariantByFunctor<NonEmptyF> {};
 template <>
 struct InvariantInstance<Identity::IdentityF> : InvariantByFunctor<Identity::IdentityF> {};
+// The runtime's monad tags for the identity and optional values (the base of transformer stacks)
+// map as the functors they are.
+template <>
+struct InvariantInstance<IdentityM> : InvariantByFunctor<IdentityM> {};
+template <>
+struct InvariantInstance<MaybeM> : InvariantByFunctor<MaybeM> {};
 template <class K>
 struct InvariantInstance<Partial<qz::Data::Semigroup::ArgF, K>> : InvariantByFunctor<Partial<qz::Data::Semigroup::ArgF, K>> {};
 template <>

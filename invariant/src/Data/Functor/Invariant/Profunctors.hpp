@@ -254,7 +254,7 @@ auto liftedField(Run run, F1 f, F2 f_, G1 g, G2 g_, Lift lift) {
 }
 } // namespace detail
 
-#define QZ_INVARIANT_LIFTED_FIELD(T, field, LIFT)                                                                                  \
+#define QZ_INVARIANT_LIFTED_FIELD2(T, field, LIFT)                                                                                 \
     template <Invariant2 P, class Fn0>                                                                                             \
     struct Invariant2Instance<Profunctor::FieldTag2<Profunctor::T, P, Fn0>> {                                                    \
         template <class F1, class F2, class G1, class G2, class A, class B>                                                        \
@@ -262,17 +262,22 @@ auto liftedField(Run run, F1 f, F2 f_, G1 g, G2 g_, Lift lift) {
             auto h = detail::liftedField<P>(x.field, std::move(f), std::move(f_), std::move(g), std::move(g_), LIFT);              \
             return Profunctor::T<P, detail::Out<F1, A>, detail::Out<G1, B>, decltype(h)>{std::move(h)};                            \
         }                                                                                                                          \
-    };                                                                                                                             \
+    };
+#define QZ_INVARIANT_LIFTED_FIELD(T, field, LIFT)                                                                                  \
+    QZ_INVARIANT_LIFTED_FIELD2(T, field, LIFT)                                                                                     \
     template <Invariant2 P, class A, class Fn0>                                                                                    \
     struct InvariantInstance<Profunctor::FieldTag<Profunctor::T, P, A, Fn0>> : InvariantByInvariant2<Profunctor::FieldTag2<Profunctor::T, P, Fn0>> {};
 QZ_INVARIANT_LIFTED_FIELD(Tambara, runTambara, [](auto, const auto& fn) { return detail::onFirst(fn); })
 QZ_INVARIANT_LIFTED_FIELD(TambaraSum, runTambaraSum, [](auto, const auto& fn) { return detail::onLeft(fn); })
 QZ_INVARIANT_LIFTED_FIELD(ClosureP, runClosure, [](auto, const auto& fn) { return detail::after(fn); })
-QZ_INVARIANT_LIFTED_FIELD(CofreeMapping, runCofreeMapping,
-                          []<class F>(std::type_identity<F>, const auto& fn) { return detail::under<F>(fn); })
-QZ_INVARIANT_LIFTED_FIELD(CofreeTraversing, runCofreeTraversing,
-                          []<class F>(std::type_identity<F>, const auto& fn) { return detail::under<F>(fn); })
+// CofreeMapping and CofreeTraversing map as two-argument types only: their one-argument form
+// has no table of its own.
+QZ_INVARIANT_LIFTED_FIELD2(CofreeMapping, runCofreeMapping,
+                           []<class F>(std::type_identity<F>, const auto& fn) { return detail::under<F>(fn); })
+QZ_INVARIANT_LIFTED_FIELD2(CofreeTraversing, runCofreeTraversing,
+                           []<class F>(std::type_identity<F>, const auto& fn) { return detail::under<F>(fn); })
 #undef QZ_INVARIANT_LIFTED_FIELD
+#undef QZ_INVARIANT_LIFTED_FIELD2
 
 // Copastro and CopastroSum: given r's tag and the transformation n, r's dimap f_ g over the
 // old value at r and n.
