@@ -299,4 +299,22 @@ TEST(Quasi, LongChainsOfBindsRun) {
     EXPECT_EQ(runQ(env, Right::from(0, n / 10)), n / 10);
 }
 
+// A Q built by copying it into each bind (the loop a user writes first) copies a count, not
+// the chain: a long loop builds in time linear in its length, and running it, or a copy of
+// it, does the work each time.
+TEST(Quasi, CopiedChainsAreShared) {
+    const Int n = qz_test::deepSize(200000, 20000);
+    QuasiEnv env;
+    Int runs = 0;
+    Q<Int> acc = Q<Int>::action([&runs](Quasi&) {
+        ++runs;
+        return Int(0);
+    });
+    for (Int k = 0; k < n; ++k) acc = QM::bind(acc, [](Int x) { return Q<Int>::action([x](Quasi&) { return x + 1; }); });
+    const Q<Int> copy = acc;
+    EXPECT_EQ(runQ(env, acc), n);
+    EXPECT_EQ(runQ(env, copy), n);
+    EXPECT_EQ(runs, 2);
+}
+
 } // namespace quasi_deep_test_cpp

@@ -43,7 +43,9 @@ public:
 [[noreturn]] void throwQuoteFailure(const std::string& message);
 
 // Q A: a value already known (pure, nothing to run) or an action that runs against an
-// environment. Actions run only when runQ runs them, in the order they are sequenced.
+// environment. Actions run only when runQ runs them, in the order they are sequenced. An action
+// is held shared, as the code it is: a copy of a Q (a chain of binds as long as a loop) costs a
+// count, and each run does the work again.
 template <class A>
 class Q {
 public:
@@ -52,18 +54,18 @@ public:
     template <class F>
     static Q action(F&& f) {
         Q q;
-        q.v_.template emplace<1>(std::forward<F>(f));
+        q.v_.template emplace<1>(std::make_shared<const Action>(std::forward<F>(f)));
         return q;
     }
     bool isPure() const noexcept { return v_.index() == 0; }
     A takePure() && { return std::move(std::get<0>(v_)); }
-    A run(Quasi& env) const& { return v_.index() == 0 ? std::get<0>(v_) : std::get<1>(v_)(env); }
-    A run(Quasi& env) && { return v_.index() == 0 ? std::move(std::get<0>(v_)) : std::get<1>(v_)(env); }
+    A run(Quasi& env) const& { return v_.index() == 0 ? std::get<0>(v_) : (*std::get<1>(v_))(env); }
+    A run(Quasi& env) && { return v_.index() == 0 ? std::move(std::get<0>(v_)) : (*std::get<1>(v_))(env); }
 
 private:
     Q() = default;
     struct Empty {};
-    std::variant<A, Action, Empty> v_{Empty{}};
+    std::variant<A, std::shared_ptr<const Action>, Empty> v_{Empty{}};
 };
 
 template <class A>
