@@ -301,6 +301,12 @@ TEST(InvariantInstances, EveryRow) {
          [] {
              qz::Control::Applicative::WrappedArrow<qz::FunctionF, char, Int> w{[](const char& c) { return Int(c - '0'); }};
              EXPECT_EQ(I::invmap(show, nv, w).unwrapArrow('4'), "4");
+             // The profunctor library's wrapper of an arrow, as the standard library's.
+             auto p = qz::Data::Profunctor::WrapArrow<qz::FunctionF, char, Int>([](const char& c) { return Int(c - '0'); });
+             EXPECT_EQ(I::invmap(show, nv, p).unwrapArrow('7'), "7");
+             using WA = qz::Data::Profunctor::WrappedArrowF<qz::FunctionF>;
+             auto d = qz::Data::Profunctor::dimap<WA, Int>([](const Int& k) { return char('0' + k); }, show, p);
+             EXPECT_EQ(d.unwrapArrow(3), "3");
          }},
         {"ArgDescr and OptDescr",
          [] {
@@ -521,6 +527,8 @@ TEST(Invariant2Instances, EveryRow) {
          [&] {
              qz::Control::Applicative::WrappedArrow<qz::FunctionF, Int, S> w{[](const Int& x) { return S(std::size_t(x), 'a'); }};
              EXPECT_EQ(I::invmap2(ns, unshow, len, Never<Int>{}, w).unwrapArrow("3"), 3);
+             qz::Data::Profunctor::WrappedArrow<qz::FunctionF, Int, S> p{[](const Int& x) { return S(std::size_t(x), 'p'); }};
+             EXPECT_EQ(I::invmap2(ns, unshow, len, Never<Int>{}, p).unwrapArrow("2"), 2);
          }},
         {"WrappedProfunctor",
          [&] {

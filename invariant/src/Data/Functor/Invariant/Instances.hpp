@@ -29,6 +29,7 @@
 #include "Control/Monad/Trans/Reader.hpp"
 #include "Control/Monad/Trans/State/Internal.hpp"
 #include "Control/Monad/Trans/Writer/Internal.hpp"
+#include "Data/Profunctor.hpp"
 #include "Control/Applicative.hpp"
 #include "Control/Applicative/Lift.hpp"
 #include "Control/Applicative/WrappedArrow.hpp"
@@ -518,16 +519,25 @@ struct InvariantInstance<Control::Applicative::Lift::LiftF<H>> {
         return L::Other(App<H, detail::Res<Fn, A>>(InvariantInstance<H>::invmap(std::forward<Fn>(f), std::forward<Gn>(g), x.other())));
     }
 };
-// WrappedArrow arr a: arr f composed after x.
-template <class P, class D>
-    requires Arrow<P>
-struct InvariantInstance<Partial<Control::Applicative::WrappedArrowF<P>, D>> {
+// WrappedArrow arr a, the standard library's and the profunctor library's: arr f composed after x.
+namespace detail {
+template <template <class, class, class> class Wrap, class P, class D>
+struct WrappedArrowInvariant {
     template <class Fn, class Gn, class A>
-    static auto invmap(Fn f, Gn&&, const Control::Applicative::WrappedArrow<P, D, A>& x) {
+    static auto invmap(Fn f, Gn&&, const Wrap<P, D, A>& x) {
         auto y = CategoryInstance<P>::compose(ArrowInstance<P>::template arr<A>(std::move(f)), x.unwrapArrow);
-        return Control::Applicative::WrappedArrow<P, D, detail::Res<Fn, A>>{std::move(y)};
+        return Wrap<P, D, detail::Res<Fn, A>>{std::move(y)};
     }
 };
+} // namespace detail
+template <class P, class D>
+    requires Arrow<P>
+struct InvariantInstance<Partial<Control::Applicative::WrappedArrowF<P>, D>>
+    : detail::WrappedArrowInvariant<Control::Applicative::WrappedArrow, P, D> {};
+template <class P, class D>
+    requires Arrow<P>
+struct InvariantInstance<Partial<qz::Data::Profunctor::WrappedArrowF<P>, D>>
+    : detail::WrappedArrowInvariant<qz::Data::Profunctor::WrappedArrow, P, D> {};
 
 // The option descriptions: f composed after each stored function, f applied to NoArg's value.
 template <>

@@ -126,17 +126,24 @@ struct Invariant2Instance<Contravariant::OpF2> {
     }
 };
 
-// WrappedArrow arr: arr g . (x . arr f_), the inner composite first.
-template <Arrow P>
-struct Invariant2Instance<Control::Applicative::WrappedArrowF<P>> {
+// WrappedArrow arr (the standard library's and the profunctor library's): arr g . (x . arr f_),
+// the inner composite first.
+namespace detail {
+template <template <class, class, class> class Wrap, class P>
+struct WrappedArrowInvariant2 {
     template <class F1, class F2, class G1, class G2, class A, class B>
-    static auto invmap2(F1&&, F2 f_, G1 g, G2&&, const Control::Applicative::WrappedArrow<P, A, B>& x) {
+    static auto invmap2(F1&&, F2 f_, G1 g, G2&&, const Wrap<P, A, B>& x) {
         using C = detail::Res2<F1, A>;
         auto inner = CategoryInstance<P>::compose(x.unwrapArrow, ArrowInstance<P>::template arr<C>(std::move(f_)));
         auto y = CategoryInstance<P>::compose(ArrowInstance<P>::template arr<B>(std::move(g)), std::move(inner));
-        return Control::Applicative::WrappedArrow<P, C, detail::Res2<G1, B>>{std::move(y)};
+        return Wrap<P, C, detail::Res2<G1, B>>{std::move(y)};
     }
 };
+} // namespace detail
+template <Arrow P>
+struct Invariant2Instance<Control::Applicative::WrappedArrowF<P>> : detail::WrappedArrowInvariant2<Control::Applicative::WrappedArrow, P> {};
+template <Arrow P>
+struct Invariant2Instance<qz::Data::Profunctor::WrappedArrowF<P>> : detail::WrappedArrowInvariant2<qz::Data::Profunctor::WrappedArrow, P> {};
 
 // Kleisli m and Star h: c -> invmap g g_ (x (f_ c)), m's invmap g g_ formed once.
 template <Invariant M>

@@ -1,8 +1,11 @@
 #pragma once
-// The named profunctors: Star f d c (d to an f c), Costar f d c (an f d to c) and Forget r a b
-// (a to r, b ignored), each with its constructor field and dimap. Included at the end of
+// The named profunctors: Star f d c (d to an f c), Costar f d c (an f d to c), Forget r a b
+// (a to r, b ignored) and WrappedArrow p a b (an arrow p as a profunctor: constructor WrapArrow,
+// field unwrapArrow), each with its constructor field and dimap. Included at the end of
 // Data/Profunctor.hpp, and includes it, so that either comes with the other.
 #include "Data/Profunctor.hpp"
+#include "qz/Arrow.hpp"
+#include "qz/Category.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Tag.hpp"
@@ -24,6 +27,10 @@ template <class R, class A, class B>
 struct Forget {
     Closure<R(const A&)> runForget;
 };
+template <class P, class A, class B>
+struct WrappedArrow {
+    App2<P, A, B> unwrapArrow;
+};
 template <class F>
 struct StarF {
     template <class D, class C>
@@ -39,6 +46,15 @@ struct ForgetF {
     template <class A, class B>
     using apply2 = Forget<R, A, B>;
 };
+template <class P>
+struct WrappedArrowF {
+    template <class A, class B>
+    using apply2 = WrappedArrow<P, A, B>;
+};
+template <class P, class A, class B>
+WrappedArrow<P, A, B> WrapArrow(App2<P, A, B> x) {
+    return {std::move(x)};
+}
 
 template <qz::Functor F>
 struct ProfunctorInstance<StarF<F>> : ProfunctorDefaults<StarF<F>> {
@@ -69,6 +85,17 @@ struct ProfunctorInstance<ForgetF<R>> : ProfunctorDefaults<ForgetF<R>> {
     }
 };
 
+// arr g . x . arr f, composed with the arrow's own Category table.
+template <Arrow P>
+struct ProfunctorInstance<WrappedArrowF<P>> : ProfunctorDefaults<WrappedArrowF<P>> {
+    template <class A, class Fn, class G, class D, class C>
+    static auto dimap(Fn f, G g, WrappedArrow<P, D, C> x) {
+        using E = std::decay_t<std::invoke_result_t<G&, const C&>>;
+        auto inner = CategoryInstance<P>::compose(std::move(x.unwrapArrow), ArrowInstance<P>::template arr<A>(std::move(f)));
+        return WrappedArrow<P, A, E>{CategoryInstance<P>::compose(ArrowInstance<P>::template arr<C>(std::move(g)), std::move(inner))};
+    }
+};
+
 } // namespace qz::Data::Profunctor
 
 template <class F, class D, class C>
@@ -94,4 +121,12 @@ struct qz::Tag2OfTrait<qz::Data::Profunctor::Forget<R, A, B>> {
 template <class R, class A, class B>
 struct qz::TagOfTrait<qz::Data::Profunctor::Forget<R, A, B>> {
     using type = qz::Partial<qz::Data::Profunctor::ForgetF<R>, A>;
+};
+template <class P, class A, class B>
+struct qz::Tag2OfTrait<qz::Data::Profunctor::WrappedArrow<P, A, B>> {
+    using type = qz::Data::Profunctor::WrappedArrowF<P>;
+};
+template <class P, class A, class B>
+struct qz::TagOfTrait<qz::Data::Profunctor::WrappedArrow<P, A, B>> {
+    using type = qz::Partial<qz::Data::Profunctor::WrappedArrowF<P>, A>;
 };
