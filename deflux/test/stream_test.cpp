@@ -79,6 +79,11 @@ TEST(Stream, StreamActionsThreadTheState) {
     EXPECT_EQ(runStream(doubled, st3).first, 12);
     Stream<Int> chained = qz::bind(qz::pure<StreamM>(Int{5}), [](Int v) { return StreamM::pure(v + 1); });
     EXPECT_EQ(runStream(chained, st3).first, 6);
+    // The same by the monad's own names; thenZ_ runs the first action for its effect only.
+    auto pushed = thenZ_(pushOutputBuffer(out, 1, 7), outputBufferSpaceRemaining());
+    EXPECT_EQ(runStream(pushed, mkState()).first, 7);
+    auto next = thenZ(returnZ(Int{1}), [](Int v) { return returnZ(v + 1); });
+    EXPECT_EQ(runStream(next, mkState()).first, 2);
 }
 
 // The header alone gives Stream its Functor, Applicative, Monad and MonadFail tables (and the

@@ -188,6 +188,22 @@ struct StreamM {
     }
 };
 
+// The stream monad's operations by their own names: returnZ x (no effect, the result x),
+// thenZ m k (m, then the action k gives for its result), thenZ_ m n (m, then n, m's result
+// dropped).
+template <class A>
+Stream<std::decay_t<A>> returnZ(A&& x) {
+    return StreamM::pure(std::forward<A>(x));
+}
+template <class A, class K>
+auto thenZ(Stream<A> m, K k) {
+    return StreamM::bind(std::move(m), std::move(k));
+}
+template <class A, class B>
+Stream<B> thenZ_(Stream<A> m, Stream<B> n) {
+    return StreamM::bind(std::move(m), [n = std::move(n)](const A&) { return n; });
+}
+
 // runStream m s: m's result and the state after it (sharing s's stream).
 template <class A>
 std::pair<A, State> runStream(const Stream<A>& m, State s) {
