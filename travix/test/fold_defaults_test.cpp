@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,39 @@ struct Tr {
     std::string s;
 };
 
+// An endless container whose walk makes each element as it hands it out (a temporary), and
+// counts how many it has made.
+template <class A>
+struct Gen {
+    std::shared_ptr<Int> made;
+    Int limit; // a walk past this many elements is a fault of the fold
+};
+struct GenF {
+    template <class A>
+    using apply = Gen<A>;
+};
+
 } // namespace fold_defaults_test_cpp
 
 namespace fdt = fold_defaults_test_cpp;
+
+template <class A>
+struct qz::TagOfTrait<fdt::Gen<A>> {
+    using type = fdt::GenF;
+};
+// Only ieach.
+template <>
+struct qz::WithIndex::FoldableWithIndexInstance<fdt::GenF> : qz::WithIndex::FoldableWithIndexDefaults<fdt::GenF> {
+    using Index = qz::Int;
+    template <class A, class Fn>
+    static bool ieach(const fdt::Gen<A>& g, Fn&& f) {
+        for (qz::Int i = 0;; ++i) {
+            if (i >= g.limit) return true;
+            ++*g.made;
+            if (!f(i, A(i * 10))) return false;
+        }
+    }
+};
 
 template <class K, class A>
 struct qz::TagOfTrait<fdt::Two<K, A>> {
@@ -151,6 +183,33 @@ TEST(FoldDefaults, OneElementIfoldMapCombinesNothing) {
     }
     // The pair's index is its first component.
     EXPECT_EQ(WI::ifoldMap<S>([](Int k, const S& x) { return std::to_string(k) + x; }, std::pair<Int, S>(7, "a")), "7a");
+}
+
+// The lazy right fold of a table that gives only ieach: a step that ignores its rest ends the
+// fold there, on an endless container too, and a fold forced to its end walks the container a
+// bounded number of times over (its windows double), with the elements the walk lent copied.
+TEST(FoldDefaults, LazyRightFoldOverAWalkFromTheStart) {
+    using FW = qz::WithIndex::FoldableWithIndexInstance<GenF>;
+    Gen<Int> endless{std::make_shared<Int>(0), INT64_MAX};
+    Int steps = 0;
+    Int first = FW::ifoldr(
+        [&steps](Int i, const Int& x, qz::Lazy<Int>) {
+            ++steps;
+            return i + x + 100;
+        },
+        qz::Lazy<Int>::ready(-1), endless);
+    EXPECT_EQ(first, 100);
+    EXPECT_EQ(steps, 1);
+    EXPECT_LE(*endless.made, 64 + 1);
+    // Stopping at the 200th element.
+    Int at200 = FW::ifoldr([](Int i, const Int& x, qz::Lazy<Int> rest) { return i == 200 ? x : *rest; }, qz::Lazy<Int>::ready(-1), endless);
+    EXPECT_EQ(at200, 2000);
+    // A finite one forced to its end: the strict fold's value, each element made a few times at most.
+    const Int n = 100000;
+    Gen<Int> finite{std::make_shared<Int>(0), n};
+    Int sum = FW::ifoldr([](Int, const Int& x, qz::Lazy<Int> rest) { return x + *rest; }, qz::Lazy<Int>::ready(0), finite);
+    EXPECT_EQ(sum, 10 * (n - 1) * n / 2);
+    EXPECT_LE(*finite.made, 4 * n);
 }
 
 } // namespace fold_defaults_test_cpp

@@ -45,6 +45,9 @@
 #include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
+#include <deque>
+#include <mutex>
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -292,6 +295,46 @@ struct EachProbe {
 template <class F, class T>
 concept HasOwnEach = requires(const T& t, EachProbe& g) { FoldableWithIndexInstance<F>::ieach(t, g); };
 
+// The lazy right fold over a walk that can only be run from the start (an instance's ieach):
+// the entries are gathered in windows that double, each a walk that skips what the earlier ones
+// gathered and stops at the window's end; the rest past a window is walked when a step forces
+// it. A step that does not force its rest ends the fold there, over an endless container too,
+// and a fold forced to its end walks O(n) entries in all. Entries are copies (a walk may lend
+// temporaries), kept where growing the store leaves them in place.
+template <class I, class T, class Ix, class B, class G>
+struct WindowedRight : std::enable_shared_from_this<WindowedRight<I, T, Ix, B, G>> {
+    using E = ElemOf<T>;
+    T held;
+    G g;
+    Lazy<B> z;
+    std::mutex m;
+    std::deque<std::pair<Ix, E>> got;
+    bool ended = false;
+
+    WindowedRight(const T& t, G f, Lazy<B> zz) : held(t), g(std::move(f)), z(std::move(zz)) {}
+    // The k-th entry, walking further if need be; null past the end.
+    const std::pair<Ix, E>* entry(std::size_t k) {
+        std::lock_guard<std::mutex> lock(m);
+        while (k >= got.size() && !ended) {
+            const std::size_t skip = got.size(), stop = skip + std::max<std::size_t>(64, skip);
+            std::size_t seen = 0;
+            ended = I::ieach(held, [&](const Ix& i, const E& x) {
+                if (seen++ < skip) return true;
+                got.emplace_back(i, x);
+                return got.size() < stop;
+            });
+        }
+        return k < got.size() ? &got[k] : nullptr;
+    }
+    B at(std::size_t k) {
+        const std::pair<Ix, E>* e = entry(k);
+        if (!e) return *z;
+        return g(e->first, e->second, Lazy<B>([self = this->shared_from_this(), k] {
+                     return Stack::deep([&] { return self->at(k + 1); });
+                 }));
+    }
+};
+
 // The (index, element) pairs a table's ifoldMap hands out, copied in fold order: how a
 // container whose table gives only ifoldMap (or only its itraverse) is walked.
 template <class Ix, class E>
@@ -390,16 +433,10 @@ public:
     static B ifoldr(Fn&& f, Lazy<B> z, const T& t) {
         using Ix = typename I::Index;
         if constexpr (detail::HasOwnEach<F, T>) {
-            using Entry = std::pair<Ix, const ElemOf<T>*>;
             if (I::ieach(t, [](const auto&, const auto&) { return false; })) return *z;
-            return qz::detail::lazyFoldrHeld<Entry>(
-                t, [g = std::decay_t<Fn>(std::forward<Fn>(f))](const Entry& e, Lazy<B> rest) mutable { return g(e.first, *e.second, std::move(rest)); },
-                std::move(z), [](const T& held, std::vector<Entry>& out) {
-                    I::ieach(held, [&out](const Ix& i, const ElemOf<T>& x) {
-                        out.emplace_back(i, &x);
-                        return true;
-                    });
-                });
+            using Run = detail::WindowedRight<I, T, Ix, B, std::decay_t<Fn>>;
+            auto run = std::make_shared<Run>(t, std::decay_t<Fn>(std::forward<Fn>(f)), std::move(z));
+            return run->at(0);
         } else {
             using P = std::pair<Ix, ElemOf<T>>;
             auto vs = detail::visitsOf<F>(t);
