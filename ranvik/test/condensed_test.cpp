@@ -127,6 +127,14 @@ TEST(CondensedTable, LookupOfTwoHalves) {
     genFromTable(t, s);
     EXPECT_EQ(s.n32, 2);
     EXPECT_EQ(s.n64, 0);
+    // As an action: none to build it, one word on every run.
+    Scripted a;
+    a.w32 = {0, ~Word32{0}};
+    qz::IO<char> act = genFromTable<qz::IOm>(t, a);
+    EXPECT_EQ(a.n32, 0);
+    EXPECT_EQ(act(), 'A');
+    EXPECT_EQ(act(), 'B');
+    EXPECT_EQ(a.n32, 2);
 }
 
 TEST(CondensedTable, IntWeights) {

@@ -15,6 +15,7 @@
 // V is a vector type constructor (Data::Vector::VectorF for boxed outcomes,
 // Data::Vector::Unboxed::VectorF for unboxed ones). The builders compute the whole table when
 // called and raise their errors then; outcomes are copied, never inspected.
+#include "Control/Monad/Primitive.hpp"
 #include "Data/Typeable.hpp"
 #include "Data/Vector.hpp"
 #include "Data/Vector/Typeable.hpp"
@@ -65,6 +66,12 @@ A genFromTable(const CondensedTable<V, A>& t, G& g) {
     if (w < t.nb) return detail::levelEntry(t.bb, (w - t.na) >> 16);
     if (w < t.nc) return detail::levelEntry(t.cc, (w - t.nb) >> 8);
     return detail::levelEntry(t.dd, w - t.nc);
+}
+// The same as an action of a primitive monad M (IO, ST): it draws when run, one word on every
+// run, none when built. The table and the generator must outlive the action.
+template <Control::Monad::Primitive::PrimMonad M, class V, class A, Random::Internal::StatefulGen G>
+auto genFromTable(const CondensedTable<V, A>& t, G& g) {
+    return Control::Monad::Primitive::primitive<M>([&t, &g] { return genFromTable(t, g); });
 }
 
 // Raises "System.Random.MWC.CondensedTable." + function + ": " + message, with the module's
