@@ -8,8 +8,47 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <string>
 #include <vector>
+
+// An applicative that counts its <*>s, with a liftA2 of its own that a composition must not use.
+template <class A>
+struct ComposeCnt {
+    A v;
+    int n = 0;
+};
+struct ComposeCntF {
+    template <class A>
+    using apply = ComposeCnt<A>;
+};
+template <class A>
+struct qz::TagOfTrait<ComposeCnt<A>> {
+    using type = ComposeCntF;
+};
+template <>
+struct qz::FunctorInstance<ComposeCntF> : qz::FunctorDefaults<ComposeCntF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const ComposeCnt<A>& x) {
+        return ComposeCnt<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.v), x.n};
+    }
+};
+template <>
+struct qz::ApplicativeInstance<ComposeCntF> : qz::ApplicativeDefaults<ComposeCntF> {
+    template <class A>
+    static ComposeCnt<std::decay_t<A>> pure(A&& x) {
+        return {std::forward<A>(x), 0};
+    }
+    template <class Fn, class A>
+    static auto ap(const ComposeCnt<Fn>& f, const ComposeCnt<A>& x) {
+        return ComposeCnt<std::decay_t<std::invoke_result_t<const Fn&, const A&>>>{f.v(x.v), f.n + x.n + 1};
+    }
+    template <class Fn, class A, class B>
+    static auto liftA2(Fn&& f, const ComposeCnt<A>& x, const ComposeCnt<B>& y) {
+        return ComposeCnt<std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>>{f(x.v, y.v), 999};
+    }
+};
 
 namespace compose_functor_test_cpp {
 
@@ -80,6 +119,20 @@ static_assert(D::Divisible<qz::Partial<qz::Data::Functor::Constant::ConstantF, s
 static_assert(!D::Divisible<K::ComposeFCF<C::ComparisonF, Pr>>);
 static_assert(qz::Functor<K::ComposeFCF<qz::ListF, qz::MaybeF>> && qz::Functor<K::ComposeCFF<qz::ListF, qz::MaybeF>> &&
               !qz::Functor<K::ComposeFCF<qz::ListF, Pr>>);
+
+// divide and choose of a composition are fmap, then <*>, of the outer applicative.
+TEST(ComposeFunctor, DivideAndChooseGoThroughFmapThenAp) {
+    using CC = K::ComposeFC<ComposeCntF, C::PredicateF, int>;
+    CC a{{Predicate<int>{[](const int& v) { return v > 0; }}, 0}}, b{{Predicate<int>{[](const int& v) { return v < 5; }}, 0}};
+    auto d = D::divide<int>([](const int& x) { return std::pair<int, int>(x, x); }, a, b);
+    EXPECT_EQ(d.getComposeFC.n, 1);
+    EXPECT_TRUE(d.getComposeFC.v(3));
+    EXPECT_FALSE(d.getComposeFC.v(7));
+    auto c = D::choose<int>([](const int& x) { return x < 0 ? qz::Either<int, int>(qz::Left<int>{x}) : qz::Either<int, int>(qz::Right<int>{x}); }, a, b);
+    EXPECT_EQ(c.getComposeFC.n, 1);
+    EXPECT_FALSE(c.getComposeFC.v(-1));
+    EXPECT_TRUE(c.getComposeFC.v(2));
+}
 
 TEST(GenericDecidingTypes, NodesConstructorsAndClasses) {
     EXPECT_EQ(shown(Ty::someTypeRep<G::Prod<qz::MaybeF, qz::ListF, qz::Int>>()), "(::*:) Maybe [] Int");

@@ -376,11 +376,21 @@ struct DecidableInstance<Generics::ProductF<P, Q>> : ProductDecidable<Generics::
 // ---------------------------------------------------------------------------------------------
 // Compositions: an applicative p outside a divisible q. Get reads the wrapped p (q a).
 
+// Both combine through p's fmap and then its <*> (not its liftA2, which a table may define
+// apart): fmap (divide f) x <*> y.
+namespace detail {
+template <class P, class Combine, class X, class Y>
+auto fmapThenAp(Combine c, X&& x, Y&& y) {
+    auto partial = FunctorInstance<P>::fmap(
+        [c = std::move(c)](const auto& l) { return [c, l](const auto& r) { return c(l, r); }; }, std::forward<X>(x));
+    return ApplicativeInstance<P>::ap(std::move(partial), std::forward<Y>(y));
+}
+} // namespace detail
 template <class Tag, class P, class Q, class Get>
 struct ComposeDivisible {
     template <class A, class Fn, class X, class Y>
     static App<Tag, A> divide(Fn f, X x, Y y) {
-        return {ApplicativeInstance<P>::liftA2(
+        return {detail::fmapThenAp<P>(
             [f = std::move(f)](const auto& l, const auto& r) { return DivisibleInstance<Q>::template divide<A>(f, l, r); },
             Get{}(std::move(x)), Get{}(std::move(y)))};
     }
@@ -397,7 +407,7 @@ struct ComposeDecidable {
     }
     template <class A, class Fn, class X, class Y>
     static App<Tag, A> choose(Fn f, X x, Y y) {
-        return {ApplicativeInstance<P>::liftA2(
+        return {detail::fmapThenAp<P>(
             [f = std::move(f)](const auto& l, const auto& r) { return DecidableInstance<Q>::template choose<A>(f, l, r); },
             Get{}(std::move(x)), Get{}(std::move(y)))};
     }
