@@ -195,6 +195,28 @@ TEST(Helpers, IgnoreSigPipe) {
     System::IO::hClose(w);
 }
 
+// withForkWait over a background that blocks until it is killed, and the body bodyFor(started)
+// gives, which takes started and then fails: the failure comes out and the background is killed.
+template <class BodyFor>
+void expectFailingBodyKillsBackground(BodyFor bodyFor) {
+    MVar<Unit> started, killed, never;
+    auto b = raised<std::logic_error>([&] {
+        (void)Internals::withForkWait(
+            [started, killed, never] {
+                try {
+                    started.put(Unit{});
+                    never.take();
+                } catch (const ThreadKilled&) {
+                    killed.put(Unit{});
+                    throw;
+                }
+            },
+            bodyFor(started));
+    });
+    ASSERT_TRUE(b);
+    killed.take();
+}
+
 TEST(Helpers, WithForkWait) {
     // The background's exception surfaces only when waited for.
     bool waited = false;
@@ -209,25 +231,12 @@ TEST(Helpers, WithForkWait) {
     EXPECT_TRUE(waited);
     EXPECT_STREQ(e->what(), "bg");
     // The body failing kills the forked thread, blocked as it is.
-    MVar<Unit> started, killed, never;
-    auto b = raised<std::logic_error>([&] {
-        Internals::withForkWait(
-            [started, killed, never] {
-                try {
-                    started.put(Unit{});
-                    never.take();
-                } catch (const ThreadKilled&) {
-                    killed.put(Unit{});
-                    throw;
-                }
-            },
-            [&](auto) {
-                started.take();
-                throw std::logic_error("main");
-            });
+    expectFailingBodyKillsBackground([](MVar<Unit> started) {
+        return [started](auto) {
+            started.take();
+            throw std::logic_error("main");
+        };
     });
-    ASSERT_TRUE(b);
-    killed.take();
     int v = Internals::withForkWait([] {}, [](auto wait) {
         wait();
         return 4;
@@ -261,27 +270,14 @@ TEST(Helpers, ActionsTheCallbacksGiveRunInside) {
         });
     EXPECT_EQ(v, 5);
     EXPECT_EQ(bgRan, 1);
-    MVar<Unit> started, killed, never;
-    auto b = raised<std::logic_error>([&] {
-        (void)Internals::withForkWait(
-            [started, killed, never] {
-                try {
-                    started.put(Unit{});
-                    never.take();
-                } catch (const ThreadKilled&) {
-                    killed.put(Unit{});
-                    throw;
-                }
-            },
-            [&](auto) -> qz::IO<int> {
-                return [&]() -> int {
-                    started.take();
-                    throw std::logic_error("main");
-                };
-            });
+    expectFailingBodyKillsBackground([](MVar<Unit> started) {
+        return [started](auto) -> qz::IO<int> {
+            return [started]() -> int {
+                started.take();
+                throw std::logic_error("main");
+            };
+        };
     });
-    ASSERT_TRUE(b);
-    killed.take();
     // An action given back by the guarded callable is guarded too.
     auto [r, w] = createPipe();
     System::IO::hClose(r);
