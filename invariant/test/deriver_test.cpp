@@ -295,6 +295,24 @@ TEST(DeriverDeclarations, TheWholeInstance) {
     EXPECT_EQ(runQ(env2, makeInvmap(nm(U"T"))), lam);
 }
 
+// A type and its constructor written with one plain name: the type's name reaches the type,
+// the constructor's global name its constructor, and both derive the same instance.
+TEST(DeriverDeclarations, TypeAndConstructorSharingOneName) {
+    QuasiEnv env;
+    addPrelude(env);
+    env.addDec(dataD(U"Box", {rv(U"a")}, {con(U"Box", {V(U"a")})}));
+    const std::vector<Dec> byType = runQ(env, deriveInvariant(nm(U"Box")));
+    ASSERT_EQ(byType.size(), 1u);
+    const auto& head = std::get<InstanceD>(byType[0].node().v);
+    EXPECT_EQ(head.type, ap(ConT{invariantTypeName()}, C(U"Box")));
+    EXPECT_TRUE(std::holds_alternative<TyConI>(runQ(env, qz::Language::Lomen::Zyntax::Syntax::reify(nm(U"Box")))));
+    // Lower-case names are values first: a record selector and a type variable of one name.
+    env.addDec(dataD(U"R", {}, {RecC{nm(U"R"), {{nm(U"x"), bt(C(U"Int")).first, C(U"Int")}}}}));
+    env.addInfo(nm(U"x"), TyVarI{nm(U"x"), star()});
+    EXPECT_TRUE(std::holds_alternative<VarI>(runQ(env, qz::Language::Lomen::Zyntax::Syntax::reify(nm(U"x")))));
+    EXPECT_TRUE(std::holds_alternative<TyConI>(runQ(env, qz::Language::Lomen::Zyntax::Syntax::reify(nm(U"R")))));
+}
+
 // Each derived body, given the declarations, the name and the class.
 struct Body {
     const char* what;

@@ -1,5 +1,6 @@
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"
 
+#include "Data/Char.hpp"
 #include "qz/Utf8.hpp"
 
 #include <set>
@@ -139,16 +140,22 @@ void QuasiEnv::addDecs(const std::vector<Dec>& ds) {
     for (const Dec& d : ds) addDec(d);
 }
 
-void QuasiEnv::addInfo(const Name& n, Info info) { info_.insert_or_assign(n, std::move(info)); }
+std::map<Name, Info>& QuasiEnv::namespaceOf(const Info& info) {
+    const bool value = std::holds_alternative<DataConI>(info) || std::holds_alternative<VarI>(info) ||
+                       std::holds_alternative<ClassOpI>(info) || std::holds_alternative<PatSynI>(info);
+    return value ? values_ : types_;
+}
+
+void QuasiEnv::addInfo(const Name& n, Info info) { namespaceOf(info).insert_or_assign(n, std::move(info)); }
 
 void QuasiEnv::addTyCon(const Name& name, const Dec& d, size_t arity) {
-    info_.insert_or_assign(name, TyConI{d});
+    types_.insert_or_assign(name, TyConI{d});
     if (!roles_.contains(name)) roles_[name] = std::vector<Role>(arity, Role::NominalR);
 }
 
 void QuasiEnv::addInstance(const Name& parent, const Dec& d) {
-    auto it = info_.find(parent);
-    if (it != info_.end()) {
+    auto it = types_.find(parent);
+    if (it != types_.end()) {
         if (auto* f = std::get_if<FamilyI>(&it->second)) {
             f->instances.push_back(d);
             return;
@@ -166,8 +173,8 @@ void QuasiEnv::addDec(const Dec& d) {
                                   const std::vector<TyVarBndr<Specificity>>& binders) {
         for (const Con& c : cons) {
             Type t = conType(c, result, binders);
-            for (const Name& n : conNames(c)) info_.insert_or_assign(n, DataConI{n, t, parent});
-            for (const auto& [field, type] : conFields(c)) info_.insert_or_assign(field, VarI{field, arrow(result, type), std::nullopt});
+            for (const Name& n : conNames(c)) values_.insert_or_assign(n, DataConI{n, t, parent});
+            for (const auto& [field, type] : conFields(c)) values_.insert_or_assign(field, VarI{field, arrow(result, type), std::nullopt});
         }
     };
     const auto specifiedAll = [](const std::vector<TyVarBndr<BndrVis>>& bs) {
@@ -195,24 +202,24 @@ void QuasiEnv::addDec(const Dec& d) {
                     pending.pop_back();
                     if (h == n.name) throw userError("addDec: the type synonym " + shownName(n.name) + " refers to itself");
                     if (!seen.insert(h).second) continue;
-                    auto it = info_.find(h);
-                    if (it == info_.end()) continue;
+                    auto it = types_.find(h);
+                    if (it == types_.end()) continue;
                     if (const auto* tc = std::get_if<TyConI>(&it->second)) {
                         if (const auto* syn = std::get_if<TySynD>(&tc->dec.node().v)) typeConNames(syn->type, pending);
                     }
                 }
                 addTyCon(n.name, d, n.binders.size());
             } else if constexpr (std::is_same_v<N, ClassD>) {
-                info_.insert_or_assign(n.name, ClassI{d, {}});
+                types_.insert_or_assign(n.name, ClassI{d, {}});
                 if (!roles_.contains(n.name)) roles_[n.name] = std::vector<Role>(n.binders.size(), Role::NominalR);
                 for (const Dec& m : n.decs) {
-                    if (const auto* sig = std::get_if<SigD>(&m.node().v)) info_.insert_or_assign(sig->name, ClassOpI{sig->name, sig->type, n.name});
+                    if (const auto* sig = std::get_if<SigD>(&m.node().v)) values_.insert_or_assign(sig->name, ClassOpI{sig->name, sig->type, n.name});
                 }
             } else if constexpr (std::is_same_v<N, DataFamilyD>) {
-                info_.insert_or_assign(n.name, FamilyI{d, {}});
+                types_.insert_or_assign(n.name, FamilyI{d, {}});
                 if (!roles_.contains(n.name)) roles_[n.name] = std::vector<Role>(n.binders.size(), Role::NominalR);
             } else if constexpr (std::is_same_v<N, OpenTypeFamilyD> || std::is_same_v<N, ClosedTypeFamilyD>) {
-                info_.insert_or_assign(n.head.name, FamilyI{d, {}});
+                types_.insert_or_assign(n.head.name, FamilyI{d, {}});
                 if (!roles_.contains(n.head.name)) roles_[n.head.name] = std::vector<Role>(n.head.binders.size(), Role::NominalR);
             } else if constexpr (std::is_same_v<N, DataInstD> || std::is_same_v<N, NewtypeInstD>) {
                 std::optional<Name> family = headName(n.type);
@@ -247,9 +254,19 @@ void QuasiEnv::addDec(const Dec& d) {
 }
 
 std::optional<Info> QuasiEnv::qLookupInfo(const Name& n) {
-    auto it = info_.find(n);
-    if (it == info_.end()) return std::nullopt;
-    return it->second;
+    // A global name says its namespace; a name as written is looked up where its spelling
+    // points first: a capitalised or colon name is a type before a constructor, any other a
+    // value before a type variable.
+    const auto find = [&](const std::map<Name, Info>& m) -> std::optional<Info> {
+        auto it = m.find(n);
+        if (it == m.end()) return std::nullopt;
+        return it->second;
+    };
+    if (const auto* g = std::get_if<NameG>(&n.flavour)) return find(g->nameSpace == NameSpace::TcClsName ? types_ : values_);
+    const String& base = nameBase(n);
+    const bool typeFirst = !base.empty() && (base.front() == U':' || Data::Char::isUpper(base.front()));
+    std::optional<Info> first = find(typeFirst ? types_ : values_);
+    return first ? first : find(typeFirst ? values_ : types_);
 }
 
 Type QuasiEnv::qReifyType(const Name& n) {
@@ -291,7 +308,7 @@ Type QuasiEnv::qReifyType(const Name& n) {
 std::optional<Fixity> QuasiEnv::qReifyFixity(const Name& n) {
     auto f = fixities_.find(n);
     if (f != fixities_.end()) return f->second;
-    if (!info_.contains(n)) throwQuoteFailure(shownName(n) + " is not in scope at a reifyFixity");
+    if (!types_.contains(n) && !values_.contains(n)) throwQuoteFailure(shownName(n) + " is not in scope at a reifyFixity");
     return std::nullopt;
 }
 

@@ -24,7 +24,7 @@ public:
     void addDec(const Dec& d);
     void addDecs(const std::vector<Dec>& ds);
     // Registers anything else under its name (a primitive type constructor, a pattern synonym,
-    // a type variable ...), replacing what was there.
+    // a type variable ...), replacing what was there in the namespace the information belongs to.
     void addInfo(const Name& n, Info info);
     void setPackageRoot(std::string root) { packageRoot_ = std::move(root); }
     const std::vector<std::string>& dependentFiles() const noexcept { return dependentFiles_; }
@@ -40,7 +40,11 @@ public:
 private:
     void addTyCon(const Name& name, const Dec& d, size_t arity);
     void addInstance(const Name& parent, const Dec& d);
-    std::map<Name, Info> info_;
+    // Types and classes live apart from values and data constructors, as in the language: a
+    // data type and its constructor often share one plain name.
+    std::map<Name, Info>& namespaceOf(const Info& info);
+    std::map<Name, Info> types_;
+    std::map<Name, Info> values_;
     std::map<Name, Fixity> fixities_;
     std::map<Name, std::vector<Role>> roles_;
     std::map<Name, Type> kinds_;
