@@ -2,12 +2,14 @@
 // Shared helpers of the colour tests.
 #include "Data/Colour/Num.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/PatternMatchFail.hpp"
 #include "qz/Show.hpp"
 #include "qz/Utf8.hpp"
 #include "qz_test/Support.hpp"
 
 #include <string>
+#include <tuple>
 
 namespace colour_fixtures {
 
@@ -32,6 +34,12 @@ std::string patternFailureOf(F&& f) {
         return e.what();
     }
     return "";
+}
+
+// The values of a tuple of deferred coordinates, forced from the left.
+template <class... A>
+std::tuple<A...> forced(const std::tuple<qz::Lazy<A>...>& t) {
+    return std::apply([](const auto&... x) { return std::tuple<A...>{*x...}; }, t);
 }
 
 } // namespace colour_fixtures

@@ -237,7 +237,7 @@ TEST(ColourHue, HslsvAndViews) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b);
-        auto [h, sl, l, sv, v] = RGB::hslsv(Triple<double>{c.r, c.g, c.b});
+        auto [h, sl, l, sv, v] = colour_fixtures::forced(RGB::hslsv(Triple<double>{c.r, c.g, c.b}));
         EXPECT_EQ(h, c.h);
         EXPECT_EQ(sl, c.sl);
         EXPECT_EQ(l, c.l);
@@ -263,14 +263,14 @@ TEST(ColourHue, HslAndHsvConstructors) {
     for (double h : {0.0, 77.0, 300.0}) EXPECT_EQ(hsl(h, 0.0, 0.3), (Triple<double>{0.3, 0.3, 0.3}));
     const auto exact = hsl(q(30), q(1), q(1, 2));
     EXPECT_EQ(exact, (Triple<Rational>{q(1), q(1, 2), q(0)}));
-    EXPECT_EQ(RGBSpace::HSL::hslView(exact), std::make_tuple(q(30), q(1), q(1, 2)));
+    EXPECT_EQ(colour_fixtures::forced(RGBSpace::HSL::hslView(exact)), std::make_tuple(q(30), q(1), q(1, 2)));
     EXPECT_EQ(hsv(0.0, 1.0, 1.0), (Triple<double>{1, 0, 0}));
     EXPECT_EQ(hsv(60.0, 1.0, 1.0), (Triple<double>{1, 1, 0}));
     EXPECT_EQ(hsv(30.0, 1.0, 1.0), (Triple<double>{1, 0.5, 0}));
     EXPECT_EQ(hsv(300.0, 1.0, 1.0), (Triple<double>{1, 0, 1}));
     EXPECT_EQ(hsv(-60.0, 1.0, 1.0), (Triple<double>{1, 0, 1}));
     for (double h : {0.0, 130.0, -500.0}) EXPECT_EQ(hsv(h, 0.7, 0.0), (Triple<double>{0, 0, 0}));
-    EXPECT_EQ(RGBSpace::HSV::hsvView(Triple<double>{1, 0.5, 0.5}), std::make_tuple(0.0, 0.5, 1.0));
+    EXPECT_EQ(colour_fixtures::forced(RGBSpace::HSV::hsvView(Triple<double>{1, 0.5, 0.5})), std::make_tuple(0.0, 0.5, 1.0));
     EXPECT_EQ(RGBSpace::HSL::saturation(Triple<double>{1, 0.5, 0.5}), 1);
     EXPECT_EQ(RGBSpace::HSV::value(Triple<double>{0.2, 0.5, 0.4}), 0.5);
 }

@@ -7,11 +7,13 @@
 // The cylindrical views `hslsv`, `hue` and `mod1` live here too (see RGBSpace/HSL.hpp).
 #include "Data/Colour/CIE/Chromaticity.hpp"
 #include "Data/Colour/Matrix.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/PatternMatchFail.hpp"
 #include "qz/RealFrac.hpp"
 #include "qz/Tag.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -98,11 +100,10 @@ namespace detail {
 // or a division by zero in one saturation leaves the other coordinates to be had.
 template <class A>
 struct Cylinder {
-    const RGB<A>& c;
+    RGB<A> c;
     A mx, mn;
     bool grey;
     explicit Cylinder(const RGB<A>& t) : c(t), mx(maxOf3(t)), mn(minOf3(t)), grey(mx == mn) {}
-    // maximum and minimum of the list [r, g, b]: folds from the left keeping the later on ties
     static A maxOf3(const RGB<A>& t) {
         auto maxOf = [](const A& x, const A& y) -> const A& { return x <= y ? y : x; };
         return maxOf(maxOf(t.channelRed, t.channelGreen), t.channelBlue);
@@ -145,17 +146,17 @@ struct Cylinder {
 };
 } // namespace detail
 
-// (hue, HSL saturation, lightness, HSV saturation, value). The hue of a triple none of whose
-// channels equals its maximum (a NaN) raises the pattern-match failure of the position search;
-// the views and single coordinates below compute only what they return.
+// (hue, HSL saturation, lightness, HSV saturation, value). The extremes and the grey test are
+// computed at once; each coordinate when it is first forced, so the hue of a triple none of
+// whose channels equals its maximum (a NaN), which raises the pattern-match failure of the
+// position search, or a saturation that divides by zero leaves the others to be had.
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
-std::tuple<A, A, A, A, A> hslsv(const RGB<A>& c) {
-    const detail::Cylinder<A> y(c);
-    A s = y.hslSaturation();
-    A l = y.lightness();
-    A sv = y.hsvSaturation();
-    return {y.hue(), std::move(s), std::move(l), std::move(sv), y.value()};
+std::tuple<qz::Lazy<A>, qz::Lazy<A>, qz::Lazy<A>, qz::Lazy<A>, qz::Lazy<A>> hslsv(const RGB<A>& c) {
+    auto y = std::make_shared<const detail::Cylinder<A>>(c);
+    return {qz::Lazy<A>([y] { return y->hue(); }), qz::Lazy<A>([y] { return y->hslSaturation(); }),
+            qz::Lazy<A>([y] { return y->lightness(); }), qz::Lazy<A>([y] { return y->hsvSaturation(); }),
+            qz::Lazy<A>([y] { return y->value(); })};
 }
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>

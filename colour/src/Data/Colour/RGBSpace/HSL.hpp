@@ -5,12 +5,12 @@
 
 namespace qz::Data::Colour::RGBSpace::HSL {
 
+// The coordinates of one `hslsv`, shared: each is computed when first forced.
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
-std::tuple<A, A, A> hslView(const RGB::RGB<A>& c) {
-    const RGB::detail::Cylinder<A> y(c);
-    A h = y.hue();
-    return {std::move(h), y.hslSaturation(), y.lightness()};
+std::tuple<qz::Lazy<A>, qz::Lazy<A>, qz::Lazy<A>> hslView(const RGB::RGB<A>& c) {
+    const auto all = RGB::hslsv(c);
+    return {std::get<0>(all), std::get<1>(all), std::get<2>(all)};
 }
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>

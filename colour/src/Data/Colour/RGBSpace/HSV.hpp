@@ -5,12 +5,12 @@
 
 namespace qz::Data::Colour::RGBSpace::HSV {
 
+// The coordinates of one `hslsv`, shared: each is computed when first forced.
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
-std::tuple<A, A, A> hsvView(const RGB::RGB<A>& c) {
-    const RGB::detail::Cylinder<A> y(c);
-    A h = y.hue();
-    return {std::move(h), y.hsvSaturation(), y.value()};
+std::tuple<qz::Lazy<A>, qz::Lazy<A>, qz::Lazy<A>> hsvView(const RGB::RGB<A>& c) {
+    const auto all = RGB::hslsv(c);
+    return {std::get<0>(all), std::get<3>(all), std::get<4>(all)};
 }
 template <class A>
     requires qz::Fractional<A> && std::totally_ordered<A>
