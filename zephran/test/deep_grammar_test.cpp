@@ -175,6 +175,47 @@ TEST(DeepGrammar, ParsersBuiltNestedDeep) {
             EXPECT_EQ(render(finish(r, "ab")), w.want);
         });
     }
+    // Choices nested on the left, each one's alternatives tried before the next: options of
+    // options, choices whose first part is a choice, names between them. Built and run in time
+    // proportional to the depth, on input that the innermost parser takes, that a later
+    // alternative takes, and that none takes.
+    const P z = qz::replace(Int(1), byteIs('z'));
+    const std::vector<Nest> choices = {
+        {"option", [](P p) { return C::option(Int(7), std::move(p)); }, ""},
+        {"<|> after a name", [z](P p) { return C::label(std::move(p), U"n") | z; }, ""},
+        {"choice", [z](P p) { return C::choice(std::vector<P>{std::move(p), z}); }, ""},
+    };
+    const struct {
+        const char* in;
+        std::string option, alt, choice;
+    } outcomes[] = {
+        {"ab", doneWith("b", 0), doneWith("b", 0), doneWith("b", 0)},
+        {"zb", doneWith("zb", 7), doneWith("b", 1), doneWith("b", 1)},
+        {"b", doneWith("b", 7), "Fail \"b\" [] \"satisfyElem\"", "Fail \"b\" [] \"Failed reading: empty\""},
+    };
+    for (std::size_t w = 0; w < choices.size(); ++w) {
+        SCOPED_TRACE(choices[w].name);
+        onSmallStack([&] {
+            P p = one;
+            for (std::size_t i = 0; i < n; ++i) p = choices[w].wrap(std::move(p));
+            for (const auto& o : outcomes) {
+                SCOPED_TRACE(o.in);
+                const std::string& want = w == 0 ? o.option : w == 1 ? o.alt : o.choice;
+                EXPECT_EQ(render(runWith(p, bs(o.in), Com)), want);
+                auto r = run(p, bs(""));
+                ASSERT_TRUE(r.isPartial());
+                EXPECT_EQ(render(finish(r, o.in)), want);
+            }
+        });
+    }
+    // Names as deep, run directly: the failure lists each once.
+    onSmallStack([&] {
+        P p = one;
+        for (std::size_t i = 0; i < n; ++i) p = C::label(std::move(p), U"n");
+        auto r = runWith(p, bs("b"), Com);
+        ASSERT_TRUE(r.isFail());
+        EXPECT_EQ(std::get<0>(r).contexts.size(), n);
+    });
     P named = one;
     for (std::size_t i = 0; i < names; ++i) named = C::label(std::move(named), U"n");
     onSmallStack([&] {

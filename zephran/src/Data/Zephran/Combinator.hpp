@@ -69,12 +69,10 @@ P try_(P p) {
 // p <?> name: a failure of p gets name in front of its contexts.
 template <class I, class A>
 Parser<I, A> label(Parser<I, A> p, String name) {
-    // The direct form is p's with the name added to its labels (innermost first); the names
-    // live in the parser, whose failure continuations refer to them without copying.
-    auto names = std::make_shared<std::vector<String>>();
-    if (p.direct.labels) *names = *p.direct.labels;
-    names->push_back(std::move(name));
-    const String* shared = &names->back();
+    // The direct form is p's with the name in front of its labels; the names live in the
+    // parser, whose failure continuations refer to them without copying.
+    auto names = std::make_shared<const Internal::Types::LabelNames>(std::move(name), p.direct.labels);
+    const String* shared = &names->name;
     Parser<I, A> r = makeParser<A, I>(
         [p, names, shared](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
             return bounceCall<I>(p, t, pos, more,

@@ -462,15 +462,25 @@ template <class I, class A>
 } // namespace detail
 
 // p <|> q: q runs from the start with the buffer and flag p's failure left. Run directly, the
-// choice is p's own run followed by its alternatives and then q; p's labels go, as a failure
-// of p is never seen.
+// choice is p's own run and then q. A p that is itself a choice or named keeps its direct form
+// whole inside the choice's run, so that choices nested on the left (an option of an option,
+// a | b | c, a name between them) cost one step each to build; that run counts towards the
+// depth of a direct run, as deep as such choices nest.
 template <class I, class A>
 Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
     std::shared_ptr<const Parser<I, A>> rest;
-    if (p.direct) rest = std::make_shared<const Parser<I, A>>(p.direct.orElse ? altP(*p.direct.orElse, q) : q);
+    if (p.direct) rest = std::make_shared<const Parser<I, A>>(q);
     Parser<I, A> r = detail::altRun(p, std::move(q), rest);
     if (p.direct) {
-        r.direct.run = p.direct.run;
+        if (!p.direct.labels && !p.direct.orElse) {
+            r.direct.run = p.direct.run;
+        } else {
+            r.direct.run = [first = p.direct](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+                DDepth d(c);
+                if (!d.ok) return Step::Suspend;
+                return first(t, pos, more, c, out);
+            };
+        }
         r.direct.orElse = std::move(rest);
     }
     return r;

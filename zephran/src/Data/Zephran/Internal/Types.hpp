@@ -25,6 +25,7 @@
 #include "qz/Stack.hpp"
 #include "qz/Types.hpp"
 
+#include <algorithm>
 #include <compare>
 #include <forward_list>
 #include <functional>
@@ -616,14 +617,30 @@ struct Parser;
 template <class I>
 struct ElemRepeat;
 
-// A parser's direct form: its own run, the names its failures are labelled with (innermost
-// first) and, for a choice, the parser tried from the same position when the run fails.
-// Labels and choices live here rather than in runs wrapped around the labelled or first
-// parser, so that they cost nothing until a failure reaches them.
+// The names a parser's failures are labelled with, outermost first. A name wrapped around a
+// labelled parser adds one node in front of the names it shares with it, so that names nested
+// however deep cost one node each to build.
+struct LabelNames {
+    String name;
+    std::shared_ptr<const LabelNames> inner;
+    LabelNames(String n, std::shared_ptr<const LabelNames> in) : name(std::move(n)), inner(std::move(in)) {}
+    LabelNames(const LabelNames&) = delete;
+    LabelNames& operator=(const LabelNames&) = delete;
+    // A long chain is released node by node, not a frame per name.
+    ~LabelNames() {
+        std::shared_ptr<const LabelNames> next = std::move(inner);
+        while (next && next.use_count() == 1) next = std::move(const_cast<LabelNames&>(*next).inner);
+    }
+};
+
+// A parser's direct form: its own run, the names its failures are labelled with and, for a
+// choice, the parser tried from the same position when the run fails. Labels and choices live
+// here rather than in runs wrapped around the labelled or first parser, so that they cost
+// nothing until a failure reaches them.
 template <class I, class A>
 struct DirectRun {
     Direct<I, A> run;
-    std::shared_ptr<const std::vector<String>> labels;
+    std::shared_ptr<const LabelNames> labels;
     std::shared_ptr<const Parser<I, A>> orElse;
 
     DirectRun() = default;
@@ -733,8 +750,12 @@ Step DirectRun<I, A>::failed(Pos start, std::size_t mark, const Buffer<I>& t, Po
         if (s == Step::Suspend) LoopStops::keepRun<I>(c, orElse.get(), t, more, start, start);
         if (s != Step::Fail) return s;
     }
-    if (labels)
-        for (const String& n : *labels) c.cs.push_back(&n);
+    if (labels) {
+        // The contexts gather innermost first.
+        const std::size_t from = c.cs.size();
+        for (const LabelNames* n = labels.get(); n; n = n->inner.get()) c.cs.push_back(&n->name);
+        std::reverse(c.cs.begin() + static_cast<std::ptrdiff_t>(from), c.cs.end());
+    }
     return s;
 }
 
