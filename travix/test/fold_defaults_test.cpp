@@ -45,9 +45,65 @@ struct GenF {
     using apply = Gen<A>;
 };
 
+// Two runs of elements whose traverse hands each run a copy of the function it is given, as a
+// traverse over parts often does.
+template <class A>
+struct Halves {
+    std::vector<A> xs, ys;
+};
+struct HalvesF {
+    template <class A>
+    using apply = Halves<A>;
+};
+
 } // namespace fold_defaults_test_cpp
 
 namespace fdt = fold_defaults_test_cpp;
+
+template <class A>
+struct qz::TagOfTrait<fdt::Halves<A>> {
+    using type = fdt::HalvesF;
+};
+template <>
+struct qz::FunctorInstance<fdt::HalvesF> : qz::FunctorDefaults<fdt::HalvesF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const fdt::Halves<A>& t) {
+        return fdt::Halves<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{qz::fmap(f, t.xs), qz::fmap(f, t.ys)};
+    }
+};
+template <>
+struct qz::FoldableInstance<fdt::HalvesF> : qz::FoldableDefaults<fdt::HalvesF> {
+    template <class A, class Fn>
+    static bool each(const fdt::Halves<A>& t, Fn&& f) {
+        for (const A& x : t.xs)
+            if (!f(x)) return false;
+        for (const A& y : t.ys)
+            if (!f(y)) return false;
+        return true;
+    }
+};
+template <>
+struct qz::TraversableInstance<fdt::HalvesF> : qz::TraversableDefaults<fdt::HalvesF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const fdt::Halves<A>& t) {
+        using B = qz::ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        auto half = [](auto g, const std::vector<A>& v) { return qz::traverse<G>(g, v); };
+        return qz::ApplicativeInstance<G>::liftA2([](std::vector<B> a, std::vector<B> b) { return fdt::Halves<B>{std::move(a), std::move(b)}; },
+                                                  half(f, t.xs), half(f, t.ys));
+    }
+};
+template <>
+struct qz::WithIndex::FunctorWithIndexInstance<fdt::HalvesF> : qz::WithIndex::FunctorWithIndexDefaults<fdt::HalvesF> {
+    using Index = qz::Int;
+};
+template <>
+struct qz::WithIndex::FoldableWithIndexInstance<fdt::HalvesF> : qz::WithIndex::FoldableWithIndexDefaults<fdt::HalvesF> {
+    using Index = qz::Int;
+};
+template <>
+struct qz::WithIndex::TraversableWithIndexInstance<fdt::HalvesF> : qz::WithIndex::TraversableWithIndexDefaults<fdt::HalvesF> {
+    using Index = qz::Int;
+};
 
 template <class A>
 struct qz::TagOfTrait<fdt::Gen<A>> {
@@ -156,6 +212,33 @@ TEST(FoldDefaults, FoldsOfATableThatGivesOnlyIfoldMap) {
 }
 TEST(FoldDefaults, FoldsOfATableThatGivesOnlyItraverse) {
     expectFoldsFromIfoldMap(Two<OnlyTraverse, std::string>{"a", "b"});
+}
+
+// The default itraverse numbers the positions in the order the traverse sequences them, however
+// the traverse copies its function; imap and ifoldMap by default go through it.
+TEST(FoldDefaults, DefaultIndicesFollowTheTraverseNotItsCopiesOfTheFunction) {
+    using S = std::string;
+    const Halves<S> t{{"a", "b"}, {"c", "d"}};
+    auto got = WI::itraverse<qz::MaybeM>([](Int i, const S& x) { return std::optional<S>(std::to_string(i) + x); }, t);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->xs, (std::vector<S>{"0a", "1b"}));
+    EXPECT_EQ(got->ys, (std::vector<S>{"2c", "3d"}));
+    const Halves<S> mapped = WI::imap([](Int i, const S& x) { return x + std::to_string(i); }, t);
+    EXPECT_EQ(mapped.ys, (std::vector<S>{"c2", "d3"}));
+    EXPECT_EQ(FW::ifoldMap<S>([](Int i, const S& x) { return std::to_string(i) + x; }, t), "0a1b2c3d");
+    // An action stops at the first absent value; the list applicative numbers every branch alike.
+    EXPECT_FALSE(WI::itraverse<qz::MaybeM>([](Int i, const S& x) { return i == 2 ? std::nullopt : std::optional<S>(x); }, t));
+    auto both = WI::itraverse<qz::ListF>([](Int i, const S& x) { return std::vector<S>{x, std::to_string(i)}; }, t);
+    ASSERT_EQ(both.size(), 16u);
+    EXPECT_EQ(both.back().xs, (std::vector<S>{"0", "1"}));
+    EXPECT_EQ(both.back().ys, (std::vector<S>{"2", "3"}));
+    // As many elements as a traverse may meet, on the thread's own stack.
+    Halves<Int> big;
+    big.xs.assign(100000, 1);
+    big.ys.assign(100000, 2);
+    auto sum = FW::ifoldMap<qz::Data::Monoid::Sum<Int>>([](Int i, Int x) { return qz::Data::Monoid::Sum<Int>{i * x}; }, big);
+    const Int firstHalf = Int(99999) * 100000 / 2, upTo = Int(199999) * 200000 / 2;
+    EXPECT_EQ(sum.getSum, firstHalf + 2 * (upTo - firstHalf));
 }
 
 // A container of one element gives f's value alone; ifoldMap' still starts from mempty.

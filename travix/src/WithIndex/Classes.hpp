@@ -42,6 +42,7 @@
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
@@ -490,13 +491,101 @@ struct FunctorWithIndexDefaults {
     }
 };
 
-// itraverse for Int indices: the container's own traverse with a counter, positions numbered
-// 0, 1, 2, ... in traverse order.
+namespace detail {
+// The applicative that numbers positions in the order its effects are sequenced: a value takes
+// the next free position and gives the one after those it used, with its effect in G (a value
+// of type R, an App<G, A>). A container's traverse at it numbers its elements however that
+// traverse calls and copies the function it is given.
+template <class G, class R>
+struct Indexing {
+    using value_type = ElemIn<G, R>;
+    std::function<std::pair<Int, R>(Int)> run;
+};
+template <class G>
+struct IndexingF {
+    template <class A>
+    using apply = Indexing<G, App<G, A>>;
+};
+} // namespace detail
+
+} // namespace qz::WithIndex
+
+namespace qz {
+
+template <class G, class R>
+struct TagOfTrait<WithIndex::detail::Indexing<G, R>> {
+    using type = WithIndex::detail::IndexingF<G>;
+};
+template <class G>
+struct FunctorInstance<WithIndex::detail::IndexingF<G>> : FunctorDefaults<WithIndex::detail::IndexingF<G>> {
+    template <class Fn, class R>
+    static auto fmap(Fn&& f, const WithIndex::detail::Indexing<G, R>& x) {
+        using Fd = std::decay_t<Fn>;
+        using S = std::decay_t<decltype(FunctorInstance<G>::fmap(std::declval<const Fd&>(), std::declval<const R&>()))>;
+        return WithIndex::detail::Indexing<G, S>{[g = Fd(std::forward<Fn>(f)), x](Int i) {
+            auto [j, a] = x.run(i);
+            return std::pair<Int, S>(j, FunctorInstance<G>::fmap(g, a));
+        }};
+    }
+};
+template <class G>
+struct ApplicativeInstance<WithIndex::detail::IndexingF<G>> : ApplicativeDefaults<WithIndex::detail::IndexingF<G>> {
+    template <class A>
+    static auto pure(A&& a) {
+        using V = std::decay_t<A>;
+        using S = std::decay_t<decltype(ApplicativeInstance<G>::pure(std::declval<const V&>()))>;
+        return WithIndex::detail::Indexing<G, S>{[v = V(std::forward<A>(a))](Int i) { return std::pair<Int, S>(i, ApplicativeInstance<G>::pure(v)); }};
+    }
+    // A traverse sequences as many effects as it has elements, so a run nests as deep: it goes
+    // on on a fresh stack where this one runs low.
+    template <class RF, class RA>
+    static auto ap(const WithIndex::detail::Indexing<G, RF>& ff, const WithIndex::detail::Indexing<G, RA>& x) {
+        using S = std::decay_t<decltype(ApplicativeInstance<G>::ap(std::declval<const RF&>(), std::declval<const RA&>()))>;
+        return WithIndex::detail::Indexing<G, S>{[ff, x](Int i) {
+            return Stack::deep([&] {
+                auto [j, g] = ff.run(i);
+                auto [k, a] = x.run(j);
+                return std::pair<Int, S>(k, ApplicativeInstance<G>::ap(g, a));
+            });
+        }};
+    }
+    template <class Fn, class RX, class RY>
+    static auto liftA2(Fn f, const WithIndex::detail::Indexing<G, RX>& x, const WithIndex::detail::Indexing<G, RY>& y) {
+        using S = std::decay_t<decltype(ApplicativeInstance<G>::liftA2(f, std::declval<const RX&>(), std::declval<const RY&>()))>;
+        return WithIndex::detail::Indexing<G, S>{[f = std::move(f), x, y](Int i) {
+            return Stack::deep([&] {
+                auto [j, a] = x.run(i);
+                auto [k, b] = y.run(j);
+                return std::pair<Int, S>(k, ApplicativeInstance<G>::liftA2(f, a, b));
+            });
+        }};
+    }
+};
+
+} // namespace qz
+
+namespace qz::WithIndex {
+
+// itraverse for Int indices: the container's own traverse at the indexing applicative,
+// positions numbered 0, 1, 2, ... in the order its effects are sequenced.
 template <class F>
 struct TraversableWithIndexDefaults {
     template <class G, class Fn, class T>
     static auto itraverse(Fn&& f, const T& t) {
-        return TraversableInstance<F>::template traverse<G>([&f, c = Int(0)](const ElemOf<T>& x) mutable { return f(c++, x); }, t);
+        auto numbered = TraversableInstance<F>::template traverse<detail::IndexingF<G>>(
+            [&f](const ElemOf<T>& x) {
+                using R = std::decay_t<std::invoke_result_t<Fn&, Int, const ElemOf<T>&>>;
+                return detail::Indexing<G, R>{[&f, x](Int i) { return std::pair<Int, R>(i + 1, f(i, x)); }};
+            },
+            t);
+        return std::move(numbered.run(0).second);
+    }
+    // For a container whose traverse calls its function once per element, in the order it
+    // sequences their effects: a counter, with no closure per element.
+    template <class G, class Fn, class T>
+    static auto itraverseInOrder(Fn&& f, const T& t) {
+        Int next = 0;
+        return TraversableInstance<F>::template traverse<G>([&f, &next](const ElemOf<T>& x) { return f(next++, x); }, t);
     }
 };
 

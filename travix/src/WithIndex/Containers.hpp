@@ -118,6 +118,10 @@ struct FoldableWithIndexInstance<Data::Sequence::SeqF> : FoldableWithIndexDefaul
 template <>
 struct TraversableWithIndexInstance<Data::Sequence::SeqF> : TraversableWithIndexDefaults<Data::Sequence::SeqF> {
     using Index = Int;
+    template <class G, class Fn, class T>
+    static auto itraverse(Fn&& f, const T& t) {
+        return TraversableWithIndexDefaults<Data::Sequence::SeqF>::template itraverseInOrder<G>(std::forward<Fn>(f), t);
+    }
 };
 
 // A tree node's path: the child positions taken from the root, root side first. Each path

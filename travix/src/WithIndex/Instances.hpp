@@ -131,6 +131,10 @@ struct FoldableWithIndexInstance<NonEmptyF> : FoldableWithIndexDefaults<NonEmpty
 template <>
 struct TraversableWithIndexInstance<NonEmptyF> : TraversableWithIndexDefaults<NonEmptyF> {
     using Index = Int;
+    template <class G, class Fn, class T>
+    static auto itraverse(Fn&& f, const T& t) {
+        return TraversableWithIndexDefaults<NonEmptyF>::template itraverseInOrder<G>(std::forward<Fn>(f), t);
+    }
 };
 template <>
 struct Foldable1WithIndexInstance<NonEmptyF> : Foldable1WithIndexDefaults<NonEmptyF> {

@@ -68,6 +68,10 @@ struct FoldableWithIndexInstance<Data::Vector::VectorF> : FoldableWithIndexDefau
 template <>
 struct TraversableWithIndexInstance<Data::Vector::VectorF> : TraversableWithIndexDefaults<Data::Vector::VectorF> {
     using Index = Int;
+    template <class G, class Fn, class T>
+    static auto itraverse(Fn&& f, const T& t) {
+        return TraversableWithIndexDefaults<Data::Vector::VectorF>::template itraverseInOrder<G>(std::forward<Fn>(f), t);
+    }
 };
 
 // Hash maps: kolvar's walks, which meet the pairs in node order.
