@@ -156,6 +156,30 @@ TEST(ShortText, TextConversion) {
     EXPECT_EQ(t, st("cde"));
     EXPECT_EQ(qz::Data::Text::toList(toText(st("é€"))), U"é€");
     EXPECT_EQ(fromText(toText(st("round"))), st("round"));
+    // A strict text over the short text's bytes, and back: one array all along.
+    const ShortText s = st("h\u00e9llo");
+    const qz::Data::Text::Internal::Text over = toText(s);
+    EXPECT_EQ(over.offset, 0);
+    EXPECT_EQ(over.length, 6);
+    EXPECT_EQ(static_cast<const void*>(over.array.data()), static_cast<const void*>(s.data()));
+    EXPECT_TRUE(fromText(over).sameArray(s));
+    // A text spanning its whole array gives that array; a slice of it is copied.
+    EXPECT_EQ(static_cast<const void*>(fromText(whole).data()), static_cast<const void*>(whole.array.data()));
+    EXPECT_NE(static_cast<const void*>(t.data()), static_cast<const void*>(whole.array.data() + 2));
+    // Either outlives the other.
+    ShortText kept;
+    {
+        const qz::Data::Text::Internal::Text temporary = qz::Data::Text::pack(U"temporary");
+        kept = fromText(temporary);
+    }
+    EXPECT_EQ(kept, st("temporary"));
+    qz::Data::Text::Internal::Text left;
+    {
+        const ShortText gone = st("gone");
+        left = toText(gone);
+    }
+    EXPECT_EQ(qz::Data::Text::toList(left), U"gone");
+    EXPECT_TRUE(toText(ShortText()).length == 0 && fromText(qz::Data::Text::Internal::Text()).empty());
 }
 
 TEST(ShortText, Encodings) {

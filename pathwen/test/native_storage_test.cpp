@@ -47,26 +47,43 @@ bool inside(const PosixString& part, const PosixString& whole) {
     return p >= w && p < w + whole.getPosixString.size();
 }
 
+// The other allocations a call makes (operator new: lists, units read), and the byte blocks of
+// the strings it gives (made from the block allocator, which keeps a few freed blocks for reuse,
+// so a block is seen in the result: its count of bytes held).
 struct Count {
-    std::size_t calls, bytes;
+    std::size_t calls, bytes, blocks, blockBytes;
 };
+void addBlocks(const qz::Data::ByteString::Short::ShortByteString& s, Count& c) {
+    if (const auto* b = s.block()) {
+        ++c.blocks;
+        c.blockBytes += static_cast<std::size_t>(b->capacity);
+    }
+}
+void addBlocks(const PosixString& s, Count& c) { addBlocks(s.getPosixString, c); }
+void addBlocks(const qz::System::OsPath::Windows::Internal::WindowsString& s, Count& c) { addBlocks(s.getWindowsString, c); }
+template <class A, class B>
+void addBlocks(const std::pair<A, B>& r, Count& c) {
+    addBlocks(r.first, c);
+    addBlocks(r.second, c);
+}
+template <class A>
+void addBlocks(const std::vector<A>& r, Count& c) {
+    for (const A& x : r) addBlocks(x, c);
+}
 template <class F>
 Count counted(F&& f) {
     calls = 0;
     bytes = 0;
     counting = true;
+    Count c{};
     {
         auto r = f();
         counting = false;
+        addBlocks(r, c);
     }
-    return {calls.load(), bytes.load()};
-}
-// What one native string of n bytes costs: one allocation of n bytes and a fixed header.
-std::size_t header() {
-    const std::string text(40, 'x');
-    const Count c = counted([&] { return ps(text); });
-    EXPECT_EQ(c.calls, 1u);
-    return c.bytes - text.size();
+    c.calls = calls.load();
+    c.bytes = bytes.load();
+    return c;
 }
 
 TEST(OsPathPosixStorage, FixedResultsAreShared) {
@@ -120,7 +137,6 @@ TEST(OsPathPosixStorage, PartsAreFreshAndArgumentsComeBackWhole) {
 }
 
 TEST(OsPathPosixStorage, EachResultIsOneAllocationOfItsLength) {
-    const std::size_t h = header();
     const std::string dir(40, 'd'), name(30, 'n');
     // Every argument is built before counting starts.
     const PosixString p = ps("/" + dir + "/" + name + ".tar.gz"), q = ps(name + "/" + name), bak = ps("bak"),
@@ -149,14 +165,16 @@ TEST(OsPathPosixStorage, EachResultIsOneAllocationOfItsLength) {
         {"makeValid", 1, m, counted([&] { return N::makeValid(q); })},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.c.calls, c.results) << c.what;
-        EXPECT_EQ(c.c.bytes, c.resultBytes + c.results * h) << c.what;
+        EXPECT_EQ(c.c.calls, 0u) << c.what;
+        EXPECT_EQ(c.c.blocks, c.results) << c.what;
+        EXPECT_EQ(c.c.blockBytes, c.resultBytes) << c.what;
     }
     // normalise writes once into room for its longest result, the input and one byte; one
     // that loses most of the input is copied to its own length.
     const Count tidy = counted([&] { return N::normalise(messy); });
-    EXPECT_EQ(tidy.calls, 1u);
-    EXPECT_EQ(tidy.bytes, messy.getPosixString.size() + 1 + h);
+    EXPECT_EQ(tidy.calls, 0u);
+    EXPECT_EQ(tidy.blocks, 1u);
+    EXPECT_EQ(tidy.blockBytes, messy.getPosixString.size() + 1);
     std::string dots = "a";
     for (int k = 0; k < 50; ++k) dots += "/.";
     const PosixString dotted = ps(dots);
@@ -165,11 +183,12 @@ TEST(OsPathPosixStorage, EachResultIsOneAllocationOfItsLength) {
         EXPECT_EQ(str(r), "a/");
         return r;
     });
-    EXPECT_EQ(shrunk.calls, 2u);
-    EXPECT_EQ(shrunk.bytes, dots.size() + 1 + h + 2 + h);
+    EXPECT_EQ(shrunk.blocks, 1u);
+    EXPECT_EQ(shrunk.blockBytes, 2u);
     // splitDirectories: the list, then "/", the directory and the file name.
     const Count parts = counted([&] { return N::splitDirectories(p); });
-    EXPECT_EQ(parts.calls, 1u + 3u);
+    EXPECT_EQ(parts.calls, 1u);
+    EXPECT_EQ(parts.blocks, 3u);
 }
 
 TEST(OsPathPosixStorage, JoinLengthPastTheMachineWordRaises) {
@@ -239,7 +258,6 @@ TEST(OsPathWindowsStorage, ConstantsAreSharedAndPartsFresh) {
 }
 
 TEST(OsPathWindowsStorage, EachResultIsOneAllocationOfItsLength) {
-    const std::size_t h = header();
     const std::u16string dir(40, u'd'), name(30, u'n');
     const WindowsString p = ws(u"C:\\" + dir + u"\\" + name + u".tar.gz"), q = ws(name), bak = ws(u"bak");
     const std::size_t n = p.getWindowsString.size(), m = q.getWindowsString.size();
@@ -260,8 +278,10 @@ TEST(OsPathWindowsStorage, EachResultIsOneAllocationOfItsLength) {
         {"replaceExtension", 1, units(p), 1, n - 6 + 8, counted([&] { return WI::replaceExtension(p, bak); })},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.c.calls, c.reads + c.results) << c.what;
-        EXPECT_EQ(c.c.bytes, c.readBytes + c.resultBytes + c.results * h) << c.what;
+        EXPECT_EQ(c.c.calls, c.reads) << c.what;
+        EXPECT_EQ(c.c.bytes, c.readBytes) << c.what;
+        EXPECT_EQ(c.c.blocks, c.results) << c.what;
+        EXPECT_EQ(c.c.blockBytes, c.resultBytes) << c.what;
     }
 }
 

@@ -173,17 +173,16 @@ String detail::chars(const ShortText& t) {
     return out;
 }
 
-// Text arrays and short byte strings are different storage, so each direction copies once.
+// Text arrays and short byte strings are blocks of one kind: a text over a whole array and a
+// short text share it.
 ShortText fromText(const qz::Data::Text::Internal::Text& t) {
+    if (t.offset == 0 && t.length > 0 && t.length == t.array.size()) return ShortText(ShortByteString::sharing(t.array.block()));
     return detail::copyBytes(t.bytes(), static_cast<std::size_t>(t.length));
 }
 
 qz::Data::Text::Internal::Text toText(const ShortText& t) {
     if (t.empty()) return qz::Data::Text::Internal::empty();
-    const Int n = static_cast<Int>(t.size());
-    auto m = qz::Data::Text::Array::new_(n);
-    std::memcpy(m.data(), t.data(), t.size());
-    return qz::Data::Text::Internal::Text(qz::Data::Text::Array::unsafeFreeze(std::move(m)), 0, n);
+    return qz::Data::Text::Internal::Text(qz::Data::Text::Array::ByteArray::sharing(t.bytes().block()), 0, static_cast<Int>(t.size()));
 }
 
 bool isValidUtf8(const ShortText& t) noexcept {

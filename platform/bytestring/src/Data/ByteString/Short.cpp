@@ -3,6 +3,7 @@
 #include "qz/Exception.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace qz::Data::ByteString::Short {
@@ -11,17 +12,13 @@ const Word8 ShortByteString::emptyByte_[1] = {};
 
 Word8* ShortByteString::allocate(std::size_t n) {
     std::size_t total;
-    if (__builtin_add_overflow(n, headerSize, &total)) error("Data.ByteString.Short.create: size overflow");
-    // Exactly the header and the bytes: nothing past the last byte is ever read.
-    auto* block = static_cast<Word8*>(::operator new(total));
-    new (block) Header();
-    return block + headerSize;
+    if (__builtin_add_overflow(n, headerSize, &total) || total > static_cast<std::size_t>(PTRDIFF_MAX))
+        error("Data.ByteString.Short.create: size overflow");
+    return Block::Payload::allocateUnpinned(static_cast<Int>(n))->bytes();
 }
 
 void ShortByteString::destroy(const Word8* p) noexcept {
-    Word8* block = const_cast<Word8*>(p) - headerSize;
-    std::launder(reinterpret_cast<Header*>(block))->~Header();
-    ::operator delete(block);
+    Block::Payload::rcDestroy(reinterpret_cast<Block::Payload*>(const_cast<Word8*>(p) - headerSize));
 }
 
 ShortByteString::ShortByteString(const Word8* p, std::size_t n) {

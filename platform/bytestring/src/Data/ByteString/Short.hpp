@@ -2,6 +2,7 @@
 // Short byte strings: one immutable byte array holding exactly the value's bytes. Never a
 // view into a larger buffer, so a short byte string never keeps other memory alive.
 #include "Data/ByteString.hpp"
+#include "Data/ByteString/Block.hpp"
 
 #include <compare>
 #include <cstring>
@@ -15,8 +16,9 @@
 namespace qz::Data::ByteString::Short {
 
 // The handle carries the size and a pointer to the first byte, so that a size test, data()
-// and a comparison read nothing but the handle and the bytes. The bytes follow a reference
-// count in one heap block sized exactly to them; the empty value owns no block.
+// and a comparison read nothing but the handle and the bytes. The bytes follow the header of
+// a block of the kind text arrays use (Block.hpp), which the two may share; the empty value
+// owns no block.
 class ShortByteString {
 public:
     ShortByteString() noexcept = default; // the shared empty value
@@ -80,18 +82,32 @@ public:
         r.p_ = allocate(n);
         r.n_ = n;
         std::size_t used = static_cast<std::size_t>(std::forward<F>(fill)(const_cast<Word8*>(r.p_)));
-        if (used == 0) r = ShortByteString();
-        else r.n_ = used;
+        if (used == 0) {
+            r = ShortByteString();
+        } else {
+            r.n_ = used;
+            r.header()->size = static_cast<Int>(used);
+        }
         return r;
     }
     // Whether both values hold one array (a comparison of them may be skipped).
     bool sameArray(const ShortByteString& o) const noexcept { return p_ == o.p_; }
 
+    // The block that holds the bytes (none for the empty value), for a text array to share.
+    Block::Payload* block() const noexcept { return n_ ? header() : nullptr; }
+    // One more handle on block b, the value of its bytes in use.
+    static ShortByteString sharing(Block::Payload* b) noexcept {
+        ShortByteString r;
+        if (b->size == 0) return r;
+        b->rcRetain();
+        r.p_ = b->bytes();
+        r.n_ = static_cast<std::size_t>(b->size);
+        return r;
+    }
+
 private:
-    // The block's header: the reference count, the bytes starting headerSize bytes in.
-    struct Header : RcObject {};
-    static constexpr std::size_t headerSize = 8;
-    static_assert(sizeof(Header) <= headerSize);
+    using Header = Block::Payload;
+    static constexpr std::size_t headerSize = Block::Payload::headerSize;
 
     // What every empty value points at: one definition for the whole program, so that empty
     // values share one array.
