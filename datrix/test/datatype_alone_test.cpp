@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <type_traits>
 
 namespace datatype_alone_test_cpp {
@@ -55,20 +57,26 @@ TEST(DatatypeAlone, PairingVisibleArguments) {
     const Type k = S::StarT{};
     // No values: the arguments come back untouched, FANil included.
     auto [none, nil] = DT::filterVisFunArgsUpTo(FANil{}, {});
-    EXPECT_TRUE(none.empty());
-    EXPECT_EQ(nil, FunArgs(FANil{}));
+    EXPECT_TRUE(none.null());
+    EXPECT_EQ(*nil, FunArgs(FANil{}));
     // One value for a visible forall of two binders: the second binder stays in front.
     const FunArgs vis = FAForalls(DT::ForallVis{{pv(U"a"), pv(U"b")}}, FAAnon(k, FANil{}));
     auto [pairs, rest] = DT::filterVisFunArgsUpTo(vis, {V(U"x")});
-    ASSERT_EQ(pairs.size(), 1u);
-    EXPECT_EQ(pairs[0], (std::pair<Type, DT::VisFunArg>{V(U"x"), DT::VisFADep{pv(U"a")}}));
-    EXPECT_EQ(rest, FunArgs(FAForalls(DT::ForallVis{{pv(U"b")}}, FAAnon(k, FANil{}))));
-    // More values than arguments.
-    try {
-        DT::filterVisFunArgsUpTo(FAAnon(k, FANil{}), {V(U"x"), V(U"y")});
-        ADD_FAILURE() << "no error";
-    } catch (const qz::ErrorCall& e) {
-        EXPECT_EQ(e.message(), "filterVisFunArgsUpTo.go_fun_args: Too few FunArgs");
+    const auto got = pairs.toVector();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::pair<Type, DT::VisFunArg>{V(U"x"), DT::VisFADep{pv(U"a")}}));
+    EXPECT_EQ(*rest, FunArgs(FAForalls(DT::ForallVis{{pv(U"b")}}, FAAnon(k, FANil{}))));
+    // More values than arguments: the pairs before the shortfall are had; reading past them, or
+    // the arguments left, raises.
+    auto [few, none2] = DT::filterVisFunArgsUpTo(FAAnon(k, FANil{}), {V(U"x"), V(U"y")});
+    EXPECT_EQ(few.head(), (std::pair<Type, DT::VisFunArg>{V(U"x"), DT::VisFAAnon{k}}));
+    for (const std::function<void()>& past : std::vector<std::function<void()>>{[&] { (void)few.tail().null(); }, [&] { (void)*none2; }}) {
+        try {
+            past();
+            ADD_FAILURE() << "no error";
+        } catch (const qz::ErrorCall& e) {
+            EXPECT_EQ(e.message(), "filterVisFunArgsUpTo.go_fun_args: Too few FunArgs");
+        }
     }
 }
 

@@ -28,17 +28,22 @@ TEST(FunArgs, SplitAndJoin) {
 TEST(FunArgs, FilterVisibleArguments) {
     const FunArgs two{FAForalls{ForallInvis{{sv(U"j")}}}, FAForalls{ForallVis{{pv(U"a"), pv(U"b")}}}, FAAnon{star()}};
     auto [none, same] = filterVisFunArgsUpTo({}, {});
-    EXPECT_TRUE(none.empty());
-    EXPECT_EQ(same, FunArgs(FANil{}));
+    EXPECT_TRUE(none.null());
+    EXPECT_EQ(*same, FunArgs(FANil{}));
     auto [pairs, rest] = filterVisFunArgsUpTo(two, {C(U"X")});
-    ASSERT_EQ(pairs.size(), 1u);
-    EXPECT_EQ(pairs[0].second, VisFunArg(VisFADep{pv(U"a")}));
-    EXPECT_EQ(rest, (FunArgs{FAForalls{ForallVis{{pv(U"b")}}}, FAAnon{star()}}));
-    auto [all, empty] = filterVisFunArgsUpTo(two, {C(U"X"), C(U"Y"), C(U"Z")});
-    EXPECT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[2].second, VisFunArg(VisFAAnon{star()}));
-    EXPECT_EQ(empty, FunArgs(FANil{}));
-    auto e = errorOf([&] { filterVisFunArgsUpTo({FAAnon{star()}}, {C(U"X"), C(U"Y")}); });
+    const auto one = pairs.toVector();
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].second, VisFunArg(VisFADep{pv(U"a")}));
+    EXPECT_EQ(*rest, (FunArgs{FAForalls{ForallVis{{pv(U"b")}}}, FAAnon{star()}}));
+    const auto all = filterVisFunArgsUpTo(two, {C(U"X"), C(U"Y"), C(U"Z")});
+    const auto three = all.first.toVector();
+    EXPECT_EQ(three.size(), 3u);
+    EXPECT_EQ(three[2].second, VisFunArg(VisFAAnon{star()}));
+    EXPECT_EQ(*all.second, FunArgs(FANil{}));
+    // The call itself raises nothing; the pairs past the arguments do.
+    const auto short_ = filterVisFunArgsUpTo({FAAnon{star()}}, {C(U"X"), C(U"Y")});
+    EXPECT_EQ(short_.first.head().first, C(U"X"));
+    auto e = errorOf([&] { (void)short_.first.toVector(); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->message(), "filterVisFunArgsUpTo.go_fun_args: Too few FunArgs");
     auto frames = e->callStack().getCallStack();
@@ -87,19 +92,19 @@ TEST(Match, TypeArguments) {
 TEST(Match, ClosingOverKinds) {
     using R = std::vector<std::pair<Name, Name>>;
     // The inner variable b of kind j matched to a of kind k: j is identified with k too.
-    KindMap inner = binderKindMap({kv(U"b", V(U"j")), pv(U"j")});
-    KindMap outer = binderKindMap({kv(U"a", V(U"k")), pv(U"k")});
+    KindMap inner = *binderKindMap({kv(U"b", V(U"j")), pv(U"j")});
+    KindMap outer = *binderKindMap({kv(U"a", V(U"k")), pv(U"k")});
     auto [m, cs] = closeMatchOverKinds(inner, outer, matchTypeArguments({V(U"a")}, {V(U"b")}));
     EXPECT_EQ(qz::Data::Map::toAscList(m), (R{{nm(U"b"), nm(U"a")}, {nm(U"j"), nm(U"k")}}));
     EXPECT_TRUE(cs.empty());
     // b :: * against a :: k renames no kind variable, yet equates k with *.
-    auto [mStar, csStar] = closeMatchOverKinds(binderKindMap({kv(U"b", star())}), binderKindMap({kv(U"a", V(U"k"))}),
+    auto [mStar, csStar] = closeMatchOverKinds(*binderKindMap({kv(U"b", star())}), *binderKindMap({kv(U"a", V(U"k"))}),
                                                matchTypeArguments({V(U"a")}, {V(U"b")}));
     EXPECT_EQ(qz::Data::Map::toAscList(mStar), (R{{nm(U"b"), nm(U"a")}}));
     EXPECT_EQ(csStar, (Cxt{eq(V(U"k"), star())}));
     // Cyclic kinds written by hand end: a :: a, and a :: k with k :: a.
-    KindMap selfInner = binderKindMap({kv(U"b", V(U"b"))});
-    KindMap selfOuter = binderKindMap({kv(U"a", V(U"a"))});
+    KindMap selfInner = *binderKindMap({kv(U"b", V(U"b"))});
+    KindMap selfOuter = *binderKindMap({kv(U"a", V(U"a"))});
     auto [m2, cs2] = closeMatchOverKinds(selfInner, selfOuter, matchTypeArguments({V(U"a")}, {V(U"b")}));
     EXPECT_EQ(qz::Data::Map::toAscList(m2), (R{{nm(U"b"), nm(U"a")}}));
     KindMap loopInner = qz::Data::Map::fromList<Name, Kind>({{nm(U"b"), V(U"j")}, {nm(U"j"), V(U"b")}});
@@ -110,10 +115,13 @@ TEST(Match, ClosingOverKinds) {
 }
 
 TEST(Match, KindMapsAndAnnotations) {
-    KindMap km = binderKindMap({kv(U"a", sig(V(U"k"), star())), pv(U"b"), kv(U"a", star())});
+    KindMap km = *binderKindMap({kv(U"a", sig(V(U"k"), star())), pv(U"b"), kv(U"a", star())});
     EXPECT_EQ(qz::Data::Map::toAscList(km),
               (std::vector<std::pair<Name, Kind>>{{nm(U"a"), sig(V(U"k"), star())}, {nm(U"b"), star()}, {nm(U"k"), star()}}));
-    auto e = errorOf([] { binderKindMap({kv(U"a", ForallT{{sv(U"k")}, {}, V(U"k")})}); });
+    // Made, the map raises nothing until it is consulted.
+    const auto bad = binderKindMap({kv(U"a", ForallT{{sv(U"k")}, {}, V(U"k")})});
+    EXPECT_FALSE(bad.isEvaluated());
+    auto e = errorOf([&] { (void)*bad; });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->message(), "`forall` type used in data family pattern");
     EXPECT_EQ(e->callStack().getCallStack()[0].second.srcLocStartLine, 1238);

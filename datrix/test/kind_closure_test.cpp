@@ -11,8 +11,8 @@ using namespace datrix_fixtures;
 TEST(KindClosure, LaterRoundsKeepTheirEqualities) {
     using R = std::vector<std::pair<Name, Name>>;
     // b :: j, j :: * against a :: k, k :: v: round one renames j to k, round two equates v with *.
-    KindMap inner = binderKindMap({kv(U"b", V(U"j")), pv(U"j")});
-    KindMap outer = binderKindMap({kv(U"a", V(U"k")), kv(U"k", V(U"v"))});
+    KindMap inner = *binderKindMap({kv(U"b", V(U"j")), pv(U"j")});
+    KindMap outer = *binderKindMap({kv(U"a", V(U"k")), kv(U"k", V(U"v"))});
     auto [m, cs] = closeMatchOverKinds(inner, outer, matchTypeArguments({V(U"a")}, {V(U"b")}));
     EXPECT_EQ(qz::Data::Map::toAscList(m), (R{{nm(U"b"), nm(U"a")}, {nm(U"j"), nm(U"k")}}));
     EXPECT_EQ(cs, (Cxt{eq(V(U"v"), star())}));

@@ -145,7 +145,7 @@ std::vector<ConstructorInfo> normalizeGadt(Quasi& env, const Name& n, const std:
     } else {
         matched = matchTypeArguments(ts, indices);
     }
-    auto [m, eqs] = closeMatchOverKinds(binderKindMap(abF), binderKindMap(vs), std::move(matched));
+    auto [m, eqs] = closeMatchOverKinds(*binderKindMap(abF), *binderKindMap(vs), std::move(matched));
     Subst S = renamingToSubst(m);
     // 8, 9. What stays existential, the constraints and the fields in the datatype's terms.
     std::vector<TyVarBndrUnit> exVars;
@@ -237,7 +237,7 @@ std::optional<Kind> resultKind(Quasi& env, const Name& n, const std::vector<Type
         }
     }
     Subst s = renamingToSubst(matchTypeArguments(params, kinds).first);
-    return Datatype::applySubstitution(s, joinFunArgs(rest, r));
+    return Datatype::applySubstitution(s, joinFunArgs(*rest, r));
 }
 
 DatatypeInfo renameStray(DatatypeInfo di) {

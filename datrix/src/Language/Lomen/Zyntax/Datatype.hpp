@@ -25,6 +25,8 @@
 #include "Language/Lomen/Zyntax/Quasi.hpp"
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/List.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Types.hpp"
 #include "qz/Read.hpp"
@@ -377,9 +379,10 @@ NonEmptySnoc(std::vector<A>, A) -> NonEmptySnoc<A>;
 std::pair<FunArgs, Type> splitFunArgs(const Type& t);
 Type joinFunArgs(const FunArgs& a, Type r);
 std::vector<Type> funArgTypes(const FunArgs& a);
-// Pairs each value with the next visible argument; ErrorCall "… Too few FunArgs" when the
-// arguments run out first.
-std::pair<std::vector<std::pair<Type, VisFunArg>>, FunArgs> filterVisFunArgsUpTo(const FunArgs& a, const std::vector<Type>& xs);
+// Pairs each value with the next visible argument, and the arguments left. When the arguments
+// run out first, the pairs up to there are had and reading past them, or the arguments left,
+// raises ErrorCall "… Too few FunArgs".
+std::pair<qz::List<std::pair<Type, VisFunArg>>, qz::Lazy<FunArgs>> filterVisFunArgsUpTo(const FunArgs& a, const std::vector<Type>& xs);
 Q<std::pair<std::vector<TyVarBndrUnit>, FunArgs>> bindAnonymousKindArguments(FunArgs a);
 template <class Flag>
 Type binderAsType(const TyVarBndr<Flag>& b) {
@@ -397,7 +400,9 @@ using Renaming = qz::Data::Map::Map<Name, Name>;
 using KindMap = qz::Data::Map::Map<Name, Kind>;
 std::pair<Renaming, Cxt> matchTypeArguments(const std::vector<Type>& outer, const std::vector<Type>& inner);
 std::pair<Renaming, Cxt> closeMatchOverKinds(const KindMap& innerKinds, const KindMap& outerKinds, std::pair<Renaming, Cxt> match);
-KindMap binderKindMap(const std::vector<TyVarBndrUnit>& bs);
+// The kinds the binders give their variables (the earlier binder wins), made when first
+// consulted; a kind that is a forall type raises there.
+qz::Lazy<KindMap> binderKindMap(const std::vector<TyVarBndrUnit>& bs);
 std::vector<Type> annotateVariableKinds(const std::vector<TyVarBndrUnit>& bs, const std::vector<Type>& ts);
 
 } // namespace qz::Language::Lomen::Zyntax::Datatype

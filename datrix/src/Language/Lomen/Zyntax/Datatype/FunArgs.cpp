@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <type_traits>
 
 namespace qz::Language::Lomen::Zyntax::Datatype {
@@ -192,13 +193,19 @@ std::vector<Type> funArgTypes(const FunArgs& a) {
     return out;
 }
 
-std::pair<std::vector<std::pair<Type, VisFunArg>>, FunArgs> filterVisFunArgsUpTo(const FunArgs& a, const std::vector<Type>& xs) {
-    std::vector<std::pair<Type, VisFunArg>> pairs;
+std::pair<qz::List<std::pair<Type, VisFunArg>>, qz::Lazy<FunArgs>> filterVisFunArgsUpTo(const FunArgs& a, const std::vector<Type>& xs) {
+    using Pair = std::pair<Type, VisFunArg>;
+    std::vector<Pair> pairs;
     std::size_t x = 0;
     const FunArgs* cur = &a;
     while (x < xs.size()) {
         const FunArg& layer = cur->node().v;
-        if (std::holds_alternative<FANil>(layer)) errorAt("filterVisFunArgsUpTo.go_fun_args: Too few FunArgs", 1588, 7, 12);
+        if (std::holds_alternative<FANil>(layer)) {
+            // The pairs made so far stand; the error waits for whoever reads past them.
+            auto tooFew = [] { errorAt("filterVisFunArgsUpTo.go_fun_args: Too few FunArgs", 1588, 7, 12); };
+            return {qz::List<Pair>::consAll(std::span<Pair>(pairs), qz::List<Pair>::defer([tooFew]() -> qz::List<Pair> { tooFew(); })),
+                    qz::Lazy<FunArgs>([tooFew]() -> FunArgs { tooFew(); })};
+        }
         if (const auto* anon = std::get_if<FAAnon>(&layer)) {
             pairs.emplace_back(xs[x++], VisFAAnon{anon->kind});
         } else if (const auto* f = std::get_if<FAForalls>(&layer); f && std::holds_alternative<ForallVis>(f->telescope)) {
@@ -206,12 +213,12 @@ std::pair<std::vector<std::pair<Type, VisFunArg>>, FunArgs> filterVisFunArgsUpTo
             std::size_t b = 0;
             while (b < bs.size() && x < xs.size()) pairs.emplace_back(xs[x++], VisFADep{bs[b++]});
             if (b < bs.size())
-                return {std::move(pairs),
-                        FAForalls{ForallVis{std::vector<TyVarBndrUnit>(bs.begin() + static_cast<std::ptrdiff_t>(b), bs.end())}, f->rest}};
+                return {qz::List<Pair>::fromVector(std::move(pairs)),
+                        qz::Lazy<FunArgs>::ready(FAForalls{ForallVis{std::vector<TyVarBndrUnit>(bs.begin() + static_cast<std::ptrdiff_t>(b), bs.end())}, f->rest})};
         } // contexts and invisible foralls are skipped
         cur = restOf(layer);
     }
-    return {std::move(pairs), *cur};
+    return {qz::List<Pair>::fromVector(std::move(pairs)), qz::Lazy<FunArgs>::ready(*cur)};
 }
 
 namespace detail {
@@ -347,15 +354,18 @@ KindMap annotatedKinds(const Type& t) {
 }
 } // namespace
 
-KindMap binderKindMap(const std::vector<TyVarBndrUnit>& bs) {
-    KindMap out;
-    for (const auto& b : bs) {
-        KindMap one;
-        if (const auto* k = std::get_if<KindedTV<Unit>>(&b)) one = DM::insert(k->name, k->kind, annotatedKinds(k->kind));
-        else one = DM::singleton(tvName(b), Type(StarT{}));
-        out = DM::union_(out, one);
-    }
-    return out;
+qz::Lazy<KindMap> binderKindMap(const std::vector<TyVarBndrUnit>& bs) {
+    // Made when it is first consulted: a binder whose kind is a forall type fails only then.
+    return qz::Lazy<KindMap>([bs] {
+        KindMap out;
+        for (const auto& b : bs) {
+            KindMap one;
+            if (const auto* k = std::get_if<KindedTV<Unit>>(&b)) one = DM::insert(k->name, k->kind, annotatedKinds(k->kind));
+            else one = DM::singleton(tvName(b), Type(StarT{}));
+            out = DM::union_(out, one);
+        }
+        return out;
+    });
 }
 
 std::vector<Type> annotateVariableKinds(const std::vector<TyVarBndrUnit>& bs, const std::vector<Type>& ts) {
