@@ -1,6 +1,7 @@
-// witherM in monads that are neither Maybe, Either, Identity nor run by calling: each
-// element's function is called only once the elements before it have bound, so a failure
-// stops the walk; long containers bind without a frame per element. Duplicate removal follows
+// witherM in monads that are neither Maybe, Either, Identity nor run by calling: over lists and
+// vectors each element's function is called only once the elements before it have bound, so a
+// failure stops the walk, and long containers bind without a frame per element; over sequences,
+// and iwitherM everywhere, it is the wither at the monad's applicative part, which never binds. Duplicate removal follows
 // the order in which witherM sequences its effects (from the back over Reverse).
 #include "Sorvane.hpp"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,11 +76,14 @@ std::pair<vector<Int>, optional<vector<Int>>> attempt(const T& t, bool indexed) 
     return {seen, elems(*r.value)};
 }
 
+// Where witherM binds element by element (lists, boxed vectors, lazy lists), a failure stops
+// the walk; where it is the wither at the monad's applicative part (sequences, and iwitherM
+// everywhere), the function runs once per element and the failure is the result.
 template <class T>
-void checkStopsAtTheFailure(const char* name, bool indexed, T (*make)(vector<Int>)) {
+void checkStopsAtTheFailure(const char* name, bool indexed, bool stops, T (*make)(vector<Int>)) {
     SCOPED_TRACE(std::string(name) + (indexed ? " iwitherM" : " witherM"));
     auto [seenFail, failed] = attempt(make({1, 2, 3, 4, 5, 6}), indexed);
-    EXPECT_EQ(seenFail, (vector<Int>{1, 2, 3, 4}));
+    EXPECT_EQ(seenFail, stops ? (vector<Int>{1, 2, 3, 4}) : (vector<Int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(failed, nullopt);
     auto [seenAll, kept] = attempt(make({5, 2, 7, 3}), indexed);
     EXPECT_EQ(seenAll, (vector<Int>{5, 2, 7, 3}));
@@ -90,16 +95,88 @@ void checkStopsAtTheFailure(const char* name, bool indexed, T (*make)(vector<Int
 
 TEST(WitherMInAUsersMonad, AFailureStopsBeforeTheNextElement) {
     for (bool indexed : {false, true}) {
-        checkStopsAtTheFailure<vector<Int>>("list", indexed, [](vector<Int> xs) { return xs; });
+        checkStopsAtTheFailure<vector<Int>>("list", indexed, !indexed, [](vector<Int> xs) { return xs; });
         checkStopsAtTheFailure<qz::Data::Sequence::Seq<Int>>(
-            "sequence", indexed,
+            "sequence", indexed, false,
             [](vector<Int> xs) { return qz::Data::Sequence::Seq<Int>::fromVector(xs); });
         checkStopsAtTheFailure<qz::Data::Vector::Vector<Int>>(
-            "vector", indexed,
+            "vector", indexed, !indexed,
             [](vector<Int> xs) { return qz::Data::Vector::Vector<Int>::fromList(xs); });
     }
-    checkStopsAtTheFailure<List<Int>>("lazy list", false,
+    checkStopsAtTheFailure<List<Int>>("lazy list", false, true,
                                       [](vector<Int> xs) { return List<Int>::fromVector(xs); });
+}
+
+// A writer monad that counts its binds and its liftA2 steps.
+struct Counts {
+    int binds = 0, lifts = 0;
+};
+inline Counts counts;
+template <class A>
+struct Logged {
+    A value;
+    std::string log;
+};
+struct LoggedM {
+    template <class A>
+    using apply = Logged<A>;
+    template <class A>
+    static Logged<std::decay_t<A>> pure(A&& a) {
+        return {std::forward<A>(a), ""};
+    }
+    template <class A, class K>
+    static auto bind(Logged<A> m, K&& k) -> std::invoke_result_t<K&, A> {
+        ++counts.binds;
+        auto r = k(std::move(m.value));
+        r.log = m.log + r.log;
+        return r;
+    }
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, Logged<A> m) {
+        return Logged<std::decay_t<std::invoke_result_t<Fn&, A>>>{f(std::move(m.value)), std::move(m.log)};
+    }
+    template <class Fn, class A, class B>
+    static auto liftA2(Fn&& f, Logged<A> a, Logged<B> b) {
+        ++counts.lifts;
+        return Logged<std::decay_t<std::invoke_result_t<Fn&, A, B>>>{f(std::move(a.value), std::move(b.value)), a.log + b.log};
+    }
+};
+
+} // namespace bind_order_test_cpp
+
+template <class A>
+struct qz::TagOfTrait<bind_order_test_cpp::Logged<A>> {
+    using type = bind_order_test_cpp::LoggedM;
+};
+
+namespace bind_order_test_cpp {
+
+// The applicative routes combine through liftA2 and never bind; the effects run front to back.
+TEST(WitherMInAUsersMonad, TheApplicativeRoutesNeverBind) {
+    const vector<Int> xs{1, 2, 3, 4};
+    auto keepOdd = [](Int x) { return Logged<optional<Int>>{x % 2 ? optional<Int>(x) : nullopt, std::to_string(x)}; };
+    auto keepOddAt = [](Int i, Int x) { return Logged<optional<Int>>{x % 2 ? optional<Int>(x) : nullopt, std::to_string(i)}; };
+    const auto seq = qz::Data::Sequence::Seq<Int>::fromVector(xs);
+    const auto vec = qz::Data::Vector::Vector<Int>::fromList(xs);
+    const struct {
+        const char* what;
+        std::function<std::pair<vector<Int>, std::string>()> run;
+    } routes[] = {
+        {"sequence witherM", [&] { auto r = S::witherM(keepOdd, seq); return std::pair(elems(r.value), r.log); }},
+        {"sequence iwitherM", [&] { auto r = S::iwitherM(keepOddAt, seq); return std::pair(elems(r.value), r.log); }},
+        {"list iwitherM", [&] { auto r = S::iwitherM(keepOddAt, xs); return std::pair(r.value, r.log); }},
+        {"vector iwitherM", [&] { auto r = S::iwitherM(keepOddAt, vec); return std::pair(elems(r.value), r.log); }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        counts = {};
+        auto [kept, log] = route.run();
+        EXPECT_EQ(kept, (vector<Int>{1, 3}));
+        EXPECT_EQ(counts.binds, 0);
+        EXPECT_GT(counts.lifts, 0);
+        const bool indexed = std::string(route.what).find("iwitherM") != std::string::npos;
+        EXPECT_EQ(log, indexed ? "0123" : "1234");
+    }
 }
 
 TEST(WitherMInAUsersMonad, IndicesArePositions) {

@@ -9,10 +9,11 @@
 // frame per element: a loop for applicatives that bind at once (Identity, Maybe, Either), one
 // action for those run by a call (IO), an iteratively built liftA2 chain otherwise. The kept
 // values are gathered first and the container is built once from them; at the identity effect
-// a wither is the one pass of mapMaybe into one input-sized array. witherM in any other monad
-// binds element by element (halving the elements, so without a frame per element): an
-// element's function is called only after the elements before it have bound, and a failure
-// ends the walk there. Over lazy lists the pure filters, withers in Identity and witherM in
+// a wither is the one pass of mapMaybe into one input-sized array. witherM over lists and
+// boxed vectors in any other monad binds element by element (halving the elements, so without
+// a frame per element): an element's function is called only after the elements before it
+// have bound, and a failure ends the walk there; over sequences, and iwitherM everywhere, it
+// is the wither at the monad's applicative part. Over lazy lists the pure filters, withers in Identity and witherM in
 // the lazy state monad over Identity produce on demand, so endless lists filter.
 #include "Control/Applicative.hpp"
 #include "Control/Monad/Trans/State/Internal.hpp"
@@ -220,7 +221,7 @@ struct ArrayLike {
     }
     template <class M, class Fn, class T>
     static auto witherM(Fn&& g, const T& t) {
-        if constexpr (bindsStepwise<M>)
+        if constexpr (Ops::witherMBinds && bindsStepwise<M>)
             return bindEach<M>(
                 [g = std::decay_t<Fn>(std::forward<Fn>(g))](std::size_t, const auto& a) {
                     return g(a);
@@ -241,16 +242,10 @@ struct ArrayLike {
     static auto iwither(Fn&& g, const T& t) {
         return wither<G>([&g, i = Int(0)](const auto& a) mutable { return g(i++, a); }, t);
     }
+    // The monad's applicative part, as for every container's indexed wither.
     template <class M, class Fn, class T>
     static auto iwitherM(Fn&& g, const T& t) {
-        if constexpr (bindsStepwise<M>)
-            return bindEach<M>(
-                [g = std::decay_t<Fn>(std::forward<Fn>(g))](std::size_t i, const auto& a) {
-                    return g(Int(i), a);
-                },
-                t);
-        else
-            return iwither<M>(std::forward<Fn>(g), t);
+        return iwither<M>(std::forward<Fn>(g), t);
     }
     template <class G, class P, class T>
     static auto ifilterA(P&& p, const T& t) {
@@ -258,7 +253,10 @@ struct ArrayLike {
     }
 };
 
+// witherMBinds: the container's witherM binds element by element (lists and boxed vectors);
+// otherwise it is wither with the monad's applicative part (sequences).
 struct VectorListOps {
+    static constexpr bool witherMBinds = true;
     template <class X>
     static std::size_t size(const X& x) {
         return x.size();
@@ -269,6 +267,7 @@ struct VectorListOps {
     }
 };
 struct SeqOps {
+    static constexpr bool witherMBinds = false;
     template <class X>
     static std::size_t size(const X& x) {
         return static_cast<std::size_t>(x.length());
@@ -279,6 +278,7 @@ struct SeqOps {
     }
 };
 struct BoxedVectorOps {
+    static constexpr bool witherMBinds = true;
     template <class X>
     static std::size_t size(const X& x) {
         return x.size();
