@@ -193,6 +193,10 @@ std::vector<Type> funArgTypes(const FunArgs& a) {
     return out;
 }
 
+namespace {
+[[noreturn]] void tooFewFunArgs() { errorAt("filterVisFunArgsUpTo.go_fun_args: Too few FunArgs", 1588, 7, 12); }
+} // namespace
+
 std::pair<qz::List<std::pair<Type, VisFunArg>>, qz::Lazy<FunArgs>> filterVisFunArgsUpTo(const FunArgs& a, const std::vector<Type>& xs) {
     using Pair = std::pair<Type, VisFunArg>;
     std::vector<Pair> pairs;
@@ -202,9 +206,8 @@ std::pair<qz::List<std::pair<Type, VisFunArg>>, qz::Lazy<FunArgs>> filterVisFunA
         const FunArg& layer = cur->node().v;
         if (std::holds_alternative<FANil>(layer)) {
             // The pairs made so far stand; the error waits for whoever reads past them.
-            auto tooFew = [] { errorAt("filterVisFunArgsUpTo.go_fun_args: Too few FunArgs", 1588, 7, 12); };
-            return {qz::List<Pair>::consAll(std::span<Pair>(pairs), qz::List<Pair>::defer([tooFew]() -> qz::List<Pair> { tooFew(); })),
-                    qz::Lazy<FunArgs>([tooFew]() -> FunArgs { tooFew(); })};
+            return {qz::List<Pair>::consAll(std::span<Pair>(pairs), qz::List<Pair>::defer([]() -> qz::List<Pair> { tooFewFunArgs(); })),
+                    qz::Lazy<FunArgs>([]() -> FunArgs { tooFewFunArgs(); })};
         }
         if (const auto* anon = std::get_if<FAAnon>(&layer)) {
             pairs.emplace_back(xs[x++], VisFAAnon{anon->kind});
