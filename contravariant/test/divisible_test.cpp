@@ -146,6 +146,23 @@ TEST(DivisibleOp, SummariesAppendInOrder) {
     auto alts = D::chosen(shown, quoted);
     EXPECT_EQ(alts(E(Left<int>{7})), "7");
     EXPECT_EQ(alts(E(Right<std::string>{"x"})), "'x'");
+    // The first consumer runs first: its effects come first and its failure is the one seen.
+    std::string calls;
+    Op<std::string, int> first{[&calls](const int&) -> std::string {
+        calls += "a";
+        throw std::runtime_error("first consumer");
+    }};
+    Op<std::string, int> second{[&calls](const int&) -> std::string {
+        calls += "b";
+        throw std::runtime_error("second consumer");
+    }};
+    try {
+        D::divided(first, second)(std::pair<int, int>(1, 2));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first consumer");
+    }
+    EXPECT_EQ(calls, "a");
 }
 
 TEST(DivisibleConst, ConstantsAppendAndTheFunctionIsNeverCalled) {

@@ -37,6 +37,25 @@ TEST(ConstructorFunctions, DeduceTheirTypesFromTheirFields) {
     EXPECT_EQ(b.unBox, 8);
 }
 
+// A step is made from its constructors' values as from its factories, whatever the state and
+// element types (the record form and the variant form), and taken apart into them again.
+TEST(ConstructorFunctions, StepsFromTheirConstructors) {
+    const SM::Step<Int, Int> y = SM::Yield<Int, Int>{7, 2};
+    const SM::Step<Int, Int> k = SM::Skip<Int>{3};
+    const SM::Step<Int, Int> d = SM::Done{};
+    EXPECT_EQ(y, (SM::Step<Int, Int>::yield(7, 2)));
+    EXPECT_EQ(k, (SM::Step<Int, Int>::skip(3)));
+    EXPECT_EQ(d, (SM::Step<Int, Int>::done()));
+    EXPECT_EQ(y.asYield(), (SM::Yield<Int, Int>{7, 2}));
+    EXPECT_EQ(k.asSkip(), SM::Skip<Int>{3});
+    const SM::Step<std::string, std::string> ys = SM::Yield{std::string("x"), std::string("s")};
+    EXPECT_TRUE(ys.isYield());
+    EXPECT_EQ(ys.x(), "x");
+    EXPECT_EQ(ys.s(), "s");
+    const SM::Step<std::string, std::string> ds = SM::Done{};
+    EXPECT_TRUE(ds.isDone());
+}
+
 // A state built by hand is the stream's own: the Yield state emits without stepping the
 // input, the Next state passes elements on without the predicate.
 TEST(ConstructorFunctions, DropWhileStatesBuiltByHandDriveTheStep) {

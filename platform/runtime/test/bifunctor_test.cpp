@@ -225,6 +225,11 @@ TEST(Bifoldable, FoldsAgreeOnEveryInstance) {
     forEachSample([&](const auto& x) {
         const std::string& want = expected[i++];
         EXPECT_EQ(bifoldMap(show, quote, x), want);
+        // The functions run in the order of the values they fold.
+        std::string calls;
+        (void)bifoldMap([&](Int a) { calls += show(a); return std::string(); },
+                        [&](const std::string& b) { calls += quote(b); return std::string(); }, x);
+        EXPECT_EQ(calls, want);
         EXPECT_EQ(bifoldr([&](Int a, std::string acc) { return show(a) + acc; },
                           [&](const std::string& b, std::string acc) { return quote(b) + acc; }, std::string(), x),
                   want);

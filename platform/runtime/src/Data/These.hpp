@@ -170,7 +170,11 @@ struct BifoldableInstance<Data::These::TheseF> : BifoldableDefaults<Data::These:
     template <class M, class F, class G, class A, class B>
     static M bifoldMap(F f, G g, const Data::These::These<A, B>& t) {
         return t.these([&](const A& a) -> M { return f(a); }, [&](const B& b) -> M { return g(b); },
-                       [&](const A& a, const B& b) -> M { return qz::mappend<M>(f(a), g(b)); });
+                       [&](const A& a, const B& b) -> M {
+                           M l = f(a);
+                           M r = g(b);
+                           return qz::mappend<M>(std::move(l), std::move(r));
+                       });
     }
     template <class F, class G, class C, class A, class B>
     static C bifoldr(F f, G g, C z, const Data::These::These<A, B>& t) {

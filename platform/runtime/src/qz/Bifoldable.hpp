@@ -359,7 +359,11 @@ template <>
 struct BifoldableInstance<PairF> : BifoldableDefaults<PairF> {
     template <class M, class F, class G, class A, class B>
     static M bifoldMap(F f, G g, const std::pair<A, B>& p) {
-        return qz::mappend<M>(f(p.first), g(p.second));
+        // f on the first component before g on the second (two arguments of one call would
+        // run in either order).
+        M l = f(p.first);
+        M r = g(p.second);
+        return qz::mappend<M>(std::move(l), std::move(r));
     }
     template <class F, class G, class C, class A, class B>
     static C bifoldr(F f, G g, C z, const std::pair<A, B>& p) {
@@ -395,7 +399,9 @@ struct BifoldableInstance<Tuple2F<As...>> : BifoldableDefaults<Tuple2F<As...>> {
     static constexpr std::size_t n = sizeof...(As);
     template <class M, class F, class G, class B, class C>
     static M bifoldMap(F f, G g, const std::tuple<As..., B, C>& t) {
-        return qz::mappend<M>(f(std::get<n>(t)), g(std::get<n + 1>(t)));
+        M l = f(std::get<n>(t));
+        M r = g(std::get<n + 1>(t));
+        return qz::mappend<M>(std::move(l), std::move(r));
     }
     template <class F, class G, class Z, class B, class C>
     static Z bifoldr(F f, G g, Z z, const std::tuple<As..., B, C>& t) {
@@ -427,7 +433,9 @@ template <>
 struct BifoldableInstance<Data::Semigroup::ArgF> : BifoldableDefaults<Data::Semigroup::ArgF> {
     template <class M, class F, class G, class A, class B>
     static M bifoldMap(F f, G g, const Data::Semigroup::Arg<A, B>& x) {
-        return qz::mappend<M>(f(x.first), g(x.second));
+        M l = f(x.first);
+        M r = g(x.second);
+        return qz::mappend<M>(std::move(l), std::move(r));
     }
     template <class F, class G, class C, class A, class B>
     static C bifoldr(F f, G g, C z, const Data::Semigroup::Arg<A, B>& x) {

@@ -98,6 +98,10 @@ public:
     QZ_STREVIK_INLINE static Step yield(A x, S s) { return Step(detail::StepRep<S, A>::ofYield(std::move(x), std::move(s))); }
     QZ_STREVIK_INLINE static Step skip(S s) { return Step(detail::StepRep<S, A>::ofSkip(std::move(s))); }
     QZ_STREVIK_INLINE static Step done() { return Step(detail::StepRep<S, A>::ofDone()); }
+    // A step is also made from a constructor's value: Step<S, A> st = Yield{x, s}.
+    QZ_STREVIK_INLINE Step(Yield<S, A> y) : Step(yield(std::move(y.x), std::move(y.s))) {}
+    QZ_STREVIK_INLINE Step(Skip<S> k) : Step(skip(std::move(k.s))) {}
+    QZ_STREVIK_INLINE Step(Done) : Step(done()) {}
 
     bool isYield() const noexcept { return rep_.tag() == 0; }
     bool isSkip() const noexcept { return rep_.tag() == 1; }

@@ -148,7 +148,10 @@ struct DivisibleInstance<OpF<R>> {
     static Op<R, A> divide(Fn f, Op<R, B> g, Op<R, C> h) {
         return {[f = std::move(f), g = std::move(g.getOp), h = std::move(h.getOp)](const A& x) {
             const auto& [b, c] = f(x);
-            return qz::mappend<R>(g(b), h(c));
+            // The left operand first, as the monoid reads them.
+            R left = g(b);
+            R right = h(c);
+            return qz::mappend<R>(std::move(left), std::move(right));
         }};
     }
     // The unit is computed once, on first use.
