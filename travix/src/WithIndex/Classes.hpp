@@ -33,6 +33,7 @@
 #include "Data/Monoid.hpp"
 #include "Data/Proxy.hpp"
 #include "Data/Void.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Foldable1.hpp"
 #include "qz/Functor.hpp"
@@ -499,7 +500,8 @@ namespace detail {
 template <class G, class R>
 struct Indexing {
     using value_type = ElemIn<G, R>;
-    std::function<std::pair<Int, R>(Int)> run;
+    // Shared by copies: a combined value holds the two it combines.
+    Closure<std::pair<Int, R>(Int)> run;
 };
 template <class G>
 struct IndexingF {
