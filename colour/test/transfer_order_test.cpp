@@ -65,4 +65,19 @@ TEST(ColourTransferOrder, RepetitionTakesWholeNumberCounts) {
               "stimes: positive multiplier expected");
 }
 
+// Combinations share their operands' functions: many of them chained cost one step each to
+// build (copying each operand's whole chain made this quadratic), and repetition doubles.
+TEST(ColourTransferOrder, LongChainsShareTheirOperands) {
+    const int n = 20000;
+    const std::vector<TF> many(static_cast<std::size_t>(n), shift(1, 1.0));
+    const TF all = qz::mconcat(many);
+    EXPECT_EQ(all.transfer(0), n);
+    EXPECT_EQ(all.transferInverse(n), 0);
+    const TF halves = qz::sconcat(qz::NonEmpty<TF>{shift(1, 1.0), std::vector<TF>(static_cast<std::size_t>(n - 1), shift(1, 1.0))});
+    EXPECT_EQ(halves.transfer(0), n);
+    const TF doubled = qz::stimes(1 << 20, shift(1, 1.0));
+    EXPECT_EQ(doubled.transferGamma, 1.0);
+    EXPECT_EQ(doubled.transfer(0), 1 << 20);
+}
+
 } // namespace transfer_order_test_cpp

@@ -7,6 +7,7 @@
 #include "Data/Colour/Internal.hpp"
 #include "Data/Colour/RGB.hpp"
 #include "Data/Colour/SRGB/Linear.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Floating.hpp"
 
 #include <functional>
@@ -16,10 +17,12 @@ namespace qz::Data::Colour::RGBSpace {
 using Internal::Colour;
 using RGB::RGBGamut;
 
+// The functions are shared handles: a combination holds its operands' functions, so that a
+// chain of combinations (mconcat, stimes) costs one step each to build.
 template <class A>
 struct TransferFunction {
-    std::function<A(const A&)> transfer;
-    std::function<A(const A&)> transferInverse;
+    Closure<A(const A&)> transfer;
+    Closure<A(const A&)> transferInverse;
     A transferGamma;
 };
 template <class A>
