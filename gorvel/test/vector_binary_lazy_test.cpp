@@ -195,7 +195,7 @@ TEST(VectorBinaryLazy, MakingThePutRunsNoElementStep) {
 }
 
 // A large vector's output taken chunk by chunk: the elements read and encoded so far are those
-// in the chunks taken, and less than a small chunk's worth beyond them; no element is cut by a
+// in the chunks taken, and at most the one that did not fit beyond them; no element is cut by a
 // chunk's end; the whole is the bytes of the elements one after another.
 TEST(VectorBinaryLazy, ElementsRunOnlyAsFarAsTheChunksTaken) {
     const Int n = 100000;
@@ -231,8 +231,9 @@ TEST(VectorBinaryLazy, ElementsRunOnlyAsFarAsTheChunksTaken) {
             rest = next->second;
             const Int inOutput = (Int(got.size()) - 8) / c.width;
             EXPECT_EQ((Int(got.size()) - 8) % c.width, 0) << "an element cut by a chunk's end";
+            // At most the element the chunk had no room for is encoded beyond it.
             EXPECT_GE(counts.puts, inOutput);
-            EXPECT_LT((counts.puts - inOutput) * c.width, L::smallChunkSize);
+            EXPECT_LE(counts.puts - inOutput, 1);
             EXPECT_EQ(counts.peeks, c.peeks ? counts.puts : 0);
         }
         EXPECT_LT(Int(got.size()), 8 + n * c.width);

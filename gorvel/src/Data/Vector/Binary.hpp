@@ -8,8 +8,8 @@
 //
 // Writing is deferred: making a vector's Put reads and encodes no element, and its output is
 // produced as it is taken, each element read and encoded when the output reaches it (elements
-// of a fixed-width type stored straight into the output buffers, others encoded a few dozen at
-// a time), so that a large vector's encoding is never held whole. An element writer's failure
+// of a fixed-width type stored straight into the output buffers, others one at a time), so
+// that a large vector's encoding is never held whole. An element writer's failure
 // surfaces where the output reaches that element.
 //
 // Reading takes the count, decodes the first element, and only then asks the vector kind for
@@ -214,10 +214,10 @@ struct Elements {
     Int n;
 };
 
-// Elements encoded together into one builder before the output takes them, where the element
-// writer's builders are placed one after another: few enough that what is encoded ahead of the
-// consumer stays well under an output chunk, enough that the block's own cost is spread thin.
-inline constexpr Int elementsPerBlock = 64;
+// Elements encoded into one builder before the output takes them, where the element writer's
+// builders are placed one after another: one, so that an element is read and encoded only when
+// the output reaches it (and a writer's failure surfaces there, not a few elements early).
+inline constexpr Int elementsPerBlock = 1;
 
 // Elements i .. of s: the block at i and a deferred writer of the rest. The first block of the
 // element type's own writer begins with the count.
