@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -37,6 +39,10 @@ TEST(Tagged, OneElement) {
     static_assert(sizeof(Tagged<Phantom, int>) == sizeof(int)); // no wrapper at run time
 }
 
+// Whether proxy takes a tagged value with a proxy-like value.
+template <class T, class P>
+concept ProxyTakes = requires(T t, P p) { qz::Data::Tagged::proxy(t, p); };
+
 TEST(Tagged, Operations) {
     struct Other {};
     T<int> x{7};
@@ -54,6 +60,16 @@ TEST(Tagged, Operations) {
     // A proxy-like value of any one-parameter template names the tag.
     Tagged<double, int> w = qz::Data::Tagged::tagWith(std::optional<double>{}, 4);
     EXPECT_EQ(w.unTagged, 4);
+    // The tag is what the proxy's constructor is applied to: the last argument of Either e s,
+    // a pair or a map, the first of a template with no constructor tag.
+    static_assert(std::is_same_v<decltype(qz::Data::Tagged::tagWith(qz::Either<std::string, Other>(qz::Right<Other>{Other{}}), 2.0)),
+                                 Tagged<Other, double>>);
+    static_assert(std::is_same_v<decltype(qz::Data::Tagged::tagWith(std::pair<int, Other>{}, 2.0)), Tagged<Other, double>>);
+    static_assert(std::is_same_v<decltype(qz::Data::Tagged::tagWith(std::vector<Other>{}, 2.0)), Tagged<Other, double>>);
+    static_assert(std::is_same_v<decltype(qz::Data::Tagged::tagWith(Proxy<Other>{}, 2.0)), Tagged<Other, double>>);
+    EXPECT_EQ(qz::Data::Tagged::proxy(Tagged<Other, int>{9}, std::pair<int, Other>{}), 9);
+    static_assert(!ProxyTakes<Tagged<Other, int>, std::pair<Other, int>>);
+    static_assert(ProxyTakes<Tagged<Other, int>, std::pair<int, Other>>);
     [[maybe_unused]] Proxy<char> p = qz::Data::Tagged::reproxy<char>(std::vector<int>{});
 }
 

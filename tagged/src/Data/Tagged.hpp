@@ -79,9 +79,31 @@ template <class A, class B>
 B witness(Tagged<A, B> t, const A&) {
     return std::move(t.unTagged);
 }
-// P: any template whose first argument is the tag (a Proxy, or any other proxy-like value).
-template <class S, class A, template <class...> class P, class... Rest>
-A proxy(Tagged<S, A> t, const P<S, Rest...>&) {
+namespace detail {
+template <class P>
+struct FirstArgument {};
+template <template <class...> class T, class S, class... Rest>
+struct FirstArgument<T<S, Rest...>> {
+    using type = S;
+};
+// The tag of a proxy-like value: what its type constructor is applied to, so the last argument
+// of Either e s, a pair or a map (their constructor tags say which); the first argument of a
+// template the library has no constructor tag for.
+template <class P>
+struct ProxyTagOf : FirstArgument<P> {};
+template <class P>
+    requires requires { typename TagOfTrait<P>::type; typename ElemOf<P>; }
+struct ProxyTagOf<P> {
+    using type = ElemOf<P>;
+};
+} // namespace detail
+template <class P>
+using ProxyTag = typename detail::ProxyTagOf<std::decay_t<P>>::type;
+
+// P: any proxy-like value over the tag S (a Proxy, or any type constructor applied to S).
+template <class S, class A, class P>
+    requires std::is_same_v<ProxyTag<P>, S>
+A proxy(Tagged<S, A> t, const P&) {
     return std::move(t.unTagged);
 }
 // f applied to the proxy of S, under the tag S.
@@ -89,8 +111,8 @@ template <class S, class F>
 auto unproxy(F&& f) -> Tagged<S, std::decay_t<std::invoke_result_t<F&, Proxy<S>>>> {
     return {f(Proxy<S>{})};
 }
-template <template <class...> class P, class S, class... Rest, class A>
-Tagged<S, std::decay_t<A>> tagWith(const P<S, Rest...>&, A&& x) {
+template <class P, class A>
+Tagged<ProxyTag<P>, std::decay_t<A>> tagWith(const P&, A&& x) {
     return {std::forward<A>(x)};
 }
 template <class B, template <class...> class P, class... A>
