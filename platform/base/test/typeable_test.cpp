@@ -86,6 +86,8 @@ TEST(Typeable, RenderingOfInstances) {
         {T::someTypeRep<typeable_test::Table<Int, std::u32string>>(), "Table Int [Char]"},
         {T::someTypeRep<qz::ListF>(), "[]"},
         {T::someTypeRep<qz::MaybeF>(), "Maybe"},
+        {T::someTypeRep<qz::Data::Functor::Identity::Identity<Int>>(), "Identity Int"},
+        {T::someTypeRep<qz::Data::Functor::Identity::IdentityF>(), "Identity"},
         {T::typeRepOfType(), "Type"},
         {SomeTypeRep(), "Type"},
         {T::mkTrApp(con(T::TyCons::Either()), T::someTypeRep<Int>()), "Either Int"},
@@ -207,6 +209,9 @@ TEST(Typeable, TyConParts) {
     EXPECT_FALSE(T::mkTyCon(U"pk", U"gMod.Sub", U"Name", 3, k).fingerprint() == c.fingerprint());
     EXPECT_FALSE(T::mkTyCon(U"pkg", U"Mod.Sub", U"Nam", 3, k).fingerprint() == c.fingerprint());
     EXPECT_FALSE(T::mkTyCon(U"pkg", U"Mod.Sub", U"Nam", 3, k) == c);
+    EXPECT_EQ(T::tyConPackage(T::TyCons::Identity()), U"base");
+    EXPECT_EQ(T::tyConModule(T::TyCons::Identity()), U"Data.Functor.Identity");
+    EXPECT_EQ(T::tyConName(T::TyCons::Identity()), U"Identity");
 }
 
 TEST(Typeable, SplittingApplications) {

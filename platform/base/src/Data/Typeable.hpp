@@ -35,6 +35,7 @@
 // `Either Int Bool`, `(Int,Bool)`, `Int -> Bool`, `Maybe (Int -> Bool)`. The kind of ordinary
 // types, `TYPE ('BoxedRep 'Lifted)`, is rendered as `Type` everywhere (never `*`), so the kind of
 // `Maybe` shows as `Type -> Type`; other runtime representations show in full (`TYPE 'IntRep`).
+#include "Data/Functor/Identity.hpp"
 #include "qz/Fingerprint.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -408,6 +409,7 @@ const TyCon& Maybe();
 const TyCon& Either();
 const TyCon& Tuple2();
 const TyCon& Tuple3();
+const TyCon& Identity(); // Data.Functor.Identity's Identity :: Type -> Type
 // Runtime types that libraries name in the kinds of their own constructors.
 const TyCon& Constraint();           // the kind of class constraints
 const TyCon& RealWorld();            // the state token of input/output
@@ -475,6 +477,14 @@ struct TypeableInstance<std::vector<A>> {
 template <Typeable A>
 struct TypeableInstance<qz::TVar<A>> {
     static SomeTypeRep typeRep() { return applyTyCon<A>(TyCons::TVar()); }
+};
+template <Typeable A>
+struct TypeableInstance<Data::Functor::Identity::Identity<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(TyCons::Identity()); }
+};
+template <>
+struct TypeableInstance<Data::Functor::Identity::IdentityF> {
+    static SomeTypeRep typeRep() { return mkTrCon(TyCons::Identity(), {}); }
 };
 template <Typeable A>
 struct TypeableInstance<std::optional<A>> {
