@@ -8,8 +8,9 @@
 //
 // Writing is deferred: making a vector's Put reads and encodes no element, and its output is
 // produced as it is taken, each element read and encoded when the output reaches it (elements
-// of a fixed-width type stored straight into the output buffers, others one at a time), so
-// that a large vector's encoding is never held whole. An element writer's failure
+// of a fixed-width type stored straight into the output buffers, others one at a time, numbers
+// of variable width a few dozen at a time), so that a large vector's encoding is never held
+// whole. An element writer's failure
 // surfaces where the output reaches that element.
 //
 // Reading takes the count, decodes the first element, and only then asks the vector kind for
@@ -216,15 +217,18 @@ struct Elements {
 
 // Elements encoded into one builder before the output takes them, where the element writer's
 // builders are placed one after another: one, so that an element is read and encoded only when
-// the output reaches it (and a writer's failure surfaces there, not a few elements early).
-inline constexpr Int elementsPerBlock = 1;
+// the output reaches it (and a writer's failure surfaces there, not a few elements early);
+// numbers through their own writer, which can neither fail nor be seen at work, a few dozen, so
+// that the block's cost is spread thin.
+template <class S>
+inline constexpr Int elementsPerBlock = std::is_same_v<typename S::Writer, OwnPut> && std::is_arithmetic_v<typename S::T> ? 64 : 1;
 
 // Elements i .. of s: the block at i and a deferred writer of the rest. The first block of the
 // element type's own writer begins with the count.
 template <class S>
 BC::Builder elementBlock(std::shared_ptr<const S> s, Int i) {
     constexpr bool own = std::is_same_v<typename S::Writer, OwnPut>;
-    const Int end = s->n - i > elementsPerBlock ? i + elementsPerBlock : s->n;
+    const Int end = s->n - i > elementsPerBlock<S> ? i + elementsPerBlock<S> : s->n;
     auto at = S::Reader::cursor(s->v);
     BC::Builder b = own && i == 0 ? BC::countBuilder(static_cast<std::size_t>(s->n)) : BC::Builder();
     for (; i < end; ++i) {
