@@ -68,7 +68,8 @@ TEST(ColourTransferOrder, RepetitionTakesWholeNumberCounts) {
 // Combinations share their operands' functions: many of them chained cost one step each to
 // build (copying each operand's whole chain made this quadratic), and repetition doubles.
 TEST(ColourTransferOrder, LongChainsShareTheirOperands) {
-    const int n = 20000;
+    // Applying the chain nests a call per combination: fewer under a sanitizer's larger frames.
+    const int n = static_cast<int>(qz_test::deepSize(20000, 1000));
     const std::vector<TF> many(static_cast<std::size_t>(n), shift(1, 1.0));
     const TF all = qz::mconcat(many);
     EXPECT_EQ(all.transfer(0), n);
