@@ -47,13 +47,13 @@
 #include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
-#include <deque>
-#include <mutex>
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -580,7 +580,7 @@ struct TraversableWithIndexDefaults {
                 return detail::Indexing<G, R>{[&f, x](Int i) { return std::pair<Int, R>(i + 1, f(i, x)); }};
             },
             t);
-        return std::move(numbered.run(0).second);
+        return numbered.run(0).second;
     }
     // For a container whose traverse calls its function once per element, in the order it
     // sequences their effects: a counter, with no closure per element.

@@ -10,8 +10,6 @@
 #include "qz/Closure.hpp"
 #include "qz/Floating.hpp"
 
-#include <functional>
-
 namespace qz::Data::Colour::RGBSpace {
 
 using Internal::Colour;
